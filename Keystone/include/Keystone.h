@@ -1,0 +1,4 @@
+#pragma once
+
+// Keystone's whole public API.
+#include "KeystoneExport.h"

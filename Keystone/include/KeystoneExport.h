@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks what Keystone exports; everything else stays hidden.
+#define KEYSTONE_API __attribute__((visibility("default")))

@@ -1,0 +1,102 @@
+# Build helpers shared by every deliverable: output layout, warnings, symbol
+# visibility and the version note that every binary carries.
+
+set(ZN_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(ZN_PLUGIN_DIR ${ZN_BIN_DIR}/Plugins)
+set(ZN_UI_DIR ${ZN_BIN_DIR}/UI)
+file(MAKE_DIRECTORY ${ZN_PLUGIN_DIR} ${ZN_UI_DIR})
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZN_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${ZN_BIN_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+find_program(ZN_CCACHE ccache)
+if(ZN_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ZN_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZN_CCACHE})
+endif()
+
+set(ZN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# The version note: an ELF note "Zinkraft", type 1, holding the four parts
+# of the product version as 32-bit numbers. It is read from the file without
+# loading it.
+set(ZN_VERSION_NOTE_SOURCE ${CMAKE_BINARY_DIR}/generated/ZnVersionNote.c)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/ZnVersionNote.c.in ${ZN_VERSION_NOTE_SOURCE} @ONLY)
+
+function(zn_target_common target)
+  target_compile_options(${target} PRIVATE ${ZN_WARNINGS})
+  target_sources(${target} PRIVATE ${ZN_VERSION_NOTE_SOURCE})
+endfunction()
+
+# zn_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A shared library in bin/, found by its users through an $ORIGIN run path.
+function(zn_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  zn_target_common(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(${name} PRIVATE ${upper}_BUILD)
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# zn_add_plugin(<name> SOURCES ... [LIBS ...]): a plug-in "<name>.znx" in bin/Plugins/.
+function(zn_add_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  zn_target_common(${name})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".znx"
+    LIBRARY_OUTPUT_DIRECTORY ${ZN_PLUGIN_DIR}
+    BUILD_RPATH "$ORIGIN/.." INSTALL_RPATH "$ORIGIN/..")
+endfunction()
+
+# zn_add_program(<name> SOURCES ... [LIBS ...]): a program in bin/.
+function(zn_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zn_target_common(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# zn_add_tests(<name> SOURCES ... [LIBS ...] [DISPLAY]): a GoogleTest program
+# under tests/, its cases registered with CTest. DISPLAY marks tests that need
+# an X display (the test script runs CTest under xvfb-run).
+function(zn_add_tests name)
+  if(NOT ZN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZnTestKit GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(labels ${name})
+  if(ARG_DISPLAY)
+    list(APPEND labels display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR};ZN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# zn_add_benchmark(<name> SOURCES ... [LIBS ...]): built, never run by the tests.
+function(zn_add_benchmark name)
+  if(NOT ZN_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/setup.sh
+zn_install_missing
+zn_build
+
+# Window and OpenGL tests run on a virtual display with Mesa's software renderer.
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+export QT_XCB_GL_INTEGRATION=xcb_glx
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,5 @@
+#pragma once
+
+// The shared test kit.
+#include "TempDir.h"
+#include "TestPaths.h"
