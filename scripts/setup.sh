@@ -29,8 +29,7 @@ zn_build() {
   export CCACHE_BASEDIR=$ZN_ROOT
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-  local jobs
-  jobs=$(nproc)
-  cmake -S "$ZN_ROOT" -B "$ZN_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$ZN_ROOT/build" -j "$jobs"
+  local dir=${ZN_BUILD_DIR:-$ZN_ROOT/build}
+  cmake -S "$ZN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" -j "$(nproc)" "$@"
 }
