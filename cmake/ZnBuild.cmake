@@ -84,7 +84,8 @@ function(zn_add_tests name)
   if(ARG_DISPLAY)
     list(APPEND labels display)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Test names begin with the program's name, so "ctest -R <name>" picks them.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     PROPERTIES LABELS "${labels}" ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR};ZN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endfunction()

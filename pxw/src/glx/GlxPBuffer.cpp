@@ -1,0 +1,145 @@
+#include "internal/GlxPBuffer.h"
+
+#include <GL/glx.h>
+
+#include <algorithm>
+
+namespace pxw {
+
+namespace {
+
+// GLX reports refusals as X errors, whose default handler ends the process;
+// the trap turns them into a result for its lifetime.
+class XErrorTrap {
+public:
+  explicit XErrorTrap(Display *display) : m_display(display) {
+    XSync(m_display, False);
+    s_errors = 0;
+    m_previous = XSetErrorHandler(&XErrorTrap::handler);
+  }
+  ~XErrorTrap() {
+    XSync(m_display, False);
+    XSetErrorHandler(m_previous);
+  }
+  XErrorTrap(const XErrorTrap &) = delete;
+  XErrorTrap &operator=(const XErrorTrap &) = delete;
+
+  bool failed() {
+    XSync(m_display, False);
+    return s_errors != 0;
+  }
+
+private:
+  static int handler(Display *, XErrorEvent *) {
+    ++s_errors;
+    return 0;
+  }
+
+  static inline int s_errors = 0;
+  Display *m_display;
+  XErrorHandler m_previous = nullptr;
+};
+
+// Double-buffered configurations come first: drawing then stays in the back
+// buffer, where software renderers keep pbuffers with alpha working.
+GLXFBConfig chooseConfig(Display *display, int screen, bool withDepth, bool doubleBuffered) {
+  const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT,
+                            GLX_DOUBLEBUFFER,  doubleBuffered ? True : static_cast<int>(GLX_DONT_CARE),
+                            GLX_RENDER_TYPE,   GLX_RGBA_BIT,
+                            GLX_RED_SIZE,      8,
+                            GLX_GREEN_SIZE,    8,
+                            GLX_BLUE_SIZE,     8,
+                            GLX_ALPHA_SIZE,    8,
+                            GLX_DEPTH_SIZE,    withDepth ? 16 : 0,
+                            None};
+  int count = 0;
+  GLXFBConfig *configs = glXChooseFBConfig(display, screen, attributes, &count);
+  GLXFBConfig chosen = configs && count > 0 ? configs[0] : nullptr;
+  if (configs)
+    XFree(configs);
+  return chosen;
+}
+
+} // namespace
+
+std::optional<PBufferHandles> createPBuffer(int width, int height) {
+  Display *display = glXGetCurrentDisplay();
+  GLXContext share = glXGetCurrentContext();
+  if (!display || !share || width < 1 || height < 1)
+    return std::nullopt;
+  int major = 0, minor = 0;
+  if (!glXQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 3))
+    return std::nullopt;
+
+  int screen = DefaultScreen(display);
+  glXQueryContext(display, share, GLX_SCREEN, &screen);
+  // Scenes drawn into the pbuffer want a depth buffer; take one when offered.
+  GLXFBConfig config = nullptr;
+  for (const bool withDepth : {true, false})
+    for (const bool doubleBuffered : {true, false})
+      if (!config)
+        config = chooseConfig(display, screen, withDepth, doubleBuffered);
+  if (!config)
+    return std::nullopt;
+
+  // Asking for more than the configuration allows gets the largest it allows;
+  // servers that refuse rather than shrink are asked again at half the size.
+  int maxWidth = 0, maxHeight = 0, maxPixels = 0;
+  glXGetFBConfigAttrib(display, config, GLX_MAX_PBUFFER_WIDTH, &maxWidth);
+  glXGetFBConfigAttrib(display, config, GLX_MAX_PBUFFER_HEIGHT, &maxHeight);
+  glXGetFBConfigAttrib(display, config, GLX_MAX_PBUFFER_PIXELS, &maxPixels);
+  if (maxWidth > 0)
+    width = std::min(width, maxWidth);
+  if (maxHeight > 0)
+    height = std::min(height, maxHeight);
+  while (maxPixels > 0 && static_cast<long long>(width) * height > maxPixels)
+    (width >= height ? width : height) /= 2;
+
+  XErrorTrap trap(display);
+  PBufferHandles made;
+  made.display = display;
+  for (;;) {
+    const int attributes[] = {GLX_PBUFFER_WIDTH,   width, GLX_PBUFFER_HEIGHT,     height,
+                              GLX_LARGEST_PBUFFER, True,  GLX_PRESERVED_CONTENTS, True,
+                              None};
+    made.pbuffer = glXCreatePbuffer(display, config, attributes);
+    if (made.pbuffer && !trap.failed())
+      break;
+    if (made.pbuffer)
+      glXDestroyPbuffer(display, made.pbuffer);
+    made.pbuffer = 0;
+    if (width == 1 && height == 1)
+      return std::nullopt;
+    width = std::max(width / 2, 1);
+    height = std::max(height / 2, 1);
+  }
+  made.context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, share,
+                                     glXIsDirect(display, share));
+  if (!made.context || trap.failed()) {
+    if (made.context)
+      glXDestroyContext(display, made.context);
+    glXDestroyPbuffer(display, made.pbuffer);
+    return std::nullopt;
+  }
+  // The largest pbuffer may be smaller than asked for.
+  unsigned int w = 0, h = 0;
+  glXQueryDrawable(display, made.pbuffer, GLX_WIDTH, &w);
+  glXQueryDrawable(display, made.pbuffer, GLX_HEIGHT, &h);
+  made.width = w > 0 ? static_cast<int>(w) : width;
+  made.height = h > 0 ? static_cast<int>(h) : height;
+  return made;
+}
+
+void destroyPBuffer(const PBufferHandles &handles) {
+  if (!handles.display)
+    return;
+  // Nothing may keep drawing into a pbuffer that is going away.
+  if (handles.context && glXGetCurrentContext() == handles.context)
+    glXMakeContextCurrent(handles.display, None, None, nullptr);
+  if (handles.context)
+    glXDestroyContext(handles.display, handles.context);
+  if (handles.pbuffer)
+    glXDestroyPbuffer(handles.display, handles.pbuffer);
+}
+
+} // namespace pxw

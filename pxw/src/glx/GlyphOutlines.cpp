@@ -1,0 +1,283 @@
+#include "internal/GlyphOutlines.h"
+
+#include "internal/FontMatch.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace pxw {
+
+namespace {
+
+// Windows-1252 codes 0x80 to 0x9F; the five codes it leaves open keep their
+// own values, as Windows maps them.
+constexpr char32_t kCp1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t toUnicode(unsigned code) { return code >= 0x80 && code < 0xA0 ? kCp1252[code - 0x80] : code; }
+
+struct LibraryDeleter {
+  void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+struct TessDeleter {
+  void operator()(GLUtesselator *t) const { gluDeleteTess(t); }
+};
+using Library = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+using Face = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+using Tessellator = std::unique_ptr<GLUtesselator, TessDeleter>;
+
+using Point = std::array<GLdouble, 3>;
+using Contour = std::vector<Point>;
+
+// Turns a glyph outline into closed polylines in em units. Curves are split
+// until they stray at most one design unit from their chords.
+class Flattener {
+public:
+  explicit Flattener(double scale) : m_scale(scale) {}
+
+  std::vector<Contour> run(FT_Outline &outline) {
+    m_contours.clear();
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = &Flattener::moveTo;
+    funcs.line_to = &Flattener::lineTo;
+    funcs.conic_to = &Flattener::conicTo;
+    funcs.cubic_to = &Flattener::cubicTo;
+    if (FT_Outline_Decompose(&outline, &funcs, this) != 0)
+      m_contours.clear();
+    for (Contour &c : m_contours)
+      if (c.size() > 1 && c.front() == c.back())
+        c.pop_back();
+    std::erase_if(m_contours, [](const Contour &c) { return c.size() < 3; });
+    return std::move(m_contours);
+  }
+
+private:
+  static Flattener &self(void *user) { return *static_cast<Flattener *>(user); }
+
+  void add(double x, double y) { m_contours.back().push_back({x * m_scale, y * m_scale, 0.0}); }
+
+  static int moveTo(const FT_Vector *to, void *user) {
+    Flattener &f = self(user);
+    f.m_contours.emplace_back();
+    f.m_x = to->x, f.m_y = to->y;
+    f.add(f.m_x, f.m_y);
+    return 0;
+  }
+
+  static int lineTo(const FT_Vector *to, void *user) {
+    Flattener &f = self(user);
+    if (f.m_contours.empty())
+      return 1;
+    f.m_x = to->x, f.m_y = to->y;
+    f.add(f.m_x, f.m_y);
+    return 0;
+  }
+
+  static int segments(double bend) {
+    return std::clamp(static_cast<int>(std::ceil(std::sqrt(bend))), 1, 64);
+  }
+
+  static int conicTo(const FT_Vector *c, const FT_Vector *to, void *user) {
+    Flattener &f = self(user);
+    if (f.m_contours.empty())
+      return 1;
+    const double x0 = f.m_x, y0 = f.m_y;
+    const double x1 = c->x, y1 = c->y, x2 = to->x, y2 = to->y;
+    // A quadratic strays |p0 - 2 p1 + p2| / (8 n^2) from n chords.
+    const int n = segments(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2) / 8.0);
+    for (int i = 1; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n, u = 1.0 - t;
+      f.add(u * u * x0 + 2 * u * t * x1 + t * t * x2, u * u * y0 + 2 * u * t * y1 + t * t * y2);
+    }
+    f.m_x = x2, f.m_y = y2;
+    return 0;
+  }
+
+  static int cubicTo(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
+    Flattener &f = self(user);
+    if (f.m_contours.empty())
+      return 1;
+    const double x0 = f.m_x, y0 = f.m_y, x1 = c1->x, y1 = c1->y;
+    const double x2 = c2->x, y2 = c2->y, x3 = to->x, y3 = to->y;
+    // A cubic strays at most 3 L / (4 n^2), L its largest second difference.
+    const double bend = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
+                                 std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+    const int n = segments(0.75 * bend);
+    for (int i = 1; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n, u = 1.0 - t;
+      const double a = u * u * u, b = 3 * u * u * t, cc = 3 * u * t * t, d = t * t * t;
+      f.add(a * x0 + b * x1 + cc * x2 + d * x3, a * y0 + b * y1 + cc * y2 + d * y3);
+    }
+    f.m_x = x3, f.m_y = y3;
+    return 0;
+  }
+
+  double m_scale;
+  double m_x = 0.0, m_y = 0.0;
+  std::vector<Contour> m_contours;
+};
+
+// Vertices the tessellator makes where outlines cross; they must live until
+// the polygon ends.
+struct TessPolygon {
+  std::deque<Point> extra;
+};
+
+void onBegin(GLenum type) { glBegin(type); }
+void onVertex(void *vertex) { glVertex3dv(static_cast<const GLdouble *>(vertex)); }
+void onEnd() { glEnd(); }
+void onCombine(const GLdouble coords[3], void *[4], const GLfloat[4], void **out, void *polygon) {
+  auto *p = static_cast<TessPolygon *>(polygon);
+  p->extra.push_back({coords[0], coords[1], coords[2]});
+  *out = p->extra.back().data();
+}
+
+Tessellator makeTessellator() {
+  Tessellator tess(gluNewTess());
+  if (!tess)
+    return tess;
+  GLUtesselator *t = tess.get();
+  gluTessCallback(t, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(&onBegin));
+  gluTessCallback(t, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(&onVertex));
+  gluTessCallback(t, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(&onEnd));
+  gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&onCombine));
+  // Glyphs lie in the plane z = 0 and face the viewer.
+  gluTessNormal(t, 0.0, 0.0, 1.0);
+  return tess;
+}
+
+void tessellate(GLUtesselator *tess, const std::vector<Contour> &contours, bool evenOdd) {
+  if (contours.empty())
+    return;
+  gluTessProperty(tess, GLU_TESS_WINDING_RULE,
+                  evenOdd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
+  TessPolygon polygon;
+  gluTessBeginPolygon(tess, &polygon);
+  for (const Contour &contour : contours) {
+    gluTessBeginContour(tess);
+    for (const Point &p : contour)
+      gluTessVertex(tess, const_cast<GLdouble *>(p.data()), const_cast<GLdouble *>(p.data()));
+    gluTessEndContour(tess);
+  }
+  gluTessEndPolygon(tess);
+}
+
+Face openFace(FT_Library library, const FontFile &file) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0)
+    return nullptr;
+  Face owned(face);
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
+    return nullptr;
+  return owned;
+}
+
+// Symbol fonts place their glyphs at U+F000 + code.
+bool selectSymbolMap(FT_Face face, uint8_t charSet) {
+  constexpr uint8_t kSymbolCharset = 2;
+  const bool hasUnicode = face->charmap && face->charmap->encoding == FT_ENCODING_UNICODE;
+  if (hasUnicode && charSet != kSymbolCharset)
+    return false;
+  return FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
+}
+
+FT_Pos emboldenStrength(FT_Face face) { return face->units_per_EM / 24; }
+
+void buildGlyph(FT_Face face, const FontFile &file, bool symbol, unsigned code, GLuint list,
+                GLUtesselator *tess, GLYPHMETRICSFLOAT &metrics) {
+  const double scale = 1.0 / face->units_per_EM;
+  const char32_t wanted = symbol ? 0xF000 + code : toUnicode(code);
+  // Codes the face lacks get its missing-glyph shape, as Windows draws them.
+  FT_UInt index = FT_Get_Char_Index(face, wanted);
+  if (symbol && index == 0)
+    index = FT_Get_Char_Index(face, code);
+  const FT_Int32 flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP;
+  bool loaded = FT_Load_Glyph(face, index, flags) == 0 ||
+                (index != 0 && FT_Load_Glyph(face, 0, flags) == 0);
+  loaded = loaded && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+
+  metrics = GLYPHMETRICSFLOAT{};
+  std::vector<Contour> contours;
+  bool evenOdd = false;
+  double advanceX = 0.0, advanceY = 0.0;
+  if (loaded) {
+    FT_GlyphSlot slot = face->glyph;
+    FT_Outline &outline = slot->outline;
+    const FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(file.matrix[0] * 65536.0)),
+                           static_cast<FT_Fixed>(std::lround(file.matrix[1] * 65536.0)),
+                           static_cast<FT_Fixed>(std::lround(file.matrix[2] * 65536.0)),
+                           static_cast<FT_Fixed>(std::lround(file.matrix[3] * 65536.0))};
+    double advance = static_cast<double>(slot->metrics.horiAdvance);
+    if (file.embolden && outline.n_points > 0) {
+      FT_Outline_Embolden(&outline, emboldenStrength(face));
+      advance += static_cast<double>(emboldenStrength(face));
+    }
+    FT_Outline_Transform(&outline, &matrix);
+    advanceX = (file.matrix[0] * advance) * scale;
+    advanceY = (file.matrix[2] * advance) * scale;
+    if (outline.n_points > 0) {
+      FT_BBox box{};
+      FT_Outline_Get_BBox(&outline, &box);
+      metrics.gmfBlackBoxX = static_cast<float>((box.xMax - box.xMin) * scale);
+      metrics.gmfBlackBoxY = static_cast<float>((box.yMax - box.yMin) * scale);
+      metrics.gmfptGlyphOrigin.x = static_cast<float>(box.xMin * scale);
+      metrics.gmfptGlyphOrigin.y = static_cast<float>(box.yMax * scale);
+    }
+    metrics.gmfCellIncX = static_cast<float>(advanceX);
+    metrics.gmfCellIncY = static_cast<float>(advanceY);
+    evenOdd = (outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+    contours = Flattener(scale).run(outline);
+  }
+
+  glNewList(list, GL_COMPILE);
+  tessellate(tess, contours, evenOdd);
+  glTranslatef(static_cast<GLfloat>(advanceX), static_cast<GLfloat>(advanceY), 0.0f);
+  glEndList();
+}
+
+} // namespace
+
+bool buildGlyphOutlines(const LOGFONTA &logFont, GLuint listBase, GLYPHMETRICSFLOAT *metrics) {
+  FT_Library raw = nullptr;
+  if (FT_Init_FreeType(&raw) != 0)
+    return false;
+  const Library library(raw);
+
+  FontFile chosen;
+  Face face;
+  for (FontFile &file : matchFont(logFont)) {
+    face = openFace(library.get(), file);
+    if (face) {
+      chosen = std::move(file);
+      break;
+    }
+  }
+  if (!face)
+    return false;
+  const Tessellator tess = makeTessellator();
+  if (!tess)
+    return false;
+
+  const bool symbol = selectSymbolMap(face.get(), logFont.lfCharSet);
+  for (unsigned code = 0; code < 256; ++code)
+    buildGlyph(face.get(), chosen, symbol, code, listBase + code, tess.get(), metrics[code]);
+  return true;
+}
+
+} // namespace pxw
