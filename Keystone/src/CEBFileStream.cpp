@@ -1,0 +1,77 @@
+#include "CEBFileStream.h"
+
+#include "internal/EBFileSearch.h"
+
+#include <climits>
+#include <sys/types.h>
+
+const char *const CEBFileStream::m_ModeMapping[6] = {"rb", "r+b", "wb", "w+b", "ab", "a+b"};
+
+namespace {
+
+int32_t Narrow(off_t v) { return v < 0 || v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
+
+} // namespace
+
+CEBFileStream::CEBFileStream() = default;
+
+CEBFileStream::~CEBFileStream() = default;
+
+bool CEBFileStream::Open(const CEBString &path, uint32_t mode) {
+  Close();
+  if (mode >= 6 || path.IsEmpty())
+    return false;
+  m_File.reset(std::fopen(path, m_ModeMapping[mode]));
+  return IsOpen();
+}
+
+void CEBFileStream::Close() {
+  m_File.reset();
+  m_LastOp = LastOp::None;
+}
+
+bool CEBFileStream::IsFile(const CEBString &path) { return !path.IsEmpty() && !ebFindFiles(path.GetView()).empty(); }
+
+void CEBFileStream::Switch(LastOp op) {
+  if (m_LastOp != LastOp::None && m_LastOp != op)
+    fseeko(m_File.get(), 0, SEEK_CUR);
+  m_LastOp = op;
+}
+
+int32_t CEBFileStream::Read(void *buffer, int32_t count) {
+  if (count <= 0 || !buffer || !m_File)
+    return 0;
+  Switch(LastOp::Read);
+  return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(count), m_File.get()));
+}
+
+int32_t CEBFileStream::Write(const void *data, int32_t count) {
+  if (count <= 0 || !data || !m_File)
+    return 0;
+  Switch(LastOp::Write);
+  return static_cast<int32_t>(std::fwrite(data, 1, static_cast<size_t>(count), m_File.get()));
+}
+
+int32_t CEBFileStream::GetPosition() { return m_File ? Narrow(ftello(m_File.get())) : -1; }
+
+int32_t CEBFileStream::SetPosition(int32_t position) {
+  if (!m_File || position < 0 || fseeko(m_File.get(), position, SEEK_SET) != 0)
+    return -1;
+  m_LastOp = LastOp::None;
+  return position;
+}
+
+int32_t CEBFileStream::GetSize() {
+  if (!m_File)
+    return -1;
+  std::FILE *file = m_File.get();
+  const off_t position = ftello(file);
+  if (position < 0 || fseeko(file, 0, SEEK_END) != 0)
+    return -1;
+  const off_t size = ftello(file);
+  const bool back = fseeko(file, position, SEEK_SET) == 0;
+  m_LastOp = LastOp::None;
+  return back ? Narrow(size) : -1;
+}
+
+void CEBFileStream::SetSize(int32_t) {}

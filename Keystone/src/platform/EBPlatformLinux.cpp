@@ -1,0 +1,173 @@
+#include "platform/EBPlatform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <link.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ebplatform {
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+std::string_view BaseName(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The names a Windows module name stands for here.
+std::vector<std::string> Candidates(std::string_view name) {
+  std::vector<std::string> names{std::string(name)};
+  std::string_view stem = name;
+  for (std::string_view ext : {".dll", ".exe", ".so"})
+    if (EndsWithNoCase(stem, ext)) {
+      stem.remove_suffix(ext.size());
+      break;
+    }
+  names.emplace_back(stem);
+  names.push_back("lib" + std::string(stem) + ".so");
+  return names;
+}
+
+struct Search {
+  std::vector<std::string> names;
+  std::string found;
+};
+
+int Visit(dl_phdr_info *info, size_t, void *context) {
+  auto *search = static_cast<Search *>(context);
+  const std::string path = info->dlpi_name && *info->dlpi_name ? info->dlpi_name : ExecutablePath();
+  const std::string_view base = BaseName(path);
+  for (const auto &name : search->names)
+    if (EqualNoCase(base, name)) {
+      search->found = path;
+      return 1;
+    }
+  return 0;
+}
+
+std::string Absolute(const std::string &path) {
+  if (path.empty())
+    return path;
+  std::error_code ec;
+  const fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+} // namespace
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  const fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string ModulePathByHandle(void *handle) {
+  if (!handle)
+    return ExecutablePath();
+  link_map *map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map)
+    return {};
+  if (!map->l_name || !*map->l_name)
+    return ExecutablePath();
+  return Absolute(map->l_name);
+}
+
+std::string ModulePathByName(std::string_view name) {
+  if (name.empty())
+    return {};
+  Search search{Candidates(name), {}};
+  dl_iterate_phdr(Visit, &search);
+  return Absolute(search.found);
+}
+
+std::string ModulePathByAddress(const void *address) {
+  if (!address)
+    return {};
+  // The object whose loaded segments hold the address; the program itself
+  // has no name in the list.
+  struct Hit {
+    uintptr_t address;
+    std::string path;
+    bool found;
+  } hit{reinterpret_cast<uintptr_t>(address), {}, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info *info, size_t, void *context) {
+        auto *h = static_cast<Hit *>(context);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+          const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+          if (ph.p_type == PT_LOAD && h->address >= start && h->address - start < ph.p_memsz) {
+            h->path = info->dlpi_name && *info->dlpi_name ? info->dlpi_name : ExecutablePath();
+            h->found = true;
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &hit);
+  return hit.found ? Absolute(hit.path) : std::string();
+}
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  const fs::path p = fs::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string UserName() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+  passwd entry{};
+  passwd *result = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result || !result->pw_name)
+    return {};
+  return result->pw_name;
+}
+
+std::string UserConfigHome() {
+  const char *xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/')
+    return fs::path(xdg).lexically_normal().string();
+  std::string home;
+  if (const char *h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd *result = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
+      home = result->pw_dir;
+  }
+  if (home.empty())
+    return {};
+  std::string config = (fs::path(home) / ".config").lexically_normal().string();
+  return config;
+}
+
+bool MakeDirectories(const std::string &directory) {
+  if (directory.empty())
+    return false;
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  return fs::is_directory(directory, ec);
+}
+
+} // namespace ebplatform
