@@ -68,14 +68,16 @@ function(zn_add_program name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
-# zn_add_tests(<name> SOURCES ... [LIBS ...] [DISPLAY]): a GoogleTest program
-# under tests/, its cases registered with CTest. DISPLAY marks tests that need
-# an X display (the test script runs CTest under xvfb-run).
+# zn_add_tests(<name> SOURCES ... [LIBS ...] [DISPLAY] [SERIAL]): a GoogleTest
+# program under tests/, its cases registered with CTest. DISPLAY marks tests
+# that need an X display (the test script runs CTest under xvfb-run). SERIAL
+# runs each case alone, for tests that use what the whole display shares
+# (pointer, keyboard focus, real input).
 function(zn_add_tests name)
   if(NOT ZN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZnTestKit GTest::gtest GTest::gmock GTest::gtest_main)
@@ -87,7 +89,8 @@ function(zn_add_tests name)
   # Test names begin with the program's name, so "ctest -R <name>" picks them.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR};ZN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR};ZN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+               RUN_SERIAL ${ARG_SERIAL})
 endfunction()
 
 # zn_add_benchmark(<name> SOURCES ... [LIBS ...]): built, never run by the tests.

@@ -5,70 +5,29 @@
 #include <cstdint>
 #include <memory>
 
-// Growable array of values, grown in whole steps (64 unless chosen). Bounds
-// are not checked: indices, counts and emptiness are the caller's business.
-// Every slot of the buffer, used or not, is a constructed element; elements
-// move between slots by assignment.
-template <class T>
-class KEYSTONE_API CEBArray : public CEBShareable {
+// What CEBArray and CEBPtrArray share: a buffer of slots grown in whole
+// steps of the growth step (64 unless chosen), the size in use at its front,
+// and the moves of insertion and removal. The two differ only in the capacity
+// that a request for n slots gets: the value array takes the next multiple of
+// the step strictly above n, the pointer array the smallest one not below n.
+// Bounds are not checked: indices, counts and emptiness are the caller's
+// business. Every slot of the buffer, used or not, is a constructed element;
+// elements move between slots by assignment.
+template <class Slot, bool StrictlyAbove>
+class KEYSTONE_API CEBArrayBase : public CEBShareable {
 public:
-  constexpr explicit CEBArray(int32_t growth = 64) noexcept : m_Growth(growth) {}
-  CEBArray(const CEBArray &other) : CEBShareable(other) { CopyFrom(other); }
-  CEBArray &operator=(const CEBArray &other) {
-    if (this != &other)
-      CopyFrom(other);
-    return *this;
-  }
-  ~CEBArray() override { FreeBuffer(); }
-
   int32_t GetSize() const { return m_Size; }
   bool IsEmpty() const { return m_Size == 0; }
   int32_t GetCapacity() const { return m_Capacity; }
   int32_t GetGrowth() const { return m_Growth; }
   void SetGrowth(int32_t growth) { m_Growth = growth; }
 
-  T *GetObjects() { return m_Buffer.get(); }
-  const T *GetObjects() const { return m_Buffer.get(); }
-  T *GetFirst() { return m_Buffer.get(); }
-  const T *GetFirst() const { return m_Buffer.get(); }
-  T *GetAt(int32_t index) { return &m_Buffer[index]; }
-  const T *GetAt(int32_t index) const { return &m_Buffer[index]; }
-  T *operator[](int32_t index) { return &m_Buffer[index]; }
-  const T *operator[](int32_t index) const { return &m_Buffer[index]; }
-  T *GetLast() { return &m_Buffer[m_Size - 1]; }
-  const T *GetLast() const { return &m_Buffer[m_Size - 1]; }
-
-  T *begin() { return m_Buffer.get(); }
-  T *end() { return m_Buffer.get() + m_Size; }
-  const T *begin() const { return m_Buffer.get(); }
-  const T *end() const { return m_Buffer.get() + m_Size; }
-
-  void SetAt(int32_t index, const T *value) { m_Buffer[index] = *value; }
-  void SetFirst(const T *value) { m_Buffer[0] = *value; }
-  void SetLast(const T *value) { m_Buffer[m_Size - 1] = *value; }
-
-  // Insertion without a value leaves the new slot for the caller to fill.
-  T *AddFirst() { return AddAt(0); }
-  T *AddFirst(const T *value) { return AddAt(0, value); }
-  T *AddLast() { return AddAt(m_Size); }
-  T *AddLast(const T *value) { return AddAt(m_Size, value); }
-  T *AddAt(int32_t index) {
-    ReAllocAt(index);
-    return &m_Buffer[index];
-  }
-  T *AddAt(int32_t index, const T *value) {
-    // The value may live inside this array: copy it before the slots move.
-    T copy = *value;
-    T *slot = AddAt(index);
-    *slot = copy;
-    return slot;
-  }
-  T *Prepend() { return AddFirst(); }
-  T *Prepend(const T *value) { return AddFirst(value); }
-  T *Append() { return AddLast(); }
-  T *Append(const T *value) { return AddLast(value); }
-  T *Insert(int32_t index) { return AddAt(index); }
-  T *Insert(int32_t index, const T *value) { return AddAt(index, value); }
+  Slot *GetObjects() { return m_Buffer.get(); }
+  const Slot *GetObjects() const { return m_Buffer.get(); }
+  Slot *begin() { return m_Buffer.get(); }
+  Slot *end() { return m_Buffer.get() + m_Size; }
+  const Slot *begin() const { return m_Buffer.get(); }
+  const Slot *end() const { return m_Buffer.get() + m_Size; }
 
   void SetSize(int32_t size) {
     ReAlloc(size, false, true);
@@ -92,14 +51,27 @@ public:
   }
 
 protected:
-  // Capacity for n: the smallest multiple of the growth step strictly above n.
-  int32_t CapacityFor(int32_t n) const { return n + m_Growth - (n % m_Growth); }
+  constexpr explicit CEBArrayBase(int32_t growth) noexcept : m_Growth(growth) {}
+  CEBArrayBase(const CEBArrayBase &other) : CEBShareable(other) { CopyFrom(other); }
+  CEBArrayBase &operator=(const CEBArrayBase &other) {
+    if (this != &other)
+      CopyFrom(other);
+    return *this;
+  }
+  ~CEBArrayBase() override { FreeBuffer(); }
+
+  int32_t CapacityFor(int32_t n) const {
+    if constexpr (StrictlyAbove)
+      return n + m_Growth - (n % m_Growth);
+    else
+      return m_Growth * ((n + m_Growth - 1) / m_Growth);
+  }
 
   void ReAlloc(int32_t n, bool force, bool keep) {
     if (!force && m_Capacity >= n)
       return;
     const int32_t capacity = CapacityFor(n);
-    std::unique_ptr<T[]> buffer(new T[static_cast<std::size_t>(capacity)]);
+    std::unique_ptr<Slot[]> buffer(capacity > 0 ? new Slot[static_cast<std::size_t>(capacity)] : nullptr);
     if (keep && m_Buffer) {
       if (m_Size > capacity)
         m_Size = capacity;
@@ -112,13 +84,14 @@ protected:
     m_Capacity = capacity;
   }
 
+  // Opens a slot at index for the caller to fill; a full buffer grows by a step.
   void ReAllocAt(int32_t index) {
     if (m_Size < m_Capacity) {
       for (int32_t i = m_Size; i > index; --i)
         m_Buffer[i] = m_Buffer[i - 1];
     } else {
       const int32_t capacity = CapacityFor(m_Size + 1);
-      std::unique_ptr<T[]> buffer(new T[static_cast<std::size_t>(capacity)]);
+      std::unique_ptr<Slot[]> buffer(new Slot[static_cast<std::size_t>(capacity)]);
       for (int32_t i = 0; i < index; ++i)
         buffer[i] = m_Buffer[i];
       for (int32_t i = index; i < m_Size; ++i)
@@ -129,13 +102,14 @@ protected:
     ++m_Size;
   }
 
-private:
   void FreeBuffer() {
     m_Buffer.reset();
     m_Capacity = 0;
     m_Size = 0;
   }
-  void CopyFrom(const CEBArray &other) {
+
+private:
+  void CopyFrom(const CEBArrayBase &other) {
     m_Growth = other.m_Growth;
     ReAlloc(other.m_Size, false, false);
     m_Size = other.m_Size;
@@ -146,7 +120,56 @@ private:
   int32_t m_Growth;
   int32_t m_Capacity = 0;
   int32_t m_Size = 0;
-  std::unique_ptr<T[]> m_Buffer;
+  std::unique_ptr<Slot[]> m_Buffer;
+};
+
+// Growable array of values. Access hands out pointers into the buffer, valid
+// until the next operation that reallocates.
+template <class T>
+class KEYSTONE_API CEBArray : public CEBArrayBase<T, true> {
+  using Base = CEBArrayBase<T, true>;
+
+public:
+  constexpr explicit CEBArray(int32_t growth = 64) noexcept : Base(growth) {}
+  CEBArray(const CEBArray &other) = default;
+  CEBArray &operator=(const CEBArray &other) = default;
+  ~CEBArray() override = default;
+
+  T *GetFirst() { return this->GetObjects(); }
+  const T *GetFirst() const { return this->GetObjects(); }
+  T *GetAt(int32_t index) { return this->GetObjects() + index; }
+  const T *GetAt(int32_t index) const { return this->GetObjects() + index; }
+  T *operator[](int32_t index) { return GetAt(index); }
+  const T *operator[](int32_t index) const { return GetAt(index); }
+  T *GetLast() { return GetAt(this->GetSize() - 1); }
+  const T *GetLast() const { return GetAt(this->GetSize() - 1); }
+
+  void SetAt(int32_t index, const T *value) { *GetAt(index) = *value; }
+  void SetFirst(const T *value) { SetAt(0, value); }
+  void SetLast(const T *value) { SetAt(this->GetSize() - 1, value); }
+
+  // Insertion without a value leaves the new slot for the caller to fill.
+  T *AddFirst() { return AddAt(0); }
+  T *AddFirst(const T *value) { return AddAt(0, value); }
+  T *AddLast() { return AddAt(this->GetSize()); }
+  T *AddLast(const T *value) { return AddAt(this->GetSize(), value); }
+  T *AddAt(int32_t index) {
+    this->ReAllocAt(index);
+    return GetAt(index);
+  }
+  T *AddAt(int32_t index, const T *value) {
+    // The value may live inside this array: copy it before the slots move.
+    T copy = *value;
+    T *slot = AddAt(index);
+    *slot = copy;
+    return slot;
+  }
+  T *Prepend() { return AddFirst(); }
+  T *Prepend(const T *value) { return AddFirst(value); }
+  T *Append() { return AddLast(); }
+  T *Append(const T *value) { return AddLast(value); }
+  T *Insert(int32_t index) { return AddAt(index); }
+  T *Insert(int32_t index, const T *value) { return AddAt(index, value); }
 };
 
 // The instances that Keystone builds once for everybody.

@@ -38,6 +38,9 @@ public:
   const unsigned char *GetBuffer() const { return m_Bytes.GetObjects(); }
 
 private:
+  // The largest size whose capacity, a growth step above, still fits in 32 bits.
+  int32_t MaxSize() const { return INT32_MAX - m_Bytes.GetGrowth(); }
+
   CEBArray<uint8_t> m_Bytes;
   int32_t m_Position = 0;
 };

@@ -88,14 +88,17 @@ private:
 // Calls every connected callback in the order of connection. The count is
 // read again before each call: a callback connected during the emit is called
 // in it; when one disconnects itself the next moves into its place and is
-// skipped. Each callback receives its own copy of every argument.
+// skipped. Each callback receives its own copy of every argument. A null
+// entry (the arrays are public) is passed over.
 template <class... Args, class... Values>
 void ebEmitSignal(const CEBPtrArray<CEBSignal> &array, const Values &...values) {
   for (int32_t i = 0; i < array.GetSize(); ++i)
-    static_cast<CEBBaseSignal<Args...> *>(array.GetAt(i))->Emit(values...);
+    if (CEBSignal *signal = array.GetAt(i))
+      static_cast<CEBBaseSignal<Args...> *>(signal)->Emit(values...);
 }
 
-// Appends the callback and returns its id.
+// Appends the callback and returns its id; a null callback is not appended
+// and gets 0, an id no callback has.
 KEYSTONE_API uint32_t ebConnectSignal(CEBPtrArray<CEBSignal> &array, CEBSignal *signal);
 // Take out the first callback with this data word or id (nothing when none).
 // destroy: an object's own event destroys the callback; a class-wide event

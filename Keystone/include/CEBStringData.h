@@ -130,6 +130,10 @@ protected:
 private:
   void AssignText(const char *text, int32_t length, int32_t request);
   void AppendText(const char *text, int32_t length, int32_t request);
+  // The text, or null when unset.
+  const char *TextOrNull() const { return m_Size == 0 ? nullptr : m_Data.get(); }
+  // Whether text points into this buffer, which a growth would free.
+  bool Holds(const char *text) const { return m_Data && text >= m_Data.get() && text < m_Data.get() + m_Capacity; }
 
   int32_t m_Capacity = 0;
   int32_t m_Size = 0;

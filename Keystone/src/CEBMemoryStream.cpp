@@ -61,9 +61,9 @@ int32_t CEBMemoryStream::Write(CEBStream *source) {
 }
 
 int32_t CEBMemoryStream::Write(const void *data, int32_t count) {
+  count = std::min(count, MaxSize() - m_Position);
   if (!data || count <= 0)
     return 0;
-  count = std::min(count, INT32_MAX - m_Position - m_Bytes.GetGrowth());
   const uint8_t *bytes = static_cast<const uint8_t *>(data);
   // The data may lie in this stream's own buffer, which growing frees.
   std::vector<uint8_t> copy;
@@ -86,7 +86,7 @@ int32_t CEBMemoryStream::SetPosition(int32_t position) {
 }
 
 void CEBMemoryStream::SetSize(int32_t size) {
-  size = std::max(size, 0);
+  size = std::clamp(size, 0, MaxSize());
   if (size < m_Position)
     m_Position = size;
   m_Bytes.SetSize(size);

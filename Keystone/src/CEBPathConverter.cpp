@@ -17,6 +17,14 @@ int32_t CountOf(const CEBString &s, char c) {
 
 CEBString FromPlatform(const std::string &path) { return CEBPathConverter::Normalize(CEBString(std::string_view(path))); }
 
+// A folder ends with '/'; unset or empty text stays so.
+CEBString AsFolder(CEBString folder) {
+  const int32_t length = folder.GetLength();
+  if (length > 0 && folder.GetAt(length - 1) != '/')
+    folder += '/';
+  return folder;
+}
+
 // The folder of a file path, normalised and ending with '/'; empty text when
 // there is no path.
 CEBString FolderOf(const std::string &path) {
@@ -37,13 +45,7 @@ CEBPathConverter::CEBPathConverter(const CEBString &baseDirectory) : m_BaseDirec
 
 CEBPathConverter::~CEBPathConverter() = default;
 
-void CEBPathConverter::SetBaseDirectory(const CEBString &directory) {
-  CEBString base = Normalize(directory);
-  const int32_t length = base.GetLength();
-  if (length > 0 && base.GetAt(length - 1) != '/')
-    base += '/';
-  m_BaseDirectory = base;
-}
+void CEBPathConverter::SetBaseDirectory(const CEBString &directory) { m_BaseDirectory = AsFolder(Normalize(directory)); }
 
 bool CEBPathConverter::SetBaseDirectoryByPath(const CEBString &filePath) {
   const CEBString path = Normalize(filePath);
@@ -173,12 +175,7 @@ CEBString CEBPathConverter::GetModuleDirectoryByAddress(const void *address) {
 
 CEBString CEBPathConverter::GetCWDirectory() {
   const std::string cwd = ebplatform::CurrentDirectory();
-  if (cwd.empty())
-    return CEBString("");
-  CEBString folder = FromPlatform(cwd);
-  if (folder.GetAt(folder.GetLength() - 1) != '/')
-    folder += '/';
-  return folder;
+  return cwd.empty() ? CEBString("") : AsFolder(FromPlatform(cwd));
 }
 
 CEBString CEBPathConverter::GetUserNameA() {
@@ -188,12 +185,7 @@ CEBString CEBPathConverter::GetUserNameA() {
 
 CEBString CEBPathConverter::GetUserConfigDirectory() {
   const std::string home = ebplatform::UserConfigHome();
-  if (home.empty())
-    return CEBString("");
-  CEBString folder = FromPlatform(home);
-  if (folder.GetAt(folder.GetLength() - 1) != '/')
-    folder += '/';
-  return folder + "Zinkraft/";
+  return home.empty() ? CEBString("") : AsFolder(FromPlatform(home)) + "Zinkraft/";
 }
 
 bool CEBPathConverter::MakeDirectories(const CEBString &directory) {

@@ -13,6 +13,8 @@ CEBSignalF0::~CEBSignalF0() = default;
 void CEBSignalF0::Emit() { m_Function(GetData()); }
 
 uint32_t ebConnectSignal(CEBPtrArray<CEBSignal> &array, CEBSignal *signal) {
+  if (!signal)
+    return 0;
   array.AddLast(signal);
   return signal->GetId();
 }

@@ -12,10 +12,19 @@ namespace {
 
 constexpr int32_t kStep = 64;
 
+// The longest text a buffer holds: its capacity, a step above, must still fit
+// in 32 bits.
+constexpr int32_t kMaxLength = INT32_MAX - 2 * kStep;
+
+int32_t ClampLength(int32_t length) { return std::clamp(length, 0, kMaxLength); }
+
 int32_t TextLength(const char *text) {
   const std::size_t n = std::strlen(text);
-  return n >= static_cast<std::size_t>(INT32_MAX - 2 * kStep) ? INT32_MAX - 2 * kStep : static_cast<int32_t>(n);
+  return n >= static_cast<std::size_t>(kMaxLength) ? kMaxLength : static_cast<int32_t>(n);
 }
+
+// The next multiple of the step strictly above size.
+int32_t CapacityFor(int32_t size) { return size - (size % kStep) + kStep; }
 
 // Ranges are computed wide and brought back into the 32-bit index range.
 int32_t Narrow(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -37,6 +46,15 @@ int CompareBytesNoCase(const char *a, const char *b) {
   }
 }
 
+// An unset side (null) sorts before every text; two unset sides are equal.
+int32_t CompareTexts(const char *a, const char *b, int (*compare)(const char *, const char *)) {
+  if (!a)
+    return b ? -1 : 0;
+  if (!b)
+    return 1;
+  return compare(a, b);
+}
+
 SEBScalarText Chars(const char *first, const char *last, int32_t request) {
   SEBScalarText s{};
   s.length = static_cast<int32_t>(last - first);
@@ -44,6 +62,14 @@ SEBScalarText Chars(const char *first, const char *last, int32_t request) {
   s.text[s.length] = 0;
   s.request = request;
   return s;
+}
+
+// A number in the "C" locale's notation, whatever the process locale.
+template <class Value, class... Options>
+SEBScalarText Number(Value value, Options... options) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, value, options...);
+  return Chars(buffer, r.ptr, 32);
 }
 
 } // namespace
@@ -55,24 +81,12 @@ SEBScalarText ebScalarText(bool value) {
 
 SEBScalarText ebScalarText(char value) { return Chars(&value, &value + 1, 32); }
 
-SEBScalarText ebScalarText(int64_t value) {
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-  return Chars(buffer, r.ptr, 32);
-}
+SEBScalarText ebScalarText(int64_t value) { return Number(value); }
 
-SEBScalarText ebScalarText(uint64_t value) {
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-  return Chars(buffer, r.ptr, 32);
-}
+SEBScalarText ebScalarText(uint64_t value) { return Number(value); }
 
-SEBScalarText ebScalarText(double value) {
-  // The "%g" of the C library: six significant digits, in the "C" locale.
-  char buffer[32];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 6);
-  return Chars(buffer, r.ptr, 32);
-}
+// The "%g" of the C library: six significant digits.
+SEBScalarText ebScalarText(double value) { return Number(value, std::chars_format::general, 6); }
 
 CEBStringData::CEBStringData() noexcept = default;
 
@@ -150,7 +164,7 @@ void CEBStringData::AppendScalar(const SEBScalarText &scalar) {
 
 void CEBStringData::AssignText(const char *text, int32_t length, int32_t request) {
   // The text may lie in this very buffer, which the growth below frees.
-  if (m_Data && text >= m_Data.get() && text < m_Data.get() + m_Capacity) {
+  if (Holds(text)) {
     const std::string copy(text, static_cast<std::size_t>(length));
     AssignText(copy.data(), length, request);
     return;
@@ -162,7 +176,7 @@ void CEBStringData::AssignText(const char *text, int32_t length, int32_t request
 }
 
 void CEBStringData::AppendText(const char *text, int32_t length, int32_t request) {
-  if (m_Data && text >= m_Data.get() && text < m_Data.get() + m_Capacity) {
+  if (Holds(text)) {
     const std::string copy(text, static_cast<std::size_t>(length));
     AppendText(copy.data(), length, request);
     return;
@@ -175,39 +189,21 @@ void CEBStringData::AppendText(const char *text, int32_t length, int32_t request
 }
 
 int32_t CEBStringData::Compare(const CEBStringData &other) const {
-  if (m_Size == 0)
-    return other.m_Size == 0 ? 0 : -1;
-  if (other.m_Size == 0)
-    return 1;
-  return CompareBytes(m_Data.get(), other.m_Data.get());
+  return CompareTexts(TextOrNull(), other.TextOrNull(), CompareBytes);
 }
 
-int32_t CEBStringData::Compare(const char *text) const {
-  if (m_Size == 0)
-    return text ? -1 : 0;
-  if (!text)
-    return 1;
-  return CompareBytes(m_Data.get(), text);
-}
+int32_t CEBStringData::Compare(const char *text) const { return CompareTexts(TextOrNull(), text, CompareBytes); }
 
 int32_t CEBStringData::CompareNoCase(const CEBStringData &other) const {
-  if (m_Size == 0)
-    return other.m_Size == 0 ? 0 : -1;
-  if (other.m_Size == 0)
-    return 1;
-  return CompareBytesNoCase(m_Data.get(), other.m_Data.get());
+  return CompareTexts(TextOrNull(), other.TextOrNull(), CompareBytesNoCase);
 }
 
 int32_t CEBStringData::CompareNoCase(const char *text) const {
-  if (m_Size == 0)
-    return text ? -1 : 0;
-  if (!text)
-    return 1;
-  return CompareBytesNoCase(m_Data.get(), text);
+  return CompareTexts(TextOrNull(), text, CompareBytesNoCase);
 }
 
 char *CEBStringData::GetData(int32_t length, bool keep) {
-  ReAlloc(std::max(length, 0) + 1, false, keep);
+  ReAlloc(ClampLength(length) + 1, false, keep);
   return m_Data.get();
 }
 
@@ -366,7 +362,7 @@ void CEBStringData::TrimRight(char c, int32_t end) {
 }
 
 void CEBStringData::Format(int32_t maxLength, const char *format, va_list args) {
-  maxLength = std::clamp(maxLength, 0, INT32_MAX - 2 * kStep);
+  maxLength = ClampLength(maxLength);
   if (!format) {
     Empty();
     return;
@@ -377,14 +373,13 @@ void CEBStringData::Format(int32_t maxLength, const char *format, va_list args) 
     Empty();
     return;
   }
-  // Longer results are cut at maxLength: vsnprintf never writes past it.
   m_Size = std::min(n, maxLength) + 1;
 }
 
 void CEBStringData::ReAlloc(int32_t size, bool force, bool keep) {
   if (!force && m_Capacity >= size)
     return;
-  const int32_t capacity = size - (size % kStep) + kStep;
+  const int32_t capacity = CapacityFor(size);
   std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(capacity)]);
   if (keep && m_Data && m_Size > 0) {
     m_Size = std::min(m_Size, capacity);

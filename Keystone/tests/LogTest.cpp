@@ -88,6 +88,9 @@ TEST_F(LogTest, ExceptionMessagesAreCutAt256) {
   CEBException::GetMessageA(&out, "%d%%", 50);
   EXPECT_STREQ(out, "50%");
   EXPECT_STREQ(shared, "keep");
+  // The arguments may point into out's own text.
+  CEBException::GetMessageA(&shared, "%s and %s", shared.GetText(), shared.GetText());
+  EXPECT_STREQ(shared, "keep and keep");
 
   const CEBException copy(e);
   EXPECT_EQ(copy.GetMessageA(), e.GetMessageA());

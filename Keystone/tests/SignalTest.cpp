@@ -47,6 +47,19 @@ TEST(SignalTest, EmitCallsInOrderOfConnection) {
   EXPECT_EQ(calls, (std::vector<uintptr_t>{1, 2, 3}));
 }
 
+TEST(SignalTest, NullCallbacksAreNeverCalled) {
+  CEBPtrArray<CEBSignal> event;
+  EXPECT_EQ(ebConnectSignal(event, nullptr), 0u);
+  EXPECT_TRUE(event.IsEmpty());
+  // The arrays are public: a null appended directly is passed over.
+  std::vector<uintptr_t> calls;
+  Recorder after(&calls, 4);
+  event.AddLast(nullptr);
+  ebConnectSignal(event, &after);
+  ebEmitSignal<int>(event, 0);
+  EXPECT_EQ(calls, std::vector<uintptr_t>{4});
+}
+
 TEST(SignalTest, ConnectingDuringAnEmitJoinsThatEmit) {
   CEBPtrArray<CEBSignal> event;
   std::vector<uintptr_t> calls;

@@ -273,6 +273,16 @@ TEST(StringTest, FormatIsBounded) {
   EXPECT_EQ(Text(s), "");
 }
 
+TEST(StringTest, FormatMayReadItsOwnText) {
+  CEBString s("abc");
+  s.Format(64, "x%sy%s", s.GetText(), s.GetText());
+  EXPECT_EQ(Text(s), "xabcyabc");
+  // A result that outgrows the old buffer.
+  CEBString big(std::string_view(std::string(100, 'z')));
+  big.Format(300, "<%s|%s>", big.GetText(), big.GetText());
+  EXPECT_EQ(Text(big), "<" + std::string(100, 'z') + "|" + std::string(100, 'z') + ">");
+}
+
 TEST(StringTest, ArrayFindsByValue) {
   CEBStringArray a;
   const CEBString values[] = {CEBString(""), CEBString("x"), CEBString(), CEBString("y")};

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -59,6 +60,13 @@ TEST(VersionTest, FilesWithoutTheNoteLeaveTheVersionAlone) {
     EXPECT_FALSE(CEBVersion::GetVersionByPathName(path.c_str(), v.parts)) << path;
     EXPECT_TRUE(v.Untouched()) << path;
   }
+  // A pipe without a writer is refused at once, not waited on.
+  const std::string pipe = temp.file("pipe.so").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  Version fromPipe;
+  EXPECT_FALSE(CEBVersion::GetVersionByPathName(pipe.c_str(), fromPipe.parts));
+  EXPECT_TRUE(fromPipe.Untouched());
+
   Version v;
   EXPECT_FALSE(CEBVersion::GetVersionByFileName("NoSuchModule.dll", v.parts));
   EXPECT_TRUE(v.Untouched());

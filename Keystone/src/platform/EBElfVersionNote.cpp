@@ -1,6 +1,7 @@
 #include "platform/EBPlatform.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -28,7 +29,12 @@ uint64_t Le(const unsigned char *p, int bytes) {
 
 class ElfFile {
 public:
-  explicit ElfFile(const std::string &path) : m_In(path, std::ios::binary) {
+  explicit ElfFile(const std::string &path) {
+    // Only regular files: opening a pipe would wait for a writer forever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+      return;
+    m_In.open(path, std::ios::binary);
     if (m_In) {
       m_In.seekg(0, std::ios::end);
       const auto end = m_In.tellg();
@@ -38,7 +44,7 @@ public:
 
   // Reads count bytes at offset, when they lie inside the file.
   bool Read(uint64_t offset, uint64_t count, std::vector<unsigned char> &out) {
-    if (!m_In || offset > m_Size || count > m_Size - offset)
+    if (!m_In.is_open() || !m_In || offset > m_Size || count > m_Size - offset)
       return false;
     out.resize(count);
     m_In.seekg(static_cast<std::streamoff>(offset));
@@ -55,19 +61,21 @@ bool FindNote(const std::vector<unsigned char> &area, uint32_t version[4]) {
   uint64_t at = 0;
   const uint64_t size = area.size();
   while (size - at >= 12) {
-    const uint64_t nameSize = Le(&area[at], 4);
-    const uint64_t descSize = Le(&area[at + 4], 4);
-    const uint64_t type = Le(&area[at + 8], 4);
+    const unsigned char *record = area.data() + at;
+    const uint64_t nameSize = Le(record, 4);
+    const uint64_t descSize = Le(record + 4, 4);
+    const uint64_t type = Le(record + 8, 4);
     at += 12;
     const uint64_t namePadded = (nameSize + 3) & ~uint64_t(3);
     const uint64_t descPadded = (descSize + 3) & ~uint64_t(3);
     if (namePadded > size - at)
       return false;
-    const unsigned char *name = &area[at];
+    // An empty name or description may end exactly at the end of the area.
+    const unsigned char *name = area.data() + at;
     at += namePadded;
     if (descSize > size - at)
       return false;
-    const unsigned char *desc = &area[at];
+    const unsigned char *desc = area.data() + at;
     if (type == kNoteType && nameSize == sizeof kNoteOwner && descSize == 16 &&
         std::memcmp(name, kNoteOwner, sizeof kNoteOwner) == 0) {
       for (int i = 0; i < 4; ++i)

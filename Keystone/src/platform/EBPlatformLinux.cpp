@@ -62,6 +62,17 @@ int Visit(dl_phdr_info *info, size_t, void *context) {
   return 0;
 }
 
+// One field of the effective user's password entry; empty when unknown.
+std::string CurrentUser(char *passwd::*field) {
+  const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+  passwd entry{};
+  passwd *result = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result || !(result->*field))
+    return {};
+  return result->*field;
+}
+
 std::string Absolute(const std::string &path) {
   if (path.empty())
     return path;
@@ -131,35 +142,17 @@ std::string CurrentDirectory() {
   return ec ? std::string() : p.string();
 }
 
-std::string UserName() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-  passwd entry{};
-  passwd *result = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result || !result->pw_name)
-    return {};
-  return result->pw_name;
-}
+std::string UserName() { return CurrentUser(&passwd::pw_name); }
 
 std::string UserConfigHome() {
   const char *xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/')
     return fs::path(xdg).lexically_normal().string();
-  std::string home;
-  if (const char *h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-    passwd entry{};
-    passwd *result = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
-      home = result->pw_dir;
-  }
+  const char *h = std::getenv("HOME");
+  const std::string home = h && *h ? std::string(h) : CurrentUser(&passwd::pw_dir);
   if (home.empty())
     return {};
-  std::string config = (fs::path(home) / ".config").lexically_normal().string();
-  return config;
+  return (fs::path(home) / ".config").lexically_normal().string();
 }
 
 bool MakeDirectories(const std::string &directory) {

@@ -1,0 +1,3 @@
+#include "CEBFactory.h"
+
+CEBFactory::~CEBFactory() = default;

@@ -1,0 +1,128 @@
+#include "CEBFactoryObject.h"
+
+#include "CEBMemoryStream.h"
+#include "CEBNodeParser.h"
+#include "CEBRepository.h"
+
+template class CEBPtrArray<CEBFactoryObject>;
+
+constinit uint16_t CEBFactoryObject::m_LastId = 0;
+constinit CEBPtrArray<CEBFactoryObject> CEBFactoryObject::m_Array(64);
+constinit CEBPtrArray<CEBSignal> CEBFactoryObject::OnAddSignalArray(64);
+constinit CEBPtrArray<CEBSignal> CEBFactoryObject::OnRemoveSignalArray(64);
+
+CEBFactoryObject::CEBFactoryObject() : m_Id(m_LastId++) {}
+
+CEBFactoryObject::CEBFactoryObject(const CEBFactoryObject &other)
+    : CEBShareable(other), CEBRefCounter(), m_Id(m_LastId++) {}
+
+CEBFactoryObject &CEBFactoryObject::operator=(const CEBFactoryObject &other) {
+  // The object keeps its own id and count.
+  CEBRefCounter::operator=(other);
+  return *this;
+}
+
+CEBFactoryObject::~CEBFactoryObject() = default;
+
+int16_t CEBFactoryObject::Release() {
+  if (GetRef() == 1) {
+    m_Array.RemoveFirst(this, 0);
+    OnRemoveEmitSignal(this);
+  }
+  return CEBRefCounter::Release();
+}
+
+uint32_t CEBFactoryObject::GetClassId() { return m_ClassId; }
+
+CEBString CEBFactoryObject::GetName() { return CEBString(); }
+
+void CEBFactoryObject::SetName(CEBString) {}
+
+void CEBFactoryObject::GetReferences(CEBPtrArray<void> *, uint32_t) {}
+
+bool CEBFactoryObject::OnRead(CEBNodeParser &parser, uint32_t flags) {
+  if (!(flags & m_WithIdFlag))
+    return true;
+  uint16_t id = 0;
+  if (!parser.ReadU16(CEBString("Id"), id))
+    return false;
+  m_Id = id;
+  return true;
+}
+
+bool CEBFactoryObject::OnWrite(CEBNodeParser &parser, uint32_t flags) {
+  if (!(flags & m_WithIdFlag))
+    return true;
+  return parser.WriteU16(CEBString("Id"), m_Id);
+}
+
+CEBFactoryObject *CEBFactoryObject::GetObjectA(uint16_t id) {
+  for (CEBFactoryObject *object : m_Array)
+    if (object && object->m_Id == id)
+      return object;
+  return nullptr;
+}
+
+CEBRepositoryEntry *CEBFactoryObject::GetEntry() { return CEBRepository::GetEntry(GetClassId()); }
+
+CEBString CEBFactoryObject::GetClassNameA() {
+  const CEBRepositoryEntry *entry = GetEntry();
+  return entry ? entry->GetClassNameA() : CEBString();
+}
+
+CEBString CEBFactoryObject::GetPopularName() {
+  const CEBRepositoryEntry *entry = GetEntry();
+  return entry ? entry->GetPopularName() : CEBString();
+}
+
+bool CEBFactoryObject::IsDerivedFrom(uint32_t classId) {
+  const CEBRepositoryEntry *entry = GetEntry();
+  return entry && entry->IsDerivedFrom(classId);
+}
+
+CEBStream *CEBFactoryObject::GetDefaultStream() {
+  if (CEBRepositoryEntry *entry = GetEntry())
+    return entry->GetDefaultStream();
+  CEBRepositoryEntry::m_EmptyStream.SetPosition(0);
+  return &CEBRepositoryEntry::m_EmptyStream;
+}
+
+CEBFactoryObject *CEBFactoryObject::Clone() {
+  CEBMemoryStream stream(64);
+  CEBNodeParser parser;
+  if (!parser.Open(&stream, false, true) || !OnWrite(parser, 0))
+    return nullptr;
+  if (!parser.Open(&stream, true, true))
+    return nullptr;
+  return static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(GetClassId(), &parser, 0));
+}
+
+void CEBFactoryObject::OnAddEmitSignal(CEBFactoryObject *object) {
+  ebEmitSignal<CEBFactoryObject *>(OnAddSignalArray, object);
+}
+
+uint32_t CEBFactoryObject::OnAddConnectSignal(CEBFactoryObjectSignal *signal) {
+  return ebConnectSignal(OnAddSignalArray, signal);
+}
+
+void CEBFactoryObject::OnAddDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnAddSignalArray, data, false);
+}
+
+void CEBFactoryObject::OnAddDisconnectSignalById(uint32_t id) { ebDisconnectSignalById(OnAddSignalArray, id, false); }
+
+void CEBFactoryObject::OnRemoveEmitSignal(CEBFactoryObject *object) {
+  ebEmitSignal<CEBFactoryObject *>(OnRemoveSignalArray, object);
+}
+
+uint32_t CEBFactoryObject::OnRemoveConnectSignal(CEBFactoryObjectSignal *signal) {
+  return ebConnectSignal(OnRemoveSignalArray, signal);
+}
+
+void CEBFactoryObject::OnRemoveDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnRemoveSignalArray, data, false);
+}
+
+void CEBFactoryObject::OnRemoveDisconnectSignalById(uint32_t id) {
+  ebDisconnectSignalById(OnRemoveSignalArray, id, false);
+}

@@ -1,0 +1,63 @@
+#include "CEBNameable.h"
+
+#include "CEBNameSpace.h"
+
+template <class T>
+CEBNameable<T>::CEBNameable() = default;
+
+template <class T>
+CEBNameable<T>::CEBNameable(const CEBNameable &other)
+    : T(other), m_pNameSpace(other.m_pNameSpace), m_Name(other.m_Name) {}
+
+template <class T>
+CEBNameable<T> &CEBNameable<T>::operator=(const CEBNameable &other) {
+  T::operator=(other);
+  m_pNameSpace = other.m_pNameSpace;
+  m_Name = other.m_Name;
+  return *this;
+}
+
+template <class T>
+CEBNameable<T>::~CEBNameable() = default;
+
+template <class T>
+CEBString CEBNameable<T>::GetDefaultName() {
+  return CEBString();
+}
+
+template <class T>
+CEBString CEBNameable<T>::GetName() {
+  return m_Name;
+}
+
+template <class T>
+void CEBNameable<T>::SetName(CEBString name) {
+  // Unset and empty text are the same name here.
+  if ((name.IsEmpty() && m_Name.IsEmpty()) || name == m_Name)
+    return;
+  if (name.IsEqualNoCase(m_Name))
+    m_Name = name;
+  else if (m_pNameSpace)
+    m_Name = m_pNameSpace->MakeUnique(name);
+  else {
+    m_Name = name;
+    return;
+  }
+  if (m_pNameSpace)
+    m_pNameSpace->OnChangedEmitSignal(this, name);
+}
+
+template <class T>
+void CEBNameable<T>::SetNameSpace(CEBNameSpace<T> *nameSpace) {
+  if (m_pNameSpace)
+    m_pNameSpace->m_Members.RemoveFirst(this, 0);
+  m_pNameSpace = nameSpace;
+  if (!nameSpace)
+    return;
+  const CEBString unique = nameSpace->MakeUnique(m_Name);
+  nameSpace->m_Members.AddLast(this);
+  SetName(unique);
+}
+
+template class CEBNameable<CEBShareable>;
+template class CEBNameable<CEBFactoryObject>;

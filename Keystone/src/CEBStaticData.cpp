@@ -1,0 +1,3 @@
+#include "CEBStaticData.h"
+
+CEBStaticData::~CEBStaticData() = default;

@@ -1,0 +1,63 @@
+#include "platform/EBPluginLibrary.h"
+
+#include "internal/EBFileSearch.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace ebplatform {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
+  return lower;
+}
+
+} // namespace
+
+void *OpenLibrary(const std::string &path, std::string *errorText, int *errorCode) {
+  dlerror();
+  errno = 0;
+  void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const int code = errno;
+  if (!library) {
+    const char *text = dlerror();
+    if (errorText)
+      *errorText = text ? text : "";
+    if (errorCode)
+      *errorCode = code;
+  }
+  return library;
+}
+
+void *FindSymbol(void *library, const char *name) { return library ? dlsym(library, name) : nullptr; }
+
+void CloseLibrary(void *library) {
+  if (library)
+    dlclose(library);
+}
+
+std::vector<std::string> FindFilesNoCase(const std::string &folder, std::string_view pattern) {
+  std::vector<std::string> names;
+  const std::string lowerPattern = Lower(pattern);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError))
+      continue;
+    std::string name = it->path().filename().string();
+    if (ebMatchWildcard(lowerPattern, Lower(name)))
+      names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+} // namespace ebplatform

@@ -1,0 +1,182 @@
+#include "CEBMemoryStream.h"
+#include "CEBRepository.h"
+#include "NodeTextHelpers.h"
+#include "RepositoryTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using repotest::Recorder;
+using repotest::ValueFactory;
+using repotest::ValueObject;
+using ObjectRecorder = Recorder<CEBFactoryObject *>;
+
+constexpr uint32_t ValueClass = 0x6001;
+
+// Listens to OnAdd and OnRemove for the length of a test.
+class FactoryObjectTest : public repotest::RepositoryFixture {
+protected:
+  FactoryObjectTest() {
+    CEBFactoryObject::OnAddConnectSignal(&added);
+    CEBFactoryObject::OnRemoveConnectSignal(&removed);
+  }
+  ~FactoryObjectTest() override {
+    CEBFactoryObject::OnAddDisconnectSignalById(added.GetId());
+    CEBFactoryObject::OnRemoveDisconnectSignalById(removed.GetId());
+  }
+
+  // Registers ValueClass with a factory of its own; the entry keeps it alive.
+  ValueFactory *RegisterValueClass() {
+    auto *factory = new ValueFactory({ValueClass});
+    auto *entry = new CEBRepositoryEntry(ValueClass, "Value", "Value object", "", nullptr);
+    *entry << 100 << ValueClass;
+    EXPECT_TRUE(CEBRepository::Register(factory, entry));
+    return factory;
+  }
+
+  ObjectRecorder added, removed;
+};
+
+TEST_F(FactoryObjectTest, IdsComeFromTheCounter) {
+  ValueObject first(1, false, nullptr), second(1, false, nullptr);
+  EXPECT_EQ(second.GetId(), static_cast<uint16_t>(first.GetId() + 1));
+
+  CEBFactoryObject::SetLastId(500);
+  ValueObject at500(1, false, nullptr);
+  EXPECT_EQ(at500.GetId(), 500);
+  EXPECT_EQ(CEBFactoryObject::GetLastId(), 501);
+
+  CEBFactoryObject::SetLastId(65535);
+  ValueObject last(1, false, nullptr), wrapped(1, false, nullptr);
+  EXPECT_EQ(last.GetId(), 65535);
+  EXPECT_EQ(wrapped.GetId(), 0);
+}
+
+TEST_F(FactoryObjectTest, TheIdIsWrittenAndReadOnlyWithFlagBit0) {
+  CEBFactoryObject object;
+  EXPECT_EQ(object.GetClassId(), 100u);
+  object.SetId(321);
+
+  NodeTextWriter without;
+  EXPECT_TRUE(object.CEBFactoryObject::OnWrite(without.parser, 0));
+  EXPECT_EQ(without.Text(), "");
+
+  NodeTextWriter with;
+  EXPECT_TRUE(object.CEBFactoryObject::OnWrite(with.parser, 1));
+  EXPECT_EQ(with.Text(), "Id { 321 }\r\n");
+
+  NodeTextReader reader("Id { 77 }\r\n");
+  ASSERT_TRUE(reader.opened);
+  EXPECT_TRUE(object.OnRead(reader.parser, 1));
+  EXPECT_EQ(object.GetId(), 77);
+
+  NodeTextReader missing("Name { \"x\" }\r\n");
+  EXPECT_FALSE(object.OnRead(missing.parser, 1));
+  EXPECT_EQ(object.GetId(), 77);
+  NodeTextReader ignored("Id { 5 }\r\n");
+  EXPECT_TRUE(object.OnRead(ignored.parser, 0));
+  EXPECT_EQ(object.GetId(), 77);
+}
+
+TEST_F(FactoryObjectTest, TheLastReleaseLeavesTheListAnnouncesAndDestroys) {
+  int destroyed = 0;
+  auto *object = new ValueObject(ValueClass, false, &destroyed);
+  object->AddRef();
+  object->AddRef();
+  CEBFactoryObject::GetArray()->AddLast(object);
+
+  EXPECT_EQ(object->Release(), 1);
+  EXPECT_TRUE(removed.calls.empty());
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(object->GetId()), object);
+
+  const uint16_t id = object->GetId();
+  EXPECT_EQ(object->Release(), 0);
+  ASSERT_EQ(removed.calls.size(), 1u);
+  EXPECT_EQ(std::get<0>(removed.calls[0]), object);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(CEBFactoryObject::GetArray()->FindFirst(object, 0), -1);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(id), nullptr);
+
+  // Also announced for an object that never joined the list.
+  auto *loose = new ValueObject(ValueClass, false, &destroyed);
+  loose->AddRef();
+  loose->Release();
+  EXPECT_EQ(removed.calls.size(), 2u);
+  EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(FactoryObjectTest, GetObjectAnswersTheFirstOfTheList) {
+  ValueObject a(1, false, nullptr), b(1, false, nullptr);
+  b.SetId(a.GetId());
+  CEBPtrArray<CEBFactoryObject> &live = *CEBFactoryObject::GetArray();
+  live.AddLast(&a);
+  live.AddLast(&b);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(a.GetId()), &a);
+  live.RemoveFirst(&a, 0);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(a.GetId()), &b);
+  live.RemoveFirst(&b, 0);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(a.GetId()), nullptr);
+}
+
+TEST_F(FactoryObjectTest, ADisconnectedListenerLivesOnAndHearsNothing) {
+  RegisterValueClass();
+  ObjectRecorder late(7);
+  const uint32_t id = CEBFactoryObject::OnAddConnectSignal(&late);
+  CEBFactoryObject::OnAddDisconnectSignalById(id);
+  auto *object = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(ValueClass, nullptr, 0));
+  ASSERT_NE(object, nullptr);
+  EXPECT_TRUE(late.calls.empty());
+  EXPECT_EQ(added.calls.size(), 1u);
+  // Still usable: it can be connected again.
+  CEBFactoryObject::OnAddConnectSignal(&late);
+  CEBFactoryObject::OnAddEmitSignal(object);
+  EXPECT_EQ(late.calls.size(), 1u);
+  CEBFactoryObject::OnAddDisconnectSignalByData(7);
+  object->Release();
+}
+
+TEST_F(FactoryObjectTest, CloneCopiesThePropertiesIntoANewLiveObject) {
+  RegisterValueClass();
+  auto *original = static_cast<ValueObject *>(CEBRepository::CreateInstance(ValueClass, nullptr, 0));
+  ASSERT_NE(original, nullptr);
+  original->value = 42;
+
+  auto *copy = static_cast<ValueObject *>(original->Clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->value, 42);
+  EXPECT_NE(copy->GetId(), original->GetId());
+  EXPECT_EQ(copy->GetRef(), 1);
+  EXPECT_EQ(CEBFactoryObject::GetArray()->GetLast(), copy);
+  EXPECT_EQ(added.calls.size(), 2u);
+  copy->Release();
+  original->Release();
+  EXPECT_EQ(CEBFactoryObject::GetArray()->GetSize(), 0);
+}
+
+TEST_F(FactoryObjectTest, AnUnregisteredClassGivesNothing) {
+  ValueObject object(0x6FFF, false, nullptr);
+  EXPECT_EQ(object.GetEntry(), nullptr);
+  EXPECT_EQ(object.Clone(), nullptr);
+  EXPECT_EQ(CEBFactoryObject::GetArray()->GetSize(), 0);
+  EXPECT_TRUE(added.calls.empty());
+  EXPECT_TRUE(object.GetClassNameA().IsEmpty());
+  EXPECT_TRUE(object.GetPopularName().IsEmpty());
+  EXPECT_FALSE(object.IsDerivedFrom(100));
+  ASSERT_NE(object.GetDefaultStream(), nullptr);
+  EXPECT_EQ(object.GetDefaultStream()->GetSize(), 0);
+}
+
+TEST_F(FactoryObjectTest, ARegisteredClassAnswersThroughItsEntry) {
+  RegisterValueClass();
+  ValueObject object(ValueClass, false, nullptr);
+  EXPECT_EQ(object.GetEntry(), CEBRepository::GetEntry(ValueClass));
+  EXPECT_EQ(object.GetClassNameA(), CEBString("Value"));
+  EXPECT_EQ(object.GetPopularName(), CEBString("Value object"));
+  EXPECT_TRUE(object.IsDerivedFrom(100));
+  EXPECT_FALSE(object.IsDerivedFrom(103));
+}
+
+} // namespace

@@ -1,0 +1,574 @@
+#include "CEBFileStream.h"
+#include "CEBMemoryStream.h"
+#include "CEBNodeParser.h"
+#include "CEBStringStream.h"
+#include "DecimalCommaLocale.h"
+#include "NodeTextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// --- Layout as written --------------------------------------------------------
+
+TEST(NodeParserWrite, LayoutOfNestedNodesAndNamedValues) {
+  NodeTextWriter w;
+  CEBNodeParser &p = w.parser;
+  const double data[] = {0.5, 1, -2};
+  EXPECT_TRUE(p.WriteNodeHeader("Zinkraft"));
+  EXPECT_TRUE(p.EnterNode(true));
+  EXPECT_TRUE(p.WriteString("Type", "Resource"));
+  EXPECT_TRUE(p.WriteString("Version", "3.0"));
+  EXPECT_TRUE(p.WriteNodeHeader("Item"));
+  EXPECT_TRUE(p.EnterNode(true));
+  EXPECT_TRUE(p.WriteString("Name", "Palette"));
+  EXPECT_TRUE(p.WriteF64("Data", data, 3));
+  EXPECT_TRUE(p.LeaveNode(true));
+  EXPECT_TRUE(p.LeaveNode(true));
+  EXPECT_EQ(w.Text(), "Zinkraft {\r\n"
+                      "  Type { \"Resource\" }\r\n"
+                      "  Version { \"3.0\" }\r\n"
+                      "  Item {\r\n"
+                      "    Name { \"Palette\" }\r\n"
+                      "    Data { 0.5, 1, -2 }\r\n"
+                      "  }\r\n"
+                      "}\r\n");
+  EXPECT_EQ(p.GetDepth(), 0);
+}
+
+TEST(NodeParserWrite, ValueForms) {
+  struct Case {
+    const char *expected;
+    bool (*write)(CEBNodeParser &);
+  };
+  const Case cases[] = {
+      {"Name { 1, 2, 3 }\r\n",
+       [](CEBNodeParser &p) {
+         const int32_t v[] = {1, 2, 3};
+         return p.WriteS32("Name", v, 3);
+       }},
+      {"Name { }\r\n",
+       [](CEBNodeParser &p) {
+         CEBArray<int32_t> empty;
+         return p.WriteS32("Name", &empty);
+       }},
+      {"\"true\", \"false\" ", [](CEBNodeParser &p) { return p.WriteBOOL(true, false) && p.WriteBOOL(false, true); }},
+      {"Flag { \"true\" }\r\n", [](CEBNodeParser &p) { return p.WriteBOOL("Flag", true); }},
+      {"-128, 255, -32768, 65535, -2147483648, 4294967295 ",
+       [](CEBNodeParser &p) {
+         return p.WriteS8(-128, false) && p.WriteU8(255, false) && p.WriteS16(-32768, false) &&
+                p.WriteU16(65535, false) && p.WriteS32(INT32_MIN, false) && p.WriteU32(UINT32_MAX, true);
+       }},
+      // "%g": six significant digits, exponent form from 1e6 on and below 1e-4.
+      {"1234.57, 0.123457, 100000, 1e+06, 0.0001, 1e-05, 1.5 ",
+       [](CEBNodeParser &p) {
+         return p.WriteF64(1234.5678, false) && p.WriteF64(0.1234567, false) && p.WriteF64(100000, false) &&
+                p.WriteF64(1e6, false) && p.WriteF64(0.0001, false) && p.WriteF64(0.00001, false) &&
+                p.WriteF32(1.5f, true);
+       }},
+      {"*, * ", [](CEBNodeParser &p) { return p.WriteEmpty(false) && p.WriteEmpty(true); }},
+      // Plain text byte for byte; a double quote inside is doubled.
+      {"\"  a b  \", \"\", \"say \"\"hi\"\"\", \"a, b}\" ",
+       [](CEBNodeParser &p) {
+         return p.WriteString("  a b  ", false) && p.WriteString("", false) && p.WriteString("say \"hi\"", false) &&
+                p.WriteString("a, b}", true);
+       }},
+  };
+  for (const Case &c : cases) {
+    NodeTextWriter w;
+    EXPECT_TRUE(c.write(w.parser)) << c.expected;
+    EXPECT_EQ(w.Text(), c.expected);
+  }
+}
+
+TEST(NodeParserWrite, FailedStreamWritesAreReported) {
+  CEBStringStream readOnly("text");
+  CEBNodeParser p(&readOnly, false, true);
+  EXPECT_FALSE(p.WriteNodeHeader("Name"));
+  EXPECT_FALSE(p.WriteU32(1, true));
+  CEBNodeParser closed;
+  EXPECT_FALSE(closed.WriteU32(1, true));
+}
+
+// --- Round trips ----------------------------------------------------------------
+
+TEST(NodeParserRead, EveryFamilyReadsBackWhatWasWritten) {
+  NodeTextWriter w;
+  CEBNodeParser &p = w.parser;
+  const bool bools[] = {true, false};
+  const float floats[] = {0.25f, -3.5f};
+  const int8_t s8[] = {-128, 127};
+  const uint8_t u8[] = {0, 255};
+  const int16_t s16[] = {-32768, 32767};
+  const uint16_t u16[] = {0, 65535};
+  const int32_t s32[] = {INT32_MIN, INT32_MAX};
+  const uint32_t u32[] = {0, UINT32_MAX};
+  const CEBString strings[] = {"Walk, take 2", "{ \"braces\" }"};
+  CEBArray<double> doubles;
+  for (double d : {1.0, -2.5, 1e-7})
+    doubles.AddLast(&d);
+  p.WriteNodeHeader("Root");
+  p.EnterNode(true);
+  p.WriteBOOL("B", bools, 2);
+  p.WriteF32("F", floats, 2);
+  p.WriteF64("D", &doubles);
+  p.WriteS8("S8", s8, 2);
+  p.WriteU8("U8", u8, 2);
+  p.WriteS16("S16", s16, 2);
+  p.WriteU16("U16", u16, 2);
+  p.WriteS32("S32", s32, 2);
+  p.WriteU32("U32", u32, 2);
+  p.WriteString("Str", strings, 2);
+  p.WriteU32("One", 7u);
+  p.LeaveNode(true);
+
+  NodeTextReader r(w.Text());
+  CEBNodeParser &q = r.parser;
+  CEBString header;
+  ASSERT_TRUE(q.ReadNodeHeader(header, "root"));
+  ASSERT_TRUE(q.EnterNode());
+  bool b[2] = {};
+  float f[2] = {};
+  CEBArray<double> d;
+  int8_t a8[2] = {};
+  uint8_t b8[2] = {};
+  int16_t a16[2] = {};
+  uint16_t b16[2] = {};
+  int32_t a32[2] = {};
+  uint32_t b32[2] = {};
+  CEBArray<CEBString> str;
+  uint32_t one = 0;
+  EXPECT_TRUE(q.ReadBOOL("B", b, 2));
+  EXPECT_TRUE(q.ReadF32("F", f, 2));
+  EXPECT_TRUE(q.ReadF64("D", &d));
+  EXPECT_TRUE(q.ReadS8("S8", a8, 2));
+  EXPECT_TRUE(q.ReadU8("U8", b8, 2));
+  EXPECT_TRUE(q.ReadS16("S16", a16, 2));
+  EXPECT_TRUE(q.ReadU16("U16", b16, 2));
+  EXPECT_TRUE(q.ReadS32("S32", a32, 2));
+  EXPECT_TRUE(q.ReadU32("U32", b32, 2));
+  EXPECT_TRUE(q.ReadString("Str", &str));
+  EXPECT_TRUE(q.ReadU32("One", one));
+  EXPECT_TRUE(q.LeaveNode());
+  EXPECT_EQ(q.GetType(), CEBNodeParser::TypeNone);
+  EXPECT_EQ(q.GetDepth(), 0);
+
+  EXPECT_TRUE(b[0]);
+  EXPECT_FALSE(b[1]);
+  EXPECT_EQ(f[0], 0.25f);
+  EXPECT_EQ(f[1], -3.5f);
+  ASSERT_EQ(d.GetSize(), 3);
+  EXPECT_EQ(*d[1], -2.5);
+  EXPECT_DOUBLE_EQ(*d[2], 1e-7);
+  EXPECT_EQ(a8[0], -128);
+  EXPECT_EQ(b8[1], 255);
+  EXPECT_EQ(a16[0], -32768);
+  EXPECT_EQ(b16[1], 65535);
+  EXPECT_EQ(a32[0], INT32_MIN);
+  EXPECT_EQ(a32[1], INT32_MAX);
+  EXPECT_EQ(b32[1], UINT32_MAX);
+  ASSERT_EQ(str.GetSize(), 2);
+  EXPECT_STREQ(*str[0], "Walk, take 2");
+  EXPECT_STREQ(*str[1], "{ \"braces\" }");
+  EXPECT_EQ(one, 7u);
+}
+
+TEST(NodeParserRead, ConversionsClampAndWrapAsDocumented) {
+  NodeTextReader r("A { -200, 300, -1, 70000, -1, 4294967296, 12abc, 1234.57, abc, 1e999, -1e999, 1e-999 }");
+  CEBNodeParser &p = r.parser;
+  ASSERT_TRUE(p.EnterNode());
+  int8_t s8 = 0;
+  uint8_t u8 = 0;
+  uint16_t u16 = 0;
+  uint32_t u32 = 0;
+  double d = 0;
+  EXPECT_TRUE(p.ReadS8(s8));
+  EXPECT_EQ(s8, -128);
+  EXPECT_TRUE(p.ReadU8(u8));
+  EXPECT_EQ(u8, 255);
+  EXPECT_TRUE(p.ReadU8(u8)); // -1 wraps to 65535 in 16 bits first
+  EXPECT_EQ(u8, 255);
+  EXPECT_TRUE(p.ReadU16(u16));
+  EXPECT_EQ(u16, 70000 % 65536);
+  EXPECT_TRUE(p.ReadU32(u32));
+  EXPECT_EQ(u32, UINT32_MAX);
+  EXPECT_TRUE(p.ReadU32(u32)); // too large: the largest value
+  EXPECT_EQ(u32, UINT32_MAX);
+  EXPECT_TRUE(p.ReadU32(u32)); // trailing text is ignored
+  EXPECT_EQ(u32, 12u);
+  EXPECT_TRUE(p.ReadF64(d));
+  EXPECT_EQ(d, 1234.57);
+  const uint32_t before = p.GetPosition();
+  EXPECT_FALSE(p.ReadU32(u32)); // consumed, yet no number
+  EXPECT_GT(p.GetPosition(), before);
+  EXPECT_TRUE(p.ReadF64(d));
+  EXPECT_EQ(d, std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(p.ReadF64(d));
+  EXPECT_EQ(d, -std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(p.ReadF64(d));
+  EXPECT_EQ(d, 0.0);
+  EXPECT_EQ(p.GetType(), CEBNodeParser::TypeNone);
+}
+
+TEST(NodeParserRead, BooleansAreTrueOnlyForYesOnTrue) {
+  NodeTextReader r(R"(B { "Yes", "ON", "tRUE", "true", "false", "No", "1", "" })");
+  CEBNodeParser &p = r.parser;
+  ASSERT_TRUE(p.EnterNode());
+  CEBArray<bool> values;
+  ASSERT_TRUE(p.ReadBOOL(&values));
+  const bool expected[] = {true, true, true, true, false, false, false, false};
+  ASSERT_EQ(values.GetSize(), 8);
+  for (int32_t i = 0; i < 8; ++i)
+    EXPECT_EQ(*values[i], expected[i]) << i;
+}
+
+TEST(NodeParserRead, StringsHoldCommasQuotesAndBraces) {
+  NodeTextReader r(R"(S { "a, b", "say ""hi""", "}{", "", "  x  ", "", "tail" })");
+  CEBNodeParser &p = r.parser;
+  ASSERT_TRUE(p.EnterNode());
+  CEBString s[7];
+  ASSERT_TRUE(p.ReadString(s, 7));
+  EXPECT_STREQ(s[0], "a, b");
+  EXPECT_STREQ(s[1], "say \"hi\"");
+  EXPECT_STREQ(s[2], "}{");
+  EXPECT_TRUE(s[3].IsEmpty());
+  EXPECT_FALSE(s[3].IsUnset());
+  EXPECT_STREQ(s[4], "  x  ");
+  EXPECT_STREQ(s[6], "tail");
+  EXPECT_TRUE(p.LeaveNode());
+}
+
+TEST(NodeParserRead, ReadStringOnANumberSkipsTheValueAndItsComma) {
+  NodeTextReader r("N { 12, \"x\" }");
+  CEBNodeParser &p = r.parser;
+  ASSERT_TRUE(p.EnterNode());
+  CEBString s;
+  EXPECT_FALSE(p.ReadString(s));
+  EXPECT_TRUE(p.ReadString(s));
+  EXPECT_STREQ(s, "x");
+  char c = 0;
+  NodeTextReader e("C { \"\", \"xy\" }");
+  ASSERT_TRUE(e.parser.EnterNode());
+  EXPECT_FALSE(e.parser.ReadCHAR(c));
+  EXPECT_TRUE(e.parser.ReadCHAR(c));
+  EXPECT_EQ(c, 'x');
+}
+
+TEST(NodeParserRead, ListsStopAtTheClosingBrace) {
+  NodeTextReader r("Name { 1, 2, 3 }\r\nEmpty { }\r\n");
+  CEBNodeParser &p = r.parser;
+  CEBArray<uint32_t> values;
+  ASSERT_TRUE(p.ReadU32("Name", &values));
+  ASSERT_EQ(values.GetSize(), 3);
+  EXPECT_EQ(*values[2], 3u);
+  CEBArray<uint32_t> none;
+  EXPECT_TRUE(p.ReadU32("Empty", &none));
+  EXPECT_EQ(none.GetSize(), 0);
+
+  NodeTextReader counted("Name { 1, 2, 3 }");
+  uint32_t four[4] = {9, 9, 9, 9};
+  EXPECT_FALSE(counted.parser.ReadU32("Name", four, 4));
+  EXPECT_EQ(four[2], 3u);
+  EXPECT_EQ(four[3], 9u);
+}
+
+// --- Headers --------------------------------------------------------------------
+
+TEST(NodeParserHeaders, AtMost255CharactersBeforeTheBrace) {
+  const std::string name255(255, 'h');
+  NodeTextReader ok(name255 + "{ }");
+  CEBString header;
+  EXPECT_TRUE(ok.parser.ReadNodeHeader(header));
+  EXPECT_EQ(header.GetLength(), 255);
+  NodeTextReader tooLong(std::string(256, 'h') + "{ }");
+  EXPECT_FALSE(tooLong.parser.ReadNodeHeader(header));
+  EXPECT_EQ(tooLong.parser.GetPosition(), 0u);
+  NodeTextReader empty("   { }");
+  EXPECT_FALSE(empty.parser.ReadNodeHeader(header));
+}
+
+TEST(NodeParserHeaders, MatchingIgnoresCaseAndKeepsLineEnds) {
+  NodeTextReader r("Name\r\n{ }");
+  CEBString header;
+  EXPECT_FALSE(r.parser.ReadNodeHeader(header, "Name"));
+  EXPECT_STREQ(header, "Name\r\n");
+
+  // A text that begins with a line end: only GetType steps over it.
+  NodeTextReader lead("\r\nNAME { }");
+  EXPECT_FALSE(lead.parser.IsNodeHeader("name"));
+  EXPECT_EQ(lead.parser.GetType(), CEBNodeParser::TypeNode);
+  EXPECT_TRUE(lead.parser.IsNodeHeader("name"));
+  EXPECT_TRUE(lead.parser.ReadNodeHeader(header, "name"));
+}
+
+TEST(NodeParserHeaders, MismatchConsumesTheHeaderPeekDoesNot) {
+  NodeTextReader r("Other { 1 }");
+  CEBNodeParser &p = r.parser;
+  CEBString header;
+  EXPECT_FALSE(p.IsNodeHeader("Name"));
+  EXPECT_FALSE(p.PeekNodeHeader(header, "Name"));
+  EXPECT_EQ(p.GetPosition(), 0u);
+  EXPECT_FALSE(p.ReadNodeHeader(header, "Name"));
+  EXPECT_EQ(p.GetPosition(), 6u); // on the opening brace
+  EXPECT_STREQ(header, "Other");
+}
+
+TEST(NodeParserHeaders, ItemClasses) {
+  struct Case {
+    const char *text;
+    uint32_t type;
+  };
+  const Case cases[] = {{"Name {", 1}, {"{", 1}, {"\xC9t\xE9 {", 1}, {"12", 2}, {"-1", 2}, {"\"s\"", 3},
+                        {"}", 0},      {",", 0}, {"*", 0},              {"#", 0},  {".5", 0}, {"+1", 0},
+                        {"", 0},       {"  \r\n\t", 0}};
+  for (const Case &c : cases) {
+    NodeTextReader r(c.text);
+    EXPECT_EQ(r.parser.GetType(), c.type) << c.text;
+  }
+}
+
+// --- Moving through nodes -------------------------------------------------------
+
+TEST(NodeParserNodes, LeaveNodeSkipsUnreadValuesButStopsAtAChild) {
+  NodeTextReader r("A { 1, \"}\", 3 }\r\nB { C { 1 } 2 }\r\nD { }");
+  CEBNodeParser &p = r.parser;
+  CEBString header;
+  ASSERT_TRUE(p.ReadNodeHeader(header, "A"));
+  ASSERT_TRUE(p.EnterNode());
+  EXPECT_TRUE(p.LeaveNode());
+  EXPECT_TRUE(p.IsNodeHeader("B"));
+  ASSERT_TRUE(p.EnterNode());
+  EXPECT_TRUE(p.LeaveNode()); // stops at C's closing brace
+  EXPECT_EQ(p.GetType(), CEBNodeParser::TypeNumber);
+}
+
+TEST(NodeParserNodes, SkipNodeCountsBracesOutsideStringsOnly) {
+  NodeTextReader r("A { B { \"}}{\" } C { \"{\", 4 } }\r\nNext { 5 }");
+  CEBNodeParser &p = r.parser;
+  EXPECT_TRUE(p.SkipNode(0));
+  EXPECT_EQ(p.GetDepth(), 0);
+  uint32_t v = 0;
+  EXPECT_TRUE(p.ReadU32("Next", v));
+  EXPECT_EQ(v, 5u);
+
+  // -1 also leaves the enclosing node.
+  NodeTextReader inner("Outer { Inner { 1 } 2 }\r\nNext { 6 }");
+  CEBString header;
+  ASSERT_TRUE(inner.parser.ReadNodeHeader(header, "Outer"));
+  ASSERT_TRUE(inner.parser.EnterNode());
+  EXPECT_TRUE(inner.parser.SkipNode(-1));
+  EXPECT_EQ(inner.parser.GetDepth(), 0);
+  EXPECT_TRUE(inner.parser.ReadU32("Next", v));
+  EXPECT_EQ(v, 6u);
+
+  // A node that ends the text is skipped whole.
+  NodeTextReader last("A { B { } }");
+  EXPECT_TRUE(last.parser.SkipNode(0));
+  NodeTextReader open("A { B { } ");
+  EXPECT_FALSE(open.parser.SkipNode(0));
+}
+
+// --- Blobs ----------------------------------------------------------------------
+
+TEST(NodeParserBlobs, EncodingOfAbcAndOfNothing) {
+  NodeTextWriter w;
+  EXPECT_TRUE(w.parser.WriteData("abc", 3));
+  EXPECT_TRUE(w.parser.WriteData("", 0));
+  EXPECT_EQ(w.Text(), "3, #86)C# 0, ## ");
+
+  NodeTextReader r("B { 3, #86)C# } Z { 0, ## }");
+  char buffer[8] = {};
+  uint32_t length = sizeof(buffer);
+  EXPECT_TRUE(r.parser.ReadData("B", buffer, length));
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  length = sizeof(buffer);
+  EXPECT_TRUE(r.parser.ReadData("Z", buffer, length));
+  EXPECT_EQ(length, 0u);
+}
+
+TEST(NodeParserBlobs, RoundTripOfEveryByteAndLength) {
+  for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 256u, 1000u}) {
+    std::vector<unsigned char> bytes(n);
+    for (uint32_t i = 0; i < n; ++i)
+      bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    NodeTextWriter w;
+    w.parser.WriteNodeHeader("Outer");
+    w.parser.EnterNode(true);
+    w.parser.WriteData("Blob", bytes.data(), n);
+    w.parser.WriteU32("After", 1u);
+    w.parser.LeaveNode(true);
+    w.parser.WriteU32("Next", 2u);
+
+    // Blob characters may include double quotes: skipping must not care.
+    NodeTextReader skip(w.Text());
+    EXPECT_TRUE(skip.parser.SkipNode(0)) << n;
+    uint32_t v = 0;
+    EXPECT_TRUE(skip.parser.ReadU32("Next", v)) << n;
+
+    NodeTextReader r(w.Text());
+    CEBString header;
+    ASSERT_TRUE(r.parser.ReadNodeHeader(header, "Outer"));
+    ASSERT_TRUE(r.parser.EnterNode());
+    std::vector<unsigned char> back(n + 1, 0xEE);
+    uint32_t length = n;
+    ASSERT_TRUE(r.parser.ReadData("Blob", back.data(), length)) << n;
+    EXPECT_EQ(length, n);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), back.begin())) << n;
+    EXPECT_EQ(back[n], 0xEE);
+    EXPECT_TRUE(r.parser.ReadU32("After", v));
+  }
+}
+
+TEST(NodeParserBlobs, TooLargeOrTruncatedBlobsStoreNothing) {
+  unsigned char buffer[4] = {1, 2, 3, 4};
+  uint32_t length = 2;
+  NodeTextReader big("3, #86)C# ");
+  EXPECT_FALSE(big.parser.ReadData(buffer, length));
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_EQ(length, 2u);
+  length = 4;
+  NodeTextReader cut("3, #86)");
+  EXPECT_FALSE(cut.parser.ReadData(buffer, length));
+  EXPECT_EQ(buffer[0], 1);
+  NodeTextReader huge("4294967295, #86)C# ");
+  length = 4;
+  EXPECT_FALSE(huge.parser.ReadData(buffer, length));
+}
+
+// --- Stream nodes ---------------------------------------------------------------
+
+TEST(NodeParserStreams, EmbeddedTextAtDepthZeroAndOne) {
+  const std::string embedded = "A { \"}\" }\r\n";
+  CEBMemoryStream source(embedded.data(), static_cast<int32_t>(embedded.size()));
+
+  NodeTextWriter top;
+  ASSERT_TRUE(top.parser.WriteStream(&source));
+  EXPECT_EQ(top.Text(), "Stream {\r\n" + embedded + "}\r\n");
+  NodeTextReader r0(top.Text());
+  CEBMemoryStream back0;
+  ASSERT_TRUE(r0.parser.ReadStream(&back0));
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(back0.GetBuffer()), back0.GetSize()), "A { \"}\" }\r");
+
+  NodeTextWriter nested;
+  nested.parser.WriteNodeHeader("Res");
+  nested.parser.EnterNode(true);
+  ASSERT_TRUE(nested.parser.WriteStream(&source));
+  nested.parser.WriteU32("After", 3u);
+  nested.parser.LeaveNode(true);
+  NodeTextReader r1(nested.Text());
+  CEBString header;
+  ASSERT_TRUE(r1.parser.ReadNodeHeader(header, "Res"));
+  ASSERT_TRUE(r1.parser.EnterNode());
+  CEBMemoryStream back1;
+  ASSERT_TRUE(r1.parser.ReadStream(&back1));
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(back1.GetBuffer()), back1.GetSize()), embedded + " ");
+  uint32_t after = 0;
+  EXPECT_TRUE(r1.parser.ReadU32("After", after));
+  EXPECT_EQ(after, 3u);
+  EXPECT_TRUE(r1.parser.LeaveNode());
+  EXPECT_EQ(r1.parser.GetDepth(), 0);
+}
+
+TEST(NodeParserStreams, EmptySourceOrWrongNodeFails) {
+  CEBMemoryStream empty;
+  NodeTextWriter w;
+  EXPECT_FALSE(w.parser.WriteStream(&empty));
+  NodeTextReader r("Other { A { } }");
+  CEBMemoryStream target;
+  EXPECT_FALSE(r.parser.ReadStream(&target));
+  NodeTextReader cut("Stream {\r\n A { ");
+  EXPECT_FALSE(cut.parser.ReadStream(&target));
+}
+
+// --- Opening --------------------------------------------------------------------
+
+TEST(NodeParserOpen, ReadingWithoutRewindAfterTheStartFails) {
+  CEBMemoryStream stream("A { 1 }", 7);
+  stream.SetPosition(2);
+  CEBNodeParser p;
+  EXPECT_FALSE(p.Open(&stream, true, false));
+  EXPECT_FALSE(p.IsOpen());
+  EXPECT_EQ(p.GetType(), CEBNodeParser::TypeNone);
+  EXPECT_TRUE(p.Open(&stream, true, true));
+  uint32_t v = 0;
+  EXPECT_TRUE(p.ReadU32("A", v));
+  EXPECT_FALSE(p.Open(nullptr, true, true));
+}
+
+TEST(NodeParserOpen, EmptyAndHostileTextsFailCleanly) {
+  NodeTextReader empty("");
+  CEBString header;
+  EXPECT_TRUE(empty.opened);
+  EXPECT_EQ(empty.parser.GetType(), CEBNodeParser::TypeNone);
+  EXPECT_FALSE(empty.parser.ReadNodeHeader(header));
+  EXPECT_FALSE(empty.parser.EnterNode());
+  EXPECT_FALSE(empty.parser.LeaveNode());
+  EXPECT_FALSE(empty.parser.SkipNode(0));
+
+  for (const char *text : {"A { \"unterminated", "A { 1", "A { \"x\"\"", "}}}}", "A { 1, 2, 3, ", "\"", "#", "A { 3, #"}) {
+    NodeTextReader r(text);
+    CEBNodeParser &p = r.parser;
+    CEBArray<uint32_t> numbers;
+    CEBString s;
+    p.ReadNodeHeader(header);
+    p.EnterNode();
+    p.ReadU32(&numbers);
+    p.ReadString(s);
+    p.LeaveNode();
+    p.SetPosition(1000);
+    EXPECT_EQ(p.GetType(), CEBNodeParser::TypeNone) << text;
+    EXPECT_FALSE(p.ReadString(s)) << text;
+  }
+}
+
+TEST(NodeParserOpen, FilesAreReadWhole) {
+  zntest::TempDir dir;
+  const auto path = dir.write("a.txt", "Name { \"x\" }\r\n");
+  CEBFileStream file;
+  ASSERT_TRUE(file.Open(path.c_str(), 0));
+  CEBNodeParser p(&file, true, true);
+  CEBString s;
+  EXPECT_TRUE(p.ReadString("Name", s));
+  EXPECT_STREQ(s, "x");
+}
+
+// --- Locale -----------------------------------------------------------------------
+
+TEST(NodeParserLocale, ADecimalCommaLocaleChangesNothing) {
+  DecimalCommaLocale comma;
+  if (!comma.IsActive())
+    GTEST_SKIP() << "no decimal-comma locale could be made";
+  NodeTextWriter w;
+  w.parser.WriteF64("D", 0.5);
+  w.parser.WriteF32("F", 1234.5678f);
+  EXPECT_EQ(w.Text(), "D { 0.5 }\r\nF { 1234.57 }\r\n");
+  NodeTextReader r("D { 0.25 }\r\nF { 1.5e3 }");
+  double d = 0;
+  float f = 0;
+  EXPECT_TRUE(r.parser.ReadF64("D", d));
+  EXPECT_TRUE(r.parser.ReadF32("F", f));
+  EXPECT_EQ(d, 0.25);
+  EXPECT_EQ(f, 1500.0f);
+}
+
+// --- Path names -------------------------------------------------------------------
+
+TEST(NodeParserPaths, PathNamesGoThroughTheParsersConverter) {
+  NodeTextWriter w;
+  w.parser.GetPathConverter()->SetBaseDirectory("/data/scenes");
+  w.parser.WritePathName("Image", "/data/scenes/img/a.png");
+  EXPECT_EQ(w.Text(), "Image { \"img/a.png\" }\r\n");
+  NodeTextReader r(w.Text());
+  r.parser.GetPathConverter()->SetBaseDirectory("/other");
+  CEBString path;
+  EXPECT_TRUE(r.parser.ReadPathName("Image", path));
+  EXPECT_STREQ(path, "/other/img/a.png");
+}
+
+} // namespace

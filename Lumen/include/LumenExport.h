@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks what Lumen exports; everything else stays hidden.
+#define LUMEN_API __attribute__((visibility("default")))

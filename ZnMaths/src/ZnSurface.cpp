@@ -1,0 +1,98 @@
+#include "ZnSurface.h"
+
+#include "internal/Blocks.h"
+
+#include <cstring>
+
+CEBPtrArray<CEBSignal> ZnSurface::OnAddSignalArray(64);
+CEBPtrArray<CEBSignal> ZnSurface::OnRemoveSignalArray(64);
+
+ZnSurface::ZnSurface() : OnChangedSignalArray(64) { OnAddEmitSignal(this); }
+
+ZnSurface::ZnSurface(const ZnSurface &other)
+    : CEBShareable(other), OnChangedSignalArray(64), m_Format(other.m_Format),
+      m_IndexCount(other.m_IndexCount) {
+  if (other.m_pData && Allocate(m_IndexCount))
+    std::memcpy(m_pData.get(), other.m_pData.get(), std::size_t(m_IndexCount) * m_Format.GetIndexSize());
+  OnAddEmitSignal(this);
+}
+
+ZnSurface &ZnSurface::operator=(const ZnSurface &other) {
+  if (this == &other)
+    return *this;
+  Destroy();
+  m_Format = other.m_Format;
+  if (other.m_pData && Allocate(other.m_IndexCount)) {
+    m_IndexCount = other.m_IndexCount;
+    std::memcpy(m_pData.get(), other.m_pData.get(), std::size_t(m_IndexCount) * m_Format.GetIndexSize());
+  }
+  return *this;
+}
+
+ZnSurface::~ZnSurface() {
+  Destroy();
+  OnRemoveEmitSignal(this);
+}
+
+bool ZnSurface::Allocate(uint32_t indexCount) {
+  m_pData = ZnBlock::Allocate("ZnSurface", indexCount, m_Format.GetIndexSize());
+  if (!m_pData)
+    m_IndexCount = 0;
+  return m_pData != nullptr;
+}
+
+bool ZnSurface::Create(const ZnSurfaceFormat &format, uint32_t indexCount) {
+  Destroy();
+  m_Format = format;
+  m_IndexCount = indexCount;
+  return Allocate(indexCount);
+}
+
+void ZnSurface::Destroy() {
+  m_pData.reset();
+  m_IndexCount = 0;
+}
+
+void ZnSurface::OnAddEmitSignal(ZnSurface *surface) { ebEmitSignal<ZnSurface *>(OnAddSignalArray, surface); }
+
+uint32_t ZnSurface::OnAddConnectSignal(ZnSurfaceSignal *signal) {
+  return ebConnectSignal(OnAddSignalArray, signal);
+}
+
+void ZnSurface::OnAddDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnAddSignalArray, data, false);
+}
+
+void ZnSurface::OnAddDisconnectSignalById(uint32_t id) {
+  ebDisconnectSignalById(OnAddSignalArray, id, false);
+}
+
+void ZnSurface::OnRemoveEmitSignal(ZnSurface *surface) {
+  ebEmitSignal<ZnSurface *>(OnRemoveSignalArray, surface);
+}
+
+uint32_t ZnSurface::OnRemoveConnectSignal(ZnSurfaceSignal *signal) {
+  return ebConnectSignal(OnRemoveSignalArray, signal);
+}
+
+void ZnSurface::OnRemoveDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnRemoveSignalArray, data, false);
+}
+
+void ZnSurface::OnRemoveDisconnectSignalById(uint32_t id) {
+  ebDisconnectSignalById(OnRemoveSignalArray, id, false);
+}
+
+void ZnSurface::OnChangedEmitSignal(bool value) { ebEmitSignal<bool>(OnChangedSignalArray, value); }
+
+uint32_t ZnSurface::OnChangedConnectSignal(ZnSurfaceChangedSignal *signal) {
+  return ebConnectSignal(OnChangedSignalArray, signal);
+}
+
+void ZnSurface::OnChangedDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnChangedSignalArray, data, true);
+}
+
+void ZnSurface::OnChangedDisconnectSignalById(uint32_t id) {
+  ebDisconnectSignalById(OnChangedSignalArray, id, true);
+}

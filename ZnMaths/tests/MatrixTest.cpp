@@ -1,0 +1,271 @@
+#include "ZnMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+void ExpectNear(const ZnMatrix &actual, const ZnMatrix &expected, double eps = 1e-12) {
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(actual.GetMatrix()[i], expected.GetMatrix()[i], eps) << "index " << i;
+}
+
+ZnMatrix Identity() {
+  ZnMatrix m;
+  m.IdentityMatrix();
+  return m;
+}
+
+ZnMatrix General() {
+  return ZnMatrix(2.0, 1.0, 0.5, 0.0, -1.0, 3.0, 0.25, 0.0, 0.0, 1.0, 4.0, 0.0, 5.0, -2.0, 1.0, 1.0);
+}
+} // namespace
+
+TEST(Matrix, DefaultIsZeroAndLayoutIsColumnMajor) {
+  ZnMatrix m;
+  EXPECT_TRUE(m.IsZero());
+  EXPECT_FALSE(m.IsIdentity());
+  EXPECT_TRUE(Identity().IsIdentity());
+
+  const ZnMatrix k(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0);
+  EXPECT_EQ(k.GetElement(1, 0), 1.0);
+  EXPECT_EQ(k.GetElement(0, 1), 4.0);
+  EXPECT_EQ(k.GetRow(1), ZnVector4d(1.0, 5.0, 9.0, 13.0));
+  EXPECT_EQ(k.GetColumn(1), ZnVector4d(4.0, 5.0, 6.0, 7.0));
+  EXPECT_EQ(~k, ZnMatrix(k.GetRow(0), k.GetRow(1), k.GetRow(2), k.GetRow(3), false));
+  EXPECT_EQ(k, ZnMatrix(k.GetRow(0), k.GetRow(1), k.GetRow(2), k.GetRow(3), true));
+
+  const float f[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_TRUE(ZnMatrix(f).IsIdentity());
+
+  ZnMatrix t;
+  t.TranslateMatrix(ZnVector3d(1.0, 2.0, 3.0));
+  EXPECT_EQ(t * ZnVector4d(0.0, 0.0, 0.0, 1.0), ZnVector4d(1.0, 2.0, 3.0, 1.0));
+}
+
+TEST(Matrix, RotationsTurnCounterClockwise) {
+  ZnMatrix z;
+  z.RotateZMatrix(90.0);
+  const ZnVector4d p = z * ZnVector4d(1.0, 0.0, 0.0, 1.0);
+  EXPECT_NEAR(p.x, 0.0, 1e-15);
+  EXPECT_NEAR(p.y, 1.0, 1e-15);
+  EXPECT_EQ(p.w, 1.0);
+
+  ZnMatrix x;
+  x.RotateXMatrix(90.0);
+  EXPECT_NEAR((x * ZnVector4d(0.0, 1.0, 0.0, 1.0)).z, 1.0, 1e-15);
+  ZnMatrix y;
+  y.RotateYMatrix(90.0);
+  EXPECT_NEAR((y * ZnVector4d(0.0, 0.0, 1.0, 1.0)).x, 1.0, 1e-15);
+}
+
+TEST(Matrix, PostMultiplyingMatchesTheBuilders) {
+  // Each post-multiplying operation on a general M gives M x (builder).
+  struct Case {
+    const char *name;
+    void (*build)(ZnMatrix &);
+    void (*apply)(ZnMatrix &);
+  };
+  const Case cases[] = {
+      {"X", [](ZnMatrix &m) { m.RotateXMatrix(37.0); }, [](ZnMatrix &m) { m.RotateX(37.0); }},
+      {"Y", [](ZnMatrix &m) { m.RotateYMatrix(-58.0); }, [](ZnMatrix &m) { m.RotateY(-58.0); }},
+      {"Z", [](ZnMatrix &m) { m.RotateZMatrix(123.0); }, [](ZnMatrix &m) { m.RotateZ(123.0); }},
+      {"Axis", [](ZnMatrix &m) { m.RotateAxisMatrix(71.0, ZnVector3d(1.0, 2.0, -2.0)); },
+       [](ZnMatrix &m) { m.RotateAxis(71.0, ZnVector3d(1.0, 2.0, -2.0)); }},
+      {"Translate", [](ZnMatrix &m) { m.TranslateMatrix(ZnVector3d(1.0, -2.0, 3.0)); },
+       [](ZnMatrix &m) { m.Translate(ZnVector3d(1.0, -2.0, 3.0)); }},
+      {"Scale", [](ZnMatrix &m) { m.ScaleMatrix(ZnVector3d(2.0, -3.0, 0.5)); },
+       [](ZnMatrix &m) { m.Scale(ZnVector3d(2.0, -3.0, 0.5)); }},
+      {"Shear", [](ZnMatrix &m) { m.ShearMatrix(0.5, -1.5); }, [](ZnMatrix &m) { m.Shear(0.5, -1.5); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ZnMatrix builder;
+    c.build(builder);
+    ZnMatrix fromIdentity = Identity();
+    c.apply(fromIdentity);
+    ExpectNear(fromIdentity, builder);
+    ZnMatrix general = General();
+    c.apply(general);
+    ExpectNear(general, General() * builder);
+  }
+}
+
+TEST(Matrix, ArbitraryAxisAgreesWithTheCoordinateAxes) {
+  ZnMatrix a, b;
+  a.RotateAxisMatrix(30.0, ZnVector3d(0.0, 0.0, 5.0));
+  b.RotateZMatrix(30.0);
+  ExpectNear(a, b);
+  a.RotateAxisMatrix(-45.0, ZnVector3d(2.0, 0.0, 0.0));
+  b.RotateXMatrix(-45.0);
+  ExpectNear(a, b);
+}
+
+TEST(Matrix, YawPitchRoll) {
+  ZnMatrix ypr, inverse;
+  ypr.RotateYPR(0.0, 0.0, 0.0);
+  ExpectNear(ypr, Identity(), 0.0);
+
+  ypr.RotateYPR(30.0, -20.0, 75.0);
+  inverse.RotateYPRInverse(30.0, -20.0, 75.0);
+  ExpectNear(ypr * inverse, Identity());
+  ExpectNear(inverse, ~ypr, 0.0);
+
+  ypr.RotateYPR(90.0, 0.0, 0.0);
+  const ZnVector4d forward = ypr.GetRow(2);
+  EXPECT_NEAR(forward.x, -1.0, 1e-15);
+  EXPECT_NEAR(forward.y, 0.0, 1e-15);
+  EXPECT_NEAR(forward.z, 0.0, 1e-15);
+
+  // RotateYPRMatrix is the transpose of Ry(yaw) x Rx(pitch) x Rz(roll).
+  ZnMatrix ry, rx, rz, m;
+  ry.RotateYMatrix(30.0);
+  rx.RotateXMatrix(-20.0);
+  rz.RotateZMatrix(75.0);
+  m.RotateYPRMatrix(30.0, -20.0, 75.0);
+  ExpectNear(m, ~(ry * rx * rz));
+}
+
+TEST(Matrix, ProductsAndScalars) {
+  const ZnMatrix a = General();
+  ExpectNear(a * Identity(), a, 0.0);
+  ExpectNear(Identity() * a, a, 0.0);
+  EXPECT_EQ(a * 2.0, a + a);
+  EXPECT_EQ(2.0 * a, a + a);
+  EXPECT_EQ((a * 4.0) / 4.0, a);
+  EXPECT_TRUE((a - a).IsZero());
+  // A x B applies B first.
+  ZnMatrix t, s;
+  t.TranslateMatrix(ZnVector3d(1.0, 0.0, 0.0));
+  s.ScaleMatrix(ZnVector3d(2.0, 2.0, 2.0));
+  EXPECT_EQ((t * s) * ZnVector4d(1.0, 0.0, 0.0, 1.0), ZnVector4d(3.0, 0.0, 0.0, 1.0));
+  ZnMatrix c = t;
+  c *= s;
+  EXPECT_EQ(c, t * s);
+}
+
+TEST(Matrix, InverseAndDeterminant) {
+  const ZnMatrix a = General();
+  ExpectNear(a * !a, Identity());
+  ExpectNear(!a * a, Identity());
+  EXPECT_NEAR(a.Determinant() * (!a).Determinant(), 1.0, 1e-12);
+
+  // A triangular matrix: the product of its diagonal.
+  const ZnMatrix tri(2.0, 0.0, 0.0, 0.0, 7.0, 3.0, 0.0, 0.0, -1.0, 5.0, 4.0, 0.0, 9.0, 8.0, 6.0, 0.5);
+  EXPECT_DOUBLE_EQ(tri.Determinant(), 12.0);
+  EXPECT_DOUBLE_EQ(General().Determinant(), 27.0);
+
+  // A permutation matrix inverts to its transpose exactly.
+  const ZnMatrix perm(0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0);
+  EXPECT_EQ(!perm, ~perm);
+
+  ZnMatrix target(5.0);
+  ZnMatrix &result = (target != a);
+  EXPECT_EQ(&result, &target);
+  ExpectNear(target, !a, 0.0);
+}
+
+TEST(Matrix, SingularMatricesStayUntouched) {
+  const ZnMatrix cases[] = {
+      ZnMatrix(0.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 1.0, 2.0, 3.0),
+      ZnMatrix(1.0, 2.0, 3.0, 4.0, 2.0, 4.0, 6.0, 8.0, 0.0, 1.0, 0.0, 1.0, 1.0, 0.0, 1.0, 0.0),
+      ZnMatrix(),
+  };
+  for (const ZnMatrix &singular : cases) {
+    ZnMatrix m = singular;
+    EXPECT_FALSE(m.Invert());
+    EXPECT_EQ(m, singular);
+    EXPECT_EQ(!singular, singular);
+    ZnMatrix target = Identity();
+    target != singular;
+    EXPECT_EQ(target, singular);
+  }
+}
+
+TEST(Matrix, QuaternionOfTheRotationBlock) {
+  EXPECT_EQ(Identity().GetQuaternion(), ZnVector4d(0.0, 0.0, 0.0, 0.0));
+  ZnMatrix m;
+  m.RotateXMatrix(180.0);
+  const ZnVector4d q = m.GetQuaternion();
+  EXPECT_NEAR(q.x, -1.0, 1e-15);
+  EXPECT_NEAR(q.y, 0.0, 1e-15);
+  EXPECT_NEAR(q.z, 0.0, 1e-15);
+  EXPECT_NEAR(q.w, 0.0, 1e-15);
+
+  // The second branch, negated: a turn of 120 degrees about Y.
+  m.RotateYMatrix(120.0);
+  const ZnVector4d y = m.GetQuaternion();
+  EXPECT_NEAR(y.y, -std::sin(60.0 * std::numbers::pi / 180.0), 1e-12);
+  EXPECT_NEAR(y.w, -std::cos(60.0 * std::numbers::pi / 180.0), 1e-12);
+}
+
+TEST(Matrix, Projections) {
+  ZnMatrix p;
+  p.PerspectiveProjMatrix(90.0, 2.0, 1.0, 3.0);
+  EXPECT_NEAR(p.GetMatrix()[0], 0.5, 1e-15);
+  EXPECT_NEAR(p.GetMatrix()[5], 1.0, 1e-15);
+  EXPECT_EQ(p.GetMatrix()[10], -2.0);
+  EXPECT_EQ(p.GetMatrix()[11], -1.0);
+  EXPECT_EQ(p.GetMatrix()[14], -3.0);
+  EXPECT_EQ(p.GetMatrix()[15], 0.0);
+
+  // The double form reads (l, r, t, b, n, f), the float form (l, t, r, b, n, f).
+  ZnMatrix d, f;
+  d.PerspectiveProjMatrix(-1.0, 3.0, 2.0, -2.0, 1.0, 10.0);
+  f.PerspectiveProjMatrix(-1.0f, 2.0f, 3.0f, -2.0f, 1.0f, 10.0f);
+  EXPECT_EQ(d, f);
+  EXPECT_EQ(d.GetMatrix()[0], 0.5);
+  EXPECT_EQ(d.GetMatrix()[8], 0.5);
+  d.OrthographicProjMatrix(-1.0, 3.0, 2.0, -2.0, 1.0, 10.0);
+  f.OrthographicProjMatrix(-1.0f, 2.0f, 3.0f, -2.0f, 1.0f, 10.0f);
+  EXPECT_EQ(d, f);
+  // The volume maps onto the unit cube.
+  const ZnVector4d corner = d * ZnVector4d(3.0, 2.0, -1.0, 1.0);
+  EXPECT_NEAR(corner.x, 1.0, 1e-15);
+  EXPECT_NEAR(corner.y, 1.0, 1e-15);
+  EXPECT_NEAR(corner.z, -1.0, 1e-15);
+
+  ZnMatrix view;
+  view.ViewMatrix(ZnVector3d(1.0, 2.0, 3.0), ZnVector3d(1.0, 2.0, 10.0), ZnVector3d(0.0, 5.0, 0.0));
+  const ZnVector4d eye = view * ZnVector4d(1.0, 2.0, 3.0, 1.0);
+  EXPECT_EQ(eye, ZnVector4d(0.0, 0.0, 0.0, 1.0));
+  EXPECT_EQ(view * ZnVector4d(1.0, 2.0, 10.0, 1.0), ZnVector4d(0.0, 0.0, 7.0, 1.0));
+
+  ZnMatrix pick;
+  pick.PickMatrix(75.0, 25.0, 10.0, 10.0, 0.0, 0.0, 100.0, 100.0);
+  // The centre of the pick region moves to the centre of the clip volume,
+  // and the region fills it.
+  EXPECT_EQ(pick * ZnVector4d(0.5, -0.5, 0.0, 1.0), ZnVector4d(0.0, 0.0, 0.0, 1.0));
+  EXPECT_NEAR((pick * ZnVector4d(0.6, -0.4, 0.0, 1.0)).x, 1.0, 1e-14);
+}
+
+TEST(Matrix, LUDecompositionAndSolve) {
+  // Column-major 3x3: rows (2 1 1), (4 -6 0), (-2 7 2); solution (1, 2, 3).
+  std::vector<double> a = {2.0, 4.0, -2.0, 1.0, -6.0, 7.0, 1.0, 0.0, 2.0};
+  double b[3] = {7.0, -8.0, 18.0};
+  int32_t index[3];
+  ASSERT_TRUE(ZnMatrix::DecompositionLU(a.data(), 3, index));
+  ZnMatrix::SolveLU(a.data(), 3, index, b);
+  EXPECT_NEAR(b[0], 1.0, 1e-12);
+  EXPECT_NEAR(b[1], 2.0, 1e-12);
+  EXPECT_NEAR(b[2], 3.0, 1e-12);
+
+  std::vector<double> big(16 * 16, 1.0);
+  const std::vector<double> before = big;
+  int32_t bigIndex[16];
+  EXPECT_FALSE(ZnMatrix::DecompositionLU(big.data(), 16, bigIndex));
+  EXPECT_EQ(big, before);
+  EXPECT_TRUE(ZnMatrix::DecompositionLU(big.data(), 0, bigIndex));
+
+  std::vector<double> zeroRow = {1.0, 0.0, 2.0, 0.0};
+  EXPECT_FALSE(ZnMatrix::DecompositionLU(zeroRow.data(), 2, index));
+  std::vector<double> singular = {1.0, 2.0, 2.0, 4.0};
+  EXPECT_FALSE(ZnMatrix::DecompositionLU(singular.data(), 2, index));
+
+  // Equal scaled magnitudes in column 0: the later row is the pivot.
+  std::vector<double> tie = {1.0, 1.0, 0.0, 1.0};
+  ASSERT_TRUE(ZnMatrix::DecompositionLU(tie.data(), 2, index));
+  EXPECT_EQ(index[0], 1);
+}
