@@ -68,6 +68,7 @@ PXW_API void pxwSetStencilMode(PXWSTENCILMODE mode);
 PXW_API void pxwEnable(uint32_t cap);
 PXW_API void pxwDisable(uint32_t cap);
 
+// The array forms ignore a null array.
 PXW_API void pxwColor3d(double r, double g, double b);
 PXW_API void pxwColor3f(float r, float g, float b);
 PXW_API void pxwColor3dv(const double *v);

@@ -226,12 +226,12 @@ void pxwColor3f(float r, float g, float b) {
 }
 
 void pxwColor3dv(const double *v) {
-  if (const PXWCONTEXT *c = current())
+  if (const PXWCONTEXT *c = current(); c && v)
     masked(c) ? glColor3d(0.0, 0.0, 0.0) : glColor3dv(v);
 }
 
 void pxwColor3fv(const float *v) {
-  if (const PXWCONTEXT *c = current())
+  if (const PXWCONTEXT *c = current(); c && v)
     masked(c) ? glColor3f(0.0f, 0.0f, 0.0f) : glColor3fv(v);
 }
 
@@ -246,12 +246,12 @@ void pxwColor4f(float r, float g, float b, float a) {
 }
 
 void pxwColor4dv(const double *v) {
-  if (const PXWCONTEXT *c = current())
+  if (const PXWCONTEXT *c = current(); c && v)
     masked(c) ? glColor4d(0.0, 0.0, 0.0, v[3]) : glColor4dv(v);
 }
 
 void pxwColor4fv(const float *v) {
-  if (const PXWCONTEXT *c = current())
+  if (const PXWCONTEXT *c = current(); c && v)
     masked(c) ? glColor4f(0.0f, 0.0f, 0.0f, v[3]) : glColor4fv(v);
 }
 
@@ -286,9 +286,15 @@ void pxwColorScale3f(float r, float g, float b) {
   glColor3f(cur[0] * r, cur[1] * g, cur[2] * b);
 }
 
-void pxwColorScale3dv(const double *v) { pxwColorScale3d(v[0], v[1], v[2]); }
+void pxwColorScale3dv(const double *v) {
+  if (v)
+    pxwColorScale3d(v[0], v[1], v[2]);
+}
 
-void pxwColorScale3fv(const float *v) { pxwColorScale3f(v[0], v[1], v[2]); }
+void pxwColorScale3fv(const float *v) {
+  if (v)
+    pxwColorScale3f(v[0], v[1], v[2]);
+}
 
 void pxwColorScale4d(double r, double g, double b, double a) {
   const PXWCONTEXT *c = current();
@@ -314,6 +320,12 @@ void pxwColorScale4f(float r, float g, float b, float a) {
     glColor4f(cur[0] * r, cur[1] * g, cur[2] * b, cur[3] * a);
 }
 
-void pxwColorScale4dv(const double *v) { pxwColorScale4d(v[0], v[1], v[2], v[3]); }
+void pxwColorScale4dv(const double *v) {
+  if (v)
+    pxwColorScale4d(v[0], v[1], v[2], v[3]);
+}
 
-void pxwColorScale4fv(const float *v) { pxwColorScale4f(v[0], v[1], v[2], v[3]); }
+void pxwColorScale4fv(const float *v) {
+  if (v)
+    pxwColorScale4f(v[0], v[1], v[2], v[3]);
+}

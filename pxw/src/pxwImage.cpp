@@ -114,6 +114,10 @@ bool allocateImage(std::vector<unsigned char> &buffer, int bpp, GLint w, GLint h
 GLint pxwScaleImage(GLenum format, GLint widthin, GLint heightin, GLenum typein,
                     const void *datain, GLint widthout, GLint heightout, GLenum typeout,
                     void *dataout) {
+  const bool empty = widthin <= 0 || heightin <= 0 || widthout <= 0 || heightout <= 0;
+  // A missing image is refused here: GLU would read or write through it.
+  if (!empty && (!datain || !dataout))
+    return GLU_INVALID_VALUE;
   const bool own = typein == GL_UNSIGNED_BYTE && typeout == GL_UNSIGNED_BYTE &&
                    (format == GL_RGBA || format == kBgra);
   if (!own)
@@ -121,10 +125,8 @@ GLint pxwScaleImage(GLenum format, GLint widthin, GLint heightin, GLenum typein,
                          typeout, dataout);
   if (widthin < 0 || heightin < 0 || widthout < 0 || heightout < 0)
     return GLU_INVALID_VALUE;
-  if (widthin == 0 || heightin == 0 || widthout == 0 || heightout == 0)
+  if (empty)
     return 0;
-  if (!datain || !dataout)
-    return GLU_INVALID_VALUE;
   pxw::scaleRgba8(static_cast<const uint8_t *>(datain), widthin, heightin,
                   static_cast<uint8_t *>(dataout), widthout, heightout);
   return 0;

@@ -231,6 +231,22 @@ TEST_F(PxwContextTest, ColourScalingMultipliesTheCurrentColour) {
   EXPECT_THAT(currentColor(), IsColor(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
+TEST_F(PxwContextTest, ColourArraysThatAreMissingAreIgnored) {
+  glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+  for (const bool mask : {false, true}) {
+    mask ? pxwEnable(PXW_MASK) : pxwDisable(PXW_MASK);
+    pxwColor3dv(nullptr);
+    pxwColor3fv(nullptr);
+    pxwColor4dv(nullptr);
+    pxwColor4fv(nullptr);
+    pxwColorScale3dv(nullptr);
+    pxwColorScale3fv(nullptr);
+    pxwColorScale4dv(nullptr);
+    pxwColorScale4fv(nullptr);
+    EXPECT_THAT(currentColor(), IsColor(0.1f, 0.2f, 0.3f, 0.4f)) << mask;
+  }
+}
+
 TEST_F(PxwContextTest, CompatibleContextTakesCapacitiesButStartsEmpty) {
   pxwStackEnvi(PXW_COLOR_STACK, 16);
   pxwPushColor();

@@ -106,6 +106,19 @@ TEST(PxwResolveCoordinates, WindowAndObjectModesAgreeWithGlu) {
   ASSERT_TRUE(resolve(onPlane, p, PXW_RESOLVE_PROJECT, viewport));
   EXPECT_NEAR(onPlane.x, 123, 1e-9);
   EXPECT_NEAR(onPlane.y, 87, 1e-9);
+
+  // Likewise on the planes y = 0 and x = 0, where the solved window
+  // coordinate comes back.
+  Point alongY{140, 0.0, 0.9};
+  ASSERT_TRUE(resolve(alongY, inverse, PXW_RESOLVE_OBJECT_Y, viewport));
+  Point backY{alongY.x, 0.0, alongY.z};
+  ASSERT_TRUE(resolve(backY, p, PXW_RESOLVE_PROJECT, viewport));
+  expectNear(backY, 140, alongY.y, 0.9);
+  Point alongX{0.0, 60, 0.95};
+  ASSERT_TRUE(resolve(alongX, inverse, PXW_RESOLVE_OBJECT_X, viewport));
+  Point backX{0.0, alongX.y, alongX.z};
+  ASSERT_TRUE(resolve(backX, p, PXW_RESOLVE_PROJECT, viewport));
+  expectNear(backX, alongX.x, 60, 0.95);
 }
 
 TEST(PxwResolveCoordinates, AxisModesSolveForTheGivenObjectValue) {

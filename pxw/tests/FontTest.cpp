@@ -191,11 +191,17 @@ TEST_F(PxwFontTest, FixedPitchFacesKeepOneAdvanceAndBoldIsWider) {
 }
 
 TEST_F(PxwFontTest, AnUnknownFaceFallsBackToADefaultFace) {
-  PXWFONT font = makeFont("No Such Face Qzx");
-  pxwCreateFont(&font);
-  EXPECT_NE(font.listBase, 0u);
-  EXPECT_GT(font.glyphMetrics['A'].gmfCellIncX, 0.3f);
-  EXPECT_GT(font.height, 0.5f);
+  // Unknown, not UTF-8, and filling the whole field without a terminator.
+  for (const std::string_view face :
+       {"No Such Face Qzx", "Caf\xE9 \xFF\x80", "0123456789abcdefghijklmnopqrstuvwxyz"}) {
+    PXWFONT font = makeFont("");
+    face.copy(font.logFont.lfFaceName, sizeof font.logFont.lfFaceName);
+    pxwCreateFont(&font);
+    EXPECT_NE(font.listBase, 0u) << face;
+    EXPECT_GT(font.glyphMetrics['A'].gmfCellIncX, 0.3f) << face;
+    EXPECT_GT(font.height, 0.5f) << face;
+  }
+  EXPECT_EQ(m_context->fontCount, 3);
 }
 
 TEST_F(PxwFontTest, ListsDrawFilledGlyphsWithHolesAndAdvanceByTheMetrics) {

@@ -131,7 +131,7 @@ TEST(PxwScaleImage, EnlargingAOnePixelWideImageReadsOnlyThatImage) {
   munmap(pages, 2 * page);
 }
 
-TEST(PxwScaleImage, EmptySizesReturnAtOnce) {
+TEST(PxwScaleImage, EmptySizesReturnAtOnceAndMissingImagesAreRefused) {
   const Bytes in = grey({1, 2, 3, 4});
   EXPECT_EQ(pxwScaleImage(GL_RGBA, 2, 2, GL_UNSIGNED_BYTE, in.data(), 0, 5, GL_UNSIGNED_BYTE,
                           nullptr),
@@ -142,6 +142,15 @@ TEST(PxwScaleImage, EmptySizesReturnAtOnce) {
   EXPECT_EQ(pxwScaleImage(GL_RGBA, -1, 2, GL_UNSIGNED_BYTE, in.data(), 2, 2, GL_UNSIGNED_BYTE,
                           nullptr),
             GLU_INVALID_VALUE);
+  Bytes out(4 * 4 * 4);
+  for (const GLenum format : {GLenum(GL_RGBA), GLenum(GL_RGB)}) {
+    EXPECT_EQ(pxwScaleImage(format, 2, 2, GL_UNSIGNED_BYTE, nullptr, 4, 4, GL_UNSIGNED_BYTE,
+                            out.data()),
+              GLU_INVALID_VALUE);
+    EXPECT_EQ(pxwScaleImage(format, 2, 2, GL_UNSIGNED_BYTE, in.data(), 4, 4, GL_UNSIGNED_BYTE,
+                            nullptr),
+              GLU_INVALID_VALUE);
+  }
 }
 
 TEST_F(PxwImageTest, OtherFormatsGoToGlu) {

@@ -57,6 +57,12 @@ TEST_F(PxwPBufferTest, DrawingInThePBufferReachesASharedTextureByCopying) {
   const PXWPBUFFER pb = request(32, 32);
   ASSERT_NE(pb.pbuffer, 0u);
   ASSERT_TRUE(glXMakeContextCurrent(pb.display, pb.pbuffer, pb.pbuffer, pb.context));
+  // Scenes drawn there may test depth and draw through stencil masks.
+  GLint depthBits = 0, stencilBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  EXPECT_GE(depthBits, 16);
+  EXPECT_GE(stencilBits, 8);
   glClearColor(1.0f, 0.0f, 0.0f, 0.5f);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindTexture(GL_TEXTURE_2D, texture);

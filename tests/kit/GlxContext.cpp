@@ -8,19 +8,27 @@
 
 namespace zntest {
 
+namespace {
+
+// One connection for the whole test program, never closed: an X server
+// resets when its last client leaves, and a test that connects during that
+// reset is refused. Closing it at exit would race the GL driver's own
+// clean-up, and the server drops it with the process anyway.
+std::shared_ptr<Display> processDisplay() {
+  static const std::shared_ptr<Display> display(XOpenDisplay(nullptr), [](Display *) {});
+  return display;
+}
+
+} // namespace
+
 GlxContext::GlxContext(int width, int height, const GlxContext *share)
     : m_width(width), m_height(height) {
-  if (share && share->ok()) {
-    m_display = share->m_display;
-  } else {
-    Display *dpy = XOpenDisplay(nullptr);
-    if (!dpy) {
-      const char *name = std::getenv("DISPLAY");
-      fail(std::string("[GlxContext] cannot open X display \"") + (name ? name : "") +
-           "\"; run the tests under xvfb-run");
-      return;
-    }
-    m_display.reset(dpy, [](Display *d) { XCloseDisplay(d); });
+  m_display = share && share->ok() ? share->m_display : processDisplay();
+  if (!m_display) {
+    const char *name = std::getenv("DISPLAY");
+    fail(std::string("[GlxContext] cannot open X display \"") + (name ? name : "") +
+         "\"; run the tests under xvfb-run");
+    return;
   }
   Display *dpy = m_display.get();
 

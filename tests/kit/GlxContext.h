@@ -14,7 +14,7 @@ namespace zntest {
 class GlxContext {
 public:
   // A second context given as `share` shares display lists and textures with
-  // it and lives on the same display connection.
+  // it. All contexts of a test program use one display connection.
   explicit GlxContext(int width = 64, int height = 64, const GlxContext *share = nullptr);
   ~GlxContext();
   GlxContext(const GlxContext &) = delete;

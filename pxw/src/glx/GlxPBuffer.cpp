@@ -42,7 +42,8 @@ private:
 
 // Double-buffered configurations come first: drawing then stays in the back
 // buffer, where software renderers keep pbuffers with alpha working.
-GLXFBConfig chooseConfig(Display *display, int screen, bool withDepth, bool doubleBuffered) {
+GLXFBConfig chooseConfig(Display *display, int screen, int depthBits, int stencilBits,
+                         bool doubleBuffered) {
   const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT,
                             GLX_DOUBLEBUFFER,  doubleBuffered ? True : static_cast<int>(GLX_DONT_CARE),
                             GLX_RENDER_TYPE,   GLX_RGBA_BIT,
@@ -50,7 +51,8 @@ GLXFBConfig chooseConfig(Display *display, int screen, bool withDepth, bool doub
                             GLX_GREEN_SIZE,    8,
                             GLX_BLUE_SIZE,     8,
                             GLX_ALPHA_SIZE,    8,
-                            GLX_DEPTH_SIZE,    withDepth ? 16 : 0,
+                            GLX_DEPTH_SIZE,    depthBits,
+                            GLX_STENCIL_SIZE,  stencilBits,
                             None};
   int count = 0;
   GLXFBConfig *configs = glXChooseFBConfig(display, screen, attributes, &count);
@@ -73,12 +75,17 @@ std::optional<PBufferHandles> createPBuffer(int width, int height) {
 
   int screen = DefaultScreen(display);
   glXQueryContext(display, share, GLX_SCREEN, &screen);
-  // Scenes drawn into the pbuffer want a depth buffer; take one when offered.
+  // Scenes drawn into the pbuffer want a depth buffer, and masks a stencil
+  // buffer (configurations without one sort first unless it is asked for);
+  // take them when offered.
+  constexpr struct {
+    int depth, stencil;
+  } kBuffers[] = {{16, 8}, {16, 0}, {0, 0}};
   GLXFBConfig config = nullptr;
-  for (const bool withDepth : {true, false})
+  for (const auto &buffers : kBuffers)
     for (const bool doubleBuffered : {true, false})
       if (!config)
-        config = chooseConfig(display, screen, withDepth, doubleBuffered);
+        config = chooseConfig(display, screen, buffers.depth, buffers.stencil, doubleBuffered);
   if (!config)
     return std::nullopt;
 
