@@ -25,7 +25,7 @@ public:
   void SetOpacity(unsigned char opacity) { m_Opacity = opacity; }
 
   // Builds the mask and returns its pixels; null when it cannot be
-  // allocated. A soft brush created with subSample also builds the shifted
+  // allocated or the radius is negative or above 4096 pixels. A soft brush created with subSample also builds the shifted
   // copies and shows copy (0, 0).
   unsigned char *Create(float radius, float softness, unsigned char opacity, bool hard, bool subSample);
   // Shows the copy shifted by the fractional parts of x and y. Does nothing

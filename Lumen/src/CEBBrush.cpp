@@ -38,9 +38,9 @@ constexpr unsigned short kShiftKernels[5][5][9] = {
      {0, 0, 0, 0, 64, 64, 0, 64, 64}},
 };
 
-// Brushes wider than this are not built: their mask alone would take
-// gigabytes.
-constexpr float kMaxRadius = 16384.0f;
+// Brushes wider than this are not built: with its 25 shifted copies such a
+// mask would take gigabytes (at this radius about 1.7).
+constexpr float kMaxRadius = 4096.0f;
 
 // The radial profile: the maths library's bell over the distance raised to
 // the softness exponent, 0 beyond the radius.

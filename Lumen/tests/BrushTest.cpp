@@ -125,6 +125,8 @@ TEST(BrushTest, UnusableRadiusBuildsNothing) {
   CEBBrush brush;
   EXPECT_EQ(brush.Create(-1.0f, 1.0f, 255, false, true), nullptr);
   EXPECT_EQ(brush.Create(NAN, 1.0f, 255, false, true), nullptr);
+  // Its shifted copies alone would take tens of gigabytes.
+  EXPECT_EQ(brush.Create(5000.0f, 1.0f, 255, false, true), nullptr);
   EXPECT_FALSE(brush.IsCreated());
   EXPECT_FALSE(brush.HasSubSamples());
 }
