@@ -1,0 +1,148 @@
+#include "ZnxColorCanvas.h"
+
+#include <algorithm>
+
+#include "CEBColor.h"
+#include "CEBSurface.h"
+#include "internal/ColorShapes.h"
+#include "internal/RasterKernels.h"
+#include "internal/SurfaceLock.h"
+
+namespace {
+
+// Hands the pixels and spans of a shape to the canvas's clipped writers.
+class CanvasSink final : public znx::ShapeSink {
+public:
+  explicit CanvasSink(CEBPrimitiveCanvas &canvas) : m_Canvas(canvas) {}
+  void Pixel(int x, int y) override { m_Canvas.DrawPixel(x, y); }
+  void HSpan(int x1, int y, int x2) override { m_Canvas.DrawHSpan(x1, y, x2); }
+  void VSpan(int x, int y1, int y2) override { m_Canvas.DrawVSpan(x, y1, y2); }
+
+private:
+  CEBPrimitiveCanvas &m_Canvas;
+};
+
+} // namespace
+
+Znx_8_8_8_8AddColorCanvas::Znx_8_8_8_8AddColorCanvas(uint32_t classId) : m_ClassId(classId) {}
+
+Znx_8_8_8_8AddColorCanvas::~Znx_8_8_8_8AddColorCanvas() = default;
+
+bool Znx_8_8_8_8AddColorCanvas::SetSource(void *source) {
+  if (source) {
+    const auto *colour = static_cast<const CEBColor<unsigned char> *>(source);
+    std::copy_n(colour->GetRGBA(), 4, m_Color);
+  }
+  return true;
+}
+
+bool Znx_8_8_8_8AddColorCanvas::GetClip(znx::ClipBox &box) const {
+  // Only four-byte pixels can take the colour; the entries offer the canvas
+  // for nothing else.
+  if (!m_Destination || m_Destination->GetFormat()->GetType() != CEBFormat::Type8888)
+    return false;
+  box = znx::ClipOnSurface(m_Left, m_Top, m_Right, m_Bottom, *m_Destination);
+  return box.left <= box.right && box.top <= box.bottom;
+}
+
+void Znx_8_8_8_8AddColorCanvas::AddRun(int32_t x, int32_t y, int32_t count, bool vertical) {
+  znx::SurfaceLock lock(m_Destination, true);
+  if (!lock.Data())
+    return;
+  const znx::PixelBlock block = lock.Block();
+  unsigned char *p = block.At(x, y);
+  if (!vertical) {
+    znx::AddColorRun(p, static_cast<std::size_t>(count), m_Color);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i, p += block.pitch)
+    znx::AddColorRun(p, 1, m_Color);
+}
+
+void Znx_8_8_8_8AddColorCanvas::DrawPixel(int32_t x, int32_t y) {
+  znx::ClipBox box;
+  if (!GetClip(box) || x < box.left || y < box.top || x > box.right || y > box.bottom)
+    return;
+  AddRun(x, y, 1, false);
+}
+
+void Znx_8_8_8_8AddColorCanvas::DrawHSpan(int32_t x1, int32_t y, int32_t x2) {
+  znx::ClipBox box;
+  if (!GetClip(box) || y < box.top || y > box.bottom || x1 > box.right || x2 < box.left)
+    return;
+  x1 = std::max(x1, box.left);
+  x2 = std::min(x2, box.right);
+  if (x2 < x1)
+    return;
+  AddRun(x1, y, x2 - x1 + 1, false);
+}
+
+void Znx_8_8_8_8AddColorCanvas::DrawVSpan(int32_t x, int32_t y1, int32_t y2) {
+  znx::ClipBox box;
+  if (!GetClip(box) || x < box.left || x > box.right || y1 > box.bottom || y2 < box.top)
+    return;
+  y1 = std::max(y1, box.top);
+  y2 = std::min(y2, box.bottom);
+  if (y2 < y1)
+    return;
+  AddRun(x, y1, y2 - y1 + 1, true);
+}
+
+void Znx_8_8_8_8AddColorCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CanvasSink sink(*this);
+  znx::TraceLine(sink, x1, y1, x2, y2);
+}
+
+void Znx_8_8_8_8AddColorCanvas::FillBlock(int32_t x, int32_t y, int32_t w, int32_t h) {
+  znx::ClipBox box;
+  if (!GetClip(box))
+    return;
+  // 64 bits: a corner far outside must not wrap the sizes.
+  int64_t cw = std::min<int64_t>(w, int64_t(box.right) - x + 1);
+  if (x < box.left)
+    cw -= int64_t(box.left) - x;
+  if (cw <= 0)
+    return;
+  int64_t ch = std::min<int64_t>(h, int64_t(box.bottom) - y + 1);
+  if (y < box.top)
+    ch -= int64_t(box.top) - y;
+  if (ch <= 0)
+    return;
+  znx::SurfaceLock lock(m_Destination, true);
+  if (!lock.Data())
+    return;
+  const znx::PixelBlock block = lock.Block();
+  const int32_t left = std::max(x, box.left);
+  const int32_t top = std::max(y, box.top);
+  for (int64_t j = 0; j < ch; ++j)
+    znx::AddColorRun(block.At(left, top + static_cast<int>(j)), static_cast<std::size_t>(cw), m_Color);
+}
+
+void Znx_8_8_8_8AddDrawColorCanvas::DrawPoint(int32_t x, int32_t y, int32_t size) {
+  CanvasSink sink(*this);
+  znx::TraceCircle(sink, x, y, size);
+}
+
+void Znx_8_8_8_8AddDrawColorCanvas::DrawEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) {
+  CanvasSink sink(*this);
+  znx::TraceEllipse(sink, x, y, rx, ry);
+}
+
+void Znx_8_8_8_8AddDrawColorCanvas::DrawRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
+  CanvasSink sink(*this);
+  znx::TraceRectangleOutline(sink, x, y, w, h);
+}
+
+void Znx_8_8_8_8AddFillColorCanvas::DrawPoint(int32_t x, int32_t y, int32_t size) {
+  CanvasSink sink(*this);
+  znx::TraceDisc(sink, x, y, size);
+}
+
+void Znx_8_8_8_8AddFillColorCanvas::DrawEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry) {
+  CanvasSink sink(*this);
+  znx::TraceFilledEllipse(sink, x, y, rx, ry);
+}
+
+void Znx_8_8_8_8AddFillColorCanvas::DrawRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
+  FillBlock(x, y, w, h);
+}

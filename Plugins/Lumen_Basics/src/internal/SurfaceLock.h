@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CEBSurface.h"
+#include "internal/RasterKernels.h"
+
+namespace znx {
+
+// Holds one lock of a surface for a scope, so that the lock is given back
+// also when an exception passes.
+class SurfaceLock {
+public:
+  SurfaceLock(CEBSurface *surface, bool write)
+      : m_Surface(surface), m_Write(write), m_Data(surface->Lock(write)) {}
+  ~SurfaceLock() { m_Surface->Unlock(m_Write); }
+  SurfaceLock(const SurfaceLock &) = delete;
+  SurfaceLock &operator=(const SurfaceLock &) = delete;
+
+  unsigned char *Data() const { return m_Data; }
+
+  // The locked pixels as the kernels see them.
+  PixelBlock Block() const {
+    return {m_Data, m_Surface->GetWidth(), m_Surface->GetHeight(), m_Surface->GetPitch(),
+            m_Surface->GetFormat()->GetBytesPerPixel()};
+  }
+
+private:
+  CEBSurface *m_Surface;
+  bool m_Write;
+  unsigned char *m_Data;
+};
+
+// The part of a clip rectangle that lies on the surface: a clip rectangle set
+// larger than the destination never lets a canvas write beside its pixels.
+inline ClipBox ClipOnSurface(int left, int top, int right, int bottom, const CEBSurface &surface) {
+  ClipBox box;
+  box.left = left > 0 ? left : 0;
+  box.top = top > 0 ? top : 0;
+  box.right = right < surface.GetWidth() - 1 ? right : surface.GetWidth() - 1;
+  box.bottom = bottom < surface.GetHeight() - 1 ? bottom : surface.GetHeight() - 1;
+  return box;
+}
+
+} // namespace znx

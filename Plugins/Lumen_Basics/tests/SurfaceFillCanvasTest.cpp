@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include "BasicsTestKit.h"
+#include "CEBRect.h"
+#include "CEBTransformationCanvas.h"
+#include "SEBLinCombSource.h"
+
+namespace {
+
+using basics::Bytes;
+using basics::Fill;
+using basics::Made;
+
+constexpr uint32_t kAdd8888 = 126;
+constexpr uint32_t kOpaque8888 = 127;
+constexpr uint32_t kLinComb888 = 130;
+constexpr uint32_t kOpaque888 = 131;
+constexpr uint32_t kOpaque8 = 11136;
+
+// An 8-bit source whose pixel (x, y) holds 10 y + x, and a cleared 8-bit
+// destination, under an opaque canvas.
+class Placement : public testing::Test {
+protected:
+  void SetUp() override {
+    source.Create(CEBFormat::Mask(), 10, 10);
+    for (int i = 0; i < 100; ++i)
+      source.GetData()[i] = static_cast<unsigned char>(i);
+    Fill(destination, CEBFormat::Mask(), 10, 10, 0);
+    canvas->SetDestination(&destination);
+    canvas->SetSource(&source);
+  }
+  int At(int x, int y) const { return destination.GetData()[y * 10 + x]; }
+
+  CEBSurface source, destination;
+  Made<CEBTransformationCanvas> canvas{kOpaque8};
+};
+
+TEST_F(Placement, TranslationIsClippedAgainstDestinationAndSource) {
+  canvas->DrawTranslated(0, 0, 10, 10, -3, -3);
+  // The 7 by 7 block whose source starts at (3, 3).
+  EXPECT_EQ(At(0, 0), 33);
+  EXPECT_EQ(At(6, 6), 99);
+  EXPECT_EQ(At(7, 0), 0);
+  EXPECT_EQ(At(0, 7), 0);
+}
+
+TEST_F(Placement, SourceStartingLeftOfItsSurfaceIsDrawnFurtherRightAndNarrower) {
+  canvas->DrawTranslated(-2, 1, 5, 1, 4, 2);
+  EXPECT_EQ(At(5, 2), 0);
+  EXPECT_EQ(At(6, 2), 10);
+  EXPECT_EQ(At(7, 2), 11);
+  EXPECT_EQ(At(8, 2), 12);
+  EXPECT_EQ(At(9, 2), 0);
+}
+
+TEST_F(Placement, ClipRectangleLimitsTheBlock) {
+  canvas->Translate(CEBRect(0, 0, 10, 10), 0, 0);
+  EXPECT_EQ(Bytes(destination), Bytes(source));
+  Fill(destination, CEBFormat::Mask(), 10, 10, 0);
+  canvas->SetDestination(&destination);
+  canvas->SetClippingRect(CEBRect(2, 3, 4, 5));
+  canvas->DrawTranslated(0, 0, 10, 10, 0, 0);
+  int drawn = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      drawn += At(x, y) != 0;
+  EXPECT_EQ(drawn, 9);
+  EXPECT_EQ(At(2, 3), 32);
+}
+
+TEST_F(Placement, EmptyBlockTouchesNeitherSurface) {
+  basics::ChangeCounter changes(destination);
+  canvas->DrawTranslated(0, 0, 10, 10, 10, 0);
+  canvas->DrawTranslated(20, 0, 5, 5, 0, 0);
+  canvas->DrawTranslated(0, 0, 0, 5, 0, 0);
+  EXPECT_EQ(changes.count, 0);
+  canvas->DrawTranslated(0, 0, 1, 1, 0, 0);
+  EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(Placement, DrawingOntoItselfReadsTheOriginalPixels) {
+  canvas->SetDestination(&source);
+  canvas->DrawTranslated(0, 0, 5, 5, 1, 1);
+  EXPECT_EQ(source.GetData()[11], 0);
+  EXPECT_EQ(source.GetData()[12], 1);
+  EXPECT_EQ(source.GetData()[55], 44);
+}
+
+TEST_F(Placement, WithoutDestinationOrSourceNothingHappens) {
+  Made<CEBTransformationCanvas> bare(kOpaque8);
+  bare->DrawTranslated(0, 0, 10, 10, 0, 0);
+  bare->DrawScaled(0, 0, 10, 10, 0, 0, 5, 5);
+  bare->SetSource(&source);
+  bare->DrawTranslated(0, 0, 10, 10, 0, 0);
+  bare->SetDestination(&destination);
+  bare->SetSource(nullptr);
+  bare->DrawScaled(0, 0, 10, 10, 0, 0, 5, 5);
+  EXPECT_EQ(Bytes(destination), std::vector<int>(100, 0));
+}
+
+TEST(SurfaceFillCanvas, CombinesEachByte) {
+  struct Row {
+    uint32_t id;
+    CEBFormat format;
+    int source, destination, expected;
+  };
+  const Row rows[] = {
+      {kAdd8888, CEBFormat::RGBA(), 200, 100, 255},
+      {kAdd8888, CEBFormat::BGRA(), 20, 100, 120},
+      {kOpaque8888, CEBFormat::RGBA(), 7, 100, 7},
+      {kOpaque888, CEBFormat::RGB(), 7, 100, 7},
+      {kOpaque8, CEBFormat::Mask(), 7, 100, 7},
+  };
+  for (Row row : rows) {
+    SCOPED_TRACE(row.id);
+    CEBSurface source, destination;
+    const int bytes = row.format.GetBytesPerPixel();
+    Fill(source, row.format, 3, 2, static_cast<uint8_t>(row.source));
+    Fill(destination, row.format, 3, 2, static_cast<uint8_t>(row.destination));
+    Made<CEBTransformationCanvas> canvas(row.id);
+    canvas->SetDestination(&destination);
+    EXPECT_TRUE(canvas->SetSource(&source));
+    canvas->DrawTranslated(0, 0, 3, 2, 0, 0);
+    EXPECT_EQ(Bytes(destination), std::vector<int>(6 * bytes, row.expected));
+  }
+}
+
+TEST(SurfaceFillCanvas, LinearCombinationWeighsSourceAndDestination) {
+  struct Row {
+    float sourceWeight, destinationWeight;
+    int source, destination, expected;
+  };
+  // 0.5 is 127 of 255; full weights on 255 and 0 lose one step to the shift.
+  for (const Row row : {Row{0.5f, 0.5f, 200, 100, 148}, Row{1.0f, 1.0f, 255, 0, 254}, Row{1.0f, 1.0f, 255, 255, 255},
+                        Row{0.0f, 1.0f, 255, 100, 99}}) {
+    CEBSurface source, destination;
+    Fill(source, CEBFormat::RGB(), 2, 1, static_cast<uint8_t>(row.source));
+    Fill(destination, CEBFormat::BGR(), 2, 1, static_cast<uint8_t>(row.destination));
+    Made<CEBTransformationCanvas> canvas(kLinComb888);
+    canvas->SetDestination(&destination);
+    SEBLinCombSource weights{&source, row.sourceWeight, row.destinationWeight};
+    EXPECT_TRUE(canvas->SetSource(&weights));
+    canvas->DrawTranslated(0, 0, 2, 1, 0, 0);
+    EXPECT_EQ(Bytes(destination), std::vector<int>(6, row.expected)) << row.source << " on " << row.destination;
+  }
+}
+
+TEST(SurfaceFillCanvas, EnlargingIsBilinear) {
+  CEBSurface source, destination;
+  Fill(source, CEBFormat::Mask(), 2, 2, {0, 100, 0, 100});
+  Fill(destination, CEBFormat::Mask(), 4, 4, 0);
+  Made<CEBTransformationCanvas> canvas(kOpaque8);
+  canvas->SetDestination(&destination);
+  canvas->SetSource(&source);
+  canvas->Scale(CEBRect(0, 0, 2, 2), CEBRect(0, 0, 4, 4));
+  // Steps of a quarter pixel: column 1 takes 64 of 255 from column 1.
+  const std::vector<int> row = {0, 24, 49, 74};
+  for (int y = 0; y < 4; ++y)
+    EXPECT_EQ(std::vector<int>(destination.GetData() + 4 * y, destination.GetData() + 4 * y + 4), row);
+
+  // The weights sum to 255 twice over: full white comes out as 253.
+  Fill(source, CEBFormat::Mask(), 2, 2, 255);
+  canvas->DrawScaled(0, 0, 2, 2, 0, 0, 4, 4);
+  EXPECT_EQ(Bytes(destination), std::vector<int>(16, 253));
+}
+
+TEST(SurfaceFillCanvas, EnlargingOneColumnOrRowStaysInsideTheSource) {
+  // A 1 by 1 source block in the last pixel of its surface: the neighbour
+  // that the fraction would weigh is the pixel itself.
+  CEBSurface source, destination;
+  Fill(source, CEBFormat::Mask(), 2, 2, {0, 0, 0, 200});
+  Fill(destination, CEBFormat::Mask(), 3, 3, 0);
+  Made<CEBTransformationCanvas> canvas(kOpaque8);
+  canvas->SetDestination(&destination);
+  canvas->SetSource(&source);
+  canvas->DrawScaled(1, 1, 1, 1, 0, 0, 3, 3);
+  EXPECT_EQ(Bytes(destination), std::vector<int>(9, 200 * 255 * 255 >> 16));
+}
+
+TEST(SurfaceFillCanvas, ShrinkingAveragesNeighbourhoods) {
+  CEBSurface source, destination;
+  source.Create(CEBFormat::Mask(), 4, 4);
+  for (int i = 0; i < 16; ++i)
+    source.GetData()[i] = static_cast<unsigned char>(10 * i);
+  Fill(destination, CEBFormat::Mask(), 2, 2, 0);
+  Made<CEBTransformationCanvas> canvas(kOpaque8);
+  canvas->SetDestination(&destination);
+  canvas->SetSource(&source);
+  canvas->DrawScaled(0, 0, 4, 4, 0, 0, 2, 2);
+  // Steps of 1.5, truncated: source columns and rows 0 and 1.
+  EXPECT_EQ(Bytes(destination), (std::vector<int>{25, 35, 65, 75}));
+
+  // Shrinking one way only averages along that way.
+  Fill(destination, CEBFormat::Mask(), 2, 4, 0);
+  canvas->SetDestination(&destination);
+  canvas->DrawScaled(0, 0, 4, 4, 0, 0, 2, 4);
+  EXPECT_EQ(Bytes(destination), (std::vector<int>{5, 15, 45, 55, 85, 95, 125, 135}));
+  Fill(destination, CEBFormat::Mask(), 4, 2, 0);
+  canvas->SetDestination(&destination);
+  canvas->DrawScaled(0, 0, 4, 4, 0, 0, 4, 2);
+  EXPECT_EQ(Bytes(destination), (std::vector<int>{20, 30, 40, 50, 60, 70, 80, 90}));
+}
+
+TEST(SurfaceFillCanvas, EqualSizesCopyThroughTheCombination) {
+  CEBSurface source, destination;
+  Fill(source, CEBFormat::RGBA(), 2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+  Fill(destination, CEBFormat::RGBA(), 4, 2, 10);
+  Made<CEBTransformationCanvas> canvas(kAdd8888);
+  canvas->SetDestination(&destination);
+  canvas->SetSource(&source);
+  canvas->DrawScaled(0, 0, 2, 1, 1, 1, 2, 1);
+  std::vector<int> expected(32, 10);
+  for (int i = 0; i < 8; ++i)
+    expected[20 + i] = 11 + i;
+  EXPECT_EQ(Bytes(destination), expected);
+}
+
+TEST(SurfaceFillCanvas, ScalingToNothingReturnsAtOnce) {
+  CEBSurface source, destination;
+  Fill(source, CEBFormat::Mask(), 2, 2, 9);
+  Fill(destination, CEBFormat::Mask(), 2, 2, 0);
+  Made<CEBTransformationCanvas> canvas(kOpaque8);
+  canvas->SetDestination(&destination);
+  canvas->SetSource(&source);
+  basics::ChangeCounter changes(destination);
+  canvas->DrawScaled(0, 0, 2, 2, 0, 0, 0, 2);
+  canvas->DrawScaled(0, 0, 2, 2, 0, 0, 2, 0);
+  canvas->DrawScaled(0, 0, 0, 0, 0, 0, 2, 2);
+  canvas->DrawScaled(0, 0, 2, 2, 0, 0, -2, 2);
+  // A source block outside its surface is refused too.
+  canvas->DrawScaled(1, 1, 2, 2, 0, 0, 2, 2);
+  EXPECT_EQ(changes.count, 0);
+  EXPECT_EQ(Bytes(destination), std::vector<int>(4, 0));
+}
+
+TEST(SurfaceFillCanvas, ScaledPixelsOutsideTheDestinationAreSkipped) {
+  CEBSurface source, destination;
+  Fill(source, CEBFormat::Mask(), 2, 2, 50);
+  Fill(destination, CEBFormat::Mask(), 3, 3, 0);
+  Made<CEBTransformationCanvas> canvas(kOpaque8);
+  canvas->SetDestination(&destination);
+  canvas->SetSource(&source);
+  canvas->DrawScaled(0, 0, 2, 2, 1, 1, 2, 2);
+  canvas->DrawScaled(0, 0, 2, 2, -1, -1, 2, 2);
+  EXPECT_EQ(Bytes(destination), (std::vector<int>{50, 0, 0, 0, 50, 50, 0, 50, 50}));
+}
+
+TEST(SurfaceFillCanvas, SourceOfAnotherFormatTypeIsNotDrawn) {
+  CEBSurface source, destination;
+  Fill(source, CEBFormat::RGB(), 2, 2, 9);
+  Fill(destination, CEBFormat::RGBA(), 2, 2, 0);
+  Made<CEBTransformationCanvas> canvas(kOpaque8888);
+  canvas->SetDestination(&destination);
+  canvas->SetSource(&source);
+  canvas->DrawTranslated(0, 0, 2, 2, 0, 0);
+  canvas->DrawScaled(0, 0, 2, 2, 0, 0, 2, 2);
+  EXPECT_EQ(Bytes(destination), std::vector<int>(16, 0));
+}
+
+} // namespace

@@ -1,0 +1,542 @@
+#include "internal/ImageCodec.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "CEBFormat.h"
+#include "CEBSurface.h"
+
+namespace znx {
+
+namespace {
+
+uint32_t ReadLE32(const QByteArray &b, int at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+uint16_t ReadLE16(const QByteArray &b, int at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+bool Fail(QString &error, const char *reason) {
+  error = reason;
+  return false;
+}
+
+bool IsCompleteBitmap(const QByteArray &b, QString &error) {
+  if (b.size() < 26)
+    return true; // too short for a header: the decoder refuses it
+  const uint32_t offset = ReadLE32(b, 10);
+  const uint32_t headerSize = ReadLE32(b, 14);
+  int64_t width, height, bits, compression = 0, imageSize = 0;
+  if (headerSize == 12) {
+    width = ReadLE16(b, 18);
+    height = ReadLE16(b, 20);
+    bits = ReadLE16(b, 24);
+  } else if (b.size() >= 38) {
+    width = int32_t(ReadLE32(b, 18));
+    height = int32_t(ReadLE32(b, 22));
+    bits = ReadLE16(b, 28);
+    compression = ReadLE32(b, 30);
+    imageSize = ReadLE32(b, 34);
+  } else {
+    return true;
+  }
+  // Uncompressed rows (plain or with bit fields) are 4-byte aligned;
+  // compressed data has the size its header gives.
+  int64_t pixels = imageSize;
+  if (compression == 0 || compression == 3 || compression == 6)
+    pixels = ((std::abs(width) * bits + 31) / 32) * 4 * std::abs(height);
+  if (int64_t(offset) + pixels > b.size())
+    return Fail(error, "is cut short: the bitmap holds fewer rows than its header declares");
+  return true;
+}
+
+// Walks the blocks of a GIF up to its trailer.
+bool IsCompleteGif(const QByteArray &b, QString &error) {
+  const int64_t size = b.size();
+  const auto byte = [&b](int64_t at) { return uint8_t(b[qsizetype(at)]); };
+  int64_t at = 13;
+  if (size < at)
+    return Fail(error, "is cut short: the GIF header is incomplete");
+  if (byte(10) & 0x80)
+    at += 3 * (int64_t(2) << (byte(10) & 7));
+  // Data sub-blocks: a length byte, that many bytes, until a length of 0.
+  const auto skipBlocks = [&]() {
+    while (at < size) {
+      const int length = byte(at++);
+      if (length == 0)
+        return true;
+      at += length;
+    }
+    return false;
+  };
+  while (at < size) {
+    const uint8_t kind = byte(at++);
+    if (kind == 0x3B)
+      return true;
+    if (kind == 0x21) {
+      ++at; // label
+      if (!skipBlocks())
+        break;
+    } else if (kind == 0x2C) {
+      if (at + 9 > size)
+        break;
+      const uint8_t packed = byte(at + 8);
+      at += 9;
+      if (packed & 0x80)
+        at += 3 * (int64_t(2) << (packed & 7));
+      ++at; // LZW code size
+      if (!skipBlocks())
+        break;
+    } else {
+      return Fail(error, "is broken: the GIF holds an unknown block");
+    }
+  }
+  return Fail(error, "is cut short: the GIF ends before its trailer");
+}
+
+// Uncompressed true colour, the kind that Qt reads: the header, the
+// identification text, the colour map and every pixel must be there.
+bool IsCompleteTga(const QByteArray &b, qsizetype size, QString &error) {
+  if (size < 18)
+    return Fail(error, "is cut short: the TGA header is incomplete");
+  const int64_t mapBytes = int64_t(ReadLE16(b, 5)) * ((uint8_t(b[7]) + 7) / 8);
+  const int64_t pixels = int64_t(ReadLE16(b, 12)) * ReadLE16(b, 14) * ((uint8_t(b[16]) + 7) / 8);
+  if (uint8_t(b[2]) == 2 && 18 + uint8_t(b[0]) + mapBytes + pixels > size)
+    return Fail(error, "is cut short: the TGA holds fewer pixels than its header declares");
+  return true;
+}
+
+// Some decoders fill in what a cut-short file lacks and report success. The
+// file's own structure tells whether it is whole.
+bool IsComplete(const QByteArray &b, const QByteArray &format, QString &error) {
+  const qsizetype size = b.size();
+  if (b.startsWith("\x89PNG")) {
+    // The closing chunk: "IEND" and its checksum end the file.
+    const qsizetype end = b.lastIndexOf("IEND");
+    if (end < 0 || end + 8 > size)
+      return Fail(error, "is cut short: the PNG has no end chunk");
+    return true;
+  }
+  if (size >= 3 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8 && uint8_t(b[2]) == 0xFF) {
+    // Trailing padding after the end-of-image marker is common; allow some.
+    if (b.right(64).indexOf("\xFF\xD9") < 0)
+      return Fail(error, "is cut short: the JPEG data has no end marker");
+    return true;
+  }
+  if (b.startsWith("BM"))
+    return IsCompleteBitmap(b, error);
+  if (b.startsWith("GIF8"))
+    return IsCompleteGif(b, error);
+  if (b.startsWith("/* XPM */")) {
+    const QByteArray text = b.trimmed();
+    if (!text.endsWith(';') || !text.chopped(1).trimmed().endsWith('}'))
+      return Fail(error, "is cut short: the XPM text is not closed");
+    return true;
+  }
+  if (format == "tga")
+    return IsCompleteTga(b, size, error);
+  return true;
+}
+
+// Qt reads only TGA files that carry the version 2 footer; older files are
+// the same pictures without it.
+constexpr char kTgaFooter[] = "TRUEVISION-XFILE.";
+
+bool HasTgaFooter(const QByteArray &b) {
+  return b.size() >= 44 && b.endsWith(QByteArray(kTgaFooter, sizeof kTgaFooter));
+}
+
+void AppendTgaFooter(QByteArray &b) {
+  b.append(QByteArray(8, '\0')); // no extension area, no developer directory
+  b.append(kTgaFooter, sizeof kTgaFooter);
+}
+
+// A writer that replaces the file only once all of it is written, so that a
+// failed save never leaves half a picture behind.
+bool WriteBytes(const QByteArray &bytes, const QString &file, QString &error) {
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    error = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool ReadImageFile(const QString &file, const QByteArray &format, int index, QImage &image, QString &error) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly))
+    return Fail(error, "cannot be opened");
+  QByteArray bytes = in.readAll();
+  in.close();
+  if (bytes.isEmpty())
+    return Fail(error, "is empty");
+  if (!IsComplete(bytes, format, error))
+    return false;
+  if (format == "tga" && !HasTgaFooter(bytes))
+    AppendTgaFooter(bytes);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  const int count = reader.imageCount();
+  if (index > 0 && count > 0 && index >= count) {
+    error = QString("holds no image #%1").arg(index);
+    return false;
+  }
+  if (index > 0 && !reader.jumpToImage(index)) {
+    // Not every decoder jumps: read the images before it.
+    for (int i = 0; i < index; ++i) {
+      QImage skipped;
+      if (!reader.read(&skipped)) {
+        error = QString("holds no image #%1").arg(index);
+        return false;
+      }
+    }
+  }
+  if (!reader.read(&image) || image.isNull()) {
+    error = "is not a readable image: " + reader.errorString();
+    image = QImage();
+    return false;
+  }
+  return true;
+}
+
+bool CanReadImageFile(const QString &file, const QByteArray &format) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray bytes = in.readAll();
+  if (format == "tga" && !HasTgaFooter(bytes))
+    AppendTgaFooter(bytes);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return QImageReader(&buffer, format).canRead();
+}
+
+bool ImageToSurface(const QImage &image, CEBSurface &surface) {
+  const bool alpha = image.hasAlphaChannel();
+  const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (rows.isNull())
+    return false;
+  const CEBFormat format = alpha ? CEBFormat::RGBA() : CEBFormat::RGB();
+  const int width = rows.width(), height = rows.height();
+  const std::size_t pitch = std::size_t(width) * format.GetBytesPerPixel();
+  // The pixels are made apart first, so that a surface read again keeps
+  // what it holds when there is no room for the new ones.
+  std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[pitch * std::size_t(height)]);
+  if (!block)
+    return false;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(block.get() + pitch * std::size_t(y), rows.constScanLine(height - 1 - y), pitch);
+  surface.Destroy();
+  surface.Create(format, width, height, block.release(), nullptr);
+  // Listeners of the surface learn of the new pixels.
+  surface.Lock(true);
+  surface.Unlock(true);
+  return true;
+}
+
+bool CanWriteFormat(const CEBFormat &format) {
+  switch (format.GetType()) {
+  case CEBFormat::Type8:
+    return true;
+  case CEBFormat::Type888:
+  case CEBFormat::Type8888:
+  case CEBFormat::Type88888:
+    return format.HasComponent(CEBFormat::R, CEBFormat::G, CEBFormat::B);
+  default:
+    return false;
+  }
+}
+
+QImage SurfaceToImage(const CEBSurface &surface, const unsigned char *pixels) {
+  const CEBFormat &format = *surface.GetFormat();
+  const int width = surface.GetWidth();
+  const int height = surface.GetHeight();
+  if (!pixels || !CanWriteFormat(format) || width <= 0 || height <= 0)
+    return QImage();
+  const std::size_t pitch = std::size_t(surface.GetPitch());
+
+  if (format.GetType() == CEBFormat::Type8) {
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    if (grey.isNull())
+      return grey;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(grey.scanLine(height - 1 - y), pixels + pitch * std::size_t(y), std::size_t(width));
+    return grey;
+  }
+
+  const int bytes = format.GetBytesPerPixel();
+  const bool alpha = format.HasComponent(CEBFormat::A);
+  const int r = format.GetIndex(CEBFormat::R), g = format.GetIndex(CEBFormat::G),
+            b = format.GetIndex(CEBFormat::B), a = alpha ? format.GetIndex(CEBFormat::A) : 0;
+  QImage picture(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (picture.isNull())
+    return picture;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char *s = pixels + pitch * std::size_t(y);
+    uchar *d = picture.scanLine(height - 1 - y);
+    for (int x = 0; x < width; ++x, s += bytes) {
+      *d++ = s[r];
+      *d++ = s[g];
+      *d++ = s[b];
+      if (alpha)
+        *d++ = s[a];
+    }
+  }
+  return picture;
+}
+
+bool WriteImageFile(const QImage &image, const QString &file, const QByteArray &format, QString &error) {
+  if (format == "gif")
+    return WriteBytes(EncodeGif(image), file, error);
+  if (format == "tga")
+    return WriteBytes(EncodeTga(image), file, error);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  // Rendered frames keep their detail: lossless WebP, fine JPEG.
+  if (format == "webp")
+    writer.setQuality(100);
+  else if (format == "jpeg" || format == "jpg")
+    writer.setQuality(90);
+  if (!writer.write(image)) {
+    error = writer.errorString();
+    return false;
+  }
+  buffer.close();
+  return WriteBytes(bytes, file, error);
+}
+
+QByteArray EncodeTga(const QImage &image) {
+  const bool alpha = image.hasAlphaChannel();
+  const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  const int width = rows.width(), height = rows.height();
+  if (rows.isNull() || width > 0xFFFF || height > 0xFFFF)
+    return QByteArray();
+  const int bytes = alpha ? 4 : 3;
+  QByteArray out;
+  out.reserve(18 + qsizetype(width) * height * bytes);
+  // Uncompressed true colour, origin at the bottom left: rows bottom up,
+  // pixels blue, green, red (alpha).
+  const char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8),
+                           char(bytes * 8), char(alpha ? 8 : 0)};
+  out.append(header, 18);
+  for (int y = height - 1; y >= 0; --y) {
+    const uchar *s = rows.constScanLine(y);
+    for (int x = 0; x < width; ++x, s += bytes) {
+      out.append(char(s[2]));
+      out.append(char(s[1]));
+      out.append(char(s[0]));
+      if (alpha)
+        out.append(char(s[3]));
+    }
+  }
+  AppendTgaFooter(out);
+  return out;
+}
+
+namespace {
+
+// Variable-length LZW codes packed from the lowest bit, in sub-blocks of at
+// most 255 bytes.
+class GifCodeWriter {
+public:
+  explicit GifCodeWriter(QByteArray &out) : m_Out(out) {}
+  void Put(int code, int bits) {
+    m_Bits |= uint32_t(code) << m_Count;
+    m_Count += bits;
+    while (m_Count >= 8) {
+      Byte(uint8_t(m_Bits & 0xFF));
+      m_Bits >>= 8;
+      m_Count -= 8;
+    }
+  }
+  void Finish() {
+    if (m_Count > 0)
+      Byte(uint8_t(m_Bits & 0xFF));
+    Flush();
+    m_Out.append('\0');
+  }
+
+private:
+  void Byte(uint8_t b) {
+    m_Block[m_Size++] = char(b);
+    if (m_Size == 255)
+      Flush();
+  }
+  void Flush() {
+    if (m_Size == 0)
+      return;
+    m_Out.append(char(m_Size));
+    m_Out.append(m_Block, m_Size);
+    m_Size = 0;
+  }
+
+  QByteArray &m_Out;
+  uint32_t m_Bits = 0;
+  int m_Count = 0;
+  char m_Block[255];
+  int m_Size = 0;
+};
+
+void EncodeLzw(const std::vector<uint8_t> &indices, int minCodeSize, QByteArray &out) {
+  out.append(char(minCodeSize));
+  GifCodeWriter writer(out);
+  const int clear = 1 << minCodeSize;
+  const int end = clear + 1;
+  int next = end + 1;
+  int bits = minCodeSize + 1;
+  std::unordered_map<uint32_t, int> table;
+  table.reserve(8192);
+  writer.Put(clear, bits);
+  int prefix = -1;
+  for (const uint8_t index : indices) {
+    if (prefix < 0) {
+      prefix = index;
+      continue;
+    }
+    const uint32_t key = uint32_t(prefix) << 8 | index;
+    const auto found = table.find(key);
+    if (found != table.end()) {
+      prefix = found->second;
+      continue;
+    }
+    writer.Put(prefix, bits);
+    if (next < 4096) {
+      table.emplace(key, next);
+      // The decoder widens its codes once the table reaches the next power.
+      if (next == (1 << bits) && bits < 12)
+        ++bits;
+      ++next;
+    } else {
+      writer.Put(clear, bits);
+      table.clear();
+      next = end + 1;
+      bits = minCodeSize + 1;
+    }
+    prefix = index;
+  }
+  if (prefix >= 0)
+    writer.Put(prefix, bits);
+  writer.Put(end, bits);
+  writer.Finish();
+}
+
+} // namespace
+
+QByteArray EncodeGif(const QImage &image) {
+  const QImage rows = image.convertToFormat(QImage::Format_RGBA8888);
+  const int width = rows.width(), height = rows.height();
+  if (rows.isNull() || width > 0xFFFF || height > 0xFFFF)
+    return QByteArray();
+
+  // The palette: the picture's own colours when they fit, else a 6 x 7 x 6
+  // colour cube. Pixels with alpha below one half take a transparent entry.
+  bool transparent = false;
+  std::unordered_map<uint32_t, int> colours;
+  bool exact = true;
+  for (int y = 0; y < height && exact; ++y) {
+    const uchar *s = rows.constScanLine(y);
+    for (int x = 0; x < width; ++x, s += 4) {
+      if (s[3] < 128) {
+        transparent = true;
+        continue;
+      }
+      const uint32_t rgb = uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2];
+      if (colours.emplace(rgb, int(colours.size())).second && colours.size() > 255) {
+        exact = false;
+        break;
+      }
+    }
+  }
+  if (!exact) {
+    transparent = false;
+    for (int y = 0; y < height && !transparent; ++y) {
+      const uchar *s = rows.constScanLine(y);
+      for (int x = 0; x < width; ++x, s += 4)
+        transparent = transparent || s[3] < 128;
+    }
+  }
+  std::vector<uint32_t> palette;
+  if (exact) {
+    palette.resize(colours.size());
+    for (const auto &[rgb, index] : colours)
+      palette[std::size_t(index)] = rgb;
+  } else {
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 7; ++g)
+        for (int b = 0; b < 6; ++b)
+          palette.push_back(uint32_t(r * 51) << 16 | uint32_t(g * 255 / 6) << 8 | uint32_t(b * 51));
+  }
+  const int transparentIndex = int(palette.size());
+  if (transparent)
+    palette.push_back(0);
+  int depth = 1;
+  while ((1 << depth) < int(palette.size()))
+    ++depth;
+  palette.resize(std::size_t(1) << depth, 0);
+
+  std::vector<uint8_t> indices;
+  indices.reserve(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const uchar *s = rows.constScanLine(y);
+    for (int x = 0; x < width; ++x, s += 4) {
+      if (s[3] < 128) {
+        indices.push_back(uint8_t(transparentIndex));
+      } else if (exact) {
+        indices.push_back(uint8_t(colours[uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2]]));
+      } else {
+        const int r = (s[0] + 25) / 51, g = (s[1] * 6 + 127) / 255, b = (s[2] + 25) / 51;
+        indices.push_back(uint8_t((r * 7 + g) * 6 + b));
+      }
+    }
+  }
+
+  QByteArray out("GIF89a");
+  const auto le16 = [&out](int v) {
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+  };
+  le16(width);
+  le16(height);
+  out.append(char(0x80 | 0x70 | (depth - 1))); // global table, 8-bit colour
+  out.append('\0');                            // background
+  out.append('\0');                            // aspect
+  for (const uint32_t rgb : palette) {
+    out.append(char((rgb >> 16) & 0xFF));
+    out.append(char((rgb >> 8) & 0xFF));
+    out.append(char(rgb & 0xFF));
+  }
+  if (transparent) {
+    const char control[8] = {0x21, char(0xF9), 4, 1, 0, 0, char(transparentIndex), 0};
+    out.append(control, 8);
+  }
+  out.append(',');
+  le16(0);
+  le16(0);
+  le16(width);
+  le16(height);
+  out.append('\0');
+  EncodeLzw(indices, std::max(2, depth), out);
+  out.append(';');
+  return out;
+}
+
+} // namespace znx

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <fstream>
+#include <string>
+
+#include "CEBStaticSurfaceLoader.h"
+#include "ImagesTestKit.h"
+#include "kit/LogCapture.h"
+#include "kit/TestKit.h"
+
+namespace {
+
+using namespace images;
+
+struct Format {
+  uint32_t loader;
+  const char *extension;
+  // Bytes at the end that hold no picture: the text's line end, the Targa
+  // footer.
+  size_t tail;
+};
+
+const Format kFormats[] = {{kPng, "png", 0},  {kJpeg, "jpg", 0}, {kBmp, "bmp", 0},  {kGif, "gif", 0},
+                           {kIco, "ico", 0},  {kXpm, "xpm", 1},  {kPpm, "ppm", 0},  {kTiff, "tif", 0},
+                           {kWebp, "webp", 0}, {kTga, "tga", 26}};
+
+std::string ReadAll(const std::filesystem::path &file) { return zntest::readFile(file); }
+
+void WriteBytes(const std::filesystem::path &file, const std::string &bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Loads a file that must be refused: false, one error naming the file, and
+// no pixels in the surface.
+void ExpectRefused(uint32_t loader, const std::string &path) {
+  zntest::LogCapture log;
+  CEBSurface surface;
+  EXPECT_FALSE(Load(loader, path, surface));
+  EXPECT_FALSE(surface.IsCreated());
+  EXPECT_EQ(log.count(EB_LOG_ERROR, "[" + path + "]"), 1) << log.all();
+}
+
+// A whole file of each format, written through the plug-in.
+std::string WholeFile(const zntest::TempDir &dir, const Format &format) {
+  CEBSurface surface;
+  Paint(surface, CEBFormat::RGBA(), 40, 30, [](int x, int y) { return Rgba{x * 6, y * 8, (x * y) & 255, x < 20 ? 255 : 0}; });
+  const std::string path = dir.file(std::string("whole.") + format.extension).string();
+  EXPECT_TRUE(Save(format.loader, path, surface));
+  return ReadAll(path);
+}
+
+TEST(BrokenFile, CutShortFilesAreRefused) {
+  zntest::TempDir dir;
+  for (const Format &format : kFormats) {
+    SCOPED_TRACE(format.extension);
+    const std::string whole = WholeFile(dir, format);
+    ASSERT_GT(whole.size(), 40u);
+    const size_t size = whole.size() - format.tail;
+    for (size_t cut : {size_t(1), size_t(12), size / 3, size / 2, size - 30, size - 3, size - 1}) {
+      const std::string path = dir.file(std::string("cut.") + format.extension).string();
+      WriteBytes(path, whole.substr(0, cut));
+      SCOPED_TRACE(cut);
+      ExpectRefused(format.loader, path);
+    }
+  }
+}
+
+TEST(BrokenFile, EmptyWrongAndMissingFilesAreRefused) {
+  zntest::TempDir dir;
+  for (const Format &format : kFormats) {
+    SCOPED_TRACE(format.extension);
+    const std::string empty = dir.file(std::string("empty.") + format.extension).string();
+    WriteBytes(empty, "");
+    ExpectRefused(format.loader, empty);
+    const std::string text = dir.file(std::string("text.") + format.extension).string();
+    WriteBytes(text, "This is a letter, not a picture.\n");
+    ExpectRefused(format.loader, text);
+    ExpectRefused(format.loader, dir.file(std::string("missing.") + format.extension).string());
+  }
+}
+
+TEST(BrokenFile, DamagedPixelDataIsRefused) {
+  zntest::TempDir dir;
+  // Headers intact, the data after them overwritten: formats whose data
+  // carries checksums or a block structure.
+  for (const Format &format : {kFormats[0], kFormats[3], kFormats[8]}) {
+    SCOPED_TRACE(format.extension);
+    std::string bytes = WholeFile(dir, format);
+    for (size_t i = 60; i + 20 < bytes.size(); ++i)
+      bytes[i] = char(0xA5 ^ i);
+    const std::string path = dir.file(std::string("damaged.") + format.extension).string();
+    WriteBytes(path, bytes);
+    ExpectRefused(format.loader, path);
+  }
+}
+
+uint32_t Crc32(const std::string &bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string BigEndian(uint32_t v) {
+  return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+}
+
+std::string Chunk(const std::string &type, const std::string &data) {
+  return BigEndian(uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+TEST(BrokenFile, HostileSizesAreRefused) {
+  zntest::TempDir dir;
+  // A well-formed PNG that claims 100000 by 100000 pixels.
+  const std::string header = BigEndian(100000) + BigEndian(100000) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+                          Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", "");
+  WriteBytes(dir.file("huge.png"), png);
+  ExpectRefused(kPng, dir.file("huge.png").string());
+
+  // A bitmap header of 30000 by 30000 pixels over a few bytes.
+  std::string bmp("BM", 2);
+  bmp += std::string("\x00\x10\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00", 16);
+  bmp += std::string("\x30\x75\x00\x00\x30\x75\x00\x00\x01\x00\x18\x00", 12) + std::string(24, '\0') +
+         std::string(64, '\x7f');
+  WriteBytes(dir.file("huge.bmp"), bmp);
+  ExpectRefused(kBmp, dir.file("huge.bmp").string());
+
+  // A GIF of 65535 by 65535 pixels.
+  const std::string gif("GIF89a\xff\xff\xff\xff\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                        ",\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x44\x01\x00;",
+                        35);
+  WriteBytes(dir.file("huge.gif"), gif);
+  ExpectRefused(kGif, dir.file("huge.gif").string());
+
+  // A Targa file of 65535 by 65535 pixels holding four.
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = tga[13] = tga[14] = tga[15] = char(0xFF);
+  tga[16] = 24;
+  WriteBytes(dir.file("huge.tga"), tga + std::string(12, '\x10'));
+  ExpectRefused(kTga, dir.file("huge.tga").string());
+}
+
+TEST(BrokenFile, ReadingAgainReplacesPixelsAndAFailedReadKeepsThem) {
+  zntest::TempDir dir;
+  CEBSurface surface, other;
+  Paint(surface, CEBFormat::RGB(), 3, 3, [](int, int) { return Rgba{1, 2, 3, 255}; });
+  Paint(other, CEBFormat::RGBA(), 5, 2, [](int x, int) { return Rgba{x, 9, 9, 200}; });
+  const std::string path = dir.file("other.png").string();
+  ASSERT_TRUE(Save(kPng, path, other));
+  ASSERT_TRUE(Load(kPng, path, surface));
+  EXPECT_EQ(LargestDifference(surface, other), 0);
+  EXPECT_TRUE(surface.GetFormat()->Is8888RGBA());
+
+  // A failed read leaves the surface as it was.
+  const std::string broken = dir.file("broken.png").string();
+  WriteBytes(broken, ReadAll(path).substr(0, 20));
+  zntest::LogCapture log;
+  EXPECT_FALSE(Load(kPng, broken, surface));
+  EXPECT_EQ(LargestDifference(surface, other), 0);
+}
+
+} // namespace
