@@ -8,22 +8,26 @@
 #include <vector>
 
 namespace {
+// A node's transformation as the kernel forms it: translation, rotation
+// (RotateYPRInverse replaces a whole matrix, so it is multiplied on), scale.
 ZnMatrix NodeTransform() {
-  ZnMatrix m;
+  ZnMatrix m, rotation;
   m.TranslateMatrix(ZnVector3d(10.0, -4.0, 2.5));
-  m.RotateYPR(30.0, 15.0, -10.0);
+  m *= rotation.RotateYPRInverse(30.0, 15.0, -10.0);
   m.Scale(ZnVector3d(1.5, 0.75, 1.0));
-  m.Translate(ZnVector3d(1.0, 2.0, 3.0));
   return m;
 }
 
 void MatrixMultiply(benchmark::State &state) {
-  const ZnMatrix a = NodeTransform();
+  // Fixed operands: feeding the product back in would grow it into
+  // infinities within a few thousand rounds.
+  ZnMatrix a = NodeTransform();
   ZnMatrix b = !a;
   for (auto _ : state) {
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
     ZnMatrix c = a * b;
     benchmark::DoNotOptimize(c);
-    b = c;
   }
 }
 BENCHMARK(MatrixMultiply);

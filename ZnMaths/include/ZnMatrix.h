@@ -113,7 +113,8 @@ public:
   double Determinant() const;
   // False, and the matrix untouched, on an exact zero pivot.
   bool Invert();
-  // The rotation of the upper 3x3 block as a quaternion (x, y, z, w).
+  // The rotation of the upper 3x3 block as a quaternion (x, y, z, w), in
+  // its negated form: (0, 0, 0, -1) for the identity.
   ZnVector4d GetQuaternion() const;
 
   // LU decomposition in place of an n x n matrix (n at most 15), stored

@@ -61,7 +61,8 @@ public:
   CEBPtrArray<CEBSignal> OnChangedSignalArray;
 
 private:
-  bool Allocate(uint32_t vertexCount);
+  // A block for count elements, copied from source when it is given.
+  bool Allocate(uint32_t vertexCount, const unsigned char *source);
 
   ZnMeshFormat m_Format;
   std::unique_ptr<unsigned char[]> m_pData;

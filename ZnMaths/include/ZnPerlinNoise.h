@@ -47,6 +47,11 @@ protected:
 private:
   // The lattice hash on 32-bit wrapping values.
   float Hash(uint32_t x, uint32_t y, uint32_t z) const;
+  // The hash smoothed over the neighbours of a lattice point.
+  float SmoothLattice(uint32_t x) const;
+  float SmoothLattice(uint32_t x, uint32_t y) const;
+  // The sum over the octaves of octave(frequency), each weighed by its amplitude.
+  template <class Octave> float SumOctaves(Octave octave) const;
 
   uint32_t m_Octaves = 1;
   uint32_t m_Params[5] = {31, 23, 15731, 789221, 1376312589};

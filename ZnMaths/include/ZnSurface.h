@@ -62,7 +62,8 @@ public:
   CEBPtrArray<CEBSignal> OnChangedSignalArray;
 
 private:
-  bool Allocate(uint32_t indexCount);
+  // A block for count elements, copied from source when it is given.
+  bool Allocate(uint32_t indexCount, const unsigned char *source);
 
   ZnSurfaceFormat m_Format;
   std::unique_ptr<unsigned char[]> m_pData;

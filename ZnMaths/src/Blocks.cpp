@@ -2,9 +2,11 @@
 
 #include "CEBLog.h"
 
+#include <cstring>
 #include <new>
 
-std::unique_ptr<unsigned char[]> ZnBlock::Allocate(const char *owner, uint32_t count, uint32_t size) {
+std::unique_ptr<unsigned char[]> ZnBlock::Allocate(const char *owner, uint32_t count, uint32_t size,
+                                                   const unsigned char *source) {
   if (size == 0) {
     CEBLog::Error(CEBString("[") + owner + "] an element has no size: are the typed values installed?");
     return nullptr;
@@ -14,5 +16,7 @@ std::unique_ptr<unsigned char[]> ZnBlock::Allocate(const char *owner, uint32_t c
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[bytes ? bytes : 1]);
   if (!block)
     CEBLog::Error(CEBString("[") + owner + "] cannot allocate " + uint64_t(bytes) + " bytes");
+  else if (source)
+    std::memcpy(block.get(), source, bytes);
   return block;
 }

@@ -506,32 +506,33 @@ bool ZnMatrix::Invert() {
 
 ZnVector4d ZnMatrix::GetQuaternion() const {
   auto m = [this](int r, int c) { return m_Matrix[4 * c + r]; };
-  double t, x, y, z, w;
-  // The largest diagonal element chooses the formula; the factor -0.5 gives
-  // the negated quaternion, the same rotation.
-  if (m(0, 0) > m(1, 1) && m(0, 0) > m(2, 2)) {
-    t = 1.0 + m(0, 0) - m(1, 1) - m(2, 2);
-    if (t == 0.0)
-      return {};
-    x = -0.5 * std::sqrt(t);
+  double x, y, z, w;
+  // The largest of the four components comes from a square root (of at
+  // least 1) and divides the others, so no branch divides by a small number.
+  // Without the trace branch a turn near the identity would lose most of its
+  // digits and the identity would give no quaternion at all. The factor -0.5
+  // in every branch gives the negated quaternion, the same rotation.
+  const double trace = m(0, 0) + m(1, 1) + m(2, 2);
+  if (trace > m(0, 0) && trace > m(1, 1) && trace > m(2, 2)) {
+    w = -0.5 * std::sqrt(1.0 + trace);
+    const double k = 1.0 / (4.0 * w);
+    x = (m(2, 1) - m(1, 2)) * k;
+    y = (m(0, 2) - m(2, 0)) * k;
+    z = (m(1, 0) - m(0, 1)) * k;
+  } else if (m(0, 0) > m(1, 1) && m(0, 0) > m(2, 2)) {
+    x = -0.5 * std::sqrt(1.0 + m(0, 0) - m(1, 1) - m(2, 2));
     const double k = 1.0 / (4.0 * x);
     y = (m(1, 0) + m(0, 1)) * k;
     z = (m(2, 0) + m(0, 2)) * k;
     w = (m(2, 1) - m(1, 2)) * k;
   } else if (m(1, 1) > m(2, 2)) {
-    t = 1.0 + m(1, 1) - m(2, 2) - m(0, 0);
-    if (t == 0.0)
-      return {};
-    y = -0.5 * std::sqrt(t);
+    y = -0.5 * std::sqrt(1.0 + m(1, 1) - m(2, 2) - m(0, 0));
     const double k = 1.0 / (4.0 * y);
     x = (m(1, 0) + m(0, 1)) * k;
     z = (m(2, 1) + m(1, 2)) * k;
     w = (m(0, 2) - m(2, 0)) * k;
   } else {
-    t = 1.0 + m(2, 2) - m(0, 0) - m(1, 1);
-    if (t == 0.0)
-      return {};
-    z = -0.5 * std::sqrt(t);
+    z = -0.5 * std::sqrt(1.0 + m(2, 2) - m(0, 0) - m(1, 1));
     const double k = 1.0 / (4.0 * z);
     x = (m(2, 0) + m(0, 2)) * k;
     y = (m(2, 1) + m(1, 2)) * k;

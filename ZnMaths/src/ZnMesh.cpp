@@ -2,18 +2,15 @@
 
 #include "internal/Blocks.h"
 
-#include <cstring>
-
 CEBPtrArray<CEBSignal> ZnMesh::OnAddSignalArray(64);
 CEBPtrArray<CEBSignal> ZnMesh::OnRemoveSignalArray(64);
 
 ZnMesh::ZnMesh() : OnChangedSignalArray(64) { OnAddEmitSignal(this); }
 
 ZnMesh::ZnMesh(const ZnMesh &other)
-    : CEBShareable(other), OnChangedSignalArray(64), m_Format(other.m_Format),
-      m_VertexCount(other.m_VertexCount) {
-  if (other.m_pData && Allocate(m_VertexCount))
-    std::memcpy(m_pData.get(), other.m_pData.get(), std::size_t(m_VertexCount) * m_Format.GetSize());
+    : CEBShareable(other), OnChangedSignalArray(64), m_Format(other.m_Format) {
+  if (other.m_pData)
+    Allocate(other.m_VertexCount, other.m_pData.get());
   OnAddEmitSignal(this);
 }
 
@@ -22,10 +19,8 @@ ZnMesh &ZnMesh::operator=(const ZnMesh &other) {
     return *this;
   Destroy();
   m_Format = other.m_Format;
-  if (other.m_pData && Allocate(other.m_VertexCount)) {
-    m_VertexCount = other.m_VertexCount;
-    std::memcpy(m_pData.get(), other.m_pData.get(), std::size_t(m_VertexCount) * m_Format.GetSize());
-  }
+  if (other.m_pData)
+    Allocate(other.m_VertexCount, other.m_pData.get());
   return *this;
 }
 
@@ -34,18 +29,16 @@ ZnMesh::~ZnMesh() {
   OnRemoveEmitSignal(this);
 }
 
-bool ZnMesh::Allocate(uint32_t vertexCount) {
-  m_pData = ZnBlock::Allocate("ZnMesh", vertexCount, m_Format.GetSize());
-  if (!m_pData)
-    m_VertexCount = 0;
+bool ZnMesh::Allocate(uint32_t vertexCount, const unsigned char *source) {
+  m_pData = ZnBlock::Allocate("ZnMesh", vertexCount, m_Format.GetSize(), source);
+  m_VertexCount = m_pData ? vertexCount : 0;
   return m_pData != nullptr;
 }
 
 bool ZnMesh::Create(const ZnMeshFormat &format, uint32_t vertexCount) {
   Destroy();
   m_Format = format;
-  m_VertexCount = vertexCount;
-  return Allocate(vertexCount);
+  return Allocate(vertexCount, nullptr);
 }
 
 void ZnMesh::Destroy() {

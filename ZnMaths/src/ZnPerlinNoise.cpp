@@ -66,30 +66,23 @@ float ZnPerlinNoise::Noise(const int32_t &x, const int32_t &y, const int32_t &z)
   return Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(z));
 }
 
-namespace {
-// The smoothing of the hash over the lattice neighbours, at lattice points.
-template <class Noise> float Smooth1(const Noise &hash, uint32_t x) {
-  return hash(x, 0u, 0u) / 2.0f + (hash(x - 1, 0u, 0u) + hash(x + 1, 0u, 0u)) / 4.0f;
+float ZnPerlinNoise::SmoothLattice(uint32_t x) const {
+  return Hash(x, 0, 0) / 2.0f + (Hash(x - 1, 0, 0) + Hash(x + 1, 0, 0)) / 4.0f;
 }
 
-template <class Noise> float Smooth2(const Noise &hash, uint32_t x, uint32_t y) {
+float ZnPerlinNoise::SmoothLattice(uint32_t x, uint32_t y) const {
   const float corners =
-      (hash(x - 1, y - 1, 0u) + hash(x + 1, y - 1, 0u) + hash(x - 1, y + 1, 0u) + hash(x + 1, y + 1, 0u)) *
+      (Hash(x - 1, y - 1, 0) + Hash(x + 1, y - 1, 0) + Hash(x - 1, y + 1, 0) + Hash(x + 1, y + 1, 0)) *
       0.0625f;
   const float sides =
-      (hash(x - 1, y, 0u) + hash(x + 1, y, 0u) + hash(x, y - 1, 0u) + hash(x, y + 1, 0u)) * 0.125f;
-  return corners + sides + hash(x, y, 0u) * 0.25f;
+      (Hash(x - 1, y, 0) + Hash(x + 1, y, 0) + Hash(x, y - 1, 0) + Hash(x, y + 1, 0)) * 0.125f;
+  return corners + sides + Hash(x, y, 0) * 0.25f;
 }
-} // namespace
 
-float ZnPerlinNoise::SmoothNoise(const float &x) const {
-  auto hash = [this](uint32_t a, uint32_t b, uint32_t c) { return Hash(a, b, c); };
-  return Smooth1(hash, Lattice(x));
-}
+float ZnPerlinNoise::SmoothNoise(const float &x) const { return SmoothLattice(Lattice(x)); }
 
 float ZnPerlinNoise::SmoothNoise(const float &x, const float &y) const {
-  auto hash = [this](uint32_t a, uint32_t b, uint32_t c) { return Hash(a, b, c); };
-  return Smooth2(hash, Lattice(x), Lattice(y));
+  return SmoothLattice(Lattice(x), Lattice(y));
 }
 
 float ZnPerlinNoise::Interpolate(const float &a, const float &b, float x) const {
@@ -98,49 +91,42 @@ float ZnPerlinNoise::Interpolate(const float &a, const float &b, float x) const 
 }
 
 float ZnPerlinNoise::InterpolatedNoise(float x) const {
-  auto hash = [this](uint32_t a, uint32_t b, uint32_t c) { return Hash(a, b, c); };
   const uint32_t lx = Lattice(x);
-  return Interpolate(Smooth1(hash, lx), Smooth1(hash, lx + 1), Fraction(x));
+  return Interpolate(SmoothLattice(lx), SmoothLattice(lx + 1), Fraction(x));
 }
 
 float ZnPerlinNoise::InterpolatedNoise(float x, float y) const {
-  auto hash = [this](uint32_t a, uint32_t b, uint32_t c) { return Hash(a, b, c); };
   const uint32_t lx = Lattice(x);
   const uint32_t ly = Lattice(y);
   const float fx = CosineWeight(Fraction(x));
   const float fy = CosineWeight(Fraction(y));
-  const float bottom = Smooth2(hash, lx, ly) * (1.0f - fx) + Smooth2(hash, lx + 1, ly) * fx;
-  const float top = Smooth2(hash, lx, ly + 1) * (1.0f - fx) + Smooth2(hash, lx + 1, ly + 1) * fx;
+  const float bottom = SmoothLattice(lx, ly) * (1.0f - fx) + SmoothLattice(lx + 1, ly) * fx;
+  const float top = SmoothLattice(lx, ly + 1) * (1.0f - fx) + SmoothLattice(lx + 1, ly + 1) * fx;
   return bottom * (1.0f - fy) + top * fy;
 }
 
-float ZnPerlinNoise::GetPerlinNoise(const float &x) const {
+template <class Octave> float ZnPerlinNoise::SumOctaves(Octave octave) const {
   float total = 0.0f;
+  // 2^i in 32 bits: from the 33rd octave on it wraps to 0.
   uint32_t frequency = 1;
   for (uint32_t i = 0; i < m_Octaves; ++i) {
     const double amplitude = std::pow(double(m_Persistence), double(i));
     // Once the amplitude underflows every further octave adds exactly 0.
     if (amplitude == 0.0)
       break;
-    const float fx = static_cast<float>(frequency) * x;
-    total = static_cast<float>(total + amplitude * InterpolatedNoise(fx));
+    total = static_cast<float>(total + amplitude * octave(static_cast<float>(frequency)));
     frequency *= 2;
   }
   return total;
 }
 
+float ZnPerlinNoise::GetPerlinNoise(const float &x) const {
+  return SumOctaves([this, x](float frequency) { return InterpolatedNoise(frequency * x); });
+}
+
 float ZnPerlinNoise::GetPerlinNoise(const float &x, const float &y) const {
-  float total = 0.0f;
-  uint32_t frequency = 1;
-  for (uint32_t i = 0; i < m_Octaves; ++i) {
-    const double amplitude = std::pow(double(m_Persistence), double(i));
-    if (amplitude == 0.0)
-      break;
-    const float fx = static_cast<float>(frequency) * x;
-    const float fy = static_cast<float>(frequency) * y;
-    total = static_cast<float>(total + amplitude * InterpolatedNoise(fx, fy));
-    frequency *= 2;
-  }
+  const float total =
+      SumOctaves([this, x, y](float frequency) { return InterpolatedNoise(frequency * x, frequency * y); });
   if (total <= -1.0f)
     return -1.0f;
   if (total >= 1.0f)

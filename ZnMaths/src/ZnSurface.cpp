@@ -2,18 +2,15 @@
 
 #include "internal/Blocks.h"
 
-#include <cstring>
-
 CEBPtrArray<CEBSignal> ZnSurface::OnAddSignalArray(64);
 CEBPtrArray<CEBSignal> ZnSurface::OnRemoveSignalArray(64);
 
 ZnSurface::ZnSurface() : OnChangedSignalArray(64) { OnAddEmitSignal(this); }
 
 ZnSurface::ZnSurface(const ZnSurface &other)
-    : CEBShareable(other), OnChangedSignalArray(64), m_Format(other.m_Format),
-      m_IndexCount(other.m_IndexCount) {
-  if (other.m_pData && Allocate(m_IndexCount))
-    std::memcpy(m_pData.get(), other.m_pData.get(), std::size_t(m_IndexCount) * m_Format.GetIndexSize());
+    : CEBShareable(other), OnChangedSignalArray(64), m_Format(other.m_Format) {
+  if (other.m_pData)
+    Allocate(other.m_IndexCount, other.m_pData.get());
   OnAddEmitSignal(this);
 }
 
@@ -22,10 +19,8 @@ ZnSurface &ZnSurface::operator=(const ZnSurface &other) {
     return *this;
   Destroy();
   m_Format = other.m_Format;
-  if (other.m_pData && Allocate(other.m_IndexCount)) {
-    m_IndexCount = other.m_IndexCount;
-    std::memcpy(m_pData.get(), other.m_pData.get(), std::size_t(m_IndexCount) * m_Format.GetIndexSize());
-  }
+  if (other.m_pData)
+    Allocate(other.m_IndexCount, other.m_pData.get());
   return *this;
 }
 
@@ -34,18 +29,16 @@ ZnSurface::~ZnSurface() {
   OnRemoveEmitSignal(this);
 }
 
-bool ZnSurface::Allocate(uint32_t indexCount) {
-  m_pData = ZnBlock::Allocate("ZnSurface", indexCount, m_Format.GetIndexSize());
-  if (!m_pData)
-    m_IndexCount = 0;
+bool ZnSurface::Allocate(uint32_t indexCount, const unsigned char *source) {
+  m_pData = ZnBlock::Allocate("ZnSurface", indexCount, m_Format.GetIndexSize(), source);
+  m_IndexCount = m_pData ? indexCount : 0;
   return m_pData != nullptr;
 }
 
 bool ZnSurface::Create(const ZnSurfaceFormat &format, uint32_t indexCount) {
   Destroy();
   m_Format = format;
-  m_IndexCount = indexCount;
-  return Allocate(indexCount);
+  return Allocate(indexCount, nullptr);
 }
 
 void ZnSurface::Destroy() {

@@ -1,99 +1,47 @@
 #include "ZnVector3f.h"
 
 #include "internal/CubicBases.h"
+#include "internal/VectorFamily.h"
 
-#include <algorithm>
 #include <cmath>
 
-bool ZnVector3f::IsEqual(const ZnVector3f &v, const float &eps) const {
-  const ZnVector3f d = *this - v;
-  return -eps < d.x && d.x < eps && -eps < d.y && d.y < eps && -eps < d.z && d.z < eps;
-}
+bool ZnVector3f::IsEqual(const ZnVector3f &v, const float &eps) const { return (*this - v).IsZero(eps); }
 
-bool ZnVector3f::IsZero(const float &eps) const {
-  return -eps < x && x < eps && -eps < y && y < eps && -eps < z && z < eps;
-}
+bool ZnVector3f::IsZero(const float &eps) const { return ZnVectorFamily::IsZero(*this, eps); }
 
 bool ZnVector3f::IsNormalized(const float &eps) const {
-  const float length = GetLength();
-  return 1.0f - eps < length && length < 1.0f + eps;
+  return ZnVectorFamily::IsNormalized(GetLength(), eps);
 }
 
 float ZnVector3f::GetLength() const { return std::sqrt(GetLengthSquare()); }
 
-ZnVector3f &ZnVector3f::Abs() {
-  x = std::fabs(x);
-  y = std::fabs(y);
-  z = std::fabs(z);
-  return *this;
-}
+ZnVector3f &ZnVector3f::Abs() { return ZnVectorFamily::Abs(*this); }
 
 ZnVector3f &ZnVector3f::Maximum(const ZnVector3f &a, const ZnVector3f &b) {
-  SetXYZ(a.x >= b.x ? a.x : b.x, a.y >= b.y ? a.y : b.y, a.z >= b.z ? a.z : b.z);
-  return *this;
+  return ZnVectorFamily::Maximum(*this, a, b);
 }
 
 ZnVector3f &ZnVector3f::Minimum(const ZnVector3f &a, const ZnVector3f &b) {
-  SetXYZ(a.x <= b.x ? a.x : b.x, a.y <= b.y ? a.y : b.y, a.z <= b.z ? a.z : b.z);
-  return *this;
+  return ZnVectorFamily::Minimum(*this, a, b);
 }
 
-// Among equal extremes the later component wins (z before y before x).
-float ZnVector3f::GetMaxCoord() const {
-  if (x > y)
-    return x > z ? x : z;
-  return y > z ? y : z;
-}
+float ZnVector3f::GetMaxCoord() const { return ZnVectorFamily::Coord(*this, GetMaxCoordIndex()); }
 
-float ZnVector3f::GetMinCoord() const {
-  if (x >= y)
-    return y < z ? y : z;
-  return x < z ? x : z;
-}
+float ZnVector3f::GetMinCoord() const { return ZnVectorFamily::Coord(*this, GetMinCoordIndex()); }
 
-uint32_t ZnVector3f::GetMaxCoordIndex() const {
-  if (x > y)
-    return x > z ? 0 : 2;
-  return y > z ? 1 : 2;
-}
+uint32_t ZnVector3f::GetMaxCoordIndex() const { return ZnVectorFamily::MaxCoordIndex(*this); }
 
-uint32_t ZnVector3f::GetMinCoordIndex() const {
-  if (x >= y)
-    return y < z ? 1 : 2;
-  return x < z ? 0 : 2;
-}
+uint32_t ZnVector3f::GetMinCoordIndex() const { return ZnVectorFamily::MinCoordIndex(*this); }
 
-ZnVector3f &ZnVector3f::Reflect(const ZnVector3f &n) {
-  const ZnVector3f f = GetFlipped();
-  const float d = f * n;
-  return *this = (n * 2.0f) * d - f;
-}
+ZnVector3f &ZnVector3f::Reflect(const ZnVector3f &n) { return ZnVectorFamily::Reflect(*this, n); }
 
-ZnVector3f &ZnVector3f::ToCylindrical() {
-  SetXYZ(std::sqrt(x * x + y * y), std::atan2(y, x), z);
-  return *this;
-}
+ZnVector3f &ZnVector3f::ToCylindrical() { return ZnVectorFamily::ToCylindrical(*this); }
 
-ZnVector3f &ZnVector3f::FromCylindrical() {
-  SetXYZ(x * std::cos(y), x * std::sin(y), z);
-  return *this;
-}
+ZnVector3f &ZnVector3f::FromCylindrical() { return ZnVectorFamily::FromCylindrical(*this); }
 
-ZnVector3f &ZnVector3f::ToSpherical() {
-  const float r = GetLength();
-  if (r != 0.0f)
-    SetXYZ(r, std::atan2(y, x), std::acos(std::clamp(z / r, -1.0f, 1.0f)));
-  return *this;
-}
+ZnVector3f &ZnVector3f::ToSpherical() { return ZnVectorFamily::ToSpherical(*this); }
 
-ZnVector3f &ZnVector3f::FromSpherical() {
-  const float r = x;
-  const float azimuth = y;
-  const float polar = z;
-  SetXYZ(r * std::sin(polar) * std::cos(azimuth), r * std::sin(polar) * std::sin(azimuth),
-         r * std::cos(polar));
-  return *this;
-}
+ZnVector3f &ZnVector3f::FromSpherical() { return ZnVectorFamily::FromSpherical(*this); }
 
 void ZnVector3f::Lerp(const ZnVector3f &a, const ZnVector3f &b, const float &t) {
   ZnCubic::Lerp(*this, a, b, t);

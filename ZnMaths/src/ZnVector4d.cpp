@@ -2,6 +2,7 @@
 
 #include "ZnMatrix.h"
 #include "internal/CubicBases.h"
+#include "internal/VectorFamily.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,10 @@ ZnVector4d::ZnVector4d(const float *values) : x(values[0]), y(values[1]), z(valu
 
 bool ZnVector4d::IsEqual(const ZnVector4d &v, const double &eps) const { return (*this - v).IsZero(eps); }
 
-bool ZnVector4d::IsZero(const double &eps) const {
-  return -eps < x && x < eps && -eps < y && y < eps && -eps < z && z < eps && -eps < w && w < eps;
-}
+bool ZnVector4d::IsZero(const double &eps) const { return ZnVectorFamily::IsZero(*this, eps); }
 
 bool ZnVector4d::IsNormalized(const double &eps) const {
-  const double length = GetLength();
-  return 1.0 - eps < length && length < 1.0 + eps;
+  return ZnVectorFamily::IsNormalized(GetLength(), eps);
 }
 
 ZnVector4d ZnVector4d::operator*(const ZnMatrix &m) const {
@@ -29,22 +27,14 @@ ZnVector4d ZnVector4d::operator*(const ZnMatrix &m) const {
 
 double ZnVector4d::GetLength() const { return std::sqrt(GetLengthSquare()); }
 
-ZnVector4d &ZnVector4d::Abs() {
-  x = std::fabs(x);
-  y = std::fabs(y);
-  z = std::fabs(z);
-  w = std::fabs(w);
-  return *this;
-}
+ZnVector4d &ZnVector4d::Abs() { return ZnVectorFamily::Abs(*this); }
 
 ZnVector4d &ZnVector4d::Maximum(const ZnVector4d &a, const ZnVector4d &b) {
-  SetXYZW(a.x >= b.x ? a.x : b.x, a.y >= b.y ? a.y : b.y, a.z >= b.z ? a.z : b.z, a.w >= b.w ? a.w : b.w);
-  return *this;
+  return ZnVectorFamily::Maximum(*this, a, b);
 }
 
 ZnVector4d &ZnVector4d::Minimum(const ZnVector4d &a, const ZnVector4d &b) {
-  SetXYZW(a.x <= b.x ? a.x : b.x, a.y <= b.y ? a.y : b.y, a.z <= b.z ? a.z : b.z, a.w <= b.w ? a.w : b.w);
-  return *this;
+  return ZnVectorFamily::Minimum(*this, a, b);
 }
 
 ZnVector4d &ZnVector4d::Quaternion2AxisRotation() {
@@ -97,9 +87,7 @@ void ZnVector4d::KBerp(const ZnVector4d &p0, const ZnVector4d &p1, const ZnVecto
 
 void ZnVector4d::KBerp(const ZnVector4d &p0, const ZnVector4d &p1, const ZnVector4d &p2, const float &t,
                        const float *tcb0, const float *tcb1) {
-  const double d0[3] = {tcb0[0], tcb0[1], tcb0[2]};
-  const double d1[3] = {tcb1[0], tcb1[1], tcb1[2]};
-  ZnCubic::KBerp(*this, p0, p1, p2, double(t), d0, d1);
+  ZnCubic::KBerpWidened(*this, p0, p1, p2, t, tcb0, tcb1);
 }
 
 void ZnVector4d::KBExerp(const ZnVector4d &p0, const ZnVector4d &p1, const ZnVector4d &p2,
@@ -111,9 +99,7 @@ void ZnVector4d::KBExerp(const ZnVector4d &p0, const ZnVector4d &p1, const ZnVec
 void ZnVector4d::KBExerp(const ZnVector4d &p0, const ZnVector4d &p1, const ZnVector4d &p2,
                          const ZnVector4d &p3, const float &t, const float *tcb0, const float *tcb1,
                          const float &s0, const float &s1) {
-  const double d0[3] = {tcb0[0], tcb0[1], tcb0[2]};
-  const double d1[3] = {tcb1[0], tcb1[1], tcb1[2]};
-  ZnCubic::KBExerp(*this, p0, p1, p2, p3, double(t), d0, d1, double(s0), double(s1));
+  ZnCubic::KBExerpWidened(*this, p0, p1, p2, p3, t, tcb0, tcb1, s0, s1);
 }
 
 void ZnVector4d::BSerp(const ZnVector4d &p0, const ZnVector4d &p1, const ZnVector4d &p2, const ZnVector4d &p3,

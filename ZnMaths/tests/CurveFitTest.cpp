@@ -1,7 +1,7 @@
 #include "ZnCurveFit.h"
 #include "ZnVector3d.h"
 
-#include "CEBLog.h"
+#include "kit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +20,6 @@ void ExpectNear(const std::vector<double> &actual, const std::vector<double> &ex
   for (size_t i = 0; i < actual.size(); ++i)
     EXPECT_NEAR(actual[i], expected[i], eps) << "entry " << i;
 }
-
-// Collects the log's errors while it lives.
-class ErrorLog : public CEBLogSignal {
-public:
-  ErrorLog() : CEBLogSignal(0) { CEBLog::OnLogConnectSignal(this); }
-  ~ErrorLog() override { CEBLog::OnLogDisconnectSignalById(GetId()); }
-  void Emit(CEBString text, uint32_t type, uintptr_t) override {
-    if (type == EB_LOG_ERROR)
-      errors.emplace_back(text.GetText());
-  }
-  std::vector<std::string> errors;
-};
 } // namespace
 
 TEST(CurveFit, ChordLengthParameters) {
@@ -72,12 +60,12 @@ TEST(CurveFit, ChordLengthOfDegenerateRuns) {
   ApproxChordLength(points, 4, 1, 3, t.data());
   ExpectNear(t, {-0.5, 0.0, 0.5, 1.0});
 
-  ErrorLog log;
+  zntest::LogCapture log;
   std::vector<double> untouched(4, 7.0);
   ApproxChordLength(points, 4, 1, 4, untouched.data());
   EXPECT_EQ(untouched, std::vector<double>(4, 7.0));
-  ASSERT_EQ(log.errors.size(), 1u);
-  EXPECT_NE(log.errors[0].find("[ApproxChordLength]"), std::string::npos);
+  EXPECT_EQ(log.count(EB_LOG_ERROR), 1) << log.all();
+  EXPECT_EQ(log.count(EB_LOG_ERROR, "[ApproxChordLength]"), 1);
 }
 
 TEST(CurveFit, BezierMatrix) {

@@ -185,7 +185,8 @@ TEST(Matrix, SingularMatricesStayUntouched) {
 }
 
 TEST(Matrix, QuaternionOfTheRotationBlock) {
-  EXPECT_EQ(Identity().GetQuaternion(), ZnVector4d(0.0, 0.0, 0.0, 0.0));
+  // The identity is a rotation too: the negated (0, 0, 0, 1), not zero.
+  EXPECT_EQ(Identity().GetQuaternion(), ZnVector4d(0.0, 0.0, 0.0, -1.0));
   ZnMatrix m;
   m.RotateXMatrix(180.0);
   const ZnVector4d q = m.GetQuaternion();
@@ -199,6 +200,26 @@ TEST(Matrix, QuaternionOfTheRotationBlock) {
   const ZnVector4d y = m.GetQuaternion();
   EXPECT_NEAR(y.y, -std::sin(60.0 * std::numbers::pi / 180.0), 1e-12);
   EXPECT_NEAR(y.w, -std::cos(60.0 * std::numbers::pi / 180.0), 1e-12);
+
+  // Every branch, down to the smallest turns: the negated textbook
+  // quaternion (sin(a/2) axis, cos(a/2)) to full precision.
+  const ZnVector3d axis = !ZnVector3d(1.0, 2.0, 3.0);
+  const double angles[] = {1e-6, 0.01, 10.0, 150.0, 179.0};
+  const ZnVector3d axes[] = {axis, ZnVector3d(1.0, 0.0, 0.0), ZnVector3d(0.0, 1.0, 0.0),
+                             ZnVector3d(0.0, 0.0, 1.0)};
+  for (const ZnVector3d &a : axes) {
+    for (double degrees : angles) {
+      SCOPED_TRACE(degrees);
+      m.RotateAxisMatrix(degrees, a);
+      const ZnVector4d q = m.GetQuaternion();
+      const double half = degrees * std::numbers::pi / 360.0;
+      const double s = std::sin(half);
+      EXPECT_NEAR(q.x, -a.x * s, 1e-15);
+      EXPECT_NEAR(q.y, -a.y * s, 1e-15);
+      EXPECT_NEAR(q.z, -a.z * s, 1e-15);
+      EXPECT_NEAR(q.w, -std::cos(half), 1e-15);
+    }
+  }
 }
 
 TEST(Matrix, Projections) {

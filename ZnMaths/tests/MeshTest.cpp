@@ -4,7 +4,7 @@
 #include "ZnSurface.h"
 
 #include "CEBData.h"
-#include "CEBLog.h"
+#include "kit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +42,6 @@ public:
 private:
   int *m_Count;
   bool *m_Alive;
-};
-
-class ErrorLog : public CEBLogSignal {
-public:
-  ErrorLog() : CEBLogSignal(0) { CEBLog::OnLogConnectSignal(this); }
-  ~ErrorLog() override { CEBLog::OnLogDisconnectSignalById(GetId()); }
-  void Emit(CEBString text, uint32_t type, uintptr_t) override {
-    if (type == EB_LOG_ERROR)
-      errors.emplace_back(text.GetText());
-  }
-  std::vector<std::string> errors;
 };
 } // namespace
 
@@ -227,16 +216,16 @@ TEST_F(Buffers, IndexFormatsAndSurfaces) {
 TEST_F(Buffers, WithoutTypedValuesNothingIsAllocated) {
   const uint32_t none[32] = {};
   CEBData::SetSizeTable(none);
-  ErrorLog log;
+  zntest::LogCapture log;
   ZnMesh mesh;
   EXPECT_FALSE(mesh.Create(ZnMeshFormat(0x2A21), 10));
   EXPECT_FALSE(mesh.IsCreated());
   EXPECT_EQ(mesh.GetVertexCount(), 0u);
   ZnSurface surface;
   EXPECT_FALSE(surface.Create(ZnSurfaceFormat(3), 10));
-  ASSERT_EQ(log.errors.size(), 2u);
-  EXPECT_EQ(log.errors[0].rfind("[ZnMesh]", 0), 0u);
-  EXPECT_EQ(log.errors[1].rfind("[ZnSurface]", 0), 0u);
+  ASSERT_EQ(log.count(EB_LOG_ERROR), 2) << log.all();
+  EXPECT_EQ(log.messages()[0].text.rfind("[ZnMesh]", 0), 0u);
+  EXPECT_EQ(log.messages()[1].text.rfind("[ZnSurface]", 0), 0u);
 }
 
 TEST(MeshConverter, EntryPassesItsNames) {

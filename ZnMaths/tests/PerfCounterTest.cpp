@@ -1,6 +1,6 @@
 #include "ZnPerfCounter.h"
 
-#include "CEBLog.h"
+#include "kit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,14 @@ public:
   }
 };
 
-class InfoLog : public CEBLogSignal {
-public:
-  InfoLog() : CEBLogSignal(0) { CEBLog::OnLogConnectSignal(this); }
-  ~InfoLog() override { CEBLog::OnLogDisconnectSignalById(GetId()); }
-  void Emit(CEBString text, uint32_t type, uintptr_t data) override {
-    if (type == EB_LOG_INFO && data == 0)
-      lines.emplace_back(text.GetText());
-  }
+// The Info lines with data word 0, as PrintStats writes them.
+std::vector<std::string> InfoLines(const zntest::LogCapture &log) {
   std::vector<std::string> lines;
-};
+  for (const zntest::LogMessage &m : log.messages())
+    if (m.level == EB_LOG_INFO && m.data == 0)
+      lines.push_back(m.text);
+  return lines;
+}
 
 // A known rate, so no test but the calibration one waits for a second.
 class PerfCounter : public ::testing::Test {
@@ -81,16 +79,15 @@ TEST_F(PerfCounter, PrintedLine) {
   counter.Interval(0, 4000000);
   counter.Interval(0, 10000000);
   Driven idle("Idle");
-  InfoLog log;
+  zntest::LogCapture log;
   counter.PrintStats();
   idle.PrintStats();
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[0], "Frame C:2 T:7 M:5 A:3 TPS:2000000000 PS:2GHz");
-  EXPECT_EQ(log.lines[1], "Idle C:0 T:0 M:0 A:- TPS:2000000000 PS:2GHz");
+  EXPECT_EQ(InfoLines(log), (std::vector<std::string>{"Frame C:2 T:7 M:5 A:3 TPS:2000000000 PS:2GHz",
+                                                      "Idle C:0 T:0 M:0 A:- TPS:2000000000 PS:2GHz"}));
 }
 
 TEST_F(PerfCounter, ClassWideListHoldsTheLiveCounters) {
-  InfoLog log;
+  zntest::LogCapture log;
   auto first = std::make_unique<Driven>("first");
   Driven second("second");
   {
@@ -98,16 +95,18 @@ TEST_F(PerfCounter, ClassWideListHoldsTheLiveCounters) {
     copy.Interval(0, 2000000);
   }
   ZnPerfCounter::PrintAll();
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[0].rfind("first ", 0), 0u);
-  EXPECT_EQ(log.lines[1].rfind("second C:0", 0), 0u);
+  std::vector<std::string> lines = InfoLines(log);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("first ", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("second C:0", 0), 0u);
 
   second.Interval(0, 2000000);
   first.reset();
-  log.lines.clear();
+  log.clear();
   ZnPerfCounter::PrintAll();
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].rfind("second C:1", 0), 0u);
+  lines = InfoLines(log);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("second C:1", 0), 0u);
   ZnPerfCounter::ResetAll();
   uint32_t count, total, average, maximum;
   second.GetStats(count, total, average, maximum);

@@ -165,3 +165,30 @@ TEST(Vector, RowVectorTimesMatrix) {
   w *= m;
   EXPECT_EQ(w, ZnVector4d(0.0, 4.0, 8.0, 12.0));
 }
+
+TEST(Vector, FloatClassMatchesTheDoubleClass) {
+  // The float class runs the same operations in float: compare each with
+  // the double result.
+  const ZnVector3f f(3.0f, -4.0f, 12.0f), n(0.0f, 0.6f, 0.8f);
+  const ZnVector3d d(3.0, -4.0, 12.0), nd(0.0, 0.6, 0.8);
+  auto expectNear = [](const ZnVector3f &a, const ZnVector3d &b) {
+    EXPECT_NEAR(a.x, b.x, 1e-5);
+    EXPECT_NEAR(a.y, b.y, 1e-5);
+    EXPECT_NEAR(a.z, b.z, 1e-5);
+  };
+  expectNear(f.GetReflection(n), d.GetReflection(nd));
+  expectNear(f.GetCylindrical(), d.GetCylindrical());
+  expectNear(f.GetSpherical(), d.GetSpherical());
+  ZnVector3f back = f.GetSpherical();
+  back.FromSpherical();
+  expectNear(back, d);
+  expectNear(f.GetAbs(), d.GetAbs());
+  expectNear(f.GetMaximum(n), d.GetMaximum(nd));
+  expectNear(f.GetMinimum(n), d.GetMinimum(nd));
+  EXPECT_EQ(f.GetMaxCoord(), 12.0f);
+  EXPECT_EQ(f.GetMinCoord(), -4.0f);
+  EXPECT_EQ(f.GetMinCoordIndex(), 1u);
+  EXPECT_TRUE(n.IsNormalized(1e-6f));
+  EXPECT_TRUE(f.IsEqual(ZnVector3f(3.25f, -4.0f, 12.0f), 0.5f));
+  EXPECT_FALSE(f.IsEqual(ZnVector3f(3.5f, -4.0f, 12.0f), 0.5f));
+}

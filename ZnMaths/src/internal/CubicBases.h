@@ -67,6 +67,24 @@ void KBExerp(V &out, const V &p0, const V &p1, const V &p2, const V &p3, S t, co
   Herp(out, p1, p2, ts, td, t);
 }
 
+// The float forms of the double classes: t, the triples and the scales
+// widen to double, and then exactly the double form runs.
+template <class V>
+void KBerpWidened(V &out, const V &p0, const V &p1, const V &p2, float t, const float *tcb0,
+                  const float *tcb1) {
+  const double d0[3] = {tcb0[0], tcb0[1], tcb0[2]};
+  const double d1[3] = {tcb1[0], tcb1[1], tcb1[2]};
+  KBerp(out, p0, p1, p2, double(t), d0, d1);
+}
+
+template <class V>
+void KBExerpWidened(V &out, const V &p0, const V &p1, const V &p2, const V &p3, float t, const float *tcb0,
+                    const float *tcb1, float s0, float s1) {
+  const double d0[3] = {tcb0[0], tcb0[1], tcb0[2]};
+  const double d1[3] = {tcb1[0], tcb1[1], tcb1[2]};
+  KBExerp(out, p0, p1, p2, p3, double(t), d0, d1, double(s0), double(s1));
+}
+
 template <class V, class S> void BSerp(V &out, const V &p0, const V &p1, const V &p2, const V &p3, S t) {
   const S t2 = t * t;
   const S t3 = t2 * t;
