@@ -20,10 +20,10 @@ extern "C" {
 
 // Appends an item to the popup parentId (or the menu bar); returns its id,
 // 0 when the parent is not a popup or the id is refused.
-PXW_API int32_t pxwMenuAddItem(int32_t parentId, int32_t id, const char *text,
-                               uintptr_t userData, PXWCALLBACKMENU callback);
-PXW_API int32_t pxwMenuAddPopup(int32_t parentId, int32_t id, const char *text,
-                                uintptr_t userData, PXWCALLBACKMENU callback);
+PXW_API int32_t pxwMenuAddItem(int32_t parentId, int32_t id, const char *text, uintptr_t userData,
+                               PXWCALLBACKMENU callback);
+PXW_API int32_t pxwMenuAddPopup(int32_t parentId, int32_t id, const char *text, uintptr_t userData,
+                                PXWCALLBACKMENU callback);
 // False when no item has the id.
 PXW_API bool pxwMenuRemove(int32_t id);
 PXW_API bool pxwMenuRemoveChildren(int32_t popupId);

@@ -20,7 +20,9 @@ typedef void (*PXWCALLBACKMENU)(unsigned short id, uintptr_t userData);
 // button message, its event bit; x, y: client pixels, y counted from the bottom.
 typedef void (*PXWCALLBACKMOUSE)(uint32_t flags, int x, int y);
 typedef void (*PXWCALLBACKSIZE)(int width, int height);
-// Messages from WM_USER up.
+// Messages from WM_USER up. Another thread or program posts one as an X
+// ClientMessage of type "PXW_MESSAGE" to the window, format 32, holding the
+// message, wParam and lParam in its first three longs.
 typedef void (*PXWCALLBACKUSER)(unsigned int message, WPARAM wParam, LPARAM lParam);
 
 extern "C" {
@@ -43,8 +45,9 @@ PXW_API void pxwInitDescriptor(const PIXELFORMATDESCRIPTOR *descriptor);
 // descriptor; 0 when the device has none or none can serve it.
 PXW_API int pxwChoosePixelFormat(HDC device, const PIXELFORMATDESCRIPTOR *descriptor);
 
-// Creates the window (320 x 200, not shown), its menu bar and its GL
-// context, made current; 0 when a step fails.
+// Creates the window (320 x 200, not shown until the loop runs), its menu
+// bar and its GL context, made current; 0 when a step fails or pxwInit has
+// not run. A window made before goes.
 PXW_API HWND pxwWindowCreate(const char *title);
 PXW_API HWND pxwWindowGet();
 // Adopts a window made elsewhere (0 forgets it) and takes its size.
@@ -66,8 +69,10 @@ PXW_API bool pxwWindowSetTitle(const char *title);
 PXW_API bool pxwWindowSwap();
 
 // Runs the message loop until pxwMainLoopStop (or closing the window); 0.
+// It never waits: the draw callback sets the pace of its passes.
 PXW_API int pxwMainLoopStart();
-// Destroys the toolkit's own window and ends the loop.
+// Destroys the toolkit's own window (an adopted one is only forgotten) and
+// ends the loop.
 PXW_API void pxwMainLoopStop();
 
 } // extern "C"

@@ -193,7 +193,9 @@ inline constexpr int VK_OEM_7 = 0xDE;      // '"
 inline constexpr int VK_OEM_102 = 0xE2;    // the extra key beside left Shift
 
 // Word packing of message parameters.
-inline constexpr unsigned int pxwLoWord(uintptr_t v) { return static_cast<unsigned int>(v & 0xFFFF); }
+inline constexpr unsigned int pxwLoWord(uintptr_t v) {
+  return static_cast<unsigned int>(v & 0xFFFF);
+}
 inline constexpr unsigned int pxwHiWord(uintptr_t v) {
   return static_cast<unsigned int>((v >> 16) & 0xFFFF);
 }

@@ -1,6 +1,7 @@
 #include "WindowTestDriver.h"
 
 #include <GL/gl.h>
+#include <X11/XKBlib.h>
 
 using namespace pxwtest;
 
@@ -30,11 +31,15 @@ struct FrameWatch {
 
 TEST_F(WindowLoop, ShowsNothingBeforeTheLoopStarts) {
   EXPECT_EQ(pxwWindowGet(), m_window);
-  pxwWindowShow();
-  pxwWindowSetMode(true);
-  pxwWindowSetMode(false);
-  XSync(m_input.display(), False);
-  EXPECT_FALSE(m_input.viewable(m_window));
+  // Once a loop has run in the process, showing works at once (run alone,
+  // as CTest runs it, the test sees the first loop).
+  if (!loopHasRun()) {
+    pxwWindowShow();
+    pxwWindowSetMode(true);
+    pxwWindowSetMode(false);
+    XSync(m_input.display(), False);
+    EXPECT_FALSE(m_input.viewable(m_window));
+  }
   // The size set before the loop is the client size once it runs, below the bar.
   int barHeight = 0;
   EXPECT_TRUE(Script::run({ready(), act([&] {
@@ -144,11 +149,15 @@ TEST_F(WindowLoop, HeldKeyGivesOnePressAndOneRelease) {
   EXPECT_TRUE(Script::run({
       ready(),
       act([&] {
-        // A press of a key that is down already is the server's repeat.
+        // The server repeats a held key soon and often for this test.
+        unsigned int delay = 0, interval = 0;
+        XkbGetAutoRepeatRate(m_input.display(), XkbUseCoreKbd, &delay, &interval);
+        XkbSetAutoRepeatRate(m_input.display(), XkbUseCoreKbd, 100, 20);
         m_input.key(XK_a, true);
-        m_input.key(XK_a, true);
-        m_input.key(XK_a, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         m_input.key(XK_a, false);
+        XkbSetAutoRepeatRate(m_input.display(), XkbUseCoreKbd, delay, interval);
+        XSync(m_input.display(), False);
       }),
       until([] { return record().keys.size() >= 2; }),
       actAndSettle([] {}),
@@ -157,11 +166,20 @@ TEST_F(WindowLoop, HeldKeyGivesOnePressAndOneRelease) {
 }
 
 TEST_F(WindowLoop, KeysArriveAsVirtualKeyCodes) {
-  const std::vector<std::pair<KeySym, int>> table = {
-      {XK_z, 'Z'},           {XK_7, '7'},           {XK_F5, VK_F1 + 4},     {XK_Left, VK_LEFT},
-      {XK_Return, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_space, VK_SPACE},  {XK_KP_Add, VK_ADD},
-      {XK_Shift_L, VK_SHIFT}, {XK_Control_R, VK_CONTROL}, {XK_minus, VK_OEM_MINUS},
-      {XK_Delete, VK_DELETE}, {XK_Tab, VK_TAB},      {XK_BackSpace, VK_BACK}};
+  const std::vector<std::pair<KeySym, int>> table = {{XK_z, 'Z'},
+                                                     {XK_7, '7'},
+                                                     {XK_F5, VK_F1 + 4},
+                                                     {XK_Left, VK_LEFT},
+                                                     {XK_Return, VK_RETURN},
+                                                     {XK_Escape, VK_ESCAPE},
+                                                     {XK_space, VK_SPACE},
+                                                     {XK_KP_Add, VK_ADD},
+                                                     {XK_Shift_L, VK_SHIFT},
+                                                     {XK_Control_R, VK_CONTROL},
+                                                     {XK_minus, VK_OEM_MINUS},
+                                                     {XK_Delete, VK_DELETE},
+                                                     {XK_Tab, VK_TAB},
+                                                     {XK_BackSpace, VK_BACK}};
   std::vector<std::pair<int, int>> expected;
   std::vector<Step> steps = {ready()};
   for (const auto &[symbol, key] : table) {
@@ -194,7 +212,9 @@ TEST_F(WindowLoop, WaitingKeyDownGoesBeforeOlderMessages) {
   EXPECT_TRUE(Script::run({
       ready(),
       act([&] { m_input.moveToClient(20, 20); }),
-      until([] { return !record().mouse.empty(); }),
+      until([] {
+        return !record().mouse.empty() && record().mouse.back() == MouseEvent{0, 20, 20};
+      }),
       actAndSettle([&] {
         record().order.clear();
         m_input.button(Button1, true);
@@ -247,11 +267,10 @@ TEST_F(WindowLoop, FullScreenCoversTheScreen) {
 }
 
 TEST_F(WindowLoop, AdoptedWindowIsUsedAndLeftToItsMaker) {
-  pxwMainLoopStop();
-  pxwMainLoopStart();
+  closeWindow();
   Display *display = m_input.display();
-  const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 150,
-                                           0, 0, 0);
+  const Window other =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 150, 0, 0, 0);
   XMapWindow(display, other);
   XSync(display, False);
 
@@ -265,8 +284,7 @@ TEST_F(WindowLoop, AdoptedWindowIsUsedAndLeftToItsMaker) {
   EXPECT_EQ(pxwMouseGetX(), 30);
   EXPECT_EQ(pxwMouseGetY(), 150 - 1 - 40);
 
-  pxwMainLoopStop();
-  pxwMainLoopStart();
+  closeWindow();
   EXPECT_EQ(pxwWindowGet(), 0u);
   XWindowAttributes a{};
   EXPECT_TRUE(XGetWindowAttributes(display, other, &a));
@@ -333,8 +351,7 @@ TEST(WindowPixelFormat, WindowCreationFailsWithoutAServingFormat) {
   pfd.cDepthBits = 32; // more than the software renderer offers: the nearest serves
   pxwInitDescriptor(&pfd);
   EXPECT_NE(pxwWindowCreate("served"), 0u);
-  pxwMainLoopStop();
-  pxwMainLoopStart();
+  closeWindow();
   // Back to the toolkit's own descriptor for the tests that follow.
   pfd.cDepthBits = 32;
   pfd.cStencilBits = 0;
@@ -347,4 +364,24 @@ TEST(WindowScreen, SizeIsTheScreens) {
   EXPECT_EQ(pxwScreenGetWidth(), DisplayWidth(display, DefaultScreen(display)));
   EXPECT_EQ(pxwScreenGetHeight(), DisplayHeight(display, DefaultScreen(display)));
   XCloseDisplay(display);
+}
+
+// A program may start the toolkit where there is no display (the kernel's
+// own tests do): every call answers, none ends the process.
+TEST(WindowWithoutDisplay, EveryCallAnswers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        const bool answered = pxwInit(nullptr, nullptr) == 1 && pxwWindowCreate("nowhere") == 0 &&
+                              pxwKeyboardGetFlags() == 0 && pxwScreenGetWidth() == 0 &&
+                              !pxwMouseSetXY(1, 1, true) &&
+                              pxwMouseSetCursorFromResource(nullptr, IDC_WAIT) == 0 &&
+                              pxwMouseSetCursorFromFile("/nowhere.cursor") == 0 &&
+                              // What the failed creation made before the window stays: the menu.
+                              pxwMenuAddPopup(PXW_MENU_BAR, 0x4100, "File", 0, nullptr) == 0x4100;
+        pxwMainLoopStop();
+        std::exit(answered && pxwMainLoopStart() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -194,6 +195,27 @@ public:
     return {x, y};
   }
 
+  // The cursor shown at the pointer now: its server serial, size and first pixel.
+  struct Cursor {
+    unsigned long serial = 0;
+    int width = 0;
+    int height = 0;
+    uint32_t pixel = 0; // ARGB
+  };
+  Cursor shownCursor() const {
+    int event = 0, error = 0, major = 2, minor = 0;
+    Cursor shown;
+    if (!XFixesQueryExtension(m_display, &event, &error) ||
+        !XFixesQueryVersion(m_display, &major, &minor))
+      return shown;
+    if (XFixesCursorImage *image = XFixesGetCursorImage(m_display)) {
+      shown = {image->cursor_serial, image->width, image->height,
+               static_cast<uint32_t>(image->pixels[0])};
+      XFree(image);
+    }
+    return shown;
+  }
+
   bool viewable(Window window) const {
     XWindowAttributes a{};
     return window && XGetWindowAttributes(m_display, window, &a) && a.map_state == IsViewable;
@@ -275,6 +297,20 @@ private:
   Display *m_display;
 };
 
+// Whether this process has run the message loop: from then on the window
+// shows as soon as it is asked to.
+inline bool &loopHasRun() {
+  static bool ran = false;
+  return ran;
+}
+
+// Ends the loop's window at once: the loop takes the quit message.
+inline void closeWindow() {
+  pxwMainLoopStop();
+  pxwMainLoopStart();
+  loopHasRun() = true;
+}
+
 // One step of a script run from the draw callback: called on every pass
 // until it returns true.
 using Step = std::function<bool()>;
@@ -303,7 +339,8 @@ public:
     Script script(std::move(steps), timeoutMs, true);
     script.loop();
     if (!script.done())
-      ADD_FAILURE() << "script stopped at step " << script.m_next << " of " << script.m_steps.size();
+      ADD_FAILURE() << "script stopped at step " << script.m_next << " of "
+                    << script.m_steps.size();
     return script.done();
   }
 
@@ -325,6 +362,7 @@ private:
         m_stopWhenDone(stopWhenDone) {}
 
   void loop() {
+    loopHasRun() = true;
     s_current = this;
     pxwCallbackDraw(&Script::draw);
     EXPECT_EQ(pxwMainLoopStart(), 0);
@@ -392,10 +430,8 @@ protected:
     for (unsigned int b : {Button1, Button2, Button3})
       m_input.button(b, false);
     // A window left over is closed, and the loop takes the quit message.
-    if (pxwWindowGet()) {
-      pxwMainLoopStop();
-      pxwMainLoopStart();
-    }
+    if (pxwWindowGet())
+      closeWindow();
   }
 
   // Shown, focused and sized: ready for input.

@@ -1,11 +1,11 @@
 #include "window/internal/MenuView.h"
 
+#include "window/internal/KeyMap.h"
 #include "window/internal/MenuTree.h"
 #include "window/internal/MessageQueue.h"
 #include "window/internal/WindowState.h"
 
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 
@@ -13,10 +13,10 @@ namespace pxw::window {
 
 namespace {
 
-constexpr int kBarPadding = 8;     // left and right of a bar item's text
-constexpr int kPopupPadding = 12;  // left and right of a popup's texts
-constexpr int kShortcutGap = 24;   // between an item's text and its shortcut
-constexpr int kArrowWidth = 14;    // the mark of an item that opens a popup
+constexpr int kBarPadding = 8;    // left and right of a bar item's text
+constexpr int kPopupPadding = 12; // left and right of a popup's texts
+constexpr int kShortcutGap = 24;  // between an item's text and its shortcut
+constexpr int kArrowWidth = 14;   // the mark of an item that opens a popup
 constexpr int kVerticalPadding = 3;
 constexpr int kMinPopupWidth = 60;
 
@@ -79,8 +79,7 @@ bool MenuView::create(Display *display, Window frame) {
   a.background_pixel = m_background;
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
   m_bar = XCreateWindow(display, frame, 0, 0, 1, static_cast<unsigned int>(m_itemHeight), 0,
-                        CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
-                        &a);
+                        CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
   m_gc = XCreateGC(display, m_bar, 0, nullptr);
   XSetFont(display, m_gc, m_font->fid);
   return true;
@@ -173,8 +172,10 @@ void MenuView::handle(const XEvent &event) {
     pointer(event);
     break;
   case KeyPress:
-    if (m_tracking)
-      key(event.xkey);
+    if (m_tracking) {
+      bool extended = false;
+      key(virtualKeyOf(event.xkey, extended));
+    }
     break;
   default:
     break;
@@ -228,9 +229,8 @@ MenuView::Hit MenuView::hitTest(int rootX, int rootY) const {
   }
   int barX = 0, barY = 0;
   Window child = 0;
-  if (!m_attached ||
-      !XTranslateCoordinates(m_display, m_bar, DefaultRootWindow(m_display), 0, 0, &barX, &barY,
-                             &child))
+  if (!m_attached || !XTranslateCoordinates(m_display, m_bar, DefaultRootWindow(m_display), 0, 0,
+                                            &barX, &barY, &child))
     return {};
   if (rootY < barY || rootY >= barY + m_itemHeight || rootX < barX || rootX >= barX + m_width)
     return {};
@@ -269,8 +269,7 @@ void MenuView::openBarItem(int index) {
     return;
   int barX = 0, barY = 0;
   Window child = 0;
-  XTranslateCoordinates(m_display, m_bar, DefaultRootWindow(m_display), 0, 0, &barX, &barY,
-                        &child);
+  XTranslateCoordinates(m_display, m_bar, DefaultRootWindow(m_display), 0, 0, &barX, &barY, &child);
   openLevel(item.submenu.get(), barX + barItemX(index), barY + m_itemHeight);
 }
 
@@ -391,7 +390,7 @@ void MenuView::pointer(const XEvent &event) {
   }
 }
 
-void MenuView::key(const XKeyEvent &event) {
+void MenuView::key(int virtualKey) {
   PXWMENU *root = state().menus.root();
   if (!root || root->items.empty()) {
     close();
@@ -399,41 +398,37 @@ void MenuView::key(const XKeyEvent &event) {
   }
   const int barCount = static_cast<int>(root->items.size());
   const int deepest = static_cast<int>(m_levels.size()) - 1;
-  XKeyEvent copy = event;
-  switch (XLookupKeysym(&copy, 0)) {
-  case XK_Escape:
+  const int lit = deepest >= 0 ? m_levels[deepest].highlight : -1;
+  switch (virtualKey) {
+  case VK_ESCAPE:
     if (deepest > 0)
       closeLevelsFrom(deepest);
     else
       close();
     break;
-  case XK_Up:
-  case XK_Down:
-  case XK_KP_Up:
-  case XK_KP_Down: {
+  case VK_F10:
+  case VK_MENU:
+    close();
+    break;
+  case VK_UP:
+  case VK_DOWN: {
     if (deepest < 0)
       break;
-    const KeySym symbol = XLookupKeysym(&copy, 0);
-    const bool down = symbol == XK_Down || symbol == XK_KP_Down;
     const int count = static_cast<int>(m_levels[deepest].menu->items.size());
-    const int current = m_levels[deepest].highlight;
-    const int next = down ? (current + 1) % count : (current <= 0 ? count - 1 : current - 1);
+    const int next = virtualKey == VK_DOWN ? (lit + 1) % count : (lit <= 0 ? count - 1 : lit - 1);
     highlight(deepest, next, false);
     break;
   }
-  case XK_Right:
-  case XK_KP_Right:
-    if (deepest >= 0 && m_levels[deepest].highlight >= 0 &&
-        opensPopup(m_levels[deepest].menu->items[m_levels[deepest].highlight])) {
-      activate(deepest, m_levels[deepest].highlight);
+  case VK_RIGHT:
+    if (lit >= 0 && opensPopup(m_levels[deepest].menu->items[lit])) {
+      activate(deepest, lit);
     } else {
       openBarItem((m_barItem + 1) % barCount);
       if (!m_levels.empty())
         highlight(0, 0, false);
     }
     break;
-  case XK_Left:
-  case XK_KP_Left:
+  case VK_LEFT:
     if (deepest > 0) {
       closeLevelsFrom(deepest);
     } else {
@@ -442,11 +437,10 @@ void MenuView::key(const XKeyEvent &event) {
         highlight(0, 0, false);
     }
     break;
-  case XK_Return:
-  case XK_KP_Enter:
-  case XK_space:
-    if (deepest >= 0 && m_levels[deepest].highlight >= 0)
-      activate(deepest, m_levels[deepest].highlight);
+  case VK_RETURN:
+  case VK_SPACE:
+    if (lit >= 0)
+      activate(deepest, lit);
     else if (deepest < 0 && m_barItem >= 0 && !root->items[m_barItem].submenu)
       command(root->items[m_barItem].record->id);
     break;

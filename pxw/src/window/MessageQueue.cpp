@@ -21,7 +21,7 @@ std::optional<Message> takeMessage() {
   if (g_queue.empty())
     return std::nullopt;
   auto it = std::find_if(g_queue.begin(), g_queue.end(),
-                         [](const Message &m) { return m.message == 0xFFFFFF; });
+                         [](const Message &m) { return m.message == WM_KEYDOWN; });
   if (it == g_queue.end())
     it = g_queue.begin();
   const Message message = *it;

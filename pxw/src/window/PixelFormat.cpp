@@ -32,8 +32,8 @@ int attribute(Display *display, GLXFBConfig config, int name) {
 bool serves(Display *display, GLXFBConfig config, const PIXELFORMATDESCRIPTOR &wanted) {
   if (wanted.iPixelType != PFD_TYPE_RGBA && wanted.iPixelType != PFD_TYPE_COLORINDEX)
     return false;
-  const int renderBits = wanted.iPixelType == PFD_TYPE_COLORINDEX ? GLX_COLOR_INDEX_BIT
-                                                                   : GLX_RGBA_BIT;
+  const int renderBits =
+      wanted.iPixelType == PFD_TYPE_COLORINDEX ? GLX_COLOR_INDEX_BIT : GLX_RGBA_BIT;
   if (!(attribute(display, config, GLX_RENDER_TYPE) & renderBits))
     return false;
   const int drawables = attribute(display, config, GLX_DRAWABLE_TYPE);
@@ -53,9 +53,7 @@ bool serves(Display *display, GLXFBConfig config, const PIXELFORMATDESCRIPTOR &w
 }
 
 // Falling short of a wanted size costs more than going beyond it.
-int distance(int wanted, int have) {
-  return have < wanted ? 8 * (wanted - have) : have - wanted;
-}
+int distance(int wanted, int have) { return have < wanted ? 8 * (wanted - have) : have - wanted; }
 
 int cost(Display *display, GLXFBConfig config, const PIXELFORMATDESCRIPTOR &wanted) {
   const int colour = attribute(display, config, GLX_RED_SIZE) +

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "window/internal/KeyMap.h"
 #include "window/internal/MessageQueue.h"
 #include "window/internal/WindowState.h"
@@ -9,7 +8,8 @@ namespace pxw::window {
 namespace {
 
 LPARAM pointParam(int x, int y) {
-  return static_cast<LPARAM>(pxwMakeLong(static_cast<unsigned int>(x), static_cast<unsigned int>(y)));
+  return static_cast<LPARAM>(
+      pxwMakeLong(static_cast<unsigned int>(x), static_cast<unsigned int>(y)));
 }
 
 // X tells the buttons held before the event; the message tells them after it.
@@ -61,7 +61,6 @@ void key(Display *display, const XKeyEvent &event) {
   if (event.keycode > 255)
     return;
   const bool down = event.type == KeyPress;
-  fprintf(stderr, "KEY %d code %u time %lu\n", event.type, event.keycode, event.time);
   if (!down && isRepeatRelease(display, event))
     return;
   const bool repeat = down && s.keysDown[event.keycode];

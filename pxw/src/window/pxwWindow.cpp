@@ -68,6 +68,16 @@ void showWindow() {
   XFlush(display);
 }
 
+bool isKeyMessage(unsigned int message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+         message == WM_SYSKEYUP;
+}
+
+void menuKey(const Message &message) {
+  if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN)
+    state().menuView.key(static_cast<int>(message.wParam));
+}
+
 // The frame: black, named, closed through the window manager's protocol.
 Window createFrame(Display *display, const std::string &title) {
   const int screen = DefaultScreen(display);
@@ -105,8 +115,8 @@ Window createClient(Display *display, Window frame, const XVisualInfo &visual) {
   a.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask;
   const int bar = s.menuView.height();
   return XCreateWindow(display, frame, 0, bar, kCreateWidth,
-                       static_cast<unsigned int>(std::max(1, kCreateHeight - bar)), 0,
-                       visual.depth, InputOutput, visual.visual,
+                       static_cast<unsigned int>(std::max(1, kCreateHeight - bar)), 0, visual.depth,
+                       InputOutput, visual.visual,
                        CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &a);
 }
 
@@ -133,7 +143,8 @@ void layoutFrame(int frameWidth, int frameHeight, bool notify) {
   s.menuView.resize(frameWidth);
   s.clientWidth = std::max(0, frameWidth);
   s.clientHeight = std::max(0, frameHeight - bar);
-  XMoveResizeWindow(s.device, s.client, 0, bar, static_cast<unsigned int>(std::max(1, s.clientWidth)),
+  XMoveResizeWindow(s.device, s.client, 0, bar,
+                    static_cast<unsigned int>(std::max(1, s.clientWidth)),
                     static_cast<unsigned int>(std::max(1, s.clientHeight)));
   if (notify && (s.clientWidth != s.reportedWidth || s.clientHeight != s.reportedHeight)) {
     s.reportedWidth = s.clientWidth;
@@ -353,8 +364,12 @@ int pxwMainLoopStart() {
     while (const auto message = takeMessage()) {
       if (message->message == WM_QUIT)
         return 0;
-      // Messages of a window that has gone are dropped.
-      if (message->window && message->window == s.window)
+      // Messages of a window that has gone are dropped; keys that waited
+      // while a menu opened belong to the menu.
+      const bool current = message->window && message->window == s.window;
+      if (current && isKeyMessage(message->message) && s.menuView.tracking())
+        menuKey(*message);
+      else if (current)
         windowProc(message->window, message->message, message->wParam, message->lParam);
       pumpEvents();
     }

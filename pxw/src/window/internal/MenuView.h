@@ -38,6 +38,8 @@ public:
   bool tracking() const { return m_tracking; }
   // Opens the first popup of the bar, for the keyboard (F10).
   void openFromKeyboard();
+  // A key pressed while the menus are open (a VK_ code).
+  void key(int virtualKey);
   void close();
 
 private:
@@ -66,7 +68,6 @@ private:
   void command(uint32_t id);
   void notifySelect(PXWMENU *menu, int index);
   void startTracking();
-  void key(const XKeyEvent &event);
   void pointer(const XEvent &event);
 
   void drawBar();

@@ -17,7 +17,6 @@ namespace pxw::window {
 // by the thread that made it.
 struct WindowState {
   bool started = false;
-  void *module = nullptr; // the program
 
   // The toolkit window: the frame made by pxwWindowCreate (own), or a window
   // adopted with pxwWindowSet; client is its client area.
@@ -55,9 +54,9 @@ struct WindowState {
   int32_t mouseX = 0, mouseY = 0, mouseDX = 0, mouseDY = 0;
   int32_t savedX = 0, savedY = 0;
   uint32_t mouseFlags = 0;
-  int cursorCount = 0;     // the pointer shows while this is 0 or more
-  HCURSOR classCursor = 0; // of the toolkit's windows; 0: not chosen yet
-  HCURSOR fileCursor = 0;  // loaded by the last pxwMouseSetCursorFromFile
+  int cursorCount = 0;                       // the pointer shows while this is 0 or more
+  HCURSOR classCursor = 0;                   // of the toolkit's windows; 0: not chosen yet
+  HCURSOR fileCursor = 0;                    // loaded by the last pxwMouseSetCursorFromFile
   std::map<uint32_t, HCURSOR> systemCursors; // loaded once, shared
   HCURSOR hiddenCursor = 0;
   PXWCURSORHOOK cursorHook = nullptr;
