@@ -30,8 +30,13 @@ template <class T>
 void CEBNameSpace<T>::Merge(CEBNameSpace *target) {
   if (target == this)
     return;
-  while (!m_Members.IsEmpty())
-    m_Members.GetFirst()->SetNameSpace(target);
+  while (!m_Members.IsEmpty()) {
+    CEBNameable<T> *member = m_Members.GetFirst();
+    member->SetNameSpace(target);
+    // Leaving takes the member out of the space its link names; in a copy of
+    // a space that is another one, and the copy would never empty.
+    m_Members.RemoveFirst(member, 0);
+  }
 }
 
 template <class T>

@@ -67,13 +67,19 @@ TEST(LibraryStartTest, ARestartActsAgain) {
     keystoneUnInitialize();
 }
 
+// Prints the log where the parent of a death test reads it. Static, not
+// leaked: made before the start, it goes only after the stop at the end of the
+// process, and a leak checker does not fail the exit.
+void PrintTheLog() {
+  static CEBSignalF<CEBString, uint32_t, uintptr_t> printer(
+      +[](CEBString text, uint32_t, uintptr_t, uintptr_t) { std::fprintf(stderr, "%s\n", text.GetText()); }, 0);
+  CEBLog::OnLogConnectSignal(&printer);
+}
+
 TEST(LibraryStartTest, AStartLeftOpenIsStoppedWhenTheProcessEnds) {
   EXPECT_EXIT(
       {
-        // Prints the log where the parent reads it; never destroyed, so that it
-        // outlives whatever runs at the end of the process.
-        CEBLog::OnLogConnectSignal(new CEBSignalF<CEBString, uint32_t, uintptr_t>(
-            +[](CEBString text, uint32_t, uintptr_t, uintptr_t) { std::fprintf(stderr, "%s\n", text.GetText()); }, 0));
+        PrintTheLog();
         keystoneInitialize();
         CEBFactoryPluginMgr::Load(KS_TEST_PLUGIN_DIR "KsTestPluginA.znx");
         std::exit(0);

@@ -15,6 +15,12 @@ using ChangeRecorder = repotest::Recorder<void *, CEBString>;
 
 std::string NameOf(Named &object) { return std::string(object.GetName().GetView()); }
 
+// Compared without ASSERT: a test must reach the end, where its members leave
+// the spaces that it made, before those spaces go.
+std::vector<Named *> MembersOf(const Space &space) {
+  return {space.GetMembers()->begin(), space.GetMembers()->end()};
+}
+
 // Members are detached before they go, as owners must.
 struct Members {
   explicit Members(Space *space) : m_pSpace(space) {}
@@ -122,11 +128,7 @@ TEST_F(NameSpaceTest, MergeNumbersClashesInTheTarget) {
   Named &lowerA = members.Add("a", &target);
   space.Merge(&target);
   EXPECT_EQ(space.GetMembers()->GetSize(), 0);
-  const CEBPtrArray<Named> &merged = *target.GetMembers();
-  ASSERT_EQ(merged.GetSize(), 3);
-  EXPECT_EQ(merged[0], &lowerA);
-  EXPECT_EQ(merged[1], &a);
-  EXPECT_EQ(merged[2], &b);
+  EXPECT_EQ(MembersOf(target), (std::vector<Named *>{&lowerA, &a, &b}));
   EXPECT_EQ(NameOf(a), "A (2)");
   EXPECT_EQ(NameOf(b), "B");
   EXPECT_EQ(a.GetNameSpace(), &target);
@@ -134,6 +136,21 @@ TEST_F(NameSpaceTest, MergeNumbersClashesInTheTarget) {
   target.Merge(nullptr); // detaches everybody
   EXPECT_EQ(target.GetMembers()->GetSize(), 0);
   EXPECT_EQ(a.GetNameSpace(), nullptr);
+}
+
+// A copy lists the same members, whose links still point to the source:
+// merging the copy must still move each of them once and end.
+TEST_F(NameSpaceTest, MergingACopyMovesItsMembersAndEnds) {
+  Named &a = members.Add("A");
+  Named &b = members.Add("B");
+  Space copy(space);
+  Space target;
+  copy.Merge(&target);
+  EXPECT_EQ(copy.GetMembers()->GetSize(), 0);
+  EXPECT_EQ(space.GetMembers()->GetSize(), 0);
+  EXPECT_EQ(MembersOf(target), (std::vector<Named *>{&a, &b}));
+  EXPECT_EQ(b.GetNameSpace(), &target);
+  target.Merge(nullptr);
 }
 
 TEST_F(NameSpaceTest, ResolvesReferencesByName) {

@@ -20,6 +20,18 @@ const std::string g_Folder = KS_TEST_PLUGIN_DIR;
 
 std::string PluginPath(const char *name) { return g_Folder + name + ".znx"; }
 
+// Makes a folder the working folder for the length of a test.
+class WorkingFolder {
+public:
+  explicit WorkingFolder(const std::string &folder) : m_Old(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingFolder() { std::filesystem::current_path(m_Old); }
+
+private:
+  std::filesystem::path m_Old;
+};
+
 // Whether the process still has the library loaded.
 bool IsLoaded(const std::string &path) {
   void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -110,6 +122,18 @@ TEST_F(PluginMgrTest, AFolderWithoutItsSeparatorStillWorks) {
   std::string folder = g_Folder;
   folder.pop_back();
   EXPECT_TRUE(CEBFactoryPluginMgr::LoadAll(CEBString(std::string_view(folder)), "KsTestPluginB.znx"));
+  EXPECT_NE(CEBRepository::GetEntry(0x7201), nullptr);
+}
+
+// A name without a folder is the file in the working folder, the one whose
+// version was checked, not a library that the system's search would find.
+TEST_F(PluginMgrTest, ANameWithoutFolderIsTheFileInTheWorkingFolder) {
+  WorkingFolder plugins(g_Folder);
+  zntest::LogCapture log;
+  EXPECT_TRUE(CEBFactoryPluginMgr::Load("KsTestPluginA.znx")) << log.all();
+  EXPECT_TRUE(CEBFactoryPluginMgr::LoadAll("", "KsTestPluginB.znx"));
+  EXPECT_EQ(CEBFactoryPluginMgr::GetPlugins()->GetSize(), 2) << log.all();
+  EXPECT_NE(CEBRepository::GetEntry(0x7101), nullptr);
   EXPECT_NE(CEBRepository::GetEntry(0x7201), nullptr);
 }
 

@@ -25,7 +25,10 @@ std::string Lower(std::string_view text) {
 void *OpenLibrary(const std::string &path, std::string *errorText, int *errorCode) {
   dlerror();
   errno = 0;
-  void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A name without '/' would be looked for along the library search path; the
+  // plug-in meant is the file of that name here, whose version was checked.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   const int code = errno;
   if (!library) {
     const char *text = dlerror();

@@ -9,9 +9,10 @@
 
 namespace ebplatform {
 
-// Loads a shared library with all its symbols bound at once, kept to itself.
-// Null on failure, with the system's text and an error number (errno, 0 when
-// the loader gave none).
+// Loads a shared library with all its symbols bound at once, kept to itself;
+// a path without a folder names the file in the working folder. Null on
+// failure, with the system's text and an error number (errno, 0 when the
+// loader gave none).
 void *OpenLibrary(const std::string &path, std::string *errorText, int *errorCode);
 void *FindSymbol(void *library, const char *name);
 void CloseLibrary(void *library);
