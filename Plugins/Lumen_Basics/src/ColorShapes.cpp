@@ -37,18 +37,24 @@ void TraceLine(ShapeSink &sink, int x1, int y1, int x2, int y2) {
   const int rounds = (a - 1) / 4;
   const int rest = (a - 1) % 4;
   const int incr2 = 4 * b - 2 * a;
-  // Patterns 2 and 3 are the same in both slope halves.
-  const auto pattern2 = [&] {
-    plot(u, v);
-    plot(++u, v += step);
-    plot(uf, vf);
-    plot(--uf, vf -= step);
+  // Two pixels at each end, mirrored; each step straight or diagonal:
+  // pattern 1 is two straight steps, 2 straight then diagonal, 3 diagonal
+  // then straight, 4 two diagonal steps.
+  const auto pattern = [&](bool first, bool second) {
+    plot(u, v += first ? step : 0);
+    plot(++u, v += second ? step : 0);
+    plot(uf, vf -= first ? step : 0);
+    plot(--uf, vf -= second ? step : 0);
   };
-  const auto pattern3 = [&] {
-    plot(u, v += step);
-    plot(++u, v);
-    plot(uf, vf -= step);
-    plot(--uf, vf);
+  // The last one to three pixels, in the pattern the final decision picks:
+  // two next to the start end, then one next to the far end, each a
+  // straight or a diagonal step.
+  const auto finish = [&](bool first, bool second, bool far) {
+    plot(++u, v += first ? step : 0);
+    if (rest > 1)
+      plot(++u, v += second ? step : 0);
+    if (rest > 2)
+      plot(--uf, vf -= far ? step : 0);
   };
 
   if (incr2 < 0) {
@@ -60,39 +66,20 @@ void TraceLine(ShapeSink &sink, int x1, int y1, int x2, int y2) {
       ++u;
       --uf;
       if (d < 0) {
-        plot(u, v);
-        plot(++u, v);
-        plot(uf, vf);
-        plot(--uf, vf);
+        pattern(false, false);
         d += incr1;
       } else {
-        if (d < c)
-          pattern2();
-        else
-          pattern3();
+        pattern(d >= c, d < c);
         d += incr2;
       }
     }
     if (rest > 0) {
-      if (d < 0) {
-        plot(++u, v);
-        if (rest > 1)
-          plot(++u, v);
-        if (rest > 2)
-          plot(--uf, vf);
-      } else if (d < c) {
-        plot(++u, v);
-        if (rest > 1)
-          plot(++u, v += step);
-        if (rest > 2)
-          plot(--uf, vf);
-      } else {
-        plot(++u, v += step);
-        if (rest > 1)
-          plot(++u, v);
-        if (rest > 2)
-          plot(--uf, vf -= step);
-      }
+      if (d < 0)
+        finish(false, false, false);
+      else if (d < c)
+        finish(false, true, false);
+      else
+        finish(true, false, true);
     }
   } else {
     // Slope of one half or more: diagonal steps dominate.
@@ -103,41 +90,22 @@ void TraceLine(ShapeSink &sink, int x1, int y1, int x2, int y2) {
       ++u;
       --uf;
       if (d > 0) {
-        plot(u, v += step);
-        plot(++u, v += step);
-        plot(uf, vf -= step);
-        plot(--uf, vf -= step);
+        pattern(true, true);
         d += incr1;
       } else {
-        if (d < c)
-          pattern2();
-        else
-          pattern3();
+        pattern(d >= c, d < c);
         d += incr2;
       }
     }
     if (rest > 0) {
-      if (d > 0) {
-        plot(++u, v += step);
-        if (rest > 1)
-          plot(++u, v += step);
-        if (rest > 2)
-          plot(--uf, vf -= step);
-      } else if (d < c) {
-        plot(++u, v);
-        if (rest > 1)
-          plot(++u, v += step);
-        if (rest > 2)
-          plot(--uf, vf);
-      } else {
-        plot(++u, v += step);
-        if (rest > 1)
-          plot(++u, v);
+      if (d > 0)
+        finish(true, true, true);
+      else if (d < c)
+        finish(false, true, false);
+      else
         // The far pixel closes the gap: a diagonal step only when the
         // remaining minor distance still asks for one.
-        if (rest > 2)
-          plot(--uf, d > c ? (vf -= step) : vf);
-      }
+        finish(true, false, d > c);
     }
   }
 }

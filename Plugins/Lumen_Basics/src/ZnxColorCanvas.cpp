@@ -47,7 +47,7 @@ bool Znx_8_8_8_8AddColorCanvas::GetClip(znx::ClipBox &box) const {
 
 void Znx_8_8_8_8AddColorCanvas::AddRun(int32_t x, int32_t y, int32_t count, bool vertical) {
   znx::SurfaceLock lock(m_Destination, true);
-  if (!lock.Data())
+  if (!lock.Holds(CEBFormat::Type8888, x, y, vertical ? 1 : count, vertical ? count : 1))
     return;
   const znx::PixelBlock block = lock.Block();
   unsigned char *p = block.At(x, y);
@@ -108,12 +108,12 @@ void Znx_8_8_8_8AddColorCanvas::FillBlock(int32_t x, int32_t y, int32_t w, int32
     ch -= int64_t(box.top) - y;
   if (ch <= 0)
     return;
-  znx::SurfaceLock lock(m_Destination, true);
-  if (!lock.Data())
-    return;
-  const znx::PixelBlock block = lock.Block();
   const int32_t left = std::max(x, box.left);
   const int32_t top = std::max(y, box.top);
+  znx::SurfaceLock lock(m_Destination, true);
+  if (!lock.Holds(CEBFormat::Type8888, left, top, cw, ch))
+    return;
+  const znx::PixelBlock block = lock.Block();
   for (int64_t j = 0; j < ch; ++j)
     znx::AddColorRun(block.At(left, top + static_cast<int>(j)), static_cast<std::size_t>(cw), m_Color);
 }

@@ -52,9 +52,9 @@ bool ZnxSurfaceConverter::ConvertPixels(CEBSurface *source, CEBSurface *destinat
   {
     znx::SurfaceLock sourceLock(source, false);
     znx::SurfaceLock destinationLock(destination, true);
-    // A lock may have reloaded pixels of another size.
-    if (!sourceLock.Data() || !destinationLock.Data() || count != int64_t(source->GetWidth()) * source->GetHeight() ||
-        !fits())
+    // A lock may have reloaded pixels of another size or format.
+    if (!sourceLock.Data() || !destinationLock.Data() || *source->GetFormat() != from ||
+        count != int64_t(source->GetWidth()) * source->GetHeight() || !fits())
       return false;
     converted = ConvertBlock(sourceLock.Data(), destinationLock.Data(), static_cast<std::size_t>(count), from, to,
                              inPlace);

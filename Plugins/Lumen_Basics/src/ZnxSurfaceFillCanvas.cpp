@@ -59,10 +59,8 @@ void ZnxSurfaceFillCanvas::DrawTranslated(int32_t sx, int32_t sy, int32_t w, int
     return;
   znx::SurfaceLock source(m_Source, false);
   znx::SurfaceLock destination(m_Destination, true);
-  // A lock may reload pixels from a file that changed size meanwhile.
-  if (!source.Data() || !destination.Data() || m_Source->GetWidth() != sourceWidth ||
-      m_Source->GetHeight() != sourceHeight || box.right >= m_Destination->GetWidth() ||
-      box.bottom >= m_Destination->GetHeight())
+  if (!source.Holds(m_FormatType, place.sx, place.sy, place.w, place.h) ||
+      !destination.Holds(m_FormatType, place.dx, place.dy, place.w, place.h))
     return;
   znx::TranslateBlock(source.Block(), destination.Block(), place, GetCombine());
 }
@@ -73,7 +71,8 @@ void ZnxSurfaceFillCanvas::DrawScaled(int32_t sx, int32_t sy, int32_t sw, int32_
     return;
   znx::SurfaceLock source(m_Source, false);
   znx::SurfaceLock destination(m_Destination, true);
-  if (!source.Data() || !destination.Data() || !BlockInside(*m_Source, sx, sy, sw, sh))
+  // The destination block is cut to the destination as it is now.
+  if (!source.Holds(m_FormatType, sx, sy, sw, sh) || !destination.Is(m_FormatType))
     return;
   znx::ScaleBlock(source.Block(), sx, sy, sw, sh, destination.Block(), dx, dy, dw, dh, GetCombine());
 }

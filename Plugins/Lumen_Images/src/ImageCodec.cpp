@@ -54,11 +54,15 @@ bool IsCompleteBitmap(const QByteArray &b, QString &error) {
     return true;
   }
   // Uncompressed rows (plain or with bit fields) are 4-byte aligned;
-  // compressed data has the size its header gives.
-  int64_t pixels = imageSize;
-  if (compression == 0 || compression == 3 || compression == 6)
-    pixels = ((std::abs(width) * bits + 31) / 32) * 4 * std::abs(height);
-  if (int64_t(offset) + pixels > b.size())
+  // compressed data has the size its header gives. Rows are counted against
+  // the bytes there are, so that a hostile size cannot overflow the product.
+  const int64_t room = b.size() - int64_t(offset);
+  bool fits = imageSize <= room;
+  if (compression == 0 || compression == 3 || compression == 6) {
+    const int64_t row = ((std::abs(width) * bits + 31) / 32) * 4;
+    fits = room >= 0 && (row == 0 || std::abs(height) <= room / row);
+  }
+  if (!fits)
     return Fail(error, "is cut short: the bitmap holds fewer rows than its header declares");
   return true;
 }
@@ -107,6 +111,40 @@ bool IsCompleteGif(const QByteArray &b, QString &error) {
   return Fail(error, "is cut short: the GIF ends before its trailer");
 }
 
+// Walks the segments of a JPEG up to its end-of-image marker. Cameras often
+// append data after it (a video, a maker's trailer), and embedded thumbnails
+// carry markers of their own: only the picture's own end counts.
+bool IsCompleteJpeg(const QByteArray &b, QString &error) {
+  const qsizetype size = b.size();
+  const auto byte = [&b](qsizetype at) { return uint8_t(b[at]); };
+  const auto isRestart = [](uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; };
+  qsizetype at = 2;
+  while (at + 1 < size) {
+    // Fill bytes and stray bytes between segments are skipped, as the
+    // decoder does.
+    if (byte(at) != 0xFF || byte(at + 1) == 0xFF) {
+      ++at;
+      continue;
+    }
+    const uint8_t marker = byte(at + 1);
+    at += 2;
+    if (marker == 0xD9)
+      return true;
+    if (marker == 0x01 || isRestart(marker))
+      continue;
+    if (at + 2 > size)
+      break;
+    at += qsizetype(byte(at)) << 8 | byte(at + 1);
+    if (marker == 0xDA) {
+      // Coded data runs to the next marker that is neither a stuffed zero
+      // nor a restart.
+      while (at + 1 < size && !(byte(at) == 0xFF && byte(at + 1) != 0 && !isRestart(byte(at + 1))))
+        ++at;
+    }
+  }
+  return Fail(error, "is cut short: the JPEG data has no end marker");
+}
+
 // Uncompressed true colour, the kind that Qt reads: the header, the
 // identification text, the colour map and every pixel must be there.
 bool IsCompleteTga(const QByteArray &b, qsizetype size, QString &error) {
@@ -130,12 +168,8 @@ bool IsComplete(const QByteArray &b, const QByteArray &format, QString &error) {
       return Fail(error, "is cut short: the PNG has no end chunk");
     return true;
   }
-  if (size >= 3 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8 && uint8_t(b[2]) == 0xFF) {
-    // Trailing padding after the end-of-image marker is common; allow some.
-    if (b.right(64).indexOf("\xFF\xD9") < 0)
-      return Fail(error, "is cut short: the JPEG data has no end marker");
-    return true;
-  }
+  if (size >= 3 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8 && uint8_t(b[2]) == 0xFF)
+    return IsCompleteJpeg(b, error);
   if (b.startsWith("BM"))
     return IsCompleteBitmap(b, error);
   if (b.startsWith("GIF8"))
@@ -302,10 +336,16 @@ QImage SurfaceToImage(const CEBSurface &surface, const unsigned char *pixels) {
 }
 
 bool WriteImageFile(const QImage &image, const QString &file, const QByteArray &format, QString &error) {
-  if (format == "gif")
-    return WriteBytes(EncodeGif(image), file, error);
-  if (format == "tga")
-    return WriteBytes(EncodeTga(image), file, error);
+  if (format == "gif" || format == "tga") {
+    // Our own writers give nothing when the picture cannot be converted;
+    // an empty file must not replace the one there.
+    const QByteArray bytes = format == "gif" ? EncodeGif(image) : EncodeTga(image);
+    if (bytes.isEmpty()) {
+      error = "the picture could not be encoded";
+      return false;
+    }
+    return WriteBytes(bytes, file, error);
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -132,6 +132,11 @@ TEST(BrokenFile, HostileSizesAreRefused) {
          std::string(64, '\x7f');
   WriteBytes(dir.file("huge.bmp"), bmp);
   ExpectRefused(kBmp, dir.file("huge.bmp").string());
+  // The largest width and height with 65535 bits per pixel: counting the
+  // bytes must not overflow.
+  bmp.replace(18, 12, std::string("\xff\xff\xff\x7f\xff\xff\xff\x7f\x01\x00\xff\xff", 12));
+  WriteBytes(dir.file("largest.bmp"), bmp);
+  ExpectRefused(kBmp, dir.file("largest.bmp").string());
 
   // A GIF of 65535 by 65535 pixels.
   const std::string gif("GIF89a\xff\xff\xff\xff\x80\x00\x00\xff\xff\xff\x00\x00\x00"

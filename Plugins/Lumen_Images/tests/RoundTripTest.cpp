@@ -184,6 +184,8 @@ TEST(RoundTrip, SurfaceManagerLoadsCachesAndSavesThroughTheLoaders) {
   EXPECT_EQ(LargestDifference(surface, *loaded.GetFirst()), 0);
   ASSERT_TRUE(manager.LoadStatic(CEBString(path.c_str()), &again, 0));
   EXPECT_EQ(again.GetFirst(), loaded.GetFirst());
+  // The manager keeps its reference to the end.
+  loaded.GetFirst()->Release();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "ImagesTestKit.h"
+#include "kit/LogCapture.h"
 #include "kit/TestKit.h"
 
 namespace {
@@ -81,6 +83,32 @@ TEST(SampleFile, HandMadeGifIsRead) {
   ASSERT_TRUE(Load(kGif, dir.file("clear.gif").string(), transparent));
   EXPECT_TRUE(transparent.GetFormat()->Is8888RGBA());
   EXPECT_EQ(ColourAt(transparent, 0, 0)[3], 0);
+}
+
+TEST(SampleFile, JpegEndsAtItsOwnEndMarker) {
+  zntest::TempDir dir;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(Sample()));
+  const std::string jpeg(bytes.constData(), size_t(bytes.size()));
+
+  // Data that cameras append after the picture (a video, a maker's
+  // trailer) does not make it unreadable.
+  WriteBytes(dir.file("trailer.jpg"), jpeg + std::string(300, '\x42'));
+  CEBSurface surface;
+  ASSERT_TRUE(Load(kJpeg, dir.file("trailer.jpg").string(), surface));
+  EXPECT_EQ(surface.GetWidth(), 16);
+
+  // A thumbnail's end marker in a header segment does not make a picture
+  // that is cut short whole.
+  const std::string thumbnail("\xff\xe1\x00\x0a" "Exif\xff\xd8\xff\xd9", 12);
+  WriteBytes(dir.file("cut.jpg"), jpeg.substr(0, 2) + thumbnail + jpeg.substr(2, jpeg.size() / 2));
+  zntest::LogCapture log;
+  CEBSurface cut;
+  EXPECT_FALSE(Load(kJpeg, dir.file("cut.jpg").string(), cut));
+  EXPECT_FALSE(cut.IsCreated());
+  EXPECT_EQ(log.count(EB_LOG_ERROR, "cut short"), 1) << log.all();
 }
 
 // An uncompressed true-colour Targa file of the first version (no footer).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "CEBSurface.h"
 #include "internal/RasterKernels.h"
 
@@ -16,6 +18,14 @@ public:
   SurfaceLock &operator=(const SurfaceLock &) = delete;
 
   unsigned char *Data() const { return m_Data; }
+
+  // A lock may have reloaded the pixels from a file that changed meanwhile:
+  // whether they are there and still of the format type the caller draws
+  // with, and whether they hold the w by h block at (x, y).
+  bool Is(unsigned char type) const { return m_Data && m_Surface->GetFormat()->GetType() == type; }
+  bool Holds(unsigned char type, int64_t x, int64_t y, int64_t w, int64_t h) const {
+    return Is(type) && x >= 0 && y >= 0 && x + w <= m_Surface->GetWidth() && y + h <= m_Surface->GetHeight();
+  }
 
   // The locked pixels as the kernels see them.
   PixelBlock Block() const {
