@@ -3,6 +3,7 @@
 #include "kit/TempDir.h"
 
 #include <X11/Xcursor/Xcursor.h>
+#include <sys/stat.h>
 
 using namespace pxwtest;
 
@@ -99,6 +100,8 @@ TEST_F(Cursors, FileCursorsLoadAndBrokenFilesFallBackToTheArrow) {
   ASSERT_TRUE(writeCursorFile(good));
   const std::string broken = dir.write("broken.cursor", "Xcur not really a cursor").string();
   const std::string missing = dir.file("missing.cursor").string();
+  const std::string pipe = dir.file("pipe.cursor").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   XInput::Cursor arrowShown;
   EXPECT_TRUE(Script::run({
       ready(),
@@ -121,6 +124,8 @@ TEST_F(Cursors, FileCursorsLoadAndBrokenFilesFallBackToTheArrow) {
       act([&] {
         EXPECT_NE(pxwMouseSetCursorFromFile(good.c_str()), 0u);
         EXPECT_EQ(pxwMouseSetCursorFromFile(missing.c_str()), 0u);
+        EXPECT_EQ(pxwMouseSetCursorFromFile(pipe.c_str()), 0u);
+        EXPECT_EQ(pxwMouseSetCursorFromFile(dir.path().c_str()), 0u);
         EXPECT_EQ(pxwMouseSetCursorFromFile(nullptr), 0u);
         // Hiding and showing again must not meet a freed cursor.
         pxwMouseHide();

@@ -16,6 +16,21 @@ void removeOwnItem(unsigned short id, uintptr_t userData) {
   EXPECT_TRUE(pxwMenuRemove(id));
 }
 
+// Popups that fill themselves as they are highlighted, as a list of recent
+// files does.
+void fillRecent(unsigned short id, uintptr_t userData) {
+  onMenuItem(id, userData);
+  pxwMenuRemoveChildren(id);
+  pxwMenuAddItem(id, 0x4311, "scene.zn2", 53, nullptr);
+}
+void fillFile(unsigned short id, uintptr_t userData) {
+  onMenuItem(id, userData);
+  pxwMenuRemoveChildren(id);
+  pxwMenuAddItem(id, 0x4301, "Open", 0, nullptr);
+  const int32_t recent = pxwMenuAddPopup(id, 0x4310, "Recent", 52, &fillRecent);
+  pxwMenuAddItem(recent, 0x4399, "(none yet)", 0, nullptr);
+}
+
 } // namespace
 
 // The only test that asks for automatic ids, so that they start at 3 here.
@@ -116,6 +131,22 @@ TEST_F(Menus, HighlightingAPopupCallsItsOwnCallback) {
       until([] {
         return hasMenuEvent({0x4111, 13, "menu"});
       }),
+  }));
+  EXPECT_EQ(record().menus.size(), 3u);
+}
+
+TEST_F(Menus, APopupMayFillItselfAsItIsHighlighted) {
+  pxwMenuAddPopup(PXW_MENU_BAR, 0x4300, "File", 51, &fillFile);
+  EXPECT_TRUE(Script::run({
+      ready(),
+      act([&] { m_input.clickFirstBarItem(); }),
+      // The popup was empty when the bar opened it; it shows once filled.
+      until([&] { return hasMenuEvent({0x4300, 51, "item"}) && m_input.popups().size() == 1; }),
+      act([&] { m_input.moveToPopupItem(m_input.popups()[0], 1, 2); }),
+      until([&] { return hasMenuEvent({0x4310, 52, "item"}) && m_input.popups().size() == 2; }),
+      actAndSettle([] {}),
+      act([&] { m_input.clickPopupItem(m_input.popups()[1], 0, 1); }),
+      until([] { return hasMenuEvent({0x4311, 53, "menu"}); }),
   }));
   EXPECT_EQ(record().menus.size(), 3u);
 }

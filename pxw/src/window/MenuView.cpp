@@ -128,8 +128,32 @@ void MenuView::resize(int width) {
 }
 
 void MenuView::changed() {
-  close();
+  PXWMENU *root = state().menus.root();
+  if (!m_tracking || !root || m_barItem < 0 || m_barItem >= static_cast<int>(root->items.size())) {
+    close();
+    drawBar();
+    return;
+  }
+  // A popup's own callback may fill the popup as it is highlighted: the open
+  // menus follow the tree as far as it still has them, rather than closing
+  // under the user.
+  std::vector<int> lit;
+  for (const Level &level : m_levels)
+    lit.push_back(level.highlight);
+  const size_t wasOpen = m_levels.size();
+  const bool openDeepest = m_openDeepest;
+  closeLevelsFrom(0);
   drawBar();
+  openBarPopup();
+  for (size_t l = 0; l < m_levels.size() && l < lit.size(); ++l) {
+    const int index = lit[l];
+    if (index < 0 || index >= static_cast<int>(m_levels[l].menu->items.size()))
+      break;
+    m_levels[l].highlight = index;
+    if (l + 1 < wasOpen || (l + 1 == wasOpen && openDeepest))
+      openSubmenu(static_cast<int>(l));
+  }
+  m_openDeepest = openDeepest;
 }
 
 bool MenuView::wants(const XEvent &event) const {
@@ -264,13 +288,24 @@ void MenuView::openBarItem(int index) {
   startTracking();
   drawBar();
   notifySelect(root, index);
-  PXWMENU::Item &item = root->items[index];
+  openBarPopup();
+}
+
+void MenuView::openBarPopup() {
+  PXWMENU::Item &item = state().menus.root()->items[m_barItem];
   if (!opensPopup(item))
     return;
   int barX = 0, barY = 0;
   Window child = 0;
   XTranslateCoordinates(m_display, m_bar, DefaultRootWindow(m_display), 0, 0, &barX, &barY, &child);
-  openLevel(item.submenu.get(), barX + barItemX(index), barY + m_itemHeight);
+  openLevel(item.submenu.get(), barX + barItemX(m_barItem), barY + m_itemHeight);
+}
+
+void MenuView::openSubmenu(int level) {
+  const Level &l = m_levels[level];
+  PXWMENU::Item &item = l.menu->items[l.highlight];
+  if (opensPopup(item))
+    openLevel(item.submenu.get(), l.x + l.width + 1, l.y + l.highlight * m_itemHeight - 1);
 }
 
 void MenuView::openLevel(PXWMENU *menu, int x, int y) {
@@ -307,18 +342,19 @@ void MenuView::closeLevelsFrom(int level) {
   while (static_cast<int>(m_levels.size()) > level) {
     XDestroyWindow(m_display, m_levels.back().window);
     m_levels.pop_back();
+    m_openDeepest = false;
   }
 }
 
-void MenuView::highlight(int level, int index, bool openSubmenu) {
+void MenuView::highlight(int level, int index, bool openPopup) {
   closeLevelsFrom(level + 1);
   Level &l = m_levels[level];
   l.highlight = index;
   drawLevel(l);
+  m_openDeepest = openPopup;
   notifySelect(l.menu, index);
-  PXWMENU::Item &item = l.menu->items[index];
-  if (openSubmenu && opensPopup(item))
-    openLevel(item.submenu.get(), l.x + l.width + 1, l.y + index * m_itemHeight - 1);
+  if (openPopup)
+    openSubmenu(level);
 }
 
 void MenuView::activate(int level, int index) {

@@ -7,6 +7,8 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 
+#include <filesystem>
+
 namespace pxw::window {
 
 namespace {
@@ -167,7 +169,10 @@ HCURSOR pxwMouseSetCursorFromFile(const char *path) {
     XFreeCursor(display, s.fileCursor);
     s.fileCursor = 0;
   }
-  const HCURSOR cursor = path ? XcursorFilenameLoadCursor(display, path) : 0;
+  // A pipe or a device would stall the loop in the read.
+  std::error_code error;
+  const bool regular = path && std::filesystem::is_regular_file(path, error);
+  const HCURSOR cursor = regular ? XcursorFilenameLoadCursor(display, path) : 0;
   if (cursor) {
     s.fileCursor = cursor;
     s.classCursor = cursor;

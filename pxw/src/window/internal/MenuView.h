@@ -29,7 +29,8 @@ public:
   int height() const { return m_bar && m_attached ? m_itemHeight : 0; }
   void resize(int width);
 
-  // The tree changed: open menus close and the bar is drawn again.
+  // The tree changed: the bar is drawn again and open menus show the new
+  // tree, or close where their items have gone.
   void changed();
   // Whether the event belongs to the menus (their windows, or any pointer
   // and key event while a menu is open).
@@ -60,10 +61,13 @@ private:
   Hit hitTest(int rootX, int rootY) const;
 
   void openBarItem(int index);
+  // The popup of the bar's open item, and that of a level's highlighted item.
+  void openBarPopup();
+  void openSubmenu(int level);
   void openLevel(PXWMENU *menu, int x, int y);
   void closeLevelsFrom(int level);
   // The mouse opens a highlighted popup at once, the keyboard on demand.
-  void highlight(int level, int index, bool openSubmenu);
+  void highlight(int level, int index, bool openPopup);
   void activate(int level, int index);
   void command(uint32_t id);
   void notifySelect(PXWMENU *menu, int index);
@@ -86,6 +90,7 @@ private:
 
   bool m_tracking = false;
   int m_barItem = -1;
+  bool m_openDeepest = false; // the last highlight opened its popup (the mouse's)
   std::vector<Level> m_levels;
 };
 
