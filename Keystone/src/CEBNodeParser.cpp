@@ -570,10 +570,10 @@ bool CEBNodeParser::ReadPathName(CEBString &value) {
 bool CEBNodeParser::Put(const char *text, std::size_t length) {
   if (!m_pStream)
     return false;
-  // Stream counts are 32-bit: very long texts go in pieces.
-  constexpr std::size_t piece = std::size_t(1) << 30;
+  // Stream counts are 32-bit: very long texts go in chunks.
+  constexpr std::size_t chunk = std::size_t(1) << 30;
   while (length > 0) {
-    const auto count = static_cast<int32_t>(std::min(length, piece));
+    const auto count = static_cast<int32_t>(std::min(length, chunk));
     if (m_pStream->Write(text, count) != count)
       return false;
     text += count;
@@ -733,30 +733,30 @@ bool CEBNodeParser::WriteData(const void *bytes, uint32_t length) {
     return false;
   bool ok = WriteU32(length, false);
   const auto *in = static_cast<const unsigned char *>(bytes);
-  // Encoded in pieces, so that a large blob needs no copy of its own size.
-  constexpr uint32_t groupsPerPiece = 16384;
-  std::string piece;
-  piece.reserve(4 * groupsPerPiece + 2);
-  piece += '#';
+  // Encoded in chunks, so that a large blob needs no copy of its own size.
+  constexpr uint32_t groupsPerChunk = 16384;
+  std::string chunk;
+  chunk.reserve(4 * groupsPerChunk + 2);
+  chunk += '#';
   for (uint32_t done = 0; done < length;) {
-    const uint32_t take = std::min<uint32_t>(length - done, 3 * groupsPerPiece);
+    const uint32_t take = std::min<uint32_t>(length - done, 3 * groupsPerChunk);
     for (uint32_t i = 0; i < take; i += 3) {
       const unsigned b0 = in[done + i];
       const unsigned b1 = i + 1 < take ? in[done + i + 1] : 0;
       const unsigned b2 = i + 2 < take ? in[done + i + 2] : 0;
-      piece += encodeSix(b0 >> 2);
-      piece += encodeSix(((b0 & 3u) << 4) | (b1 >> 4));
-      piece += encodeSix(((b1 & 15u) << 2) | (b2 >> 6));
-      piece += encodeSix(b2 & 63u);
+      chunk += encodeSix(b0 >> 2);
+      chunk += encodeSix(((b0 & 3u) << 4) | (b1 >> 4));
+      chunk += encodeSix(((b1 & 15u) << 2) | (b2 >> 6));
+      chunk += encodeSix(b2 & 63u);
     }
     done += take;
     if (done < length) {
-      ok = Put(piece.data(), piece.size()) && ok;
-      piece.clear();
+      ok = Put(chunk.data(), chunk.size()) && ok;
+      chunk.clear();
     }
   }
-  piece += "# ";
-  return Put(piece.data(), piece.size()) && ok;
+  chunk += "# ";
+  return Put(chunk.data(), chunk.size()) && ok;
 }
 
 bool CEBNodeParser::ReadData(void *buffer, uint32_t &length) {

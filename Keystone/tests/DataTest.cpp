@@ -56,13 +56,11 @@ bool read(const std::string &text, uint32_t type, uint32_t dim, void *value) {
 // --- Type names ------------------------------------------------------------------
 
 TEST_F(Data, TypeNamesNumbersAndClassNames) {
-  static bool registered = false;
-  if (!registered) {
+  if (!CEBRepository::GetEntry(31249)) {
     auto entry = std::make_unique<CEBRepositoryEntry>(31249, "DataTestClass", "Data test", "", nullptr);
     *entry << 100 << 31249;
     ASSERT_TRUE(CEBRepository::Register(nullptr, entry.get()));
-    entry.release();
-    registered = true;
+    entry.release(); // the repository owns it now
   }
   EXPECT_EQ(CEBData::ConvertStringToType("u32"), 16u);
   EXPECT_EQ(CEBData::ConvertStringToType("F32"), 3u);

@@ -393,7 +393,7 @@ TEST(NodeParserBlobs, EncodingOfAbcAndOfNothing) {
 }
 
 TEST(NodeParserBlobs, RoundTripOfEveryByteAndLength) {
-  for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 256u, 1000u}) {
+  for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 256u, 1000u, 50000u}) {
     std::vector<unsigned char> bytes(n);
     for (uint32_t i = 0; i < n; ++i)
       bytes[i] = static_cast<unsigned char>(i * 37 + 11);

@@ -13,15 +13,29 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
-// Layers 1 and 2 have no fixed meaning: tests that compare whole files each
-// write one of them, so that keys of other tests never show up there.
+// Keys live as long as the library: every run of a test uses keys of its own.
+// Layers 1 and 2 have no fixed meaning: tests write them to files and clear
+// what they stored there, so that whole files can be compared.
 class RegistryFile : public ::testing::Test {
 protected:
-  void SetUp() override { installStandardTypeTable(); }
+  void SetUp() override {
+    installStandardTypeTable();
+    ++m_Run;
+  }
+  static std::string key(const char *name) { return std::string(name) + "." + std::to_string(m_Run); }
+  // One item of a preference file; no "Data" node when data is null.
+  static std::string item(const std::string &name, const char *type, const char *data) {
+    std::string text = "Item {\r\n  Name { \"" + name + "\" }\r\n  Type { " + type + " }\r\n";
+    if (data)
+      text += std::string("  Data { ") + data + " }\r\n";
+    return text + "}\r\n";
+  }
   std::string path(const char *name) const { return dir.file(name).string(); }
+  static inline int m_Run = 0;
   zntest::TempDir dir;
   zntest::LogCapture log;
 };
@@ -29,7 +43,9 @@ protected:
 TEST_F(RegistryFile, AnItemIsFiveLines) {
   CEBRegistry::SetDefaults32("SurfaceMemorySizeMax", 0);
   CEBRegistry::Sets32("SurfaceMemorySizeMax", 1, 0);
-  ASSERT_TRUE(CEBRegistry::Write(path("one.znp").c_str(), 1));
+  const bool written = CEBRegistry::Write(path("one.znp").c_str(), 1);
+  CEBRegistry::Clear("SurfaceMemorySizeMax", 1);
+  ASSERT_TRUE(written);
   EXPECT_EQ(zntest::readFile(path("one.znp")), "Item {\r\n"
                                                 "  Name { \"SurfaceMemorySizeMax\" }\r\n"
                                                 "  Type { \"S32\", 1 }\r\n"
@@ -39,35 +55,39 @@ TEST_F(RegistryFile, AnItemIsFiveLines) {
 }
 
 TEST_F(RegistryFile, ValuesOfEveryKindReadBack) {
-  CEBRegistry::Setu32("File.U32", 2, 4000000000u);
-  CEBRegistry::Set3f32("File.F32", 2, 0.5f, -1.0f, 1e-3f);
-  CEBRegistry::Setstr("File.Str", 2, "C:\\path, with \"quotes\" {and braces}");
-  CEBRegistry::Setb("File.Bool", 2, true);
-  CEBRegistry::Set2s8("File.S8", 2, -128, 127);
+  const std::string u32 = key("File.U32"), f32 = key("File.F32"), str = key("File.Str"), flag = key("File.Bool"),
+                    s8 = key("File.S8"), arrays = key("File.Arrays");
+  CEBRegistry::Setu32(u32.c_str(), 2, 4000000000u);
+  CEBRegistry::Set3f32(f32.c_str(), 2, 0.5f, -1.0f, 1e-3f);
+  CEBRegistry::Setstr(str.c_str(), 2, "C:\\path, with \"quotes\" {and braces}");
+  CEBRegistry::Setb(flag.c_str(), 2, true);
+  CEBRegistry::Set2s8(s8.c_str(), 2, -128, 127);
   float a = 2.5f;
-  void *arrays = CEBData::NewData(CEBData::TypeF32ARRAY, 2);
-  static_cast<CEBArray<float> *>(arrays)[1].AddLast(&a);
-  CEBRegistry::SetC("File.Arrays", CEBData::TypeF32ARRAY, 2, 2, arrays);
+  void *value = CEBData::NewData(CEBData::TypeF32ARRAY, 2);
+  static_cast<CEBArray<float> *>(value)[1].AddLast(&a);
+  CEBRegistry::SetC(arrays.c_str(), CEBData::TypeF32ARRAY, 2, 2, value);
   const std::string file = path("all.znp");
   ASSERT_TRUE(CEBRegistry::Write(file.c_str(), 2));
   EXPECT_NE(zntest::readFile(file).find("  Data {\r\n    Array { 0 }\r\n    Array { 1, 2.5 }\r\n  }\r\n"),
             std::string::npos)
       << zntest::readFile(file);
 
-  for (const char *key : {"File.U32", "File.F32", "File.Str", "File.Bool", "File.S8", "File.Arrays"})
-    CEBRegistry::Clear(key, 2);
-  CEBRegistry::Setu32("File.U32", 0, 1); // a lower layer keeps the current value
+  for (const std::string &name : {u32, f32, str, flag, s8, arrays})
+    CEBRegistry::Clear(name.c_str(), 2);
+  CEBRegistry::Setu32(u32.c_str(), 0, 1); // a lower layer keeps the current value
   ASSERT_TRUE(CEBRegistry::Read(file.c_str(), 2));
-  CEBRegistry::Clear("File.U32", 0);
-  EXPECT_EQ(CEBRegistry::Getu32("File.U32"), 4000000000u);
-  const float *f = static_cast<float *>(CEBRegistry::Get("File.F32"));
+  CEBRegistry::Clear(u32.c_str(), 0);
+  EXPECT_EQ(CEBRegistry::Getu32(u32.c_str()), 4000000000u);
+  const float *f = static_cast<float *>(CEBRegistry::Get(f32.c_str()));
   EXPECT_EQ(f[1], -1.0f);
   EXPECT_EQ(f[2], 1e-3f);
-  EXPECT_STREQ(CEBRegistry::Getstr("File.Str"), "C:\\path, with \"quotes\" {and braces}");
-  EXPECT_TRUE(CEBRegistry::Getb("File.Bool"));
-  EXPECT_EQ(static_cast<int8_t *>(CEBRegistry::Get("File.S8"))[0], -128);
-  EXPECT_TRUE(CEBData::CompareData(CEBData::TypeF32ARRAY, 2, arrays, CEBRegistry::Get("File.Arrays")));
-  CEBData::DeleteData(CEBData::TypeF32ARRAY, arrays);
+  EXPECT_STREQ(CEBRegistry::Getstr(str.c_str()), "C:\\path, with \"quotes\" {and braces}");
+  EXPECT_TRUE(CEBRegistry::Getb(flag.c_str()));
+  EXPECT_EQ(static_cast<int8_t *>(CEBRegistry::Get(s8.c_str()))[0], -128);
+  EXPECT_TRUE(CEBData::CompareData(CEBData::TypeF32ARRAY, 2, value, CEBRegistry::Get(arrays.c_str())));
+  CEBData::DeleteData(CEBData::TypeF32ARRAY, value);
+  for (const std::string &name : {u32, f32, str, flag, s8, arrays})
+    CEBRegistry::Clear(name.c_str(), 2);
   EXPECT_EQ(log.count(), 0) << log.all();
 }
 
@@ -76,66 +96,70 @@ TEST_F(RegistryFile, EmptyFilesAndEmptyLayers) {
   EXPECT_TRUE(CEBRegistry::Read(empty.c_str(), 3));
   const std::string blank = dir.write("blank.znp", " \r\n\t").string();
   EXPECT_TRUE(CEBRegistry::Read(blank.c_str(), 3));
-  // Layer 1 of no key: an empty file. A default alone is never written.
-  CEBRegistry::SetDefaultu32("File.DefaultOnly", 3);
+  // A default alone is never written; neither is a key without a value in
+  // the layer.
+  const std::string defaultOnly = key("File.DefaultOnly");
+  CEBRegistry::SetDefaultu32(defaultOnly.c_str(), 3);
+  CEBRegistry::Setu32(defaultOnly.c_str(), 4, 4);
   const std::string nothing = path("nothing.znp");
   ASSERT_TRUE(CEBRegistry::Write(nothing.c_str(), 1));
   EXPECT_TRUE(std::filesystem::exists(nothing));
-  EXPECT_EQ(zntest::readFile(nothing).find("File.DefaultOnly"), std::string::npos);
+  EXPECT_EQ(zntest::readFile(nothing), "");
+  CEBRegistry::Clear(defaultOnly.c_str(), 4);
   EXPECT_EQ(log.count(), 0) << log.all();
 }
 
 TEST_F(RegistryFile, AnItemWithoutDataStoresTheZeroValue) {
-  const std::string file = dir.write("nodata.znp", "Item {\r\n  Name { \"File.NoData\" }\r\n"
-                                                   "  Type { \"F32\", 2 }\r\n}\r\n")
-                               .string();
+  const std::string name = key("File.NoData");
+  const std::string file = dir.write("nodata.znp", item(name, "\"F32\", 2", nullptr)).string();
   ASSERT_TRUE(CEBRegistry::Read(file.c_str(), 3));
-  EXPECT_EQ(CEBRegistry::GetType("File.NoData"), CEBData::TypeF32);
-  EXPECT_EQ(CEBRegistry::GetDim("File.NoData"), 2u);
-  EXPECT_EQ(CEBRegistry::Getf32("File.NoData"), 0.0f);
+  EXPECT_EQ(CEBRegistry::GetType(name.c_str()), CEBData::TypeF32);
+  EXPECT_EQ(CEBRegistry::GetDim(name.c_str()), 2u);
+  EXPECT_EQ(CEBRegistry::Getf32(name.c_str()), 0.0f);
 }
 
 TEST_F(RegistryFile, ReadingTwiceAnnouncesNothingTheSecondTime) {
   int heard = 0;
-  CEBRegistry::SetDefaultu32("File.Twice", 1);
-  CEBRegistry::Connect("File.Twice",
-                       new CEBSignalF<void *, void *>([](void *, void *, uintptr_t data) { ++*reinterpret_cast<int *>(data); },
-                                                      reinterpret_cast<uintptr_t>(&heard)));
-  const std::string file =
-      dir.write("twice.znp", "Item {\r\n  Name { \"File.Twice\" }\r\n  Type { \"U32\", 1 }\r\n  Data { 8 }\r\n}\r\n")
-          .string();
-  ASSERT_TRUE(CEBRegistry::Read(file.c_str(), 3));
-  ASSERT_TRUE(CEBRegistry::Read(file.c_str(), 3));
+  const std::string name = key("File.Twice");
+  CEBRegistry::SetDefaultu32(name.c_str(), 1);
+  CEBRegistry::Connect(name.c_str(), new CEBSignalF<void *, void *>(
+                                         [](void *, void *, uintptr_t data) { ++*reinterpret_cast<int *>(data); },
+                                         reinterpret_cast<uintptr_t>(&heard)));
+  const std::string file = dir.write("twice.znp", item(name, "\"U32\", 1", "8")).string();
+  EXPECT_TRUE(CEBRegistry::Read(file.c_str(), 3));
+  EXPECT_TRUE(CEBRegistry::Read(file.c_str(), 3));
   EXPECT_EQ(heard, 1);
-  EXPECT_EQ(CEBRegistry::Getu32("File.Twice"), 8u);
-  CEBRegistry::DisconnectByData("File.Twice", reinterpret_cast<uintptr_t>(&heard));
+  EXPECT_EQ(CEBRegistry::Getu32(name.c_str()), 8u);
+  CEBRegistry::DisconnectByData(name.c_str(), reinterpret_cast<uintptr_t>(&heard));
 }
 
 TEST_F(RegistryFile, DamagedFilesKeepWhatCameBefore) {
-  const std::string item = "Item {\r\n  Name { \"File.Before\" }\r\n  Type { \"U32\", 1 }\r\n  Data { 5 }\r\n}\r\n";
+  const std::string before = key("File.Before");
+  const std::string other = key("File.X");
+  const std::string good = item(before, "\"U32\", 1", "5");
+  const std::string start = "Item {\r\n  Name { \"" + other + "\" }\r\n";
   struct Case {
     const char *name;
     std::string text;
   };
   const Case cases[] = {
-      {"header", item + "Other {\r\n}\r\n"},
-      {"noname", item + "Item {\r\n  Type { \"U32\", 1 }\r\n}\r\n"},
-      {"typezero", item + "Item {\r\n  Name { \"File.X\" }\r\n  Type { \"Nonsense\", 1 }\r\n}\r\n"},
-      {"dimzero", item + "Item {\r\n  Name { \"File.X\" }\r\n  Type { \"U32\", 0 }\r\n}\r\n"},
-      {"baddata", item + "Item {\r\n  Name { \"File.X\" }\r\n  Type { \"U32\", 1 }\r\n  Data { x }\r\n}\r\n"},
-      {"truncated", item + "Item {\r\n  Name { \"File.X\" }\r\n  Type { \"U32\""},
-      {"hugecount", item + "Item {\r\n  Name { \"File.X\" }\r\n  Type { \"F64ARRAY\", 1 }\r\n"
-                           "  Data {\r\n    Array { 2147483647, 1 }\r\n  }\r\n}\r\n"},
-      {"binary", item + std::string("It\xff{\"}\x01\0", 8)},
+      {"header", good + "Other {\r\n}\r\n"},
+      {"noname", good + "Item {\r\n  Type { \"U32\", 1 }\r\n}\r\n"},
+      {"typezero", good + item(other, "\"Nonsense\", 1", nullptr)},
+      {"dimzero", good + item(other, "\"U32\", 0", nullptr)},
+      {"baddata", good + item(other, "\"U32\", 1", "x")},
+      {"truncated", good + start + "  Type { \"U32\""},
+      {"hugecount", good + start + "  Type { \"F64ARRAY\", 1 }\r\n  Data {\r\n    Array { 2147483647, 1 }\r\n  }\r\n}\r\n"},
+      {"binary", good + std::string("It\xff{\"}\x01\0", 8)},
   };
   for (const Case &c : cases) {
-    CEBRegistry::Clear("File.Before", 3);
+    CEBRegistry::Clear(before.c_str(), 3);
     log.clear();
     const std::string file = dir.write(c.name, c.text).string();
     EXPECT_FALSE(CEBRegistry::Read(file.c_str(), 3)) << c.name;
     EXPECT_TRUE(log.contains("Could not read preferences [" + file + "]", EB_LOG_INFO)) << log.all();
-    EXPECT_EQ(CEBRegistry::Getu32("File.Before"), 5u) << c.name;
-    EXPECT_FALSE(CEBRegistry::Exists("File.X")) << c.name;
+    EXPECT_EQ(CEBRegistry::Getu32(before.c_str()), 5u) << c.name;
+    EXPECT_FALSE(CEBRegistry::Exists(other.c_str())) << c.name;
   }
   log.clear();
   const std::string missing = path("missing.znp");
@@ -144,56 +168,58 @@ TEST_F(RegistryFile, DamagedFilesKeepWhatCameBefore) {
 }
 
 TEST_F(RegistryFile, ItemsWithoutATextFormAreSkippedWithAWarning) {
-  CEBRegistry::SetDefaultu32("File.Typed", 4);
-  const char *skipped[] = {
-      "Item {\r\n  Name { \"File.Slot\" }\r\n  Type { \"25\", 1 }\r\n  Data { 1 }\r\n}\r\n",
-      "Item {\r\n  Name { \"File.Ptr\" }\r\n  Type { \"PTRARRAY\", 1 }\r\n"
-      "  Data {\r\n    Array { 1, \"Box\" }\r\n  }\r\n}\r\n",
-      "Item {\r\n  Name { \"File.Object\" }\r\n  Type { \"103\", 1 }\r\n  Data { \"Box\" }\r\n}\r\n",
-      "Item {\r\n  Name { \"File.Char\" }\r\n  Type { \"CHAR\", 1 }\r\n  Data { \"c\" }\r\n}\r\n",
-      "Item {\r\n  Name { \"File.Wide\" }\r\n  Type { \"U8\", 5000 }\r\n}\r\n",
-      "Item {\r\n  Name { \"File.Typed\" }\r\n  Type { \"STRING\", 1 }\r\n  Data { \"four\" }\r\n}\r\n",
-      "Item {\r\n  Name { \"File.Typed\" }\r\n  Type { \"U32\", 2 }\r\n  Data { 1, 2 }\r\n}\r\n",
-  };
-  std::string text;
-  for (const char *item : skipped)
-    text += item;
-  text += "Item {\r\n  Name { \"File.After\" }\r\n  Type { \"U16\", 1 }\r\n  Data { 9 }\r\n}\r\n";
+  const std::string typed = key("File.Typed");
+  CEBRegistry::SetDefaultu32(typed.c_str(), 4);
+  const std::string slot = key("File.Slot"), pointers = key("File.Ptr"), object = key("File.Object"),
+                    character = key("File.Char"), wide = key("File.Wide"), after = key("File.After");
+  const std::string text =
+      item(slot, "\"25\", 1", "1") +
+      "Item {\r\n  Name { \"" + pointers + "\" }\r\n  Type { \"PTRARRAY\", 1 }\r\n"
+      "  Data {\r\n    Array { 1, \"Box\" }\r\n  }\r\n}\r\n" +
+      item(object, "\"103\", 1", "\"Box\"") + item(character, "\"CHAR\", 1", "\"c\"") +
+      item(wide, "\"U8\", 5000", nullptr) + item(typed, "\"STRING\", 1", "\"four\"") +
+      item(typed, "\"U32\", 2", "1, 2") + item(after, "\"U16\", 1", "9");
   const std::string file = dir.write("skipped.znp", text).string();
   EXPECT_TRUE(CEBRegistry::Read(file.c_str(), 3)) << log.all();
-  for (const char *name : {"File.Slot", "File.Ptr", "File.Object", "File.Char", "File.Wide"}) {
-    EXPECT_FALSE(CEBRegistry::Exists(name)) << name;
-    EXPECT_TRUE(log.contains(std::string("[") + name + "] skipped", EB_LOG_WARNING)) << log.all();
+  for (const std::string &name : {slot, pointers, object, character, wide}) {
+    EXPECT_FALSE(CEBRegistry::Exists(name.c_str())) << name;
+    EXPECT_TRUE(log.contains("[" + name + "] skipped", EB_LOG_WARNING)) << log.all();
   }
-  EXPECT_EQ(log.count(EB_LOG_WARNING, "[File.Typed] skipped"), 2) << log.all();
-  EXPECT_EQ(CEBRegistry::Getu32("File.Typed"), 4u);
-  EXPECT_EQ(CEBRegistry::Getu16("File.After"), 9);
+  EXPECT_EQ(log.count(EB_LOG_WARNING, "[" + typed + "] skipped"), 2) << log.all();
+  EXPECT_EQ(CEBRegistry::Getu32(typed.c_str()), 4u);
+  EXPECT_EQ(CEBRegistry::Getu16(after.c_str()), 9);
 }
 
 TEST_F(RegistryFile, KeysNamedOnlyInTheFileAreCreatedAndWrittenBack) {
-  const std::string in =
-      dir.write("in.znp", "Item {\r\n  Name { \"File.Unknown\" }\r\n  Type { \"F64\", 1 }\r\n  Data { 2.5 }\r\n}\r\n")
-          .string();
+  const std::string name = key("File.Unknown");
+  const std::string in = dir.write("in.znp", item(name, "\"F64\", 1", "2.5")).string();
   ASSERT_TRUE(CEBRegistry::Read(in.c_str(), 1));
-  EXPECT_EQ(CEBRegistry::Getf64("File.Unknown"), 2.5);
+  EXPECT_EQ(CEBRegistry::Getf64(name.c_str()), 2.5);
   const std::string out = path("out.znp");
-  ASSERT_TRUE(CEBRegistry::Write(out.c_str(), 1));
-  EXPECT_NE(zntest::readFile(out).find("Name { \"File.Unknown\" }"), std::string::npos);
+  const bool written = CEBRegistry::Write(out.c_str(), 1);
+  CEBRegistry::Clear(name.c_str(), 1);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(zntest::readFile(out), item(name, "\"F64\", 1", "2.5"));
 }
 
 TEST_F(RegistryFile, UnwritableKeysAreLeftOut) {
-  CEBRegistry::Sets64("File.S64", 1, 5);
+  const std::string name = key("File.S64");
+  CEBRegistry::Sets64(name.c_str(), 1, 5);
   const std::string out = path("s64.znp");
-  ASSERT_TRUE(CEBRegistry::Write(out.c_str(), 1));
-  EXPECT_EQ(zntest::readFile(out).find("File.S64"), std::string::npos);
-  EXPECT_TRUE(log.contains("[File.S64] not written", EB_LOG_WARNING)) << log.all();
-  CEBRegistry::Clear("File.S64", 1);
+  const bool written = CEBRegistry::Write(out.c_str(), 1);
+  CEBRegistry::Clear(name.c_str(), 1);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(zntest::readFile(out), "");
+  EXPECT_TRUE(log.contains("[" + name + "] not written", EB_LOG_WARNING)) << log.all();
 }
 
 TEST_F(RegistryFile, AFailedWriteLeavesTheOldFileWhole) {
   const std::string file = dir.write("old.znp", "old content").string();
-  for (int i = 0; i < 200; ++i)
-    CEBRegistry::Setstr(("File.Many." + std::to_string(i)).c_str(), 2, "a value long enough to fill the file");
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) {
+    names.push_back(key("File.Many.") + std::to_string(i));
+    CEBRegistry::Setstr(names.back().c_str(), 2, "a value long enough to fill the file");
+  }
 
   // The file system refuses everything past 100 bytes.
   struct rlimit before {};
@@ -211,28 +237,30 @@ TEST_F(RegistryFile, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(zntest::readFile(file), "old content");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
 
-  // A place that cannot be replaced: the old content stays too.
+  // A place that cannot be replaced, or a folder that does not exist.
   std::filesystem::create_directory(dir.file("folder.znp"));
   EXPECT_FALSE(CEBRegistry::Write(path("folder.znp").c_str(), 2));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.znp")));
   EXPECT_FALSE(CEBRegistry::Write(path("no/such/folder.znp").c_str(), 2));
   EXPECT_TRUE(log.contains("Could not open preferences [" + path("no/such/folder.znp") + "]")) << log.all();
-  for (int i = 0; i < 200; ++i)
-    CEBRegistry::Clear(("File.Many." + std::to_string(i)).c_str(), 2);
+  for (const std::string &name : names)
+    CEBRegistry::Clear(name.c_str(), 2);
 }
 
 TEST_F(RegistryFile, NumbersIgnoreTheLocale) {
   DecimalCommaLocale comma;
   if (!comma.IsActive())
     GTEST_SKIP() << "no decimal-comma locale could be made";
-  CEBRegistry::Setf32("File.Comma", 1, 0.5f);
+  const std::string name = key("File.Comma");
+  CEBRegistry::Setf32(name.c_str(), 1, 0.5f);
   const std::string out = path("comma.znp");
-  ASSERT_TRUE(CEBRegistry::Write(out.c_str(), 1));
-  EXPECT_NE(zntest::readFile(out).find("Data { 0.5 }"), std::string::npos) << zntest::readFile(out);
-  CEBRegistry::Clear("File.Comma", 1);
+  const bool written = CEBRegistry::Write(out.c_str(), 1);
+  CEBRegistry::Clear(name.c_str(), 1);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(zntest::readFile(out), item(name, "\"F32\", 1", "0.5"));
   ASSERT_TRUE(CEBRegistry::Read(out.c_str(), 1));
-  EXPECT_EQ(CEBRegistry::Getf32("File.Comma"), 0.5f);
-  CEBRegistry::Clear("File.Comma", 1);
+  EXPECT_EQ(CEBRegistry::Getf32(name.c_str()), 0.5f);
+  CEBRegistry::Clear(name.c_str(), 1);
 }
 
 TEST_F(RegistryFile, ComputerAndUserFiles) {
@@ -248,34 +276,38 @@ TEST_F(RegistryFile, ComputerAndUserFiles) {
   EXPECT_FALSE(CEBRegistry::ReadComputer()); // a first run
   EXPECT_TRUE(log.contains("Could not open preferences [" + dir.dir() + "computer.znp]")) << log.all();
 
-  CEBRegistry::SetDefaultu32("File.Machine", 1);
-  CEBRegistry::SetDefaultu32("File.Person", 1);
-  CEBRegistry::Setu32("File.Machine", 4, 40);
-  CEBRegistry::Setu32("File.Person", 3, 30);
+  const std::string machine = key("File.Machine");
+  const std::string person = key("File.Person");
+  CEBRegistry::SetDefaultu32(machine.c_str(), 1);
+  CEBRegistry::SetDefaultu32(person.c_str(), 1);
+  CEBRegistry::Setu32(machine.c_str(), 4, 40);
+  CEBRegistry::Setu32(person.c_str(), 3, 30);
   EXPECT_TRUE(CEBRegistry::WriteComputer());
   EXPECT_TRUE(CEBRegistry::WriteUser()); // makes the user's folder
-  CEBRegistry::Clear("File.Machine", 4);
-  CEBRegistry::Clear("File.Person", 3);
+  CEBRegistry::Clear(machine.c_str(), 4);
+  CEBRegistry::Clear(person.c_str(), 3);
+  EXPECT_EQ(CEBRegistry::Getu32(machine.c_str()), 1u);
   EXPECT_TRUE(CEBRegistry::ReadComputer());
   EXPECT_TRUE(CEBRegistry::ReadUser());
-  EXPECT_EQ(CEBRegistry::Getu32("File.Machine"), 40u);
-  EXPECT_EQ(CEBRegistry::Getu32("File.Person"), 30u);
+  EXPECT_EQ(CEBRegistry::Getu32(machine.c_str()), 40u);
+  EXPECT_EQ(CEBRegistry::Getu32(person.c_str()), 30u);
 
   ebGetComputerPath().SetBaseDirectory(computerBefore);
   ebGetUserPath().SetBaseDirectory(userBefore);
 }
 
 TEST_F(RegistryFile, TheSceneLayerGoesThroughAnOpenParser) {
-  CEBRegistry::Setu8("File.Scene", 0, 3);
+  const std::string name = key("File.Scene");
+  CEBRegistry::Setu8(name.c_str(), 0, 3);
   NodeTextWriter w;
   w.parser.WriteNodeHeader("Registry");
   w.parser.EnterNode(true);
   ASSERT_TRUE(CEBRegistry::OnWrite(w.parser, 0));
   w.parser.LeaveNode(true);
-  EXPECT_NE(w.Text().find("  Item {\r\n    Name { \"File.Scene\" }\r\n    Type { \"U8\", 1 }\r\n    Data { 3 }\r\n  }\r\n"),
+  EXPECT_NE(w.Text().find("  Item {\r\n    Name { \"" + name + "\" }\r\n    Type { \"U8\", 1 }\r\n    Data { 3 }\r\n  }\r\n"),
             std::string::npos)
       << w.Text();
-  CEBRegistry::Clear("File.Scene", 0);
+  CEBRegistry::Clear(name.c_str(), 0);
   NodeTextReader r(w.Text() + "Next { }");
   CEBString header;
   ASSERT_TRUE(r.parser.ReadNodeHeader(header, "Registry"));
@@ -283,7 +315,8 @@ TEST_F(RegistryFile, TheSceneLayerGoesThroughAnOpenParser) {
   ASSERT_TRUE(CEBRegistry::OnRead(r.parser, 0));
   EXPECT_TRUE(r.parser.LeaveNode());
   EXPECT_TRUE(r.parser.IsNodeHeader("Next"));
-  EXPECT_EQ(CEBRegistry::Getu8("File.Scene"), 3);
+  EXPECT_EQ(CEBRegistry::Getu8(name.c_str()), 3);
+  CEBRegistry::Clear(name.c_str(), 0);
 }
 
 } // namespace
