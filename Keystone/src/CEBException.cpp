@@ -26,10 +26,11 @@ void CEBException::GetMessageA(CEBString *out, const char *format, ...) {
 void CEBException::GetMessageA(CEBString *out, const char *format, va_list args) {
   if (!out)
     return;
-  char *buffer = out->GetData(m_MaxMessage);
-  if (!format || ebVFormat(buffer, m_MaxMessage + 1, format, args) < 0)
-    buffer[0] = 0;
-  out->ReleaseData(-1);
+  // Formatted aside first: the arguments may point into out's own text.
+  char text[m_MaxMessage + 1];
+  if (!format || ebVFormat(text, sizeof text, format, args) < 0)
+    text[0] = 0;
+  *out = text;
 }
 
 void CEBException::Log() { CEBLog::Info(m_Message, 0); }

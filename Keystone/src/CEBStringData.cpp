@@ -367,13 +367,16 @@ void CEBStringData::Format(int32_t maxLength, const char *format, va_list args) 
     Empty();
     return;
   }
-  ReAlloc(maxLength + 1, false, false);
-  const int n = ebVFormat(m_Data.get(), static_cast<std::size_t>(maxLength) + 1, format, args);
+  // Formatted into a new buffer: the arguments may point into the old one.
+  const int32_t capacity = CapacityFor(maxLength + 1);
+  std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(capacity)]);
+  const int n = ebVFormat(buffer.get(), static_cast<std::size_t>(maxLength) + 1, format, args);
   if (n < 0) {
     Empty();
     return;
   }
-  m_Size = std::min(n, maxLength) + 1;
+  // Longer results are cut at maxLength: vsnprintf never writes past it.
+  SetAll(capacity, std::min(n, maxLength) + 1, buffer.release());
 }
 
 void CEBStringData::ReAlloc(int32_t size, bool force, bool keep) {
