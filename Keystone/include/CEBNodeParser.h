@@ -305,11 +305,18 @@ private:
   // The trimmed text of the plain value at the position; consumes it and a
   // comma that ends it.
   bool ReadPlainString(const char *&text, uint32_t &length);
+  // The plain value converted as the C library converts it into a long of
+  // bits bits, then narrowed to T.
+  template <class T>
+  bool ReadInteger(T &value, bool isSigned, unsigned bits);
   // Index of the double quote that closes the string opened at open; m_Size
   // when the text ends first.
   uint32_t FindQuote(uint32_t open) const;
   // Past a quoted string or blob that begins at index, or index + 1.
   uint32_t SkipItem(uint32_t index) const;
+  // Index of the next brace of either kind outside strings and blobs; m_Size
+  // when there is none.
+  uint32_t NextBrace(uint32_t from) const;
   // Index of the next brace of the kind asked for, passing over strings and
   // blobs; m_Size when there is none.
   uint32_t FindBrace(uint32_t from, char brace) const;

@@ -10,6 +10,7 @@
 #include "CEBRepository.h"
 #include "CEBRepositoryEntry.h"
 #include "CEBResolver.h"
+#include "internal/EBCharClass.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,22 +38,6 @@ namespace {
 constexpr uint32_t NodeClassId = 103;
 
 bool validDim(uint32_t dim) { return dim > 0 && dim <= CEBData::m_MaxDim; }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z')
-      x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z')
-      y = static_cast<char>(y - 'A' + 'a');
-    if (x != y)
-      return false;
-  }
-  return true;
-}
 
 // --- Blocks of plain components ----------------------------------------------------
 // Types of the same component size share these.
@@ -267,6 +252,9 @@ using NameablePointers = CEBPtrArray<CEBNameable<CEBFactoryObject>>;
 // --- Values of any type ---------------------------------------------------------------
 
 void *CEBData::NewData(uint32_t type, uint32_t dim) {
+  // Checked here too, for the kernel's own types.
+  if (!validDim(dim))
+    return nullptr;
   if (type >= m_FirstObjectType)
     return NewObjectPtrData(dim);
   return m_DataNewFn[type] ? m_DataNewFn[type](dim) : nullptr;
@@ -330,7 +318,7 @@ CEBString CEBData::ConvertTypeToString(uint32_t type) {
 uint32_t CEBData::ConvertStringToType(const CEBString &name) {
   const std::string_view text = name.GetView();
   for (uint32_t i = 0; i < m_TableSize; ++i)
-    if (m_DataString[i] && equalsNoCase(text, m_DataString[i]))
+    if (m_DataString[i] && ebcharclass::equalsNoCase(text, m_DataString[i]))
       return i;
 
   // A whole number: hexadecimal after 0x, octal after a leading zero.

@@ -10,23 +10,14 @@
 #include <string>
 #include <string_view>
 
+using ebcharclass::equalsNoCase;
+
 namespace {
 
 constexpr bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // White space as the C library's number conversions skip it.
 constexpr bool isSpace(char c) { return isWhite(c) || c == '\v' || c == '\f'; }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Letter case ignored for ASCII letters only, whatever the process locale.
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  return true;
-}
 
 CEBString makeString(const char *text, std::size_t length) {
   return CEBString(std::string_view(text, length));
@@ -259,21 +250,22 @@ uint32_t CEBNodeParser::SkipItem(uint32_t index) const {
   return index + 1;
 }
 
-// Strings and blobs are recognised where a value begins (after a brace or a
-// comma), so that braces and quotes inside them never count.
-uint32_t CEBNodeParser::FindBrace(uint32_t from, char brace) const {
+// Strings and blobs are recognised where a value begins (after a brace, a
+// comma or a blob, which has no comma of its own), so that braces and quotes
+// inside them never count.
+uint32_t CEBNodeParser::NextBrace(uint32_t from) const {
   bool valueStart = true;
   uint32_t i = from;
   while (i < m_Size) {
     const char c = m_pBuffer[i];
-    if (c == brace)
+    if (c == '{' || c == '}')
       return i;
     if (valueStart && (c == '"' || c == '#')) {
       i = SkipItem(i);
-      valueStart = false;
+      valueStart = c == '#';
       continue;
     }
-    if (c == '{' || c == '}' || c == ',')
+    if (c == ',')
       valueStart = true;
     else if (!isWhite(c))
       valueStart = false;
@@ -282,27 +274,19 @@ uint32_t CEBNodeParser::FindBrace(uint32_t from, char brace) const {
   return m_Size;
 }
 
+uint32_t CEBNodeParser::FindBrace(uint32_t from, char brace) const {
+  uint32_t i = NextBrace(from);
+  while (i < m_Size && m_pBuffer[i] != brace)
+    i = NextBrace(i + 1);
+  return i;
+}
+
 uint32_t CEBNodeParser::FindClosing(uint32_t from, int32_t &depth, int32_t target) const {
-  bool valueStart = true;
-  uint32_t i = from;
-  while (i < m_Size) {
-    const char c = m_pBuffer[i];
-    if (valueStart && (c == '"' || c == '#')) {
-      i = SkipItem(i);
-      valueStart = false;
-      continue;
-    }
-    if (c == '{') {
+  for (uint32_t i = NextBrace(from); i < m_Size; i = NextBrace(i + 1)) {
+    if (m_pBuffer[i] == '{')
       ++depth;
-    } else if (c == '}') {
-      if (--depth <= target)
-        return i;
-    }
-    if (c == '{' || c == '}' || c == ',')
-      valueStart = true;
-    else if (!isWhite(c))
-      valueStart = false;
-    ++i;
+    else if (--depth <= target)
+      return i;
   }
   return m_Size;
 }
@@ -500,8 +484,25 @@ bool CEBNodeParser::ReadF64(double &value) {
   return ReadPlainString(text, length) && scanFloat(std::string_view(text, length), value);
 }
 
-// S8 and U8 go through the 16-bit conversions first, then are clamped; S16
-// and U16 keep the low 16 bits of what the conversion gives.
+// "%hd" and "%hu" convert into a long and keep its low 16 bits; "%ld" and
+// "%lu" convert into a 32-bit long.
+template <class T>
+bool CEBNodeParser::ReadInteger(T &value, bool isSigned, unsigned bits) {
+  const char *text = nullptr;
+  uint32_t length = 0;
+  IntegerText number;
+  if (!ReadPlainString(text, length) || !scanInteger(std::string_view(text, length), number))
+    return false;
+  value = static_cast<T>(isSigned ? static_cast<uint64_t>(toSigned(number, bits)) : toUnsigned(number, bits));
+  return true;
+}
+
+bool CEBNodeParser::ReadS16(int16_t &value) { return ReadInteger(value, true, 64); }
+bool CEBNodeParser::ReadS32(int32_t &value) { return ReadInteger(value, true, 32); }
+bool CEBNodeParser::ReadU16(uint16_t &value) { return ReadInteger(value, false, 64); }
+bool CEBNodeParser::ReadU32(uint32_t &value) { return ReadInteger(value, false, 32); }
+
+// S8 and U8 go through the 16-bit conversions first, then are clamped.
 bool CEBNodeParser::ReadS8(int8_t &value) {
   int16_t wide = 0;
   if (!ReadS16(wide))
@@ -510,51 +511,11 @@ bool CEBNodeParser::ReadS8(int8_t &value) {
   return true;
 }
 
-bool CEBNodeParser::ReadS16(int16_t &value) {
-  const char *text = nullptr;
-  uint32_t length = 0;
-  IntegerText number;
-  if (!ReadPlainString(text, length) || !scanInteger(std::string_view(text, length), number))
-    return false;
-  value = static_cast<int16_t>(static_cast<uint16_t>(toSigned(number, 64)));
-  return true;
-}
-
-bool CEBNodeParser::ReadS32(int32_t &value) {
-  const char *text = nullptr;
-  uint32_t length = 0;
-  IntegerText number;
-  if (!ReadPlainString(text, length) || !scanInteger(std::string_view(text, length), number))
-    return false;
-  value = static_cast<int32_t>(toSigned(number, 32));
-  return true;
-}
-
 bool CEBNodeParser::ReadU8(uint8_t &value) {
   uint16_t wide = 0;
   if (!ReadU16(wide))
     return false;
   value = static_cast<uint8_t>(std::min<uint16_t>(wide, 255));
-  return true;
-}
-
-bool CEBNodeParser::ReadU16(uint16_t &value) {
-  const char *text = nullptr;
-  uint32_t length = 0;
-  IntegerText number;
-  if (!ReadPlainString(text, length) || !scanInteger(std::string_view(text, length), number))
-    return false;
-  value = static_cast<uint16_t>(toUnsigned(number, 64));
-  return true;
-}
-
-bool CEBNodeParser::ReadU32(uint32_t &value) {
-  const char *text = nullptr;
-  uint32_t length = 0;
-  IntegerText number;
-  if (!ReadPlainString(text, length) || !scanInteger(std::string_view(text, length), number))
-    return false;
-  value = static_cast<uint32_t>(toUnsigned(number, 32));
   return true;
 }
 

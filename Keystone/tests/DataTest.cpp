@@ -343,6 +343,19 @@ TEST_F(Data, EmptySlotsAndBadCountsGiveNullOrFalse) {
   EXPECT_EQ(CEBData::NewData(CEBData::TypeSTRING, 0xFFFFFFFFu), nullptr);
   EXPECT_EQ(CEBData::NewData(500, 0xFFFFFFFFu), nullptr);
 
+  // The kernel's own types are not asked for a count out of bounds either.
+  static uint32_t asked = 0;
+  CEBData::NewFunction kernelNew[CEBData::m_TableSize] = {};
+  kernelNew[20] = [](uint32_t dim) -> void * {
+    asked = dim;
+    return nullptr;
+  };
+  CEBData::SetNewTable(kernelNew);
+  EXPECT_EQ(CEBData::NewData(20, CEBData::m_MaxDim + 1), nullptr);
+  EXPECT_EQ(CEBData::NewData(20, 0), nullptr);
+  EXPECT_EQ(asked, 0u);
+  installStandardTypeTable();
+
   Value a(CEBData::TypeF32ARRAY, 1);
   EXPECT_FALSE(read("Data {\r\n  Array { -1 }\r\n}\r\n", a.type, 1, a.data));
   EXPECT_FALSE(read("Data {\r\n  Array { 2000000000, 1, 2 }\r\n}\r\n", a.type, 1, a.data));

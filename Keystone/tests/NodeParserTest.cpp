@@ -366,6 +366,12 @@ TEST(NodeParserNodes, SkipNodeCountsBracesOutsideStringsOnly) {
   EXPECT_TRUE(inner.parser.ReadU32("Next", v));
   EXPECT_EQ(v, 6u);
 
+  // A blob has no comma of its own: a string after it is still a string.
+  NodeTextReader blob("A { 3, #86)C# \"}\" }\r\nNext { 7 }");
+  EXPECT_TRUE(blob.parser.SkipNode(0));
+  EXPECT_TRUE(blob.parser.ReadU32("Next", v));
+  EXPECT_EQ(v, 7u);
+
   // A node that ends the text is skipped whole.
   NodeTextReader last("A { B { } }");
   EXPECT_TRUE(last.parser.SkipNode(0));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The single-byte letter tests that classify items of node text, for the
 // code page that the files are written in (Windows-1252). A table of our own,
 // so that the process locale never changes how a file reads.
@@ -29,5 +31,17 @@ constexpr bool isLetter(unsigned char c) {
 }
 
 constexpr bool isLetterOrDigit(unsigned char c) { return isLetter(c) || (c >= '0' && c <= '9'); }
+
+// Headers, booleans and type names match ignoring the case of ASCII letters
+// only, whatever the process locale.
+constexpr bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i]))
+      return false;
+  return true;
+}
 
 } // namespace ebcharclass
