@@ -31,7 +31,9 @@ public:
   // The position follows a size below it; new bytes are unspecified.
   void SetSize(int32_t size) override;
 
-  // Grows to the next multiple of the growth step above the bytes needed.
+  // A multiple of the growth step, never below the size. Growing takes the
+  // next multiple strictly above the bytes needed, or the capacity and half
+  // of it again rounded up to the step when that is more.
   int32_t GetCapacity() const { return m_Bytes.GetCapacity(); }
   int32_t GetGrowth() const { return m_Bytes.GetGrowth(); }
   // The bytes, valid until the next change.
@@ -40,6 +42,8 @@ public:
 private:
   // The largest size whose capacity, a growth step above, still fits in 32 bits.
   int32_t MaxSize() const { return INT32_MAX - m_Bytes.GetGrowth(); }
+  // Makes room for needed bytes.
+  void Reserve(int32_t needed);
 
   CEBArray<uint8_t> m_Bytes;
   int32_t m_Position = 0;

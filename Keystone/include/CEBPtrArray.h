@@ -2,6 +2,7 @@
 
 #include "CEBArray.h"
 
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 
@@ -11,6 +12,8 @@
 template <class T>
 class KEYSTONE_API CEBPtrArray : public CEBArrayBase<T *, false> {
   using Base = CEBArrayBase<T *, false>;
+  template <class U>
+  static constexpr bool Deletable = std::same_as<U, T> && std::is_destructible_v<U>;
 
 public:
   constexpr explicit CEBPtrArray(int32_t growth = 64) noexcept : Base(growth) {}
@@ -59,37 +62,41 @@ public:
   bool RemoveFirst(const T *item, int32_t start = 0) { return RemoveFound(FindFirst(item, start)); }
   bool RemoveLast(const T *item, int32_t start = -1) { return RemoveFound(FindLast(item, start)); }
 
-  bool DeleteFirst(T *item, int32_t start = 0)
-    requires std::is_destructible_v<T>
-  { return DeleteFound(FindFirst(item, start)); }
-  bool DeleteLast(T *item, int32_t start = -1)
-    requires std::is_destructible_v<T>
-  { return DeleteFound(FindLast(item, start)); }
-  void DeleteFirst()
-    requires std::is_destructible_v<T>
-  { DeleteAt(0); }
-  void DeleteLast()
-    requires std::is_destructible_v<T>
-  { DeleteAt(this->GetSize() - 1); }
-  void DeleteAt(int32_t index)
-    requires std::is_destructible_v<T>
-  {
-    delete GetAt(index);
+  // The operations on pointees exist only for pointees that allow them. They
+  // are member templates (U is always T) so that an explicit instantiation of
+  // the class leaves them out: clang would otherwise instantiate them even
+  // with their constraints unmet.
+  template <class U = T>
+    requires Deletable<U>
+  bool DeleteFirst(T *item, int32_t start = 0) { return DeleteFound<U>(FindFirst(item, start)); }
+  template <class U = T>
+    requires Deletable<U>
+  bool DeleteLast(T *item, int32_t start = -1) { return DeleteFound<U>(FindLast(item, start)); }
+  template <class U = T>
+    requires Deletable<U>
+  void DeleteFirst() { DeleteAt<U>(0); }
+  template <class U = T>
+    requires Deletable<U>
+  void DeleteLast() { DeleteAt<U>(this->GetSize() - 1); }
+  template <class U = T>
+    requires Deletable<U>
+  void DeleteAt(int32_t index) {
+    delete static_cast<U *>(GetAt(index));
     this->RemoveAt(index);
   }
-  void DeleteAll()
-    requires std::is_destructible_v<T>
-  {
+  template <class U = T>
+    requires Deletable<U>
+  void DeleteAll() {
     for (int32_t i = this->GetSize() - 1; i >= 0; --i)
-      delete GetAt(i);
+      delete static_cast<U *>(GetAt(i));
     this->FreeBuffer();
   }
   // For arrays of reference-counted objects; expects no null entries.
-  void ReleaseAll()
-    requires requires(T *p) { p->Release(); }
-  {
+  template <class U = T>
+    requires std::same_as<U, T> && requires(U *p) { p->Release(); }
+  void ReleaseAll() {
     for (int32_t i = this->GetSize() - 1; i >= 0; --i)
-      GetAt(i)->Release();
+      static_cast<U *>(GetAt(i))->Release();
     this->FreeBuffer();
   }
 
@@ -108,12 +115,12 @@ private:
     this->RemoveAt(index);
     return true;
   }
-  bool DeleteFound(int32_t index)
-    requires std::is_destructible_v<T>
-  {
+  template <class U>
+    requires Deletable<U>
+  bool DeleteFound(int32_t index) {
     if (index < 0)
       return false;
-    DeleteAt(index);
+    DeleteAt<U>(index);
     return true;
   }
 };

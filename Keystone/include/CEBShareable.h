@@ -12,7 +12,9 @@ class KEYSTONE_API CEBShareable {
 public:
   constexpr CEBShareable() noexcept = default;
   constexpr CEBShareable(const CEBShareable &) noexcept = default;
-  constexpr CEBShareable &operator=(const CEBShareable &) noexcept = default;
+  // Not constexpr: the virtual destructor keeps the class from being a literal
+  // type, and clang rejects a constexpr defaulted assignment on such a class.
+  CEBShareable &operator=(const CEBShareable &) noexcept = default;
   virtual ~CEBShareable();
 
   static void *operator new(std::size_t size);

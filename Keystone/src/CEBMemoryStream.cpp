@@ -56,7 +56,7 @@ int32_t CEBMemoryStream::Write(CEBStream *source) {
     return 0;
   const int32_t size = source->GetSize();
   if (size > 0)
-    m_Bytes.AddExtra(size);
+    m_Bytes.AddExtra(std::min(size, MaxSize()));
   return CEBStream::Write(source);
 }
 
@@ -73,8 +73,10 @@ int32_t CEBMemoryStream::Write(const void *data, int32_t count) {
     bytes = copy.data();
   }
   const int32_t end = m_Position + count;
-  if (end > m_Bytes.GetSize())
+  if (end > m_Bytes.GetSize()) {
+    Reserve(end);
     m_Bytes.SetSize(end);
+  }
   std::memcpy(m_Bytes.GetObjects() + m_Position, bytes, static_cast<size_t>(count));
   m_Position = end;
   return count;
@@ -89,5 +91,20 @@ void CEBMemoryStream::SetSize(int32_t size) {
   size = std::clamp(size, 0, MaxSize());
   if (size < m_Position)
     m_Position = size;
+  Reserve(size);
   m_Bytes.SetSize(size);
+}
+
+void CEBMemoryStream::Reserve(int32_t needed) {
+  const int32_t capacity = m_Bytes.GetCapacity();
+  if (needed <= capacity)
+    return;
+  // Each growth copies the whole buffer: growing by one step at a time would
+  // make a stream written in small pieces cost quadratic time. Half the
+  // capacity again at least keeps it linear. The array takes the next
+  // multiple of the step strictly above what it is asked for, so asking one
+  // below that floor rounds the floor up to the step.
+  const int32_t floor = static_cast<int32_t>(
+      std::min<int64_t>(int64_t{capacity} + capacity / 2, MaxSize()));
+  m_Bytes.AddExtra(std::max(needed, floor - 1));
 }

@@ -91,6 +91,40 @@ TEST(StreamTest, MemoryStreamGrowsPastEachStep) {
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(m.GetBuffer()), 258), bytes + bytes);
 }
 
+// A stream written in small pieces must not copy its whole buffer at every
+// step: the capacity grows by at least half, stays a multiple of the step not
+// below the size, and the bytes survive each growth.
+TEST(StreamTest, MemoryStreamGrowthIsGeometric) {
+  for (const uint32_t step : {64u, 100u, 1u}) {
+    SCOPED_TRACE(step);
+    CEBMemoryStream m(step);
+    const std::string bytes = Pattern(200000);
+    std::vector<int32_t> capacities;
+    for (size_t i = 0; i < bytes.size(); i += 7) {
+      const int32_t count = static_cast<int32_t>(std::min<size_t>(7, bytes.size() - i));
+      ASSERT_EQ(m.Write(bytes.data() + i, count), count);
+      if (capacities.empty() || capacities.back() != m.GetCapacity())
+        capacities.push_back(m.GetCapacity());
+      ASSERT_GE(m.GetCapacity(), m.GetSize());
+      ASSERT_EQ(m.GetCapacity() % static_cast<int32_t>(step), 0);
+    }
+    for (size_t i = 1; i < capacities.size(); ++i)
+      EXPECT_GE(capacities[i], capacities[i - 1] + capacities[i - 1] / 2) << i;
+    EXPECT_LT(capacities.size(), 40u);
+    EXPECT_EQ(m.GetSize(), 200000);
+    EXPECT_EQ(m.GetPosition(), 200000);
+    m.SetPosition(0);
+    EXPECT_EQ(ReadAll(m), bytes);
+
+    // SetSize grows the same way and keeps the bytes below the old size.
+    const int32_t before = m.GetCapacity();
+    m.SetSize(before + 1);
+    EXPECT_GE(m.GetCapacity(), before + before / 2);
+    EXPECT_EQ(m.GetSize(), before + 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(m.GetBuffer()), bytes.size()), bytes);
+  }
+}
+
 TEST(StreamTest, StreamCopiesTakeTheRestOfTheSource) {
   const std::string text = Pattern(1000);
   CEBStringStream source(text.c_str());
