@@ -3,6 +3,7 @@
 #include "CEBRefCounter.h"
 
 #include <cstdint>
+#include <new>
 
 class CEBFactoryObject;
 
@@ -26,6 +27,23 @@ public:
 // The one export of a plug-in, "znCreateFactory": creates its factory, takes
 // one reference for the caller, stores it through the argument and returns
 // true. A plug-in defines it as
-//   ZN_PLUGIN_EXPORT bool znCreateFactory(CEBFactory **factory) { ... }
+//   ZN_PLUGIN_EXPORT bool znCreateFactory(CEBFactory **factory) {
+//     return ebCreateFactory<MyFactory>(factory);
+//   }
 using ZnCreateFactoryFunction = bool (*)(CEBFactory **factory);
 #define ZN_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The body of every plug-in's znCreateFactory. No exception may leave the
+// plug-in, so a failed allocation is reported as false.
+template <class Factory> bool ebCreateFactory(CEBFactory **factory) {
+  if (!factory)
+    return false;
+  try {
+    *factory = new Factory;
+  } catch (const std::bad_alloc &) {
+    *factory = nullptr;
+    return false;
+  }
+  (*factory)->AddRef();
+  return true;
+}

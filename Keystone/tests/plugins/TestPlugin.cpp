@@ -96,8 +96,6 @@ ZN_PLUGIN_EXPORT bool znCreateFactory(CEBFactory **factory) {
   if (ksTestMissingSymbol() == 0)
     return false;
 #endif
-  *factory = new TestFactory;
-  (*factory)->AddRef();
-  return true;
+  return ebCreateFactory<TestFactory>(factory);
 }
 #endif

@@ -123,14 +123,5 @@ bool ZnxRasterFactory::RegisterEntries() {
 }
 
 ZN_PLUGIN_EXPORT bool znCreateFactory(CEBFactory **factory) {
-  if (!factory)
-    return false;
-  try {
-    *factory = new ZnxRasterFactory;
-  } catch (const std::bad_alloc &) {
-    *factory = nullptr;
-    return false;
-  }
-  (*factory)->AddRef();
-  return true;
+  return ebCreateFactory<ZnxRasterFactory>(factory);
 }

@@ -64,14 +64,5 @@ bool ZnxImageFactory::RegisterEntries() {
 }
 
 ZN_PLUGIN_EXPORT bool znCreateFactory(CEBFactory **factory) {
-  if (!factory)
-    return false;
-  try {
-    *factory = new ZnxImageFactory;
-  } catch (const std::bad_alloc &) {
-    *factory = nullptr;
-    return false;
-  }
-  (*factory)->AddRef();
-  return true;
+  return ebCreateFactory<ZnxImageFactory>(factory);
 }
