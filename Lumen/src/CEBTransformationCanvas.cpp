@@ -1,8 +1,6 @@
 #include "CEBTransformationCanvas.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 #include "CEBSurface.h"
 
@@ -31,16 +29,15 @@ bool flippable(const CEBSurface &surface, const unsigned char *data) {
 void CEBTransformationCanvas::FlipHorizontal(CEBSurface &surface) {
   unsigned char *data = surface.Lock(true);
   if (flippable(surface, data)) {
+    // Pixels are swapped in place from both ends of each row.
     const size_t bpp = surface.GetFormat()->GetBytesPerPixel();
     const size_t width = size_t(surface.GetWidth());
     const size_t rowBytes = width * bpp;
     const size_t height = size_t(surface.GetHeight());
-    const std::vector<unsigned char> copy(data, data + rowBytes * height);
     for (size_t y = 0; y < height; ++y) {
-      const unsigned char *from = copy.data() + y * rowBytes;
-      unsigned char *to = data + y * rowBytes;
-      for (size_t x = 0; x < width; ++x)
-        std::memcpy(to + (width - 1 - x) * bpp, from + x * bpp, bpp);
+      unsigned char *row = data + y * rowBytes;
+      for (size_t x = 0; x < width / 2; ++x)
+        std::swap_ranges(row + x * bpp, row + (x + 1) * bpp, row + (width - 1 - x) * bpp);
     }
   }
   surface.Unlock(true);
@@ -51,9 +48,8 @@ void CEBTransformationCanvas::FlipVertical(CEBSurface &surface) {
   if (flippable(surface, data)) {
     const size_t rowBytes = size_t(surface.GetWidth()) * surface.GetFormat()->GetBytesPerPixel();
     const size_t height = size_t(surface.GetHeight());
-    const std::vector<unsigned char> copy(data, data + rowBytes * height);
-    for (size_t y = 0; y < height; ++y)
-      std::memcpy(data + y * rowBytes, copy.data() + (height - 1 - y) * rowBytes, rowBytes);
+    for (size_t y = 0; y < height / 2; ++y)
+      std::swap_ranges(data + y * rowBytes, data + (y + 1) * rowBytes, data + (height - 1 - y) * rowBytes);
   }
   surface.Unlock(true);
 }

@@ -2,7 +2,6 @@
 
 #include "pxwExtensions.h"
 
-#include "internal/GlEntryPoints.h"
 #include "internal/HeapArray.h"
 
 #include <algorithm>
@@ -68,7 +67,7 @@ PXWCONTEXT *pxwCreateCompatibleContext(const PXWCONTEXT *model) {
   std::copy_n(model->fontUseCounts, c->fontCount, c->fontUseCounts);
   for (int32_t i = 0; i < c->fontCount; ++i)
     pxwReCreateFont(&c->fontCache[i]);
-  pxwglBlendEquation = pxw::lookupBlendEquation();
+  pxwInitOpenGLextensions();
   return c;
 }
 
