@@ -90,8 +90,8 @@ bool readScene(CEBNodeParser &p) {
   return p.LeaveNode() && p.LeaveNode();
 }
 
-// A memory stream grows by its growth step and copies itself each time: the
-// write benchmark gives it its room first, so that the parser is measured.
+// The write benchmark gives the stream its room first, so that the parser is
+// measured and not the stream's growth.
 constexpr int32_t Room = 16 << 20;
 
 CEBMemoryStream &sceneText() {

@@ -1,12 +1,11 @@
 #include "CEBPathConverter.h"
 
+#include "internal/EBCharClass.h"
 #include "platform/EBPlatform.h"
 
 #include <string>
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 int32_t CountOf(const CEBString &s, char c) {
   int32_t n = 0;
@@ -26,16 +25,14 @@ CEBString AsFolder(CEBString folder) {
 }
 
 // The folder of a file path, normalised and ending with '/'; empty text when
-// there is no path.
-CEBString FolderOf(const std::string &path) {
-  if (path.empty())
-    return CEBString("");
-  CEBString folder = FromPlatform(path);
-  const int32_t slash = folder.FindLast('/', -1);
-  if (slash < 0)
-    return CEBString("");
-  return folder.Left(slash + 1, 0);
+// the path names no folder.
+CEBString FolderOf(const CEBString &path) {
+  const CEBString normal = CEBPathConverter::Normalize(path);
+  const int32_t slash = normal.FindLast('/', -1);
+  return slash < 0 ? CEBString("") : normal.GetLeft(slash + 1, 0);
 }
+
+CEBString FolderOf(const std::string &path) { return FolderOf(CEBString(std::string_view(path))); }
 
 } // namespace
 
@@ -48,9 +45,7 @@ CEBPathConverter::~CEBPathConverter() = default;
 void CEBPathConverter::SetBaseDirectory(const CEBString &directory) { m_BaseDirectory = AsFolder(Normalize(directory)); }
 
 bool CEBPathConverter::SetBaseDirectoryByPath(const CEBString &filePath) {
-  const CEBString path = Normalize(filePath);
-  const int32_t slash = path.FindLast('/', -1);
-  m_BaseDirectory = slash < 0 ? CEBString("") : path.GetLeft(slash + 1, 0);
+  m_BaseDirectory = FolderOf(filePath);
   return true;
 }
 
@@ -61,7 +56,7 @@ bool CEBPathConverter::AbsToRel(CEBString *path) const {
   const CEBString &base = m_BaseDirectory;
   if (base.GetLength() == 0 || path->GetLength() == 0)
     return false;
-  if (Lower(base.GetAt(0)) != Lower(path->GetAt(0)))
+  if (ebcharclass::toLowerAscii(base.GetAt(0)) != ebcharclass::toLowerAscii(path->GetAt(0)))
     return false;
   CEBString p(*path, true);
   CEBString b(base, true);

@@ -69,8 +69,7 @@ CEBRepositoryEntry *CEBRepository::GetEntry(const CEBString &className) {
 }
 
 bool CEBRepository::IsDerivedFrom(uint32_t classId, uint32_t ancestorId) {
-  const CEBRepositoryEntry *entry = GetEntry(classId);
-  return entry && entry->IsDerivedFrom(ancestorId);
+  return GetEntry(classId, ancestorId) != nullptr;
 }
 
 void *CEBRepository::CreateInstance(uint32_t classId, CEBNodeParser *parser, uint32_t flags) {

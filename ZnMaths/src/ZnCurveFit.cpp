@@ -81,22 +81,8 @@ void StraightInner(double p0, double p3, double &p1, double &p2) {
 } // namespace
 
 void ApproxChordLength(const ZnVector3d *const *points, const uint32_t &count, double *t) {
-  if (count == 0)
-    return;
-  t[0] = 0.0;
-  for (uint32_t i = 1; i < count; ++i)
-    t[i] = t[i - 1] + (*points[i] - *points[i - 1]).GetLength();
-  const double total = t[count - 1];
-  if (total != 0.0 && std::isfinite(total)) {
-    const double k = 1.0 / total;
-    for (uint32_t i = 1; i + 1 < count; ++i)
-      t[i] *= k;
-  } else {
-    for (uint32_t i = 1; i + 1 < count; ++i)
-      t[i] = double(i) / double(count - 1);
-  }
-  t[0] = 0.0;
-  t[count - 1] = 1.0;
+  if (count > 0)
+    ApproxChordLength(points, count, 0, count - 1, t);
 }
 
 void ApproxChordLength(const ZnVector3d *const *points, const uint32_t &count, const uint32_t &first,

@@ -32,14 +32,15 @@ constexpr bool isLetter(unsigned char c) {
 
 constexpr bool isLetterOrDigit(unsigned char c) { return isLetter(c) || (c >= '0' && c <= '9'); }
 
-// Headers, booleans and type names match ignoring the case of ASCII letters
-// only, whatever the process locale.
+// Names match ignoring the case of ASCII letters only, whatever the process
+// locale.
+constexpr char toLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 constexpr bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i]))
+    if (toLowerAscii(a[i]) != toLowerAscii(b[i]))
       return false;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/EBPlatform.h"
 
-#include <algorithm>
+#include "internal/EBCharClass.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -15,15 +16,8 @@ namespace ebplatform {
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
+  return s.size() >= suffix.size() && ebcharclass::equalsNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 std::string_view BaseName(std::string_view path) {
@@ -55,7 +49,7 @@ int Visit(dl_phdr_info *info, size_t, void *context) {
   const std::string path = info->dlpi_name && *info->dlpi_name ? info->dlpi_name : ExecutablePath();
   const std::string_view base = BaseName(path);
   for (const auto &name : search->names)
-    if (EqualNoCase(base, name)) {
+    if (ebcharclass::equalsNoCase(base, name)) {
       search->found = path;
       return 1;
     }

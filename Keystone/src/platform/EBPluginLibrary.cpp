@@ -1,5 +1,6 @@
 #include "platform/EBPluginLibrary.h"
 
+#include "internal/EBCharClass.h"
 #include "internal/EBFileSearch.h"
 
 #include <algorithm>
@@ -15,8 +16,7 @@ namespace {
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
+  std::transform(lower.begin(), lower.end(), lower.begin(), ebcharclass::toLowerAscii);
   return lower;
 }
 
