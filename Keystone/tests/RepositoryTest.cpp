@@ -116,6 +116,64 @@ TEST_F(RepositoryTest, EntriesHoldTheirFactory) {
   EXPECT_TRUE(factoryDestroyed);
 }
 
+// A plug-in's class table registered and made through the shared helpers.
+TEST_F(RepositoryTest, AClassTableRegistersInOrderAndMakesByRow) {
+  struct Row {
+    uint32_t id;
+    const char *name;
+  };
+  const Row rows[] = {{710, "Ten"}, {711, "Eleven"}, {710, "TenAgain"}};
+  bool factoryDestroyed = false;
+  auto *factory = new ValueFactory({}, &factoryDestroyed);
+  factory->AddRef();
+  int entriesDestroyed = 0;
+  struct CountedEntry : CEBRepositoryEntry {
+    CountedEntry(uint32_t id, const char *name, int *destroyed)
+        : CEBRepositoryEntry(id, name, name, "", nullptr), destroyed(destroyed) {}
+    ~CountedEntry() override { ++*destroyed; }
+    int *destroyed;
+  };
+  zntest::LogCapture log;
+  // The third row repeats an id: refused, deleted, and the answer is the last one's.
+  EXPECT_FALSE(ebRegisterTable(factory, std::span(rows), [&](const Row &row) {
+    auto *entry = new CountedEntry(row.id, row.name, &entriesDestroyed);
+    *entry << 100 << row.id;
+    return entry;
+  }));
+  EXPECT_EQ(entriesDestroyed, 1);
+  ASSERT_EQ(CEBRepository::GetEntries()->GetSize(), 2);
+  EXPECT_EQ(CEBRepository::GetEntries()->GetAt(0)->GetClassNameA(), CEBString("Ten"));
+  EXPECT_EQ(CEBRepository::GetEntry(711)->GetFactory(), factory);
+  EXPECT_EQ(factory->GetRef(), 3);
+  // An empty table registers nothing and answers false.
+  EXPECT_FALSE(ebRegisterTable(factory, std::span<const Row>(), [](const Row &) -> CEBRepositoryEntry * { return nullptr; }));
+  EXPECT_FALSE(ebRegisterEntry(factory, nullptr));
+
+  int made = 0;
+  auto make = [&](const Row &row) {
+    ++made;
+    return new ValueObject(row.id, false, nullptr);
+  };
+  CEBFactoryObject *object = ebCreateFromTable(std::span(rows), 711, make);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->GetClassId(), 711u);
+  EXPECT_EQ(object->GetRef(), 1);
+  object->Release();
+  EXPECT_EQ(ebCreateFromTable(std::span(rows), 712, make), nullptr);
+  EXPECT_EQ(made, 1);
+  // No exception leaves the helpers.
+  EXPECT_EQ(ebCreateFromTable(std::span(rows), 710,
+                              [](const Row &) -> CEBFactoryObject * { throw std::bad_alloc(); }),
+            nullptr);
+  EXPECT_FALSE(ebRegisterTable(factory, std::span(rows),
+                               [](const Row &) -> CEBRepositoryEntry * { throw std::bad_alloc(); }));
+
+  factory->Release();
+  CEBRepository::UnRegisterAll();
+  EXPECT_TRUE(factoryDestroyed);
+  EXPECT_EQ(entriesDestroyed, 3);
+}
+
 TEST_F(RepositoryTest, UnRegisterAllAnnouncesEachEntryLastFirst) {
   CEBRepository::UnRegisterAll(); // an empty repository: nothing happens
   EXPECT_TRUE(entryRemoved.calls.empty());

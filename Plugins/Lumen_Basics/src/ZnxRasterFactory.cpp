@@ -1,11 +1,10 @@
 #include "ZnxRasterFactory.h"
 
 #include <array>
-#include <new>
+#include <span>
 
 #include "CEBFactoryObject.h"
 #include "CEBFormat.h"
-#include "CEBRepository.h"
 #include "ZnxBrushMaskCanvas.h"
 #include "ZnxColorCanvas.h"
 #include "ZnxRasterEntries.h"
@@ -96,31 +95,10 @@ ZnxRasterFactory::ZnxRasterFactory() = default;
 ZnxRasterFactory::~ZnxRasterFactory() = default;
 
 CEBFactoryObject *ZnxRasterFactory::CreateObject(uint32_t classId) {
-  for (const ClassRow &row : kClasses) {
-    if (row.id != classId)
-      continue;
-    try {
-      CEBFactoryObject *object = row.create(classId);
-      object->AddRef();
-      return object;
-    } catch (const std::bad_alloc &) {
-      return nullptr;
-    }
-  }
-  return nullptr;
+  return ebCreateFromTable(std::span(kClasses), classId, [](const ClassRow &row) { return row.create(row.id); });
 }
 
-bool ZnxRasterFactory::RegisterEntries() {
-  bool registered = false;
-  for (const ClassRow &row : kClasses) {
-    CEBRepositoryEntry *entry = MakeEntry(row);
-    registered = CEBRepository::Register(this, entry);
-    // A refused entry stays ours.
-    if (!registered)
-      delete entry;
-  }
-  return registered;
-}
+bool ZnxRasterFactory::RegisterEntries() { return ebRegisterTable(this, std::span(kClasses), MakeEntry); }
 
 ZN_PLUGIN_EXPORT bool znCreateFactory(CEBFactory **factory) {
   return ebCreateFactory<ZnxRasterFactory>(factory);

@@ -1,8 +1,7 @@
 #include "ZnxImageFactory.h"
 
-#include <new>
+#include <span>
 
-#include "CEBRepository.h"
 #include "CEBStaticSurfaceLoader.h"
 #include "ZnxImageLoader.h"
 #include "ZnxImageLoaderEntry.h"
@@ -36,31 +35,16 @@ ZnxImageFactory::ZnxImageFactory() = default;
 ZnxImageFactory::~ZnxImageFactory() = default;
 
 CEBFactoryObject *ZnxImageFactory::CreateObject(uint32_t classId) {
-  for (const znx::ImageFormat &format : kFormats) {
-    if (format.id != classId)
-      continue;
-    try {
-      CEBFactoryObject *loader = new ZnxImageLoader(format);
-      loader->AddRef();
-      return loader;
-    } catch (const std::bad_alloc &) {
-      return nullptr;
-    }
-  }
-  return nullptr;
+  return ebCreateFromTable(std::span(kFormats), classId,
+                           [](const znx::ImageFormat &format) { return new ZnxImageLoader(format); });
 }
 
 bool ZnxImageFactory::RegisterEntries() {
-  bool registered = false;
-  for (const znx::ImageFormat &format : kFormats) {
+  return ebRegisterTable(this, std::span(kFormats), [](const znx::ImageFormat &format) {
     auto *entry = new ZnxImageLoaderEntry(format);
     *entry << CEBFactoryObject::m_ClassId << CEBStaticSurfaceLoader::ClassId << format.id;
-    registered = CEBRepository::Register(this, entry);
-    // A refused entry stays ours.
-    if (!registered)
-      delete entry;
-  }
-  return registered;
+    return entry;
+  });
 }
 
 ZN_PLUGIN_EXPORT bool znCreateFactory(CEBFactory **factory) {
