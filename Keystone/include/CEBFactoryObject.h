@@ -5,6 +5,7 @@
 #include "CEBSignal.h"
 #include "CEBString.h"
 
+#include <array>
 #include <cstdint>
 
 class CEBFactoryObject;
@@ -24,10 +25,12 @@ class KEYSTONE_API CEBFactoryObject : public CEBRefCounter {
 public:
   // Flag bit of OnRead and OnWrite: the object id is part of the text.
   static constexpr uint32_t m_WithIdFlag = 1;
+  // The id that stands for "no object"; the counter never hands it out.
+  static constexpr uint16_t m_NoId = 0xFFFF;
   // Class id of this class, the root of every ancestor chain.
   static constexpr uint32_t m_ClassId = 100;
 
-  // Reference count 0 and the next id of the counter.
+  // Reference count 0 and the next free id of the counter.
   CEBFactoryObject();
   ~CEBFactoryObject() override;
 
@@ -45,10 +48,12 @@ public:
   virtual bool OnWrite(CEBNodeParser &parser, uint32_t flags);
 
   static uint16_t GetLastId() { return m_LastId; }
-  // The next new object takes this id.
+  // The next new object takes this id, unless a living object holds it.
   static void SetLastId(uint16_t id) { m_LastId = id; }
   uint16_t GetId() const { return m_Id; }
-  void SetId(uint16_t id) { m_Id = id; }
+  void SetId(uint16_t id);
+  // How many living objects hold the id.
+  static uint32_t GetIdUses(uint16_t id) { return m_IdUses[id]; }
 
   // The live-object list itself.
   static CEBPtrArray<CEBFactoryObject> *GetArray() { return &m_Array; }
@@ -90,7 +95,13 @@ protected:
   CEBFactoryObject &operator=(const CEBFactoryObject &other);
 
 private:
+  // The counter's next id that no living object holds and that is not
+  // m_NoId; after a wrap it must not give an undo state's id to a stranger.
+  static uint16_t TakeId();
+
   static uint16_t m_LastId;
+  // Use count of every id among the living objects.
+  static std::array<uint32_t, 0x10000> m_IdUses;
   static CEBPtrArray<CEBFactoryObject> m_Array;
 
   uint16_t m_Id;

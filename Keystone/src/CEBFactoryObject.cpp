@@ -7,14 +7,37 @@
 template class CEBPtrArray<CEBFactoryObject>;
 
 constinit uint16_t CEBFactoryObject::m_LastId = 0;
+constinit std::array<uint32_t, 0x10000> CEBFactoryObject::m_IdUses{};
 constinit CEBPtrArray<CEBFactoryObject> CEBFactoryObject::m_Array(64);
 constinit CEBPtrArray<CEBSignal> CEBFactoryObject::OnAddSignalArray(64);
 constinit CEBPtrArray<CEBSignal> CEBFactoryObject::OnRemoveSignalArray(64);
 
-CEBFactoryObject::CEBFactoryObject() : m_Id(m_LastId++) {}
+CEBFactoryObject::CEBFactoryObject() : m_Id(TakeId()) {}
 
 CEBFactoryObject::CEBFactoryObject(const CEBFactoryObject &other)
-    : CEBShareable(other), CEBRefCounter(), m_Id(m_LastId++) {}
+    : CEBShareable(other), CEBRefCounter(), m_Id(TakeId()) {}
+
+uint16_t CEBFactoryObject::TakeId() {
+  for (uint32_t tries = 0; tries < 0x10000; ++tries) {
+    const uint16_t id = m_LastId++;
+    if (id != m_NoId && m_IdUses[id] == 0) {
+      ++m_IdUses[id];
+      return id;
+    }
+  }
+  // Every id is held: sharing one is better than failing the construction.
+  uint16_t id = m_LastId++;
+  if (id == m_NoId)
+    id = m_LastId++;
+  ++m_IdUses[id];
+  return id;
+}
+
+void CEBFactoryObject::SetId(uint16_t id) {
+  --m_IdUses[m_Id];
+  ++m_IdUses[id];
+  m_Id = id;
+}
 
 CEBFactoryObject &CEBFactoryObject::operator=(const CEBFactoryObject &other) {
   // The object keeps its own id and count.
@@ -22,7 +45,7 @@ CEBFactoryObject &CEBFactoryObject::operator=(const CEBFactoryObject &other) {
   return *this;
 }
 
-CEBFactoryObject::~CEBFactoryObject() = default;
+CEBFactoryObject::~CEBFactoryObject() { --m_IdUses[m_Id]; }
 
 int16_t CEBFactoryObject::Release() {
   if (GetRef() == 1) {
@@ -46,7 +69,7 @@ bool CEBFactoryObject::OnRead(CEBNodeParser &parser, uint32_t flags) {
   uint16_t id = 0;
   if (!parser.ReadU16(CEBString("Id"), id))
     return false;
-  m_Id = id;
+  SetId(id);
   return true;
 }
 

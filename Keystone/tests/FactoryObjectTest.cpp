@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -49,10 +50,56 @@ TEST_F(FactoryObjectTest, IdsComeFromTheCounter) {
   EXPECT_EQ(at500.GetId(), 500);
   EXPECT_EQ(CEBFactoryObject::GetLastId(), 501);
 
+  // 0xFFFF is the "no object" of undo states: the counter passes over it.
+  CEBFactoryObject::SetLastId(65534);
+  ValueObject last(1, false, nullptr);
+  EXPECT_EQ(last.GetId(), 65534);
   CEBFactoryObject::SetLastId(65535);
-  ValueObject last(1, false, nullptr), wrapped(1, false, nullptr);
-  EXPECT_EQ(last.GetId(), 65535);
-  EXPECT_EQ(wrapped.GetId(), 0);
+  ValueObject wrapped(1, false, nullptr);
+  EXPECT_NE(wrapped.GetId(), CEBFactoryObject::m_NoId);
+  EXPECT_NE(wrapped.GetId(), first.GetId());
+  EXPECT_NE(wrapped.GetId(), second.GetId());
+}
+
+// After a wrap the counter must not hand out an id that a living object
+// holds, or an undo state would find a stranger under its id.
+TEST_F(FactoryObjectTest, TheCounterSkipsIdsThatLivingObjectsHold) {
+  CEBFactoryObject::SetLastId(3000);
+  ValueObject held(1, false, nullptr);
+  ASSERT_EQ(held.GetId(), 3000);
+  EXPECT_EQ(CEBFactoryObject::GetIdUses(3000), 1u);
+
+  CEBFactoryObject::SetLastId(3000);
+  ValueObject next(1, false, nullptr);
+  EXPECT_EQ(next.GetId(), 3001);
+
+  // An id set by hand or read from text counts as held; the old one is freed.
+  held.SetId(3002);
+  EXPECT_EQ(CEBFactoryObject::GetIdUses(3000), 0u);
+  NodeTextReader reader("Id { 3003 }\r\n");
+  ASSERT_TRUE(reader.opened);
+  ASSERT_TRUE(next.OnRead(reader.parser, 1));
+  CEBFactoryObject::SetLastId(3001);
+  {
+    ValueObject skipping(1, false, nullptr);
+    EXPECT_EQ(skipping.GetId(), 3001);
+    ValueObject after(1, false, nullptr);
+    EXPECT_EQ(after.GetId(), 3004);
+  }
+  // Destroyed objects give their ids back.
+  CEBFactoryObject::SetLastId(3001);
+  ValueObject reused(1, false, nullptr);
+  EXPECT_EQ(reused.GetId(), 3001);
+
+  // Two objects sharing an id: the id stays held until both are gone.
+  auto twin = std::make_unique<ValueObject>(1, false, nullptr);
+  twin->SetId(3002);
+  EXPECT_EQ(CEBFactoryObject::GetIdUses(3002), 2u);
+  twin.reset();
+  EXPECT_EQ(CEBFactoryObject::GetIdUses(3002), 1u);
+  CEBFactoryObject::SetLastId(3002);
+  ValueObject stillSkipped(1, false, nullptr);
+  EXPECT_EQ(stillSkipped.GetId(), 3004);
 }
 
 TEST_F(FactoryObjectTest, TheIdIsWrittenAndReadOnlyWithFlagBit0) {
