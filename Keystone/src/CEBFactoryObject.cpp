@@ -49,7 +49,9 @@ CEBFactoryObject::~CEBFactoryObject() { --m_IdUses[m_Id]; }
 
 int16_t CEBFactoryObject::Release() {
   if (GetRef() == 1) {
-    m_Array.RemoveFirst(this, 0);
+    // Objects tend to go newest first (a list of keys is emptied from its
+    // end), so the search starts at the newest.
+    m_Array.RemoveLast(this, -1);
     OnRemoveEmitSignal(this);
   }
   return CEBRefCounter::Release();

@@ -28,7 +28,9 @@ void *OpenLibrary(const std::string &path, std::string *errorText, int *errorCod
   // A name without '/' would be looked for along the library search path; the
   // plug-in meant is the file of that name here, whose version was checked.
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Objects a plug-in made may outlive the unloading of every plug-in (the
+  // kernel's stop): its code stays mapped so that they remain callable.
+  void *library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   const int code = errno;
   if (!library) {
     const char *text = dlerror();

@@ -1,0 +1,150 @@
+#include "ZnContext.h"
+
+#include "ZnCameraNode.h"
+#include "ZnData.h"
+#include "ZnGeometry.h"
+#include "ZnImage.h"
+#include "ZnInterpolator.h"
+#include "ZnKernelStart.h"
+#include "ZnNode.h"
+#include "ZnRenderContext.h"
+#include "ZnResolver.h"
+#include "ZnSceneNode.h"
+#include "ZnShader.h"
+#include "ZnSound.h"
+#include "ZnTool.h"
+#include "ZnUnknown.h"
+
+#include <new>
+
+// Every static object of the kernel that start and stop touch lives in this
+// one file, so that they are built in this order when the library is loaded
+// and destroyed in the reverse order when it is unloaded; the last object
+// below starts the context after all of them and stops the kernel before any
+// of them goes.
+
+// --- The live lists of the kernel classes and their events ------------------
+#define ZN_LIVE_LIST_STATICS(Class)                                                                                 \
+  CEBPtrArray<Class> Class::m_Array(64);                                                                            \
+  CEBPtrArray<CEBSignal> Class::OnAddSignalArray(64);                                                               \
+  CEBPtrArray<CEBSignal> Class::OnRemoveSignalArray(64);
+
+ZN_LIVE_LIST_STATICS(ZnInterpolator)
+ZN_LIVE_LIST_STATICS(ZnRenderContext)
+ZN_LIVE_LIST_STATICS(ZnTool)
+ZN_LIVE_LIST_STATICS(ZnUnknown)
+ZN_LIVE_LIST_STATICS(ZnGeometry)
+ZN_LIVE_LIST_STATICS(ZnImage)
+ZN_LIVE_LIST_STATICS(ZnNode)
+ZN_LIVE_LIST_STATICS(ZnShader)
+ZN_LIVE_LIST_STATICS(ZnSound)
+ZN_LIVE_LIST_STATICS(ZnCameraNode)
+
+// --- The context's objects ----------------------------------------------------
+CEBPtrArray<CEBSignal> ZnContext::OnContextChangedSignalArray(64);
+CEBPtrArray<CEBSignal> ZnContext::OnSceneChangedSignalArray(64);
+CEBPtrArray<CEBSignal> ZnContext::OnSetParentSignalArray(64);
+CEBSurfaceMgr ZnContext::m_SurfaceMgr;
+
+// --- The context's pointers -------------------------------------------------
+ZnResolver *ZnContext::m_pResolver = nullptr;
+ZnData *ZnContext::m_pData = nullptr;
+ZnSceneNode *ZnContext::m_pSceneNode = nullptr;
+ZnDefaultCameraSignal *ZnContext::GetDefaultCameraSignal = nullptr;
+ZnDefaultSceneSignal *ZnContext::GetDefaultSceneSignal = nullptr;
+
+namespace {
+
+// Attach and detach of the library.
+struct ZnLibraryAttachment {
+  ZnLibraryAttachment() { ZnContext::Initialize(); }
+  ~ZnLibraryAttachment() {
+    znkernelUnInitialize();
+    // A library loaded but never started still made the context's pointers.
+    ZnContext::UnInitialize();
+  }
+} g_Attachment;
+
+} // namespace
+
+void ZnContext::Initialize() {
+  // The typed values bind references through the resolver, so it comes first.
+  if (!m_pResolver)
+    m_pResolver = new (std::nothrow) ZnResolver;
+  if (!m_pData)
+    m_pData = new (std::nothrow) ZnData;
+}
+
+void ZnContext::UnInitialize() {
+  delete m_pData;
+  m_pData = nullptr;
+  delete m_pResolver;
+  m_pResolver = nullptr;
+}
+
+void ZnContext::SetSceneNode(ZnSceneNode *scene) {
+  ZnSceneNode *old = m_pSceneNode;
+  if (scene == old)
+    return;
+  if (scene)
+    scene->AddRef();
+  m_pSceneNode = scene;
+  OnSceneChangedEmitSignal(old, scene);
+  if (old)
+    old->Release();
+}
+
+ZnCameraNode *ZnContext::GetDefaultCamera() {
+  if (!GetDefaultCameraSignal)
+    return nullptr;
+  ZnCameraNode *camera = nullptr;
+  GetDefaultCameraSignal->Emit(&camera);
+  return camera;
+}
+
+void ZnContext::GetDefaultCameraCallSignal(ZnCameraNode **out) {
+  if (GetDefaultCameraSignal)
+    GetDefaultCameraSignal->Emit(out);
+}
+
+void ZnContext::GetDefaultSceneCallSignal(ZnSceneNode **out) {
+  if (GetDefaultSceneSignal)
+    GetDefaultSceneSignal->Emit(out);
+}
+
+void ZnContext::OnContextChangedEmitSignal() { ebEmitSignal<>(OnContextChangedSignalArray); }
+uint32_t ZnContext::OnContextChangedConnectSignal(ZnContextChangedSignal *signal) {
+  return ebConnectSignal(OnContextChangedSignalArray, signal);
+}
+void ZnContext::OnContextChangedDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnContextChangedSignalArray, data, false);
+}
+void ZnContext::OnContextChangedDisconnectSignalById(uint32_t id) {
+  ebDisconnectSignalById(OnContextChangedSignalArray, id, false);
+}
+
+void ZnContext::OnSceneChangedEmitSignal(ZnSceneNode *oldScene, ZnSceneNode *newScene) {
+  ebEmitSignal<ZnSceneNode *, ZnSceneNode *>(OnSceneChangedSignalArray, oldScene, newScene);
+}
+uint32_t ZnContext::OnSceneChangedConnectSignal(ZnSceneChangedSignal *signal) {
+  return ebConnectSignal(OnSceneChangedSignalArray, signal);
+}
+void ZnContext::OnSceneChangedDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnSceneChangedSignalArray, data, false);
+}
+void ZnContext::OnSceneChangedDisconnectSignalById(uint32_t id) {
+  ebDisconnectSignalById(OnSceneChangedSignalArray, id, false);
+}
+
+void ZnContext::OnSetParentEmitSignal(ZnNode *node, ZnNode *formerParent) {
+  ebEmitSignal<ZnNode *, ZnNode *>(OnSetParentSignalArray, node, formerParent);
+}
+uint32_t ZnContext::OnSetParentConnectSignal(ZnSetParentSignal *signal) {
+  return ebConnectSignal(OnSetParentSignalArray, signal);
+}
+void ZnContext::OnSetParentDisconnectSignalByData(uintptr_t data) {
+  ebDisconnectSignalByData(OnSetParentSignalArray, data, false);
+}
+void ZnContext::OnSetParentDisconnectSignalById(uint32_t id) {
+  ebDisconnectSignalById(OnSetParentSignalArray, id, false);
+}
