@@ -67,14 +67,16 @@ protected:
   }
 
   // The load must fail with these warnings, and leave nothing registered.
-  void ExpectRefused(const std::string &path, const std::string &reason) {
+  // A library that was opened stays mapped after it is unloaded, so that
+  // objects it made remain callable.
+  void ExpectRefused(const std::string &path, const std::string &reason, bool opened = false) {
     zntest::LogCapture log;
     EXPECT_FALSE(CEBFactoryPluginMgr::Load(CEBString(std::string_view(path))));
     EXPECT_EQ(log.count(EB_LOG_WARNING, reason), 1) << log.all();
     EXPECT_EQ(log.count(EB_LOG_WARNING, "Could not load plugin [" + path + "]"), 1) << log.all();
     EXPECT_EQ(CEBFactoryPluginMgr::GetPlugins()->GetSize(), 0);
     EXPECT_EQ(CEBRepository::GetEntries()->GetSize(), 0);
-    EXPECT_FALSE(IsLoaded(path));
+    EXPECT_EQ(IsLoaded(path), opened);
   }
 };
 
@@ -166,11 +168,12 @@ TEST_F(PluginMgrTest, UnLoadAllRemovesEntriesFirstThenLibrariesLastLoadedFirst) 
                                  "entry " + std::to_string(0x7102),
                                  "entry " + std::to_string(0x7101),
                                  "[KsTestPluginA] factory destroyed",
-                                 "[KsTestPluginB] unloaded",
-                                 "[KsTestPluginA] unloaded",
+                                 // The libraries stay mapped: their own statics
+                                 // go only when the process ends.
                              }));
   EXPECT_EQ(CEBFactoryPluginMgr::GetPlugins()->GetSize(), 0);
-  EXPECT_FALSE(IsLoaded(PluginPath("KsTestPluginA")));
+  // Unloaded, yet still mapped: objects it made may outlive the unloading.
+  EXPECT_TRUE(IsLoaded(PluginPath("KsTestPluginA")));
 
   CEBFactoryPluginMgr::UnLoadAll(); // a second run finds nothing to do
   EXPECT_EQ(CEBRepository::GetEntries()->GetSize(), 0);
@@ -184,7 +187,7 @@ TEST_F(PluginMgrTest, AnotherVersionIsRefused) {
 
 TEST_F(PluginMgrTest, ALibraryWithoutFactoryIsRefusedAndUnloaded) {
   const std::string path = PluginPath("KsTestNoFactory");
-  ExpectRefused(path, "[" + path + "] is not a factory plugin");
+  ExpectRefused(path, "[" + path + "] is not a factory plugin", true);
 }
 
 TEST_F(PluginMgrTest, FilesThatAreNoPluginsAreRefused) {
