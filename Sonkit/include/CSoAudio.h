@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Listeners of an audio's OnChanged: Emit(changed) with their data word.
 using CSoAudioChangedSignal = CEBBaseSignal<bool>;
@@ -26,7 +27,8 @@ public:
   // audio owns it from the call on, also when the call fails (it is freed
   // then). PCM of 8, 16, 24 or 32 bits and 1 to 8 channels, at a rate above 0
   // and with a block alignment of channels x bytes per sample, is accepted;
-  // 24-bit samples are widened to 32 bits here. A trailing partial frame is
+  // 24-bit samples are widened to 32 bits here, and the frames are converted
+  // once to the format that the device mixes. A trailing partial frame is
   // not played. On success the previous data is replaced and OnChanged(true)
   // announced; on failure (logged) the audio keeps what it had.
   bool Create(const WAVEFORMATEX &format, long size, void *data);
@@ -55,8 +57,12 @@ public:
   CEBPtrArray<CEBSignal> *GetOnChangedSignalArray() { return &m_OnChangedSignalArray; }
 
 private:
+  friend class SoMixer;
+
   WAVEFORMATEX m_Format{};
   std::unique_ptr<unsigned char[]> m_Data;
   uint64_t m_FrameCount = 0;
+  // The frames as the mixer adds them: float stereo at the audio's rate.
+  std::vector<float> m_MixFrames;
   CEBPtrArray<CEBSignal> m_OnChangedSignalArray{64};
 };

@@ -28,7 +28,8 @@ public:
   void SetPosition(unsigned long position);
   // Starts playing at the channel's position (or at frame 0 with fromStart),
   // also when already playing. loop: start again at frame 0 after the end
-  // instead of stopping. False without an audio.
+  // instead of stopping. A position at or past the end plays nothing: the
+  // channel stays stopped (the call still counts). False without an audio.
   bool Play(bool loop, bool fromStart);
   void Stop();
 
@@ -49,5 +50,7 @@ private:
   EState m_State = SO_STOPPED;
   bool m_Loop = false;
   unsigned long m_Position = 0;
+  // The part of a frame that resampling has moved past m_Position.
+  double m_Fraction = 0;
   uint32_t m_PlayCount = 0;
 };

@@ -1,7 +1,10 @@
 #include "CSoAudio.h"
 
 #include "CEBLog.h"
+#include "internal/MixFormat.h"
 #include "internal/SoMixer.h"
+
+#include <SDL_error.h>
 
 #include <cstring>
 #include <new>
@@ -61,15 +64,24 @@ bool CSoAudio::Create(const WAVEFORMATEX &format, long size, void *data) {
     held.nBlockAlign = uint16_t(held.nChannels * 4);
   }
   held.nAvgBytesPerSec = held.nSamplesPerSec * held.nBlockAlign;
+  // Converted here, on the caller's thread, so that the device's callback
+  // only adds.
+  std::vector<float> mix;
+  if (!sonkit::ConvertToMix(held.nChannels, held.nSamplesPerSec, held.wBitsPerSample, owned.get(), frames, mix)) {
+    CEBLog::Warning(CEBString("[CSoAudio] could not convert ") + uint32_t(held.nChannels) + " channels of " +
+                    uint32_t(held.wBitsPerSample) + " bits for mixing: " + SDL_GetError());
+    return false;
+  }
   // An empty piece still needs a block, so that the audio counts as made.
   if (!owned)
     owned.reset(new unsigned char[1]);
   {
-    // Channels playing this audio read its data under the mixer's lock.
+    // Channels playing this audio read its frames under the mixer's lock.
     std::lock_guard lock(SoMixer::Get().GetMutex());
     m_Format = held;
     m_Data.swap(owned);
     m_FrameCount = frames;
+    m_MixFrames.swap(mix);
   }
   OnChangedEmitSignal(true);
   return true;
@@ -77,9 +89,11 @@ bool CSoAudio::Create(const WAVEFORMATEX &format, long size, void *data) {
 
 void CSoAudio::Destroy() {
   std::unique_ptr<unsigned char[]> former;
+  std::vector<float> formerMix;
   {
     std::lock_guard lock(SoMixer::Get().GetMutex());
     former.swap(m_Data);
+    formerMix.swap(m_MixFrames);
     m_Format = {};
     m_FrameCount = 0;
   }

@@ -28,6 +28,7 @@ bool CSoChannel::Create(CSoAudio *audio, bool play) {
     m_State = SO_STOPPED;
     m_Loop = false;
     m_Position = 0;
+    m_Fraction = 0;
   }
   // Released outside the lock: the last release destroys the audio, whose
   // data the callback may be about to read only under the lock.
@@ -41,17 +42,20 @@ bool CSoChannel::Create(CSoAudio *audio, bool play) {
 void CSoChannel::SetPosition(unsigned long position) {
   std::lock_guard lock(SoMixer::Get().GetMutex());
   m_Position = position;
+  m_Fraction = 0;
 }
 
 bool CSoChannel::Play(bool loop, bool fromStart) {
   std::lock_guard lock(SoMixer::Get().GetMutex());
   if (!m_pAudio)
     return false;
-  if (fromStart)
+  if (fromStart) {
     m_Position = 0;
+    m_Fraction = 0;
+  }
   m_Loop = loop;
-  m_State = SO_PLAYING;
   ++m_PlayCount;
+  m_State = m_Position < m_pAudio->GetFrameCount() ? SO_PLAYING : SO_STOPPED;
   return true;
 }
 

@@ -8,13 +8,13 @@
 
 namespace {
 
-// One second of 16-bit stereo silence at 44100 frames per second, held by
-// the test's own reference.
+// Seconds of 16-bit stereo silence at 44100 frames per second, held by the
+// test's own reference.
 struct HeldAudio {
-  HeldAudio() : audio(new CSoAudio) {
+  explicit HeldAudio(int seconds = 1) : audio(new CSoAudio) {
     audio->AddRef();
     WAVEFORMATEX f{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4, 16, 0};
-    audio->Create(f, 44100 * 4, new unsigned char[44100 * 4]());
+    audio->Create(f, 44100 * 4 * seconds, new unsigned char[44100 * 4 * seconds]());
   }
   ~HeldAudio() { audio->Release(); }
   CSoAudio *audio;
@@ -42,7 +42,7 @@ TEST(ChannelTest, HoldsAReferenceOnItsAudio) {
 }
 
 TEST(ChannelTest, ReportsPositionStateAndPlayCount) {
-  HeldAudio held;
+  HeldAudio held(3);
   CSoChannel channel;
   EXPECT_FALSE(channel.Play(false, false));
   EXPECT_EQ(channel.GetPlayCount(), 0u);
@@ -87,7 +87,7 @@ TEST(ChannelTest, ReportsPositionStateAndPlayCount) {
 // device opens and closes under playing channels.
 TEST(ChannelTest, PlaysAcrossDeviceStartsAndStops) {
   useDummyAudio();
-  HeldAudio held;
+  HeldAudio held(10);
   auto channel = std::make_unique<CSoChannel>();
   ASSERT_TRUE(channel->Create(held.audio, false));
   channel->SetPosition(10);

@@ -1,12 +1,16 @@
 #include "internal/SoMixer.h"
 
 #include "CEBLog.h"
+#include "CSoAudio.h"
 #include "CSoChannel.h"
+#include "internal/MixFormat.h"
 #include "SonkitStart.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <cstring>
 
 namespace {
@@ -38,19 +42,20 @@ void SoMixer::Remove(CSoChannel *channel) {
 bool SoMixer::Open() {
   if (IsOpen())
     return true;
-  // Float samples: the channels are summed in the device's own format, and
-  // SDL converts to whatever the hardware takes.
+  // Float stereo: the channels are summed in the device's own format, and
+  // SDL converts to whatever the hardware takes. The rate may change: the
+  // mixer resamples each channel to it.
   SDL_AudioSpec wanted{};
   wanted.freq = 44100;
   wanted.format = AUDIO_F32SYS;
-  wanted.channels = 2;
+  wanted.channels = sonkit::MixChannels;
   wanted.samples = 1024;
   wanted.callback = &SoMixer::Callback;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device == 0) {
     CEBLog::Error(CEBString("[CSoContext] could not open the sound device: ") + SDL_GetError());
     return false;
@@ -81,8 +86,37 @@ void SDLCALL SoMixer::Callback(void *userdata, Uint8 *stream, int length) {
 
 void SoMixer::Mix(float *out, int frames) {
   std::lock_guard lock(m_Mutex);
-  // The channels are summed here once the sound node plays through them;
-  // until then the device plays silence.
-  (void)out;
-  (void)frames;
+  if (frames <= 0 || m_Spec.freq <= 0 || m_Spec.channels != sonkit::MixChannels)
+    return;
+  const std::span<float> buffer(out, size_t(frames) * sonkit::MixChannels);
+  for (CSoChannel *channel : m_Channels)
+    MixChannel(*channel, buffer);
+  for (float &sample : buffer)
+    sample = std::clamp(sample, -1.0f, 1.0f);
+}
+
+void SoMixer::MixChannel(CSoChannel &channel, std::span<float> out) {
+  if (channel.m_State != CSoChannel::SO_PLAYING || !channel.m_pAudio)
+    return;
+  const CSoAudio &audio = *channel.m_pAudio;
+  const std::span<const float> frames(audio.m_MixFrames);
+  const uint64_t count = frames.size() / sonkit::MixChannels;
+  const double step = double(audio.GetRate()) / double(m_Spec.freq);
+  double position = double(channel.m_Position) + channel.m_Fraction;
+  while (!out.empty()) {
+    const size_t written = sonkit::MixVoice(frames, position, step, out);
+    out = out.subspan(written * sonkit::MixChannels);
+    if (out.empty())
+      break;
+    // The end of the audio: a looping channel starts again at frame 0 with
+    // what is left of its step.
+    if (!channel.m_Loop || count == 0) {
+      channel.m_State = CSoChannel::SO_STOPPED;
+      break;
+    }
+    position = std::max(0.0, position - double(count));
+  }
+  const double whole = std::floor(position);
+  channel.m_Position = static_cast<unsigned long>(std::min(whole, double(count)));
+  channel.m_Fraction = position - whole;
 }

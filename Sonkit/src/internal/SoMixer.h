@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class CSoChannel;
@@ -41,7 +42,9 @@ public:
 private:
 
   static void SDLCALL Callback(void *userdata, Uint8 *stream, int length);
+  // Adds every playing channel into the buffer, under the lock.
   void Mix(float *out, int frames);
+  void MixChannel(CSoChannel &channel, std::span<float> out);
 
   std::mutex m_Mutex;
   std::vector<CSoChannel *> m_Channels;
