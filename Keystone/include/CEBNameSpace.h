@@ -7,6 +7,8 @@
 #include "CEBString.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 extern template class KEYSTONE_API CEBPtrArray<CEBNameable<CEBShareable>>;
 extern template class KEYSTONE_API CEBPtrArray<CEBNameable<CEBFactoryObject>>;
@@ -19,6 +21,10 @@ using CEBNameSpaceSignal = CEBBaseSignal<void *, CEBString>;
 // case. As a resolver it answers a name with the member of that name. The
 // space neither owns nor counts its members; they join and leave with
 // CEBNameable::SetNameSpace and must leave before they or the space go.
+//
+// Names are indexed (ASCII letters lowered), and each clashing name keeps the
+// lowest number that may still be free, so that finding a member and
+// numbering a name cost O(1) amortised however many members share a name.
 template <class T>
 class KEYSTONE_API CEBNameSpace : public CEBResolver {
 public:
@@ -51,8 +57,23 @@ private:
   // name itself when unique, else the first unique of "name (2)", "name (3)" ...
   CEBString MakeUnique(const CEBString &name);
 
+  // Index upkeep, called by the members as they join, leave and rename.
+  void IndexJoin(CEBNameable<T> *member, const CEBString &name);
+  void IndexLeave(CEBNameable<T> *member, const CEBString &name);
+  // Only a member listed under its old name is re-indexed (a copy that
+  // shares the link is no member).
+  void IndexRename(CEBNameable<T> *member, const CEBString &oldName, const CEBString &newName);
+  void Detach(CEBNameable<T> *member);
+  // The member listed under the name, checked against its current name;
+  // falls back to a scan when that member's name changed unseen.
+  CEBNameable<T> *Lookup(const CEBString &name);
+
   CEBPtrArray<CEBNameable<T>> m_Members;
   CEBPtrArray<CEBSignal> OnChangedSignalArray;
+  // Lowered name -> member.
+  std::unordered_map<std::string, CEBNameable<T> *> m_Index;
+  // Lowered base name -> every number below it is taken ("base (n)").
+  std::unordered_map<std::string, uint32_t> m_NextNumber;
 };
 
 extern template class KEYSTONE_API CEBNameSpace<CEBShareable>;

@@ -37,6 +37,8 @@ public:
   void SetNameSpace(CEBNameSpace<T> *nameSpace);
 
 private:
+  friend class CEBNameSpace<T>;
+
   CEBNameSpace<T> *m_pNameSpace = nullptr;
   CEBString m_Name;
 };

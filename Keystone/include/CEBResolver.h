@@ -6,6 +6,7 @@
 #include "CEBSignal.h"
 #include "CEBString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A reference stored by name in a file: the name, the pointer that receives
@@ -63,6 +64,9 @@ public:
   void ResolveAll();
   // Drops every pending item, then emits OnClear.
   void Clear();
+  // Drops the pending items whose target lies in [begin, begin + bytes): the
+  // memory holding those pointers is being freed and must not be written.
+  void Forget(const void *begin, std::size_t bytes);
 
   int32_t GetPendingCount() const { return m_Items.GetSize(); }
   const CEBArray<CEBResolverItem> *GetPendingItems() const { return &m_Items; }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 #include <string_view>
 
@@ -658,7 +659,15 @@ void *CEBData::CopyPtrArrayData(uint32_t dim, void *source, void *destination) {
 bool CEBData::ComparePtrArrayData(uint32_t dim, void *a, void *b) {
   return compareObjects<NameablePointers>(dim, a, b, samePointers<CEBNameable<CEBFactoryObject>>);
 }
-void CEBData::DeletePtrArrayData(void *value) { deleteObjects<NameablePointers>(value); }
+void CEBData::DeletePtrArrayData(void *value) {
+  // References still pending into the arrays' slots must not outlive them.
+  if (value && m_pResolver && m_pResolver->GetPendingCount() > 0) {
+    auto *arrays = static_cast<NameablePointers *>(value);
+    for (std::size_t i = 0, count = objectCount<NameablePointers>(value); i < count; ++i)
+      m_pResolver->Forget(arrays[i].GetObjects(), std::size_t(arrays[i].GetCapacity()) * sizeof(void *));
+  }
+  deleteObjects<NameablePointers>(value);
+}
 
 // Each named element becomes a pending reference that the resolver fills now
 // or once the object has been read.
@@ -726,7 +735,14 @@ void *CEBData::CopyObjectPtrData(uint32_t dim, void *source, void *destination) 
 bool CEBData::CompareObjectPtrData(uint32_t dim, void *a, void *b) {
   return comparePlain<sizeof(ObjectPointer)>(dim, a, b);
 }
-void CEBData::DeleteObjectPtrData(void *value) { deletePlain(value); }
+void CEBData::DeleteObjectPtrData(void *value) {
+  // A value freed while its names wait for ResolveAll (a failed read, a key
+  // replaced at the same time) takes its pending references with it. The
+  // block's usable size covers every slot it was made with.
+  if (value && m_pResolver && m_pResolver->GetPendingCount() > 0)
+    m_pResolver->Forget(value, malloc_usable_size(value));
+  deletePlain(value);
+}
 
 bool CEBData::ReadObjectPtrData(CEBNodeParser &parser, uint32_t type, uint32_t dim, CEBFactoryObject **value) {
   if (!value || !enterData(parser))

@@ -37,9 +37,11 @@ void CEBNameable<T>::SetName(CEBString name) {
     return;
   if (name.IsEqualNoCase(m_Name))
     m_Name = name;
-  else if (m_pNameSpace)
+  else if (m_pNameSpace) {
+    const CEBString oldName = m_Name;
     m_Name = m_pNameSpace->MakeUnique(name);
-  else {
+    m_pNameSpace->IndexRename(this, oldName, m_Name);
+  } else {
     m_Name = name;
     return;
   }
@@ -50,13 +52,15 @@ void CEBNameable<T>::SetName(CEBString name) {
 template <class T>
 void CEBNameable<T>::SetNameSpace(CEBNameSpace<T> *nameSpace) {
   if (m_pNameSpace)
-    m_pNameSpace->m_Members.RemoveFirst(this, 0);
+    m_pNameSpace->Detach(this);
   m_pNameSpace = nameSpace;
   if (!nameSpace)
     return;
   const CEBString unique = nameSpace->MakeUnique(m_Name);
   nameSpace->m_Members.AddLast(this);
   SetName(unique);
+  // Listed under the name it has now (SetName re-indexes members only).
+  nameSpace->IndexJoin(this, m_Name);
 }
 
 template class CEBNameable<CEBShareable>;

@@ -62,6 +62,17 @@ void CEBResolver::Clear() {
   OnClearEmitSignal();
 }
 
+void CEBResolver::Forget(const void *begin, std::size_t bytes) {
+  if (!begin || bytes == 0)
+    return;
+  const auto first = reinterpret_cast<uintptr_t>(begin);
+  for (int32_t i = m_Items.GetSize() - 1; i >= 0; --i) {
+    const auto target = reinterpret_cast<uintptr_t>(m_Items.GetAt(i)->GetTarget());
+    if (target >= first && target - first < bytes)
+      m_Items.RemoveAt(i);
+  }
+}
+
 void CEBResolver::OnClearEmitSignal() { ebEmitSignal<>(OnClearSignalArray); }
 
 uint32_t CEBResolver::OnClearConnectSignal(CEBResolverClearSignal *signal) {

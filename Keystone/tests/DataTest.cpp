@@ -321,6 +321,28 @@ TEST_F(DataReferences, PointerArraysAreWrittenByNameAndResolved) {
   EXPECT_EQ(CEBData::Find(&arrays[0], "ball"), nullptr);
 }
 
+// A value freed while its names are pending (its object's read failed, or a
+// key replaced it) takes them along: ResolveAll must not write into it.
+TEST_F(DataReferences, FreeingAValueDropsItsPendingReferences) {
+  CEBData::SetResolver(&space);
+  Value kept(103, 1);
+  ASSERT_TRUE(read("Data { \"Later\" }", 103, 1, kept.data));
+  {
+    Value freed(103, 2);
+    ASSERT_TRUE(read("Data { \"Later\", \"Later\" }", 103, 2, freed.data));
+    Value arrays(CEBData::TypePTRARRAY, 2);
+    ASSERT_TRUE(read("Data {\r\n  Array { 1, \"Later\" }\r\n  Array { 2, *, \"Later\" }\r\n}\r\n",
+                     arrays.type, 2, arrays.data));
+    EXPECT_EQ(space.GetPendingCount(), 5);
+  }
+  EXPECT_EQ(space.GetPendingCount(), 1);
+  late.SetName("Later");
+  late.SetNameSpace(&space);
+  space.ResolveAll(); // ASan: no write into the freed blocks
+  EXPECT_EQ(kept.as<CEBFactoryObject *>()[0], &late);
+  EXPECT_EQ(space.GetPendingCount(), 0);
+}
+
 // --- Bad tables, bad counts ----------------------------------------------------------
 
 TEST_F(Data, EmptySlotsAndBadCountsGiveNullOrFalse) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,82 @@ TEST_F(NameSpaceTest, CopiesShareTheLinkButAreNoMembers) {
   EXPECT_EQ(NameOf(copy), "Box");
   EXPECT_EQ(copy.GetNameSpace(), &space);
   EXPECT_EQ(space.GetMembers()->GetSize(), 1);
+}
+
+TEST_F(NameSpaceTest, AFreedNumberIsTakenAgainFirst) {
+  Named &second = members.Add("Box (2)");
+  members.Add("Box");
+  Named &third = members.Add("Box");
+  EXPECT_EQ(NameOf(third), "Box (3)");
+  EXPECT_EQ(NameOf(members.Add("box")), "box (4)");
+  second.SetNameSpace(nullptr);
+  EXPECT_EQ(NameOf(members.Add("Box")), "Box (2)");
+  third.SetName("Cone"); // renaming away frees the number too
+  EXPECT_EQ(NameOf(members.Add("BOX")), "BOX (3)");
+  EXPECT_EQ(NameOf(members.Add("Box")), "Box (5)");
+  EXPECT_EQ(space.Find("box (5)", 0), static_cast<Named *>(members.list.back().get()));
+}
+
+// The same names as numbering by scanning every member: random joins,
+// leaves and renames over names that clash, nest numbers and differ in case,
+// checked against a plain model of the rules.
+TEST(NameSpaceIndexTest, NamesAsTheMembersScanGivesThem) {
+  struct Model {
+    std::vector<std::pair<Named *, std::string>> members; // in member order
+    static std::string lower(std::string text) {
+      for (char &c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+      return text;
+    }
+    bool taken(const std::string &name) const {
+      for (const auto &member : members)
+        if (lower(member.second) == lower(name))
+          return true;
+      return false;
+    }
+    std::string unique(const std::string &name) const {
+      if (!taken(name))
+        return name;
+      for (int n = 2;; ++n)
+        if (std::string candidate = name + " (" + std::to_string(n) + ")"; !taken(candidate))
+          return candidate;
+    }
+  } model;
+  const std::vector<std::string> pool{"Box", "box", "BOX (2)", "Box (3)", "Box (2) (2)", "", "box (10)",
+                                      "Sphere", "Box (02)", "Box ()", " (2)"};
+  Space space, other;
+  std::vector<std::unique_ptr<Named>> objects;
+  std::mt19937 random(1234);
+  for (int step = 0; step < 1500; ++step) {
+    const std::string &name = pool[random() % pool.size()];
+    const int op = int(random() % 4);
+    if (op <= 1 || model.members.empty()) { // join
+      objects.push_back(std::make_unique<Named>());
+      objects.back()->SetName(name.c_str());
+      objects.back()->SetNameSpace(&space);
+      model.members.emplace_back(objects.back().get(), model.unique(name));
+    } else {
+      const std::size_t at = random() % model.members.size();
+      auto &[object, current] = model.members[at];
+      if (op == 2) { // leave
+        object->SetNameSpace(&other);
+        object->SetNameSpace(nullptr);
+        model.members.erase(model.members.begin() + std::ptrdiff_t(at));
+      } else if (name != current) { // rename; letter case only is taken as it is
+        const std::string renamed = Model::lower(name) == Model::lower(current) ? name : model.unique(name);
+        object->SetName(name.c_str());
+        current = renamed;
+      }
+    }
+    ASSERT_EQ(space.GetMembers()->GetSize(), int32_t(model.members.size()));
+    for (std::size_t i = 0; i < model.members.size(); ++i) {
+      ASSERT_EQ(space.GetMembers()->GetAt(int32_t(i)), model.members[i].first) << "step " << step;
+      ASSERT_EQ(NameOf(*model.members[i].first), model.members[i].second) << "step " << step;
+      ASSERT_EQ(space.Find(Model::lower(model.members[i].second).c_str(), 0), model.members[i].first);
+    }
+    ASSERT_EQ(space.Find("Cone", 0), nullptr);
+  }
+  space.Merge(nullptr);
 }
 
 // Named factory objects: the same rules; the name is not written by the class.
