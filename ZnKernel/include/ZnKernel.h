@@ -16,6 +16,7 @@
 #include "ZnInterpolatorIFocus.h"
 #include "ZnKernelStart.h"
 #include "ZnKeyframe.h"
+#include "ZnKeyframeInstance.h"
 #include "ZnNode.h"
 #include "ZnRecord.h"
 #include "ZnRenderContext.h"
