@@ -171,11 +171,13 @@ TEST_F(KernelTest, ByNameLookupsIgnoreCaseAndMatchEmptyNames) {
 TEST_F(KernelTest, ClassEventDisconnectByDataTakesOnlyTheFirst) {
   CEBSignalF<ZnNode *> a([](ZnNode *, uintptr_t) {}, 7);
   CEBSignalF<ZnNode *> b([](ZnNode *, uintptr_t) {}, 7);
+  // The resolver listens to nodes too.
+  const int32_t before = ZnNode::OnAddSignalArray.GetSize();
   ZnNode::OnAddConnectSignal(&a);
   ZnNode::OnAddConnectSignal(&b);
   ZnNode::OnAddDisconnectSignalByData(7);
-  ASSERT_EQ(ZnNode::OnAddSignalArray.GetSize(), 1);
-  EXPECT_EQ(ZnNode::OnAddSignalArray[0], &b);
+  ASSERT_EQ(ZnNode::OnAddSignalArray.GetSize(), before + 1);
+  EXPECT_EQ(ZnNode::OnAddSignalArray.GetLast(), &b);
   ZnNode::OnAddDisconnectSignalByData(7);
 }
 
