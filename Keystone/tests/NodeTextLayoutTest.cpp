@@ -7,18 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 // Scene files of every later subsystem depend on these bytes: the golden text
 // is written by hand, and the writer must produce it exactly.
-std::string golden() {
-  std::ifstream in(zntest::dataDir() / "NodeTextLayout.znt", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string golden() { return zntest::readFile(zntest::dataDir() / "NodeTextLayout.znt"); }
 
 const char Embedded[] = "Inner {\r\n  Data { 1 }\r\n}\r\n";
 

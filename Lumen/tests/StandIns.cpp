@@ -147,21 +147,4 @@ void registerStandIns() {
   factory->Release();
 }
 
-LogCapture::LogCapture() : m_Signal(&LogCapture::onLog, reinterpret_cast<uintptr_t>(this)) {
-  CEBLog::OnLogConnectSignal(&m_Signal);
-}
-
-LogCapture::~LogCapture() { CEBLog::OnLogDisconnectSignalById(m_Signal.GetId()); }
-
-void LogCapture::onLog(CEBString text, uint32_t level, uintptr_t, uintptr_t data) {
-  reinterpret_cast<LogCapture *>(data)->messages.push_back({static_cast<const char *>(text), level});
-}
-
-bool LogCapture::contains(const std::string &text, uint32_t level) const {
-  for (const Message &m : messages)
-    if (m.text == text && m.level == level)
-      return true;
-  return false;
-}
-
 } // namespace standin

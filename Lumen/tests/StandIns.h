@@ -130,21 +130,4 @@ public:
   bool SupportsFile(CEBString path) override;
 };
 
-// The log's messages while it lives.
-class LogCapture {
-public:
-  LogCapture();
-  ~LogCapture();
-  struct Message {
-    std::string text;
-    uint32_t level;
-  };
-  std::vector<Message> messages;
-  bool contains(const std::string &text, uint32_t level) const;
-
-private:
-  static void onLog(CEBString text, uint32_t level, uintptr_t, uintptr_t data);
-  CEBSignalF<CEBString, uint32_t, uintptr_t> m_Signal;
-};
-
 } // namespace standin

@@ -2,13 +2,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "CEBLog.h"
 #include "CEBRepository.h"
 #include "CEBSurfaceMgr.h"
 #include "StandIns.h"
+#include "kit/LogCapture.h"
 #include "kit/TestKit.h"
 
 using namespace standin;
@@ -125,11 +125,11 @@ TEST_F(SurfaceMgrTest, HashPartsNameSeparateImagesOfOneFile) {
   EXPECT_EQ(valueOf(two.GetFirst()), 12);
   EXPECT_STREQ(m_Mgr.GetStaticSurfaceArray()->GetAt(0)->m_Name, (path + "#1").c_str());
 
-  LogCapture log;
+  zntest::LogCapture log;
   CEBPtrArray<CEBSurface> none;
   const std::string missing = m_Dir.file("b.xyz").string() + "#1";
   EXPECT_FALSE(m_Mgr.LoadStatic(CEBString(missing.c_str()), &none, 0));
-  EXPECT_TRUE(log.contains("[" + missing + "] does not exist", EB_LOG_WARNING));
+  EXPECT_TRUE(log.hasMessage("[" + missing + "] does not exist", EB_LOG_WARNING));
 }
 
 TEST_F(SurfaceMgrTest, UncachedLoadsAreTheCallers) {
@@ -147,18 +147,18 @@ TEST_F(SurfaceMgrTest, UncachedLoadsAreTheCallers) {
 TEST_F(SurfaceMgrTest, RelativePathsAreTakenFromTheProgramsFolder) {
   const CEBString base = m_Mgr.GetBaseDirectory();
   EXPECT_FALSE(base.IsEmpty());
-  LogCapture log;
+  zntest::LogCapture log;
   CEBPtrArray<CEBSurface> surfaces;
   EXPECT_FALSE(m_Mgr.LoadStatic("no-such-picture.xyz", &surfaces, 0));
-  EXPECT_TRUE(log.contains("[" + std::string(base) + "no-such-picture.xyz] does not exist", EB_LOG_WARNING));
+  EXPECT_TRUE(log.hasMessage("[" + std::string(base) + "no-such-picture.xyz] does not exist", EB_LOG_WARNING));
 }
 
 TEST_F(SurfaceMgrTest, LoadFailures) {
-  LogCapture log;
+  zntest::LogCapture log;
   const std::string text = m_Dir.write("notes.txt", "hello").string();
   CEBPtrArray<CEBSurface> surfaces;
   EXPECT_FALSE(m_Mgr.LoadStatic(CEBString(text.c_str()), &surfaces, 0));
-  EXPECT_TRUE(log.contains("Could not find appropriate loader for [" + text + "] out of [1] loaders",
+  EXPECT_TRUE(log.hasMessage("Could not find appropriate loader for [" + text + "] out of [1] loaders",
                            EB_LOG_WARNING));
 
   // A broken file: the error names the loader, the array is emptied and the
@@ -167,7 +167,7 @@ TEST_F(SurfaceMgrTest, LoadFailures) {
   CEBSurface kept;
   surfaces.AddLast(&kept);
   EXPECT_FALSE(m_Mgr.LoadStatic(CEBString(broken.c_str()), &surfaces, 0));
-  EXPECT_TRUE(log.contains("[Xyz images] could not load [" + broken + "]", EB_LOG_ERROR));
+  EXPECT_TRUE(log.hasMessage("[Xyz images] could not load [" + broken + "]", EB_LOG_ERROR));
   EXPECT_TRUE(surfaces.IsEmpty());
   EXPECT_EQ(m_Mgr.GetStaticSurfaceArray()->GetSize(), 0);
 }
@@ -176,10 +176,10 @@ TEST_F(SurfaceMgrTest, WithoutLoadersEveryLoadFails) {
   // A manager that has heard the loader go knows none.
   CEBRepository::OnEntryRemoveEmitSignal(CEBRepository::GetEntry(kXyzLoaderId));
   const std::string path = image("c.xyz", 1, 1, 1);
-  LogCapture log;
+  zntest::LogCapture log;
   CEBPtrArray<CEBSurface> surfaces;
   EXPECT_FALSE(m_Mgr.LoadStatic(CEBString(path.c_str()), &surfaces, 0));
-  EXPECT_TRUE(log.contains("Could not find appropriate loader for [" + path + "] out of [0] loaders",
+  EXPECT_TRUE(log.hasMessage("Could not find appropriate loader for [" + path + "] out of [0] loaders",
                            EB_LOG_WARNING));
 }
 
@@ -247,10 +247,10 @@ TEST_F(SurfaceMgrTest, FailedReloadLeavesTheRecordToTryAgain) {
   ASSERT_FALSE(s[0]->IsCreated());
   std::filesystem::remove(path);
   {
-    LogCapture log;
+    zntest::LogCapture log;
     EXPECT_EQ(s[0]->Lock(true), nullptr);
     s[0]->Unlock(true);
-    EXPECT_TRUE(log.contains("[Xyz images] could not reload [" + path + "]", EB_LOG_ERROR));
+    EXPECT_TRUE(log.hasMessage("[Xyz images] could not reload [" + path + "]", EB_LOG_ERROR));
   }
   image("gone.xyz", 4, 4, 8);
   m_Mgr.SetMemorySizeMax(0);
@@ -308,16 +308,16 @@ TEST_F(SurfaceMgrTest, Saving) {
   EXPECT_TRUE(m_Mgr.SaveStatic(CEBString(out.c_str()), &s, kXyzLoaderId));
   EXPECT_EQ(zntest::readFile(out), "3 2 77\n");
 
-  LogCapture log;
+  zntest::LogCapture log;
   const std::string readonly = m_Dir.file("readonly.xyz").string();
   EXPECT_FALSE(m_Mgr.SaveStatic(CEBString(readonly.c_str()), &s, kXyzLoaderId));
-  EXPECT_TRUE(log.contains("[Xyz images] could not save [" + readonly + "]", EB_LOG_ERROR));
-  const size_t logged = log.messages.size();
+  EXPECT_TRUE(log.hasMessage("[Xyz images] could not save [" + readonly + "]", EB_LOG_ERROR));
+  const size_t logged = log.messages().size();
   EXPECT_FALSE(m_Mgr.SaveStatic(CEBString(out.c_str()), &s, 424242));
   // A class that is not a loader is never used as one.
   EXPECT_FALSE(m_Mgr.SaveStatic(CEBString(out.c_str()), &s, kPrimitiveCanvasId));
   EXPECT_FALSE(m_Mgr.SaveStatic(CEBString(out.c_str()), nullptr, kXyzLoaderId));
-  EXPECT_EQ(log.messages.size(), logged);
+  EXPECT_EQ(log.messages().size(), logged);
   EXPECT_EQ(XyzLoader::saves, 2);
 }
 

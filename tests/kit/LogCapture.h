@@ -36,6 +36,13 @@ public:
     return n;
   }
   bool contains(std::string_view text, uint32_t level = 0) const { return count(level, text) > 0; }
+  // Whether a message of that level is exactly text.
+  bool hasMessage(std::string_view text, uint32_t level) const {
+    for (const auto &m : m_Messages)
+      if (m.level == level && m.text == text)
+        return true;
+    return false;
+  }
   // Every message on its own line, for failure output.
   std::string all() const {
     std::string s;

@@ -9,10 +9,14 @@
 #include "CEBRepository.h"
 #include "TestPaths.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace zntest {
 
@@ -25,6 +29,25 @@ inline std::filesystem::path pluginFile(const std::string &name) {
 inline bool loadPlugin(const std::string &name) {
   return CEBFactoryPluginMgr::Load(CEBString(pluginFile(name).string().c_str()));
 }
+
+// Starts the libraries and loads one built plug-in for the whole test
+// program, and stops them at its end. A test folder adds it once:
+//   [[maybe_unused]] ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(
+//       new zntest::PluginEnvironment("Lumen_Basics", [] { lumenInitialize(nullptr, nullptr); }, lumenUnInitialize));
+class PluginEnvironment : public ::testing::Environment {
+public:
+  PluginEnvironment(std::string plugin, std::function<void()> start, std::function<void()> stop)
+      : m_Plugin(std::move(plugin)), m_Start(std::move(start)), m_Stop(std::move(stop)) {}
+  void SetUp() override {
+    m_Start();
+    ASSERT_TRUE(loadPlugin(m_Plugin)) << pluginFile(m_Plugin);
+  }
+  void TearDown() override { m_Stop(); }
+
+private:
+  std::string m_Plugin;
+  std::function<void()> m_Start, m_Stop;
+};
 
 struct ReleaseObject {
   void operator()(CEBFactoryObject *object) const {

@@ -23,9 +23,13 @@ TempDir::~TempDir() {
 std::filesystem::path TempDir::write(std::string_view name, std::string_view contents) const {
   auto p = file(name);
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  writeFile(p, contents);
   return p;
+}
+
+void writeFile(const std::filesystem::path &path, std::string_view contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 
 std::string readFile(const std::filesystem::path &path) {

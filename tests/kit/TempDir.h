@@ -29,5 +29,7 @@ private:
 
 // Reads a whole file; empty text when it cannot be read.
 std::string readFile(const std::filesystem::path &path);
+// Writes (or replaces) a file with exactly these bytes.
+void writeFile(const std::filesystem::path &path, std::string_view contents);
 
 } // namespace zntest

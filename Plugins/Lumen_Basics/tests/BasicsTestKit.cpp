@@ -11,18 +11,8 @@ namespace basics {
 
 namespace {
 
-// Starts the library and loads the built plug-in for every test.
-class PluginEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    lumenInitialize(nullptr, nullptr);
-    ASSERT_TRUE(zntest::loadPlugin("Lumen_Basics")) << zntest::pluginFile("Lumen_Basics");
-  }
-  void TearDown() override { lumenUnInitialize(); }
-};
-
-[[maybe_unused]] ::testing::Environment *const environment =
-    ::testing::AddGlobalTestEnvironment(new PluginEnvironment);
+[[maybe_unused]] ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(
+    new zntest::PluginEnvironment("Lumen_Basics", [] { lumenInitialize(nullptr, nullptr); }, lumenUnInitialize));
 
 void OnChanged(bool, uintptr_t counter) { ++reinterpret_cast<ChangeCounter *>(counter)->count; }
 

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <fstream>
 #include <string>
 
 #include "CEBStaticSurfaceLoader.h"
@@ -28,12 +27,6 @@ const Format kFormats[] = {{kPng, "png", 0},  {kJpeg, "jpg", 0}, {kBmp, "bmp", 0
                            {kIco, "ico", 0},  {kXpm, "xpm", 1},  {kPpm, "ppm", 0},  {kTiff, "tif", 0},
                            {kWebp, "webp", 0}, {kTga, "tga", 26}};
 
-std::string ReadAll(const std::filesystem::path &file) { return zntest::readFile(file); }
-
-void WriteBytes(const std::filesystem::path &file, const std::string &bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 // Loads a file that must be refused: false, one error naming the file, and
 // no pixels in the surface.
 void ExpectRefused(uint32_t loader, const std::string &path) {
@@ -50,7 +43,7 @@ std::string WholeFile(const zntest::TempDir &dir, const Format &format) {
   Paint(surface, CEBFormat::RGBA(), 40, 30, [](int x, int y) { return Rgba{x * 6, y * 8, (x * y) & 255, x < 20 ? 255 : 0}; });
   const std::string path = dir.file(std::string("whole.") + format.extension).string();
   EXPECT_TRUE(Save(format.loader, path, surface));
-  return ReadAll(path);
+  return zntest::readFile(path);
 }
 
 TEST(BrokenFile, CutShortFilesAreRefused) {
@@ -62,7 +55,7 @@ TEST(BrokenFile, CutShortFilesAreRefused) {
     const size_t size = whole.size() - format.tail;
     for (size_t cut : {size_t(1), size_t(12), size / 3, size / 2, size - 30, size - 3, size - 1}) {
       const std::string path = dir.file(std::string("cut.") + format.extension).string();
-      WriteBytes(path, whole.substr(0, cut));
+      zntest::writeFile(path, whole.substr(0, cut));
       SCOPED_TRACE(cut);
       ExpectRefused(format.loader, path);
     }
@@ -74,10 +67,10 @@ TEST(BrokenFile, EmptyWrongAndMissingFilesAreRefused) {
   for (const Format &format : kFormats) {
     SCOPED_TRACE(format.extension);
     const std::string empty = dir.file(std::string("empty.") + format.extension).string();
-    WriteBytes(empty, "");
+    zntest::writeFile(empty, "");
     ExpectRefused(format.loader, empty);
     const std::string text = dir.file(std::string("text.") + format.extension).string();
-    WriteBytes(text, "This is a letter, not a picture.\n");
+    zntest::writeFile(text, "This is a letter, not a picture.\n");
     ExpectRefused(format.loader, text);
     ExpectRefused(format.loader, dir.file(std::string("missing.") + format.extension).string());
   }
@@ -93,7 +86,7 @@ TEST(BrokenFile, DamagedPixelDataIsRefused) {
     for (size_t i = 60; i + 20 < bytes.size(); ++i)
       bytes[i] = char(0xA5 ^ i);
     const std::string path = dir.file(std::string("damaged.") + format.extension).string();
-    WriteBytes(path, bytes);
+    zntest::writeFile(path, bytes);
     ExpectRefused(format.loader, path);
   }
 }
@@ -122,7 +115,7 @@ TEST(BrokenFile, HostileSizesAreRefused) {
   const std::string header = BigEndian(100000) + BigEndian(100000) + std::string("\x08\x06\x00\x00\x00", 5);
   const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
                           Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", "");
-  WriteBytes(dir.file("huge.png"), png);
+  zntest::writeFile(dir.file("huge.png"), png);
   ExpectRefused(kPng, dir.file("huge.png").string());
 
   // A bitmap header of 30000 by 30000 pixels over a few bytes.
@@ -130,19 +123,19 @@ TEST(BrokenFile, HostileSizesAreRefused) {
   bmp += std::string("\x00\x10\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00", 16);
   bmp += std::string("\x30\x75\x00\x00\x30\x75\x00\x00\x01\x00\x18\x00", 12) + std::string(24, '\0') +
          std::string(64, '\x7f');
-  WriteBytes(dir.file("huge.bmp"), bmp);
+  zntest::writeFile(dir.file("huge.bmp"), bmp);
   ExpectRefused(kBmp, dir.file("huge.bmp").string());
   // The largest width and height with 65535 bits per pixel: counting the
   // bytes must not overflow.
   bmp.replace(18, 12, std::string("\xff\xff\xff\x7f\xff\xff\xff\x7f\x01\x00\xff\xff", 12));
-  WriteBytes(dir.file("largest.bmp"), bmp);
+  zntest::writeFile(dir.file("largest.bmp"), bmp);
   ExpectRefused(kBmp, dir.file("largest.bmp").string());
 
   // A GIF of 65535 by 65535 pixels.
   const std::string gif("GIF89a\xff\xff\xff\xff\x80\x00\x00\xff\xff\xff\x00\x00\x00"
                         ",\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x44\x01\x00;",
                         35);
-  WriteBytes(dir.file("huge.gif"), gif);
+  zntest::writeFile(dir.file("huge.gif"), gif);
   ExpectRefused(kGif, dir.file("huge.gif").string());
 
   // A Targa file of 65535 by 65535 pixels holding four.
@@ -150,7 +143,7 @@ TEST(BrokenFile, HostileSizesAreRefused) {
   tga[2] = 2;
   tga[12] = tga[13] = tga[14] = tga[15] = char(0xFF);
   tga[16] = 24;
-  WriteBytes(dir.file("huge.tga"), tga + std::string(12, '\x10'));
+  zntest::writeFile(dir.file("huge.tga"), tga + std::string(12, '\x10'));
   ExpectRefused(kTga, dir.file("huge.tga").string());
 }
 
@@ -167,7 +160,7 @@ TEST(BrokenFile, ReadingAgainReplacesPixelsAndAFailedReadKeepsThem) {
 
   // A failed read leaves the surface as it was.
   const std::string broken = dir.file("broken.png").string();
-  WriteBytes(broken, ReadAll(path).substr(0, 20));
+  zntest::writeFile(broken, zntest::readFile(path).substr(0, 20));
   zntest::LogCapture log;
   EXPECT_FALSE(Load(kPng, broken, surface));
   EXPECT_EQ(LargestDifference(surface, other), 0);

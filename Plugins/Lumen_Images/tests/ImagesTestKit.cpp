@@ -13,18 +13,8 @@ namespace images {
 
 namespace {
 
-// Starts the library and loads the built plug-in for every test.
-class PluginEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    lumenInitialize(nullptr, nullptr);
-    ASSERT_TRUE(zntest::loadPlugin("Lumen_Images")) << zntest::pluginFile("Lumen_Images");
-  }
-  void TearDown() override { lumenUnInitialize(); }
-};
-
-[[maybe_unused]] ::testing::Environment *const environment =
-    ::testing::AddGlobalTestEnvironment(new PluginEnvironment);
+[[maybe_unused]] ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(
+    new zntest::PluginEnvironment("Lumen_Images", [] { lumenInitialize(nullptr, nullptr); }, lumenUnInitialize));
 
 } // namespace
 

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <fstream>
 #include <string>
 
 #include "ImagesTestKit.h"
@@ -24,10 +23,6 @@ QImage Sample() {
   picture.setPixelColor(0, 1, QColor(0, 255, 0));
   picture.setPixelColor(1, 1, QColor(255, 255, 255));
   return picture.scaled(16, 16); // plain 8 by 8 blocks survive lossy formats
-}
-
-void WriteBytes(const std::filesystem::path &file, const std::string &bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 TEST(SampleFile, EveryQtWrittenFormatIsRead) {
@@ -75,8 +70,8 @@ TEST(SampleFile, HandMadeGifIsRead) {
                           "!\xf9\x04\x01\x00\x00\x00\x00"
                           ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
                           43);
-  WriteBytes(dir.file("white.gif"), white);
-  WriteBytes(dir.file("clear.gif"), clear);
+  zntest::writeFile(dir.file("white.gif"), white);
+  zntest::writeFile(dir.file("clear.gif"), clear);
   CEBSurface opaque, transparent;
   ASSERT_TRUE(Load(kGif, dir.file("white.gif").string(), opaque));
   EXPECT_EQ(ColourAt(opaque, 0, 0), (Rgba{255, 255, 255, 255}));
@@ -95,7 +90,7 @@ TEST(SampleFile, JpegEndsAtItsOwnEndMarker) {
 
   // Data that cameras append after the picture (a video, a maker's
   // trailer) does not make it unreadable.
-  WriteBytes(dir.file("trailer.jpg"), jpeg + std::string(300, '\x42'));
+  zntest::writeFile(dir.file("trailer.jpg"), jpeg + std::string(300, '\x42'));
   CEBSurface surface;
   ASSERT_TRUE(Load(kJpeg, dir.file("trailer.jpg").string(), surface));
   EXPECT_EQ(surface.GetWidth(), 16);
@@ -103,7 +98,7 @@ TEST(SampleFile, JpegEndsAtItsOwnEndMarker) {
   // A thumbnail's end marker in a header segment does not make a picture
   // that is cut short whole.
   const std::string thumbnail("\xff\xe1\x00\x0a" "Exif\xff\xd8\xff\xd9", 12);
-  WriteBytes(dir.file("cut.jpg"), jpeg.substr(0, 2) + thumbnail + jpeg.substr(2, jpeg.size() / 2));
+  zntest::writeFile(dir.file("cut.jpg"), jpeg.substr(0, 2) + thumbnail + jpeg.substr(2, jpeg.size() / 2));
   zntest::LogCapture log;
   CEBSurface cut;
   EXPECT_FALSE(Load(kJpeg, dir.file("cut.jpg").string(), cut));
@@ -125,9 +120,9 @@ std::string Targa(int width, int height, int bits, bool topDown, const std::stri
 TEST(SampleFile, HandMadeTargaIsRead) {
   zntest::TempDir dir;
   // Blue, green, red byte order; the first row stored is the bottom one.
-  WriteBytes(dir.file("up.tga"), Targa(2, 2, 24, false, std::string("\x00\x00\xff" "\x00\xff\x00"
+  zntest::writeFile(dir.file("up.tga"), Targa(2, 2, 24, false, std::string("\x00\x00\xff" "\x00\xff\x00"
                                                                      "\xff\x00\x00" "\xff\xff\xff", 12)));
-  WriteBytes(dir.file("down.tga"), Targa(1, 2, 32, true, std::string("\x00\x00\xff\xff" "\xff\x00\x00\x80", 8)));
+  zntest::writeFile(dir.file("down.tga"), Targa(1, 2, 32, true, std::string("\x00\x00\xff\xff" "\xff\x00\x00\x80", 8)));
   CEBSurface up, down;
   ASSERT_TRUE(Load(kTga, dir.file("up.tga").string(), up));
   EXPECT_EQ(ColourAt(up, 0, 0), (Rgba{255, 0, 0, 255}));
