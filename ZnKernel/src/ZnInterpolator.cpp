@@ -4,7 +4,6 @@
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
-#include "ZnResolver.h"
 
 #include <cmath>
 
@@ -26,11 +25,9 @@ bool ForgetInValue(void *value, uint32_t type, uint32_t count, const CEBFactoryO
   return forgot;
 }
 
-void FreeValue(uint32_t type, uint32_t count, void *value) {
+void FreeValue(uint32_t type, uint32_t, void *value) {
   if (!value)
     return;
-  if (type >= g_ObjectTypes)
-    ZnResolver::ForgetIn(value, std::size_t(count) * sizeof(void *));
   CEBData::DeleteData(type, value);
 }
 

@@ -3,7 +3,6 @@
 #include "CEBData.h"
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
-#include "ZnResolver.h"
 
 ZnKeyframe::ZnKeyframe() = default;
 
@@ -14,10 +13,6 @@ uint32_t ZnKeyframe::GetClassId() { return m_ClassId; }
 void ZnKeyframe::FreeData() {
   if (!m_pData)
     return;
-  // References of this value that a read left pending must not be filled
-  // into freed memory.
-  if (m_Type >= CEBData::m_FirstObjectType)
-    ZnResolver::ForgetIn(m_pData, std::size_t(m_Count) * sizeof(void *));
   CEBData::DeleteData(m_Type, m_pData);
   m_pData = nullptr;
 }
