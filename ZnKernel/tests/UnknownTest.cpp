@@ -58,16 +58,13 @@ TEST_F(KernelTest, BadObjectTextIsRefused) {
   EXPECT_EQ(ZnUnknown::GetArray()->GetSize(), 0);
 }
 
-// A channel whose values are kernel objects of the test class.
-Held<ZnInterpolator> ObjectChannel(const char *target) {
+// A channel whose values are kernel objects of the test class, two in each
+// key and in the default value, one in the output.
+Held<ZnInterpolator> ObjectChannel(const char *name) {
   const std::string text = std::string("Name { \"Target\" }\r\nLogicalId { 9 }\r\n"
                                        "Input { \"ZnTestObject\", 2 }\r\nOutput { \"ZnTestObject\", 1 }\r\n"
                                        "Data { \"") +
-                           target + "\", \"" + target +
-                           "\" }\r\nKeyframeList {\r\n"
-                           "  ZnTestKeyframe {\r\n    Input { \"ZnTestObject\", 2 }\r\n    Frame { 0 }\r\n"
-                           "    Data { \"" +
-                           target + "\", * }\r\n  }\r\n}\r\n";
+                           name + "\", * }\r\nKeyframeList {\r\n}\r\n";
   NodeTextReader reader(text);
   auto *object =
       static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(zntest::TestDynamicF64Id, &reader.parser, 0));
@@ -77,14 +74,16 @@ Held<ZnInterpolator> ObjectChannel(const char *target) {
 TEST_F(KernelTest, ValuesForgetAnObjectThatGoes) {
   Held<zntest::TestObject> target(zntest::newTestObject("Target"));
   Held<zntest::TestObject> other(zntest::newTestObject("Other"));
-  auto channel = ObjectChannel("Target");
+  auto channel = ObjectChannel("");
   ASSERT_TRUE(channel);
+  ZnKeyframe *key = channel->NewKeyframe();
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(channel->Add(key), key);
+  auto **keyed = static_cast<CEBFactoryObject **>(key->GetData());
   auto **defaults = static_cast<CEBFactoryObject **>(channel->GetDefaultInputData());
   auto **output = static_cast<CEBFactoryObject **>(channel->GetOutputData());
-  auto **key = static_cast<CEBFactoryObject **>(channel->Get(0)->GetData());
-  EXPECT_EQ(defaults[0], target.get());
-  EXPECT_EQ(key[0], target.get());
-  EXPECT_EQ(key[1], nullptr);
+  keyed[0] = target.get();
+  defaults[0] = defaults[1] = target.get();
   output[0] = other.get();
 
   CEBPtrArray<void> references;
@@ -94,7 +93,7 @@ TEST_F(KernelTest, ValuesForgetAnObjectThatGoes) {
   target.reset();
   EXPECT_EQ(defaults[0], nullptr);
   EXPECT_EQ(defaults[1], nullptr);
-  EXPECT_EQ(key[0], nullptr);
+  EXPECT_EQ(keyed[0], nullptr);
   EXPECT_EQ(output[0], other.get()) << "values of other objects stay";
   other.reset();
   EXPECT_EQ(output[0], nullptr);
@@ -105,7 +104,7 @@ TEST_F(KernelTest, PendingReferencesOfAFreedValueAreDropped) {
   auto channel = ObjectChannel("Later");
   ASSERT_TRUE(channel);
   ZnResolver *resolver = ZnContext::GetResolver();
-  EXPECT_EQ(resolver->GetPendingCount(), 3);
+  EXPECT_EQ(resolver->GetPendingCount(), 1);
   channel.reset();
   EXPECT_EQ(resolver->GetPendingCount(), 0);
   Held<zntest::TestObject> later(zntest::newTestObject("Later"));
@@ -116,13 +115,17 @@ TEST_F(KernelTest, AllReferencesOfTheLiveObjects) {
   Held<zntest::TestObject> target(zntest::newTestObject("Target"));
   auto holder = ReadObject("Name { \"Holder\" }\r\nRecord {\r\n}\r\n");
   ASSERT_TRUE(holder);
-  auto channel = ObjectChannel("Target");
+  auto channel = ObjectChannel("");
+  ZnKeyframe *key = channel->Add(channel->NewKeyframe());
+  ASSERT_NE(key, nullptr);
+  static_cast<CEBFactoryObject **>(key->GetData())[1] = target.get();
   channel->AddRef();
   holder->GetRecord().AddLast(channel.get());
   CEBPtrArray<void> references;
   ZnUnknown::GetAllReferences(&references, zntest::TestObjectId);
-  EXPECT_EQ(references.GetSize(), 2);
-  EXPECT_EQ(references[0], static_cast<CEBFactoryObject *>(target.get()));
+  ASSERT_EQ(references.GetSize(), 2);
+  EXPECT_EQ(references[0], nullptr);
+  EXPECT_EQ(references[1], static_cast<CEBFactoryObject *>(target.get()));
 }
 
 } // namespace

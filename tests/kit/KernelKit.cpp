@@ -67,8 +67,9 @@ uint32_t TestF64Interpolator<Base>::GetClassId() {
 
 template <class Base>
 ZnKeyframe *TestF64Interpolator<Base>::NewKeyframe() {
-  char text[64];
-  std::snprintf(text, sizeof text, "Input { \"F64\", %u }\r\n", this->GetInputDim());
+  char text[160];
+  std::snprintf(text, sizeof text, "Input { \"%s\", %u }\r\n",
+                std::string(CEBData::ConvertTypeToString(this->GetInputType()).GetView()).c_str(), this->GetInputDim());
   CEBStringStream stream(text, false);
   CEBNodeParser parser(&stream, true, true);
   auto *object = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(TestKeyframeId, &parser, 0));
