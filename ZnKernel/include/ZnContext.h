@@ -11,7 +11,10 @@ class ZnCameraNode;
 class ZnData;
 class ZnNode;
 class ZnResolver;
+class ZnResourceMgr;
 class ZnSceneNode;
+class ZnSelectionMgr;
+class ZnUpdateMgr;
 
 using ZnContextChangedSignal = CEBBaseSignal<>;
 using ZnSceneChangedSignal = CEBBaseSignal<ZnSceneNode *, ZnSceneNode *>;
@@ -39,7 +42,12 @@ public:
   static void SetSceneNode(ZnSceneNode *scene);
   static ZnSceneNode *GetSceneNode() { return m_pSceneNode; }
 
+  // The clipboard: a second resource manager beside the shelves'.
+  static ZnResourceMgr *GetClipboard();
+  static ZnResourceMgr *GetResourceMgr();
+  static ZnSelectionMgr *GetSelectionMgr();
   static CEBSurfaceMgr *GetSurfaceMgr() { return &m_SurfaceMgr; }
+  static ZnUpdateMgr *GetUpdateMgr();
   static ZnResolver *GetResolver() { return m_pResolver; }
   static ZnData *GetData() { return m_pData; }
 
@@ -68,7 +76,11 @@ public:
   static CEBPtrArray<CEBSignal> OnContextChangedSignalArray;
   static CEBPtrArray<CEBSignal> OnSceneChangedSignalArray;
   static CEBPtrArray<CEBSignal> OnSetParentSignalArray;
+  static ZnResourceMgr m_Clipboard;
+  static ZnResourceMgr m_ResourceMgr;
+  static ZnSelectionMgr m_SelectionMgr;
   static CEBSurfaceMgr m_SurfaceMgr;
+  static ZnUpdateMgr m_UpdateMgr;
 
   static ZnResolver *m_pResolver;
   static ZnData *m_pData;

@@ -9,11 +9,14 @@
 #include "ZnNode.h"
 #include "ZnRenderContext.h"
 #include "ZnResolver.h"
+#include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
+#include "ZnSelectionMgr.h"
 #include "ZnShader.h"
 #include "ZnSound.h"
 #include "ZnTool.h"
 #include "ZnUnknown.h"
+#include "ZnUpdateMgr.h"
 
 #include <new>
 
@@ -39,12 +42,17 @@ ZN_LIVE_LIST_STATICS(ZnNode)
 ZN_LIVE_LIST_STATICS(ZnShader)
 ZN_LIVE_LIST_STATICS(ZnSound)
 ZN_LIVE_LIST_STATICS(ZnCameraNode)
+CEBPtrArray<CEBSignal> ZnShader::OnReloadSignalArray(64);
 
 // --- The context's objects ----------------------------------------------------
 CEBPtrArray<CEBSignal> ZnContext::OnContextChangedSignalArray(64);
 CEBPtrArray<CEBSignal> ZnContext::OnSceneChangedSignalArray(64);
 CEBPtrArray<CEBSignal> ZnContext::OnSetParentSignalArray(64);
+ZnResourceMgr ZnContext::m_Clipboard;
+ZnResourceMgr ZnContext::m_ResourceMgr;
+ZnSelectionMgr ZnContext::m_SelectionMgr;
 CEBSurfaceMgr ZnContext::m_SurfaceMgr;
+ZnUpdateMgr ZnContext::m_UpdateMgr;
 
 // --- The context's pointers -------------------------------------------------
 ZnResolver *ZnContext::m_pResolver = nullptr;
@@ -81,6 +89,11 @@ void ZnContext::UnInitialize() {
   delete m_pResolver;
   m_pResolver = nullptr;
 }
+
+ZnResourceMgr *ZnContext::GetClipboard() { return &m_Clipboard; }
+ZnResourceMgr *ZnContext::GetResourceMgr() { return &m_ResourceMgr; }
+ZnSelectionMgr *ZnContext::GetSelectionMgr() { return &m_SelectionMgr; }
+ZnUpdateMgr *ZnContext::GetUpdateMgr() { return &m_UpdateMgr; }
 
 void ZnContext::SetSceneNode(ZnSceneNode *scene) {
   ZnSceneNode *old = m_pSceneNode;

@@ -7,6 +7,7 @@
 #include "ZnShader.h"
 #include "ZnSound.h"
 #include "ZnTool.h"
+#include "ZnTransformationData.h"
 #include "ZnUnknownEntry.h"
 
 uint32_t ZnNode::GetClassId() { return m_ClassId; }
@@ -41,3 +42,5 @@ ZnSoundEntry::ZnSoundEntry(uint32_t classId, const CEBString &className, const C
                            const CEBString &resourceName)
     : ZnUnknownEntry(classId, className, popularName, resourceName, nullptr) {}
 ZnSoundEntry::~ZnSoundEntry() = default;
+
+ZnTransformationData::~ZnTransformationData() = default;

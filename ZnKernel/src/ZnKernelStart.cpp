@@ -12,6 +12,7 @@
 #include "ZnNode.h"
 #include "ZnRenderContext.h"
 #include "ZnSceneNode.h"
+#include "ZnSelectionMgr.h"
 #include "ZnShader.h"
 #include "ZnSound.h"
 #include "ZnTool.h"
@@ -128,6 +129,9 @@ bool znkernelInitialize(int *argc, char ***argv) {
   g_pContext = pxwCreateContext();
   pxwMakeCurrent(g_pContext);
 
+  // A stop took the selection's release listener out with every other one;
+  // it goes back first, where the library's load put it.
+  ZnContext::GetSelectionMgr()->ConnectRemoveSignal();
   HookFactoryObjects<ZnInterpolator>();
   HookFactoryObjects<ZnRenderContext>();
   HookFactoryObjects<ZnTool>();

@@ -19,7 +19,8 @@ TEST_F(KernelTest, SecondStartChangesNothing) {
   const int32_t entries = CEBRepository::GetEntries()->GetSize();
   EXPECT_EQ(adds.size(), 4u + 0u) << "four foundation-level hooks";
   EXPECT_EQ(kernelAdds.size(), 6u);
-  EXPECT_EQ(CEBFactoryObject::OnRemoveSignalArray.GetSize(), 4);
+  // The selection manager's release listener, then the four hooks.
+  EXPECT_EQ(CEBFactoryObject::OnRemoveSignalArray.GetSize(), 5);
   EXPECT_EQ(ZnUnknown::OnRemoveSignalArray.GetSize(), 6);
 
   EXPECT_TRUE(znkernelInitialize(nullptr, nullptr));
@@ -104,7 +105,11 @@ TEST_F(KernelTest, StopEmptiesListsAndListenersAndRestartWorks) {
   EXPECT_EQ(ZnUnknown::GetArray()->GetSize(), 1);
 }
 
-class Scene : public ZnSceneNode {};
+class Scene : public ZnSceneNode {
+public:
+  void Draw(ZnCameraNode *, uint32_t) override {}
+  void Update(float, uint32_t) override {}
+};
 
 TEST_F(KernelTest, SetSceneNodeHoldsTheSceneAcrossTheEvent) {
   auto *first = new Scene;
