@@ -3,6 +3,7 @@
 #include "CEBPtrArray.h"
 #include "CEBSignal.h"
 #include "CEBSurfaceMgr.h"
+#include "ZnEventMgr.h"
 #include "ZnKernelExport.h"
 
 #include <cstdint>
@@ -10,10 +11,12 @@
 class ZnCameraNode;
 class ZnData;
 class ZnNode;
+class ZnPlayMgr;
 class ZnResolver;
 class ZnResourceMgr;
 class ZnSceneNode;
 class ZnSelectionMgr;
+class ZnTimeMgr;
 class ZnUpdateMgr;
 
 using ZnContextChangedSignal = CEBBaseSignal<>;
@@ -42,6 +45,7 @@ public:
   static void SetSceneNode(ZnSceneNode *scene);
   static ZnSceneNode *GetSceneNode() { return m_pSceneNode; }
 
+  static ZnEventMgr *GetEventMgr() { return &m_EventMgr; }
   // The clipboard: a second resource manager beside the shelves'.
   static ZnResourceMgr *GetClipboard();
   static ZnResourceMgr *GetResourceMgr();
@@ -50,6 +54,8 @@ public:
   static ZnUpdateMgr *GetUpdateMgr();
   static ZnResolver *GetResolver() { return m_pResolver; }
   static ZnData *GetData() { return m_pData; }
+  static ZnTimeMgr *GetTimeMgr() { return m_pTimeMgr; }
+  static ZnPlayMgr *GetPlayMgr() { return m_pPlayMgr; }
 
   // The camera that the installed provider names; null without one.
   static ZnCameraNode *GetDefaultCamera();
@@ -76,6 +82,7 @@ public:
   static CEBPtrArray<CEBSignal> OnContextChangedSignalArray;
   static CEBPtrArray<CEBSignal> OnSceneChangedSignalArray;
   static CEBPtrArray<CEBSignal> OnSetParentSignalArray;
+  static ZnEventMgr m_EventMgr;
   static ZnResourceMgr m_Clipboard;
   static ZnResourceMgr m_ResourceMgr;
   static ZnSelectionMgr m_SelectionMgr;
@@ -84,6 +91,8 @@ public:
 
   static ZnResolver *m_pResolver;
   static ZnData *m_pData;
+  static ZnTimeMgr *m_pTimeMgr;
+  static ZnPlayMgr *m_pPlayMgr;
   static ZnSceneNode *m_pSceneNode;
   // Installed from outside the kernel; emitted with the address of the
   // pointer to fill.

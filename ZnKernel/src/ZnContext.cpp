@@ -7,6 +7,7 @@
 #include "ZnInterpolator.h"
 #include "ZnKernelStart.h"
 #include "ZnNode.h"
+#include "ZnPlayMgr.h"
 #include "ZnRenderContext.h"
 #include "ZnResolver.h"
 #include "ZnResourceMgr.h"
@@ -14,6 +15,7 @@
 #include "ZnSelectionMgr.h"
 #include "ZnShader.h"
 #include "ZnSound.h"
+#include "ZnTimeMgr.h"
 #include "ZnTool.h"
 #include "ZnUnknown.h"
 #include "ZnUpdateMgr.h"
@@ -48,6 +50,7 @@ CEBPtrArray<CEBSignal> ZnShader::OnReloadSignalArray(64);
 CEBPtrArray<CEBSignal> ZnContext::OnContextChangedSignalArray(64);
 CEBPtrArray<CEBSignal> ZnContext::OnSceneChangedSignalArray(64);
 CEBPtrArray<CEBSignal> ZnContext::OnSetParentSignalArray(64);
+ZnEventMgr ZnContext::m_EventMgr;
 ZnResourceMgr ZnContext::m_Clipboard;
 ZnResourceMgr ZnContext::m_ResourceMgr;
 ZnSelectionMgr ZnContext::m_SelectionMgr;
@@ -57,6 +60,8 @@ ZnUpdateMgr ZnContext::m_UpdateMgr;
 // --- The context's pointers -------------------------------------------------
 ZnResolver *ZnContext::m_pResolver = nullptr;
 ZnData *ZnContext::m_pData = nullptr;
+ZnTimeMgr *ZnContext::m_pTimeMgr = nullptr;
+ZnPlayMgr *ZnContext::m_pPlayMgr = nullptr;
 ZnSceneNode *ZnContext::m_pSceneNode = nullptr;
 ZnDefaultCameraSignal *ZnContext::GetDefaultCameraSignal = nullptr;
 ZnDefaultSceneSignal *ZnContext::GetDefaultSceneSignal = nullptr;
@@ -81,9 +86,19 @@ void ZnContext::Initialize() {
     m_pResolver = new (std::nothrow) ZnResolver;
   if (!m_pData)
     m_pData = new (std::nothrow) ZnData;
+  // The time manager's frame rate is a typed preference: after the tables.
+  if (!m_pTimeMgr)
+    m_pTimeMgr = new (std::nothrow) ZnTimeMgr;
+  if (!m_pPlayMgr)
+    m_pPlayMgr = new (std::nothrow) ZnPlayMgr(m_pTimeMgr);
 }
 
 void ZnContext::UnInitialize() {
+  // The play manager listens to the time manager: it goes first.
+  delete m_pPlayMgr;
+  m_pPlayMgr = nullptr;
+  delete m_pTimeMgr;
+  m_pTimeMgr = nullptr;
   delete m_pData;
   m_pData = nullptr;
   delete m_pResolver;

@@ -4,6 +4,7 @@
 #include "CEBLog.h"
 #include "CEBRepository.h"
 #include "LumenStart.h"
+#include "SonkitStart.h"
 #include "ZnCameraNode.h"
 #include "ZnContext.h"
 #include "ZnGeometry.h"
@@ -123,7 +124,7 @@ bool znkernelInitialize(int *argc, char ***argv) {
   ZnContext::Initialize();
 
   lumenInitialize(argc, argv);
-  // The sound library starts here.
+  sonkitInitialize(argc, argv);
   pxwInit(argc, argv);
 
   g_pContext = pxwCreateContext();
@@ -183,7 +184,7 @@ void znkernelUnInitialize() {
   // The tool manager shuts down and the undo history is cleared here.
 
   lumenUnInitialize();
-  // The sound library stops here.
+  sonkitUnInitialize();
 
   ZnContext::UnInitialize();
 
