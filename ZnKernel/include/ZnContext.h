@@ -10,6 +10,7 @@
 
 class ZnCameraNode;
 class ZnData;
+class ZnHistory;
 class ZnNode;
 class ZnPlayMgr;
 class ZnResolver;
@@ -46,6 +47,7 @@ public:
   static ZnSceneNode *GetSceneNode() { return m_pSceneNode; }
 
   static ZnEventMgr *GetEventMgr() { return &m_EventMgr; }
+  static ZnHistory *GetHistory();
   // The clipboard: a second resource manager beside the shelves'.
   static ZnResourceMgr *GetClipboard();
   static ZnResourceMgr *GetResourceMgr();
@@ -83,6 +85,7 @@ public:
   static CEBPtrArray<CEBSignal> OnSceneChangedSignalArray;
   static CEBPtrArray<CEBSignal> OnSetParentSignalArray;
   static ZnEventMgr m_EventMgr;
+  static ZnHistory m_History;
   static ZnResourceMgr m_Clipboard;
   static ZnResourceMgr m_ResourceMgr;
   static ZnSelectionMgr m_SelectionMgr;

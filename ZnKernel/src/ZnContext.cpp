@@ -3,6 +3,7 @@
 #include "ZnCameraNode.h"
 #include "ZnData.h"
 #include "ZnGeometry.h"
+#include "ZnHistory.h"
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
 #include "ZnKernelStart.h"
@@ -51,6 +52,7 @@ CEBPtrArray<CEBSignal> ZnContext::OnContextChangedSignalArray(64);
 CEBPtrArray<CEBSignal> ZnContext::OnSceneChangedSignalArray(64);
 CEBPtrArray<CEBSignal> ZnContext::OnSetParentSignalArray(64);
 ZnEventMgr ZnContext::m_EventMgr;
+ZnHistory ZnContext::m_History;
 ZnResourceMgr ZnContext::m_Clipboard;
 ZnResourceMgr ZnContext::m_ResourceMgr;
 ZnSelectionMgr ZnContext::m_SelectionMgr;
@@ -107,6 +109,7 @@ void ZnContext::UnInitialize() {
 
 ZnResourceMgr *ZnContext::GetClipboard() { return &m_Clipboard; }
 ZnResourceMgr *ZnContext::GetResourceMgr() { return &m_ResourceMgr; }
+ZnHistory *ZnContext::GetHistory() { return &m_History; }
 ZnSelectionMgr *ZnContext::GetSelectionMgr() { return &m_SelectionMgr; }
 ZnUpdateMgr *ZnContext::GetUpdateMgr() { return &m_UpdateMgr; }
 

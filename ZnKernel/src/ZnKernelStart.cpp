@@ -8,6 +8,7 @@
 #include "ZnCameraNode.h"
 #include "ZnContext.h"
 #include "ZnGeometry.h"
+#include "ZnHistory.h"
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
 #include "ZnNode.h"
@@ -181,7 +182,8 @@ void znkernelUnInitialize() {
   ZnSound::m_Array.RemoveAll(true);
   ZnCameraNode::m_Array.RemoveAll(true);
 
-  // The tool manager shuts down and the undo history is cleared here.
+  // The tool manager shuts down here.
+  ZnContext::GetHistory()->Clear();
 
   lumenUnInitialize();
   sonkitUnInitialize();
