@@ -27,6 +27,7 @@
 #include "ZnNode.h"
 #include "ZnPlayMgr.h"
 #include "ZnObjectEvent.h"
+#include "ZnPointerSet.h"
 #include "ZnRecord.h"
 #include "ZnRenderContext.h"
 #include "ZnRenderContextEntry.h"

@@ -239,6 +239,8 @@ private:
   int32_t m_CommitDepth = 0;
   std::vector<CEBPtrArray<CEBFactoryObject> *> m_CommitObjects;
   std::vector<CEBPtrArray<ZnResource> *> m_CommitResources;
+  ZnPointerSet m_CommitOld;
+  ZnPointerSet m_CommitNew;
   std::unique_ptr<CEBBaseSignal<CEBFactoryObject *>> m_pRemoveSignal;
 };
 

@@ -3,9 +3,9 @@
 #include "CEBPtrArray.h"
 #include "CEBShareable.h"
 #include "ZnKernelExport.h"
+#include "ZnPointerSet.h"
 
 #include <cstdint>
-#include <unordered_set>
 
 class CEBFactoryObject;
 class ZnGeometry;
@@ -59,8 +59,8 @@ private:
 
   // Membership of the objects and resources sets, so that a selection of
   // thousands is not searched element by element.
-  std::unordered_set<const void *> m_ObjectIndex;
-  std::unordered_set<const void *> m_ResourceIndex;
+  ZnPointerSet m_ObjectIndex;
+  ZnPointerSet m_ResourceIndex;
 };
 
 // What one commit changed, kind by kind.

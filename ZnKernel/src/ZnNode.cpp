@@ -36,7 +36,12 @@ ZnNode::ZnNode(PXWBLENDMODE *blendMode, float *color, ZnMatrix *matrix)
     : m_TransformationData(blendMode ? blendMode : &m_BlendMode, color ? color : m_Color,
                            matrix ? matrix : &m_Matrix) {}
 
-ZnNode::~ZnNode() { ClearChildren(); }
+ZnNode::~ZnNode() {
+  ClearChildren();
+  // Only a parent's reference keeps an attached node: one still attached was
+  // released once too often. Its parent must not keep pointing at it.
+  ClearParent();
+}
 
 void ZnNode::OnDraw(uint32_t) {}
 

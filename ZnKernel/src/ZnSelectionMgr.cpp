@@ -12,7 +12,6 @@
 #include "ZnUnknown.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -67,10 +66,18 @@ void AfterRemoval(const CEBPtrArray<K> &set, K *&single, const K *removed) {
 }
 
 template <class K>
-void RemoveEach(CEBPtrArray<K> &set, const std::unordered_set<const void *> &gone) {
+void RemoveEach(CEBPtrArray<K> &set, const ZnPointerSet &gone) {
   K **first = set.begin();
   K **last = std::remove_if(first, set.end(), [&](K *item) { return gone.contains(item); });
   set.SetSize(static_cast<int32_t>(last - first));
+}
+
+template <class K>
+void Fill(ZnPointerSet &members, const CEBPtrArray<K> &set) {
+  members.clear();
+  members.reserve(static_cast<std::size_t>(set.GetSize()));
+  for (K *item : set)
+    members.insert(item);
 }
 
 } // namespace
@@ -182,7 +189,12 @@ uint32_t ZnSelectionMgr::UnSelect(ZnSelectionMgrData &data, CEBFactoryObject *ob
 
 void ZnSelectionMgr::UnSelectMany(ZnSelectionMgrData &data, const std::vector<CEBFactoryObject *> &objects,
                                   ZnSelectionMgrChangedData *changed) {
-  std::unordered_set<const void *> gone;
+  // Scratch tables kept between calls: nothing here calls out, so no second
+  // call can start while one runs.
+  static ZnPointerSet gone;
+  static ZnPointerSet goneMembers;
+  gone.clear();
+  gone.reserve(objects.size());
   for (CEBFactoryObject *object : objects)
     if (object && data.Contains(object))
       gone.insert(object);
@@ -191,7 +203,7 @@ void ZnSelectionMgr::UnSelectMany(ZnSelectionMgrData &data, const std::vector<CE
   // Removing one by one leaves the one member left as the single, or null
   // when the single went, or the single unchanged: the same from the end.
   RemoveEach(data.m_Objects, gone);
-  for (const void *object : gone)
+  for (CEBFactoryObject *object : objects)
     data.m_ObjectIndex.erase(object);
   const auto fixSingle = [&](auto &set, auto *&single) {
     if (set.GetSize() == 1)
@@ -203,7 +215,6 @@ void ZnSelectionMgr::UnSelectMany(ZnSelectionMgrData &data, const std::vector<CE
   if (changed)
     changed->m_Objects = true;
   // The kinds' members are the same objects seen through another class.
-  std::unordered_set<const void *> goneMembers;
   ForEachKind([&](const auto &kind) {
     using K = std::remove_pointer_t<std::remove_reference_t<decltype(data.*kind.single)>>;
     CEBPtrArray<K> &set = data.*kind.set;
@@ -438,8 +449,13 @@ void ZnSelectionMgr::Commit() {
   m_CommitResources.push_back(&oldResources);
   m_CommitResources.push_back(&newResources);
 
-  const std::unordered_set<const void *> inOld(oldObjects.begin(), oldObjects.end());
-  const std::unordered_set<const void *> inNew(newObjects.begin(), newObjects.end());
+  // The outermost commit reuses the manager's tables; one that a listener
+  // starts inside it needs its own.
+  ZnPointerSet localOld, localNew;
+  ZnPointerSet &inOld = m_CommitDepth == 1 ? m_CommitOld : localOld;
+  ZnPointerSet &inNew = m_CommitDepth == 1 ? m_CommitNew : localNew;
+  Fill(inOld, oldObjects);
+  Fill(inNew, newObjects);
   std::vector<CEBFactoryObject *> leaving;
   for (CEBFactoryObject *object : oldObjects)
     if (!inNew.contains(object))
@@ -456,13 +472,13 @@ void ZnSelectionMgr::Commit() {
     if (CEBFactoryObject *object = newObjects.GetAt(i); object && !inOld.contains(object))
       CommitSelect(object, &changed);
 
-  const std::unordered_set<const void *> inOldResources(oldResources.begin(), oldResources.end());
-  const std::unordered_set<const void *> inNewResources(newResources.begin(), newResources.end());
+  Fill(inOld, oldResources);
+  Fill(inNew, newResources);
   for (int32_t i = 0; i < oldResources.GetSize(); ++i)
-    if (ZnResource *resource = oldResources.GetAt(i); resource && !inNewResources.contains(resource))
+    if (ZnResource *resource = oldResources.GetAt(i); resource && !inNew.contains(resource))
       CommitUnSelect(resource, &changed);
   for (int32_t i = 0; i < newResources.GetSize(); ++i)
-    if (ZnResource *resource = newResources.GetAt(i); resource && !inOldResources.contains(resource))
+    if (ZnResource *resource = newResources.GetAt(i); resource && !inOld.contains(resource))
       CommitSelect(resource, &changed);
 
   m_CommitObjects.resize(m_CommitObjects.size() - 2);

@@ -9,10 +9,24 @@ ZnStateSaver::ZnStateSaver() {
     m_BlendRoom = context->blendModeStackCapacity - context->blendModeStackDepth;
     m_ColorRoom = context->colorStackCapacity - context->colorStackDepth;
   }
+  // The walk saves the current matrix, whichever stack that is.
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  GLenum depthName = GL_MODELVIEW_STACK_DEPTH;
+  GLenum maxDepthName = GL_MAX_MODELVIEW_STACK_DEPTH;
+  if (mode == GL_PROJECTION) {
+    depthName = GL_PROJECTION_STACK_DEPTH;
+    maxDepthName = GL_MAX_PROJECTION_STACK_DEPTH;
+    m_MatrixName = GL_PROJECTION_MATRIX;
+  } else if (mode == GL_TEXTURE) {
+    depthName = GL_TEXTURE_STACK_DEPTH;
+    maxDepthName = GL_MAX_TEXTURE_STACK_DEPTH;
+    m_MatrixName = GL_TEXTURE_MATRIX;
+  }
   GLint depth = 0;
   GLint maxDepth = 0;
-  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-  glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &maxDepth);
+  glGetIntegerv(depthName, &depth);
+  glGetIntegerv(maxDepthName, &maxDepth);
   m_MatrixRoom = maxDepth - depth;
 }
 
@@ -62,7 +76,7 @@ void ZnStateSaver::PushMatrix() {
     glPushMatrix();
     --m_MatrixRoom;
   } else {
-    glGetDoublev(GL_MODELVIEW_MATRIX, m_Matrices.emplace_back().data());
+    glGetDoublev(m_MatrixName, m_Matrices.emplace_back().data());
   }
 }
 
