@@ -169,6 +169,9 @@ void znkernelUnInitialize() {
   ZnUnknown::OnAddSignalArray.RemoveAll(true);
   ZnUnknown::OnRemoveSignalArray.RemoveAll(true);
   DestroyHooks();
+  // The selection keeps no pointer to an object released while the kernel
+  // is stopped: its release listener goes back at once.
+  ZnContext::GetSelectionMgr()->ConnectRemoveSignal();
 
   // The objects stay alive; they are only no longer listed.
   ZnInterpolator::m_Array.RemoveAll(true);

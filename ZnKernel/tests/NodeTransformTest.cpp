@@ -249,6 +249,14 @@ TEST_F(NodeTransformTest, TheSceneSetsUpEveryNodeThroughItsCamera) {
   EXPECT_TRUE(Near(*b->GetLocalMatrix(), LocalMatrix(*a) * LocalMatrix(*b)));
   EXPECT_EQ(a->draws + b->draws, 0);
 
+  // The scene itself is the identity, whatever came before it.
+  glTranslated(7, 7, 7);
+  scene->Transform(0x24);
+  ZnMatrix identity;
+  identity.IdentityMatrix();
+  EXPECT_TRUE(Near(*scene->GetLocalMatrix(), identity));
+  EXPECT_TRUE(Near(*b->GetLocalMatrix(), LocalMatrix(*a) * LocalMatrix(*b)));
+
   scene->Draw(camera.get(), 0x2);
   EXPECT_EQ(a->draws, 1);
   EXPECT_EQ(b->lastDrawFlags, 2u);

@@ -263,8 +263,13 @@ TEST_F(SelectionTest, AListenerMayEditTheSelectionInABatchOfItsOwn) {
   EXPECT_EQ(Selection()->GetSingleTool(), tool.get());
 }
 
-TEST_F(SelectionTest, ReleasedObjectsStillLeaveTheSelectionAfterARestart) {
+TEST_F(SelectionTest, ReleasedObjectsLeaveTheSelectionWhileStoppedAndAfterARestart) {
+  auto early = Node("early");
+  Selection()->Select(early.get());
   znkernelUnInitialize();
+  early.reset();
+  EXPECT_EQ(Selection()->GetMultipleObjects()->GetSize(), 0);
+
   ASSERT_TRUE(znkernelInitialize(nullptr, nullptr));
   ASSERT_TRUE(registerKernelTestClasses());
   ASSERT_TRUE(registerNodeTestClasses());
