@@ -15,6 +15,7 @@ class ZnNode;
 class ZnPlayMgr;
 class ZnResolver;
 class ZnResourceMgr;
+class ZnSceneMgr;
 class ZnSceneNode;
 class ZnSelectionMgr;
 class ZnTimeMgr;
@@ -51,6 +52,7 @@ public:
   // The clipboard: a second resource manager beside the shelves'.
   static ZnResourceMgr *GetClipboard();
   static ZnResourceMgr *GetResourceMgr();
+  static ZnSceneMgr *GetSceneMgr();
   static ZnSelectionMgr *GetSelectionMgr();
   static CEBSurfaceMgr *GetSurfaceMgr() { return &m_SurfaceMgr; }
   static ZnUpdateMgr *GetUpdateMgr();
@@ -88,6 +90,7 @@ public:
   static ZnHistory m_History;
   static ZnResourceMgr m_Clipboard;
   static ZnResourceMgr m_ResourceMgr;
+  static ZnSceneMgr m_SceneMgr;
   static ZnSelectionMgr m_SelectionMgr;
   static CEBSurfaceMgr m_SurfaceMgr;
   static ZnUpdateMgr m_UpdateMgr;

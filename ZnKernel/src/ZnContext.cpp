@@ -12,6 +12,7 @@
 #include "ZnRenderContext.h"
 #include "ZnResolver.h"
 #include "ZnResourceMgr.h"
+#include "ZnSceneMgr.h"
 #include "ZnSceneNode.h"
 #include "ZnSelectionMgr.h"
 #include "ZnShader.h"
@@ -55,6 +56,7 @@ ZnEventMgr ZnContext::m_EventMgr;
 ZnHistory ZnContext::m_History;
 ZnResourceMgr ZnContext::m_Clipboard;
 ZnResourceMgr ZnContext::m_ResourceMgr;
+ZnSceneMgr ZnContext::m_SceneMgr;
 ZnSelectionMgr ZnContext::m_SelectionMgr;
 CEBSurfaceMgr ZnContext::m_SurfaceMgr;
 ZnUpdateMgr ZnContext::m_UpdateMgr;
@@ -110,6 +112,7 @@ void ZnContext::UnInitialize() {
 ZnResourceMgr *ZnContext::GetClipboard() { return &m_Clipboard; }
 ZnResourceMgr *ZnContext::GetResourceMgr() { return &m_ResourceMgr; }
 ZnHistory *ZnContext::GetHistory() { return &m_History; }
+ZnSceneMgr *ZnContext::GetSceneMgr() { return &m_SceneMgr; }
 ZnSelectionMgr *ZnContext::GetSelectionMgr() { return &m_SelectionMgr; }
 ZnUpdateMgr *ZnContext::GetUpdateMgr() { return &m_UpdateMgr; }
 
