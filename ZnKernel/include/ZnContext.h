@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class ZnButtonMgr;
 class ZnCameraNode;
 class ZnData;
 class ZnHistory;
@@ -19,6 +20,8 @@ class ZnSceneMgr;
 class ZnSceneNode;
 class ZnSelectionMgr;
 class ZnTimeMgr;
+class ZnToolButtonMgr;
+class ZnToolMgr;
 class ZnUpdateMgr;
 
 using ZnContextChangedSignal = CEBBaseSignal<>;
@@ -55,6 +58,9 @@ public:
   static ZnSceneMgr *GetSceneMgr();
   static ZnSelectionMgr *GetSelectionMgr();
   static CEBSurfaceMgr *GetSurfaceMgr() { return &m_SurfaceMgr; }
+  // The tool-button manager seen as its base.
+  static ZnButtonMgr *GetToolButtonMgr();
+  static ZnToolMgr *GetToolMgr();
   static ZnUpdateMgr *GetUpdateMgr();
   static ZnResolver *GetResolver() { return m_pResolver; }
   static ZnData *GetData() { return m_pData; }
@@ -93,6 +99,8 @@ public:
   static ZnSceneMgr m_SceneMgr;
   static ZnSelectionMgr m_SelectionMgr;
   static CEBSurfaceMgr m_SurfaceMgr;
+  static ZnToolButtonMgr m_ToolButtonMgr;
+  static ZnToolMgr m_ToolMgr;
   static ZnUpdateMgr m_UpdateMgr;
 
   static ZnResolver *m_pResolver;

@@ -19,6 +19,8 @@
 #include "ZnSound.h"
 #include "ZnTimeMgr.h"
 #include "ZnTool.h"
+#include "ZnToolButtonMgr.h"
+#include "ZnToolMgr.h"
 #include "ZnUnknown.h"
 #include "ZnUpdateMgr.h"
 
@@ -59,6 +61,8 @@ ZnResourceMgr ZnContext::m_ResourceMgr;
 ZnSceneMgr ZnContext::m_SceneMgr;
 ZnSelectionMgr ZnContext::m_SelectionMgr;
 CEBSurfaceMgr ZnContext::m_SurfaceMgr;
+ZnToolButtonMgr ZnContext::m_ToolButtonMgr;
+ZnToolMgr ZnContext::m_ToolMgr;
 ZnUpdateMgr ZnContext::m_UpdateMgr;
 
 // --- The context's pointers -------------------------------------------------
@@ -114,6 +118,8 @@ ZnResourceMgr *ZnContext::GetResourceMgr() { return &m_ResourceMgr; }
 ZnHistory *ZnContext::GetHistory() { return &m_History; }
 ZnSceneMgr *ZnContext::GetSceneMgr() { return &m_SceneMgr; }
 ZnSelectionMgr *ZnContext::GetSelectionMgr() { return &m_SelectionMgr; }
+ZnButtonMgr *ZnContext::GetToolButtonMgr() { return &m_ToolButtonMgr; }
+ZnToolMgr *ZnContext::GetToolMgr() { return &m_ToolMgr; }
 ZnUpdateMgr *ZnContext::GetUpdateMgr() { return &m_UpdateMgr; }
 
 void ZnContext::SetSceneNode(ZnSceneNode *scene) {

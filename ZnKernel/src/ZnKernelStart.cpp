@@ -18,6 +18,7 @@
 #include "ZnShader.h"
 #include "ZnSound.h"
 #include "ZnTool.h"
+#include "ZnToolMgr.h"
 #include "ZnUnknown.h"
 #include "ZnUnknownEntry.h"
 #include "pxwContext.h"
@@ -185,7 +186,7 @@ void znkernelUnInitialize() {
   ZnSound::m_Array.RemoveAll(true);
   ZnCameraNode::m_Array.RemoveAll(true);
 
-  // The tool manager shuts down here.
+  ZnContext::GetToolMgr()->UnInitialize(0);
   ZnContext::GetHistory()->Clear();
 
   lumenUnInitialize();

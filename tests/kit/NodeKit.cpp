@@ -112,11 +112,12 @@ void TestScene::Draw(ZnCameraNode *camera, uint32_t flags) {
     return;
   }
   if (flags & 0x2) {
-    // The drawing order is the tree's order; each node is named by its id.
+    // The drawing order is the tree's order; each node is named through the
+    // tool manager's name table (OpenGL names cannot hold pointers).
     CEBPtrArray<ZnNode> nodes;
     GetChildren(&nodes);
     for (ZnNode *node : nodes) {
-      glPushName(node->GetId());
+      glPushName(ZnContext::GetToolMgr()->GetPickName(node));
       glLoadMatrixd(*node->GetLocalMatrix());
       node->OnDraw(2);
       glPopName();

@@ -4,7 +4,7 @@
 // plug-in uses, and a scene that stands in for the application's: it brings
 // every kernel object to a time and, with draw flag 0x10, sets up every
 // node's drawing state through a camera, or with 0x2 draws every node for
-// picking.
+// picking, named through the tool manager's name table.
 #include <Keystone.h>
 #include <ZnKernel.h>
 

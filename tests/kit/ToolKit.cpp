@@ -1,0 +1,67 @@
+#include "ToolKit.h"
+
+#include <GL/gl.h>
+
+namespace zntest {
+
+namespace {
+
+class ToolTestFactory : public CEBFactory {
+public:
+  CEBFactoryObject *CreateObject(uint32_t classId) override {
+    CEBFactoryObject *object = nullptr;
+    if (classId == ToolAId || classId == ToolBId || classId == ToolPlainId)
+      object = new KitTool(classId);
+    else if (classId == QuadNodeId)
+      object = new KitQuadNode;
+    else
+      return nullptr;
+    object->AddRef();
+    return object;
+  }
+
+  bool RegisterEntries() override {
+    bool ok = true;
+    auto add = [&](CEBRepositoryEntry *entry) {
+      *entry << 100 << 117 << entry->GetClassId();
+      ok = ebRegisterEntry(this, entry) && ok;
+    };
+    add(new KitToolEntry(ToolAId, "ZnKitToolA", "Tool A"));
+    add(new KitToolEntry(ToolBId, "ZnKitToolB", "Tool B"));
+    add(new ZnToolEntry(ToolPlainId, "ZnKitToolPlain", "Plain tool", ""));
+    add(new ZnToolEntry(ToolBrokenId, "ZnKitToolBroken", "Broken tool", ""));
+    auto *quad = new ZnNodeEntry(QuadNodeId, "ZnKitQuadNode", "Quad node", "", nullptr, 0);
+    *quad << 100 << 102 << 103 << QuadNodeId;
+    ok = ebRegisterEntry(this, quad) && ok;
+    return ok;
+  }
+};
+
+} // namespace
+
+void KitQuadNode::OnDraw(uint32_t flags) {
+  TestNode::OnDraw(flags);
+  const double half = side / 2;
+  glBegin(GL_QUADS);
+  glVertex3d(-half, -half, 0);
+  glVertex3d(half, -half, 0);
+  glVertex3d(half, half, 0);
+  glVertex3d(-half, half, 0);
+  glEnd();
+}
+
+bool registerToolTestClasses() {
+  auto *factory = new ToolTestFactory;
+  factory->AddRef();
+  const bool ok = factory->RegisterEntries();
+  factory->Release();
+  return ok;
+}
+
+KitToolEntry *kitToolEntry(uint32_t classId) { return dynamic_cast<KitToolEntry *>(CEBRepository::GetEntry(classId)); }
+
+bool supportsAnyNode(CEBPtrArray<ZnNode> *nodes) { return nodes && nodes->GetSize() > 0; }
+
+bool supportsOneNode(CEBPtrArray<ZnNode> *nodes) { return nodes && nodes->GetSize() == 1; }
+
+} // namespace zntest
