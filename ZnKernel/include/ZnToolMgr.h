@@ -58,7 +58,8 @@ public:
   // applicable.
   CEBPtrArray<ZnTool> *GetToolArray() { return &m_ToolArray; }
 
-  // Listeners, also called directly.
+  // Listeners, also called directly. The node selection and the scene are
+  // followed from Initialize to UnInitialize.
   void OnNodeSelectionChanged(uintptr_t data);
   void OnSceneChanged(ZnSceneNode *oldScene, ZnSceneNode *newScene, uintptr_t data);
   void OnToolSelect(ZnTool *tool, uintptr_t data);
@@ -129,6 +130,7 @@ private:
     uint16_t id;
   };
 
+  bool m_Initialized = false;
   uint32_t m_SelectBufferSize = 0;
   std::unique_ptr<uint32_t[]> m_pSelectBuffer;
   CEBPtrArray<StToolMgrSelection> m_SelectionArray{64};

@@ -55,11 +55,13 @@ bool ZnToolMgr::Initialize(uint32_t flags, uint32_t selectBufferSize) {
     m_Tools.AddLast(tool);
     m_RecentTools.AddTail(tool);
   }
+  m_Initialized = true;
   OnNodeSelectionChanged(0);
   return true;
 }
 
 void ZnToolMgr::UnInitialize(uint32_t) {
+  m_Initialized = false;
   m_Entries.RemoveAll(true);
   // Emptied before the releases, whose unselection re-enters this manager.
   CEBPtrArray<ZnTool> tools(m_Tools);
@@ -92,6 +94,10 @@ ZnTool *ZnToolMgr::GetCachedTool(uint32_t classId) {
 }
 
 void ZnToolMgr::OnNodeSelectionChanged(uintptr_t) {
+  // Until Initialize the manager has no tools and leaves the tool selection
+  // to whoever makes one.
+  if (!m_Initialized)
+    return;
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
   // Copies: listeners of the announcements below may re-initialize.
   CEBPtrArray<CEBRepositoryEntry> entries(m_Entries);
