@@ -122,6 +122,9 @@ ZnKeyframeItem *ZnInterpolator::BaseAdd(ZnKeyframe *key) {
   ZnKeyframeItem *next = GetNextItem(key->GetFrame(), true);
   if (!next) {
     m_Keyframes.AddTail(key);
+    // Keys added in time order then each start their search where the last
+    // one went, not at the head.
+    SetCursor(m_Keyframes.GetTailItem());
     return m_Keyframes.GetTailItem();
   }
   if (next->GetO() && next->GetO()->GetFrame() == key->GetFrame()) {
@@ -132,6 +135,7 @@ ZnKeyframeItem *ZnInterpolator::BaseAdd(ZnKeyframe *key) {
     return next;
   }
   m_Keyframes.AddPrevious(next, key);
+  SetCursor(next->GetPreviousItem());
   return next->GetPreviousItem();
 }
 

@@ -52,9 +52,10 @@ void ZnKeyframeRangeState::Replace() {
     ReleaseStored();
     return;
   }
+  // The live keyframes are taken out rather than cloned and deleted: the
+  // same result without making and destroying every key of the range.
   CEBPtrList<ZnKeyframe> replaced;
-  interpolator->CopyRange(m_Begin, m_End, &replaced);
-  interpolator->ClearRange(m_Begin, m_End);
+  interpolator->MoveRange(m_Begin, m_End, &replaced);
   // Takes every stored keyframe (those that do not fit are released).
   interpolator->MoveRange(&m_Keyframes);
   ReleaseStored();
