@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "CEBRectClipper.h"
+
 namespace znx {
 
 namespace {
@@ -239,41 +241,6 @@ void AddColorRun(std::uint8_t *p, std::size_t pixels, const std::uint8_t colour[
     }
 }
 
-bool ClipPlacement(int sx, int sy, int w, int h, int dx, int dy, int sourceWidth,
-                   int sourceHeight, const ClipBox &clip, Placement &out) {
-  // 64-bit throughout: coordinates near the limits must not wrap.
-  std::int64_t x = sx, y = sy, cw = w, ch = h, tx = dx, ty = dy;
-  if (x < 0) {
-    tx -= x;
-    cw = std::min<std::int64_t>(sourceWidth - x, cw) + x;
-  } else {
-    cw = std::min<std::int64_t>(sourceWidth - x, cw);
-  }
-  if (y < 0) {
-    ty -= y;
-    ch = std::min<std::int64_t>(sourceHeight - y, ch) + y;
-  } else {
-    ch = std::min<std::int64_t>(sourceHeight - y, ch);
-  }
-  cw = std::min<std::int64_t>(cw, clip.right - tx + 1);
-  if (tx < clip.left)
-    cw -= clip.left - tx;
-  if (cw <= 0)
-    return false;
-  ch = std::min<std::int64_t>(ch, clip.bottom - ty + 1);
-  if (ty < clip.top)
-    ch -= clip.top - ty;
-  if (ch <= 0)
-    return false;
-  out.sx = static_cast<int>(std::max<std::int64_t>(x, 0) + std::max<std::int64_t>(clip.left - tx, 0));
-  out.sy = static_cast<int>(std::max<std::int64_t>(y, 0) + std::max<std::int64_t>(clip.top - ty, 0));
-  out.dx = static_cast<int>(std::max<std::int64_t>(tx, clip.left));
-  out.dy = static_cast<int>(std::max<std::int64_t>(ty, clip.top));
-  out.w = static_cast<int>(cw);
-  out.h = static_cast<int>(ch);
-  return true;
-}
-
 void TranslateBlock(const PixelBlock &source, const PixelBlock &destination,
                     const Placement &place, const Combine &combine) {
   const std::size_t rowBytes = static_cast<std::size_t>(place.w) * combine.bytesPerPixel;
@@ -301,12 +268,13 @@ void ScaleBlock(const PixelBlock &source, int sx, int sy, int sw, int sh,
                 const Combine &combine) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
     return;
-  const int i0 = std::max(0, -dx);
-  const int i1 = static_cast<int>(std::min<std::int64_t>(dw, std::int64_t(destination.width) - dx));
-  const int j0 = std::max(0, -dy);
-  const int j1 = static_cast<int>(std::min<std::int64_t>(dh, std::int64_t(destination.height) - dy));
-  if (i0 >= i1 || j0 >= j1)
+  // Resizing is not clipped, but pixels beside the destination are skipped.
+  const CEBRectClipper onDestination(CEBRect(0, 0, destination.width - 1, destination.height - 1));
+  std::int32_t x = dx, y = dy, w = dw, h = dh;
+  if (!onDestination.ClipRectangle(x, y, w, h))
     return;
+  const int i0 = x - dx, i1 = i0 + w;
+  const int j0 = y - dy, j1 = j0 + h;
 
   Resize mode;
   if (sw < dw || sh < dh)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CEBColor.h"
+#include "CEBRectClipper.h"
 #include "CEBSurface.h"
 #include "internal/ColorShapes.h"
 #include "internal/RasterKernels.h"
@@ -36,13 +37,12 @@ bool Znx_8_8_8_8AddColorCanvas::SetSource(void *source) {
   return true;
 }
 
-bool Znx_8_8_8_8AddColorCanvas::GetClip(znx::ClipBox &box) const {
+bool Znx_8_8_8_8AddColorCanvas::GetClipper(CEBRectClipper &clipper) const {
   // Only four-byte pixels can take the colour; the entries offer the canvas
   // for nothing else.
   if (!m_Destination || m_Destination->GetFormat()->GetType() != CEBFormat::Type8888)
     return false;
-  box = znx::ClipOnSurface(m_Left, m_Top, m_Right, m_Bottom, *m_Destination);
-  return box.left <= box.right && box.top <= box.bottom;
+  return znx::ClipOnSurface(GetClippingRect(), *m_Destination, clipper);
 }
 
 void Znx_8_8_8_8AddColorCanvas::AddRun(int32_t x, int32_t y, int32_t count, bool vertical) {
@@ -60,32 +60,21 @@ void Znx_8_8_8_8AddColorCanvas::AddRun(int32_t x, int32_t y, int32_t count, bool
 }
 
 void Znx_8_8_8_8AddColorCanvas::DrawPixel(int32_t x, int32_t y) {
-  znx::ClipBox box;
-  if (!GetClip(box) || x < box.left || y < box.top || x > box.right || y > box.bottom)
-    return;
-  AddRun(x, y, 1, false);
+  CEBRectClipper clipper;
+  if (GetClipper(clipper) && clipper.ClipPixel(x, y))
+    AddRun(x, y, 1, false);
 }
 
 void Znx_8_8_8_8AddColorCanvas::DrawHSpan(int32_t x1, int32_t y, int32_t x2) {
-  znx::ClipBox box;
-  if (!GetClip(box) || y < box.top || y > box.bottom || x1 > box.right || x2 < box.left)
-    return;
-  x1 = std::max(x1, box.left);
-  x2 = std::min(x2, box.right);
-  if (x2 < x1)
-    return;
-  AddRun(x1, y, x2 - x1 + 1, false);
+  CEBRectClipper clipper;
+  if (GetClipper(clipper) && clipper.ClipHLine(x1, y, x2))
+    AddRun(x1, y, x2 - x1 + 1, false);
 }
 
 void Znx_8_8_8_8AddColorCanvas::DrawVSpan(int32_t x, int32_t y1, int32_t y2) {
-  znx::ClipBox box;
-  if (!GetClip(box) || x < box.left || x > box.right || y1 > box.bottom || y2 < box.top)
-    return;
-  y1 = std::max(y1, box.top);
-  y2 = std::min(y2, box.bottom);
-  if (y2 < y1)
-    return;
-  AddRun(x, y1, y2 - y1 + 1, true);
+  CEBRectClipper clipper;
+  if (GetClipper(clipper) && clipper.ClipVLine(x, y1, y2))
+    AddRun(x, y1, y2 - y1 + 1, true);
 }
 
 void Znx_8_8_8_8AddColorCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -94,28 +83,15 @@ void Znx_8_8_8_8AddColorCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int
 }
 
 void Znx_8_8_8_8AddColorCanvas::FillBlock(int32_t x, int32_t y, int32_t w, int32_t h) {
-  znx::ClipBox box;
-  if (!GetClip(box))
+  CEBRectClipper clipper;
+  if (!GetClipper(clipper) || !clipper.ClipRectangle(x, y, w, h))
     return;
-  // 64 bits: a corner far outside must not wrap the sizes.
-  int64_t cw = std::min<int64_t>(w, int64_t(box.right) - x + 1);
-  if (x < box.left)
-    cw -= int64_t(box.left) - x;
-  if (cw <= 0)
-    return;
-  int64_t ch = std::min<int64_t>(h, int64_t(box.bottom) - y + 1);
-  if (y < box.top)
-    ch -= int64_t(box.top) - y;
-  if (ch <= 0)
-    return;
-  const int32_t left = std::max(x, box.left);
-  const int32_t top = std::max(y, box.top);
   znx::SurfaceLock lock(m_Destination, true);
-  if (!lock.Holds(CEBFormat::Type8888, left, top, cw, ch))
+  if (!lock.Holds(CEBFormat::Type8888, x, y, w, h))
     return;
   const znx::PixelBlock block = lock.Block();
-  for (int64_t j = 0; j < ch; ++j)
-    znx::AddColorRun(block.At(left, top + static_cast<int>(j)), static_cast<std::size_t>(cw), m_Color);
+  for (int32_t j = 0; j < h; ++j)
+    znx::AddColorRun(block.At(x, y + j), static_cast<std::size_t>(w), m_Color);
 }
 
 void Znx_8_8_8_8AddDrawColorCanvas::DrawPoint(int32_t x, int32_t y, int32_t size) {

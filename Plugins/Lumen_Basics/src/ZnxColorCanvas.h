@@ -4,9 +4,7 @@
 
 #include "CEBPrimitiveCanvas.h"
 
-namespace znx {
-struct ClipBox;
-}
+class CEBRectClipper;
 
 // The canvases that add one solid colour to 8/8/8/8 pixels, saturating per
 // byte. The colour's bytes go to the pixel's bytes in order, red to byte 0,
@@ -33,7 +31,7 @@ protected:
 private:
   // The clip rectangle on the destination; false when there is nothing to
   // draw on.
-  bool GetClip(znx::ClipBox &box) const;
+  bool GetClipper(CEBRectClipper &clipper) const;
   // Adds the colour to `count` pixels from (x, y), along the row or the
   // column.
   void AddRun(int32_t x, int32_t y, int32_t count, bool vertical);

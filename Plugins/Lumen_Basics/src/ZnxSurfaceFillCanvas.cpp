@@ -50,13 +50,11 @@ bool ZnxSurfaceFillCanvas::CanDraw() const {
 void ZnxSurfaceFillCanvas::DrawTranslated(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
   if (!CanDraw())
     return;
-  const znx::ClipBox box = znx::ClipOnSurface(m_Left, m_Top, m_Right, m_Bottom, *m_Destination);
-  const int32_t sourceWidth = m_Source->GetWidth();
-  const int32_t sourceHeight = m_Source->GetHeight();
-  znx::Placement place;
-  if (box.left > box.right || box.top > box.bottom ||
-      !znx::ClipPlacement(sx, sy, w, h, dx, dy, sourceWidth, sourceHeight, box, place))
+  CEBRectClipper clipper;
+  if (!znx::ClipOnSurface(GetClippingRect(), *m_Destination, clipper) ||
+      !clipper.ClipTranslate(sx, sy, w, h, m_Source->GetWidth(), m_Source->GetHeight(), dx, dy))
     return;
+  const znx::Placement place{sx, sy, dx, dy, w, h};
   znx::SurfaceLock source(m_Source, false);
   znx::SurfaceLock destination(m_Destination, true);
   if (!source.Holds(m_FormatType, place.sx, place.sy, place.w, place.h) ||

@@ -21,14 +21,6 @@ struct PixelBlock {
   }
 };
 
-// Inclusive clip rectangle.
-struct ClipBox {
-  int left = 0;
-  int top = 0;
-  int right = -1;
-  int bottom = -1;
-};
-
 // The product of two bytes divided by 255, rounded.
 constexpr std::uint8_t Mul255(unsigned x, unsigned y) {
   const unsigned t = x * y + 128;
@@ -60,11 +52,6 @@ void AddColorRun(std::uint8_t *p, std::size_t pixels, const std::uint8_t colour[
 struct Placement {
   int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
 };
-
-// Clips a copy of the w by h block at source (sx, sy) to destination (dx, dy)
-// against the source size and the clip box; false when nothing is left.
-bool ClipPlacement(int sx, int sy, int w, int h, int dx, int dy, int sourceWidth,
-                   int sourceHeight, const ClipBox &clip, Placement &out);
 
 // Combines a clipped block of the source into the destination.
 void TranslateBlock(const PixelBlock &source, const PixelBlock &destination,

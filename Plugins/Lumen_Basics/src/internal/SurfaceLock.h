@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "CEBRect.h"
+#include "CEBRectClipper.h"
 #include "CEBSurface.h"
 #include "internal/RasterKernels.h"
 
@@ -39,15 +42,14 @@ private:
   unsigned char *m_Data;
 };
 
-// The part of a clip rectangle that lies on the surface: a clip rectangle set
-// larger than the destination never lets a canvas write beside its pixels.
-inline ClipBox ClipOnSurface(int left, int top, int right, int bottom, const CEBSurface &surface) {
-  ClipBox box;
-  box.left = left > 0 ? left : 0;
-  box.top = top > 0 ? top : 0;
-  box.right = right < surface.GetWidth() - 1 ? right : surface.GetWidth() - 1;
-  box.bottom = bottom < surface.GetHeight() - 1 ? bottom : surface.GetHeight() - 1;
-  return box;
+// The clip rectangle cut to the surface: a clip rectangle set larger than the
+// destination never lets a canvas write beside its pixels. False when nothing
+// of it lies on the surface.
+inline bool ClipOnSurface(const CEBRect &clip, const CEBSurface &surface, CEBRectClipper &clipper) {
+  const CEBRect onSurface(std::max(clip.GetX1(), 0), std::max(clip.GetY1(), 0),
+                          std::min(clip.GetX2(), surface.GetWidth() - 1), std::min(clip.GetY2(), surface.GetHeight() - 1));
+  clipper.SetRect(onSurface);
+  return onSurface.GetX1() <= onSurface.GetX2() && onSurface.GetY1() <= onSurface.GetY2();
 }
 
 } // namespace znx
