@@ -47,12 +47,13 @@ function(zn_add_library name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
-# zn_add_plugin(<name> SOURCES ... [LIBS ...]): a plug-in "<name>.znx" in bin/Plugins/.
+# zn_add_plugin(<name> SOURCES ... [LIBS ...]): a plug-in "<name>.znx" in bin/Plugins/,
+# its sources including each other from its src/ folder.
 function(zn_add_plugin name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   zn_target_common(${name})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".znx"
     LIBRARY_OUTPUT_DIRECTORY ${ZN_PLUGIN_DIR}

@@ -1,7 +1,7 @@
 #include "CEBException.h"
 
 #include "CEBLog.h"
-#include "internal/EBFormat.h"
+#include "EBFormat.h"
 
 CEBException::CEBException() = default;
 

@@ -1,6 +1,6 @@
 #include "CEBStringData.h"
 
-#include "internal/EBFormat.h"
+#include "EBFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "internal/EBFormat.h"
+#include "EBFormat.h"
 
 #include <clocale>
 #include <cstdio>

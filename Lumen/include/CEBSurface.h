@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "CEBFormat.h"
 #include "CEBPtrArray.h"
@@ -113,7 +114,7 @@ private:
   int16_t m_WriteLocks = 0;
   uint32_t m_LastUsedTime = 0;
   CEBPtrArray<CEBSignal> m_OnChangedSignalArray{64};
-  CEBBaseSignal<> *m_ExNoData = nullptr;
+  std::unique_ptr<CEBBaseSignal<>> m_ExNoData;
   bool m_Reloading = false;
   // The pixels belong to another surface (a brush showing one of its
   // shifted copies): Destroy lets go of them without freeing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "CEBArray.h"
 #include "CEBPathConverter.h"
@@ -108,7 +109,7 @@ private:
   CEBPtrArray<CEBRepositoryEntry> m_StaticLoaderCacheEntries{64};
   CEBPtrArray<CEBRepositoryEntry> m_TransformationCanvasCacheEntries{64};
   // Our listeners on the repository, taken out again when the manager goes.
-  CEBRepositoryEntrySignal *m_EntryAddSignal = nullptr;
-  CEBRepositoryEntrySignal *m_EntryRemoveSignal = nullptr;
-  CEBBaseSignal<CEBSurface *> *m_SurfaceRemoveSignal = nullptr;
+  std::unique_ptr<CEBRepositoryEntrySignal> m_EntryAddSignal;
+  std::unique_ptr<CEBRepositoryEntrySignal> m_EntryRemoveSignal;
+  std::unique_ptr<CEBBaseSignal<CEBSurface *>> m_SurfaceRemoveSignal;
 };

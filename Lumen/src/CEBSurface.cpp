@@ -18,9 +18,6 @@ CEBSurface::CEBSurface() : m_LastUsedTime(now()) { OnAddEmitSignal(this); }
 CEBSurface::~CEBSurface() {
   Destroy();
   OnRemoveEmitSignal(this);
-  // The array frees its storage only; the listeners' signals are theirs.
-  delete m_ExNoData;
-  m_ExNoData = nullptr;
 }
 
 unsigned char *CEBSurface::Create(const CEBFormat &format, int32_t width, int32_t height) {
@@ -102,10 +99,8 @@ void CEBSurface::Unlock(bool write) {
 void CEBSurface::StampLastUsedTime() { m_LastUsedTime = now(); }
 
 void CEBSurface::SetReloadHandler(CEBBaseSignal<> *handler) {
-  if (handler == m_ExNoData)
-    return;
-  delete m_ExNoData;
-  m_ExNoData = handler;
+  if (handler != m_ExNoData.get())
+    m_ExNoData.reset(handler);
 }
 
 void CEBSurface::ExNoDataCallSignal() {

@@ -53,13 +53,14 @@ void freeSurfacesFrom(CEBPtrArray<CEBSurface> &surfaces, int32_t first) {
 
 CEBSurfaceMgr::CEBSurfaceMgr() {
   SetBaseDirectory(GetModuleDirectory(CEBString("Keystone")));
-  m_EntryAddSignal = new EntrySignal(this, &CEBSurfaceMgr::OnEntryAdd, reinterpret_cast<uintptr_t>(this));
-  m_EntryRemoveSignal = new EntrySignal(this, &CEBSurfaceMgr::OnEntryRemove, reinterpret_cast<uintptr_t>(this));
-  CEBRepository::OnEntryAddConnectSignal(m_EntryAddSignal);
-  CEBRepository::OnEntryRemoveConnectSignal(m_EntryRemoveSignal);
-  m_SurfaceRemoveSignal = new CEBSignalM<CEBSurfaceMgr, CEBSurface *>(this, &CEBSurfaceMgr::OnSurfaceRemove,
-                                                                        reinterpret_cast<uintptr_t>(this));
-  CEBSurface::OnRemoveConnectSignal(m_SurfaceRemoveSignal);
+  m_EntryAddSignal = std::make_unique<EntrySignal>(this, &CEBSurfaceMgr::OnEntryAdd, reinterpret_cast<uintptr_t>(this));
+  m_EntryRemoveSignal =
+      std::make_unique<EntrySignal>(this, &CEBSurfaceMgr::OnEntryRemove, reinterpret_cast<uintptr_t>(this));
+  CEBRepository::OnEntryAddConnectSignal(m_EntryAddSignal.get());
+  CEBRepository::OnEntryRemoveConnectSignal(m_EntryRemoveSignal.get());
+  m_SurfaceRemoveSignal = std::make_unique<CEBSignalM<CEBSurfaceMgr, CEBSurface *>>(
+      this, &CEBSurfaceMgr::OnSurfaceRemove, reinterpret_cast<uintptr_t>(this));
+  CEBSurface::OnRemoveConnectSignal(m_SurfaceRemoveSignal.get());
   CEBPtrArray<CEBRepositoryEntry> *entries = CEBRepository::GetEntries();
   for (int32_t i = 0; i < entries->GetSize(); ++i)
     OnEntryAdd(entries->GetAt(i), reinterpret_cast<uintptr_t>(this));
@@ -69,9 +70,6 @@ CEBSurfaceMgr::~CEBSurfaceMgr() {
   CEBRepository::OnEntryAddDisconnectSignalById(m_EntryAddSignal->GetId());
   CEBRepository::OnEntryRemoveDisconnectSignalById(m_EntryRemoveSignal->GetId());
   CEBSurface::OnRemoveDisconnectSignalById(m_SurfaceRemoveSignal->GetId());
-  delete m_EntryAddSignal;
-  delete m_EntryRemoveSignal;
-  delete m_SurfaceRemoveSignal;
   // Instances of classes whose entries went were let go with them; the
   // others' code is still loaded.
   m_PrimitiveCanvasCache.ReleaseAll();

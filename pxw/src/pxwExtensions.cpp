@@ -1,6 +1,6 @@
 #include "pxwExtensions.h"
 
-#include "internal/GlEntryPoints.h"
+#include "glx/GlEntryPoints.h"
 
 #include <GL/glu.h>
 

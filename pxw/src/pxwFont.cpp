@@ -2,7 +2,7 @@
 
 #include "pxwContext.h"
 
-#include "internal/GlyphOutlines.h"
+#include "glx/GlyphOutlines.h"
 
 #include <GL/gl.h>
 

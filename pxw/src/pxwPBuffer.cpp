@@ -2,7 +2,7 @@
 
 #include "pxwContext.h"
 
-#include "internal/GlxPBuffer.h"
+#include "glx/GlxPBuffer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "internal/FontMatch.h"
+#include "glx/FontMatch.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "internal/GlEntryPoints.h"
+#include "glx/GlEntryPoints.h"
 
 #include <GL/glx.h>
 

@@ -1,4 +1,4 @@
-#include "internal/GlxPBuffer.h"
+#include "glx/GlxPBuffer.h"
 
 #include <GL/glx.h>
 

@@ -1,6 +1,6 @@
-#include "internal/GlyphOutlines.h"
+#include "glx/GlyphOutlines.h"
 
-#include "internal/FontMatch.h"
+#include "glx/FontMatch.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -42,4 +42,9 @@ bool WriteImageFile(const QImage &image, const QString &file, const QByteArray &
 QByteArray EncodeGif(const QImage &image);
 QByteArray EncodeTga(const QImage &image);
 
+// Qt reads only TGA files that carry the version 2 footer: whether the bytes
+// end with it, and adding it.
+bool HasTgaFooter(const QByteArray &b);
+void AppendTgaFooter(QByteArray &b);
+
 } // namespace znx
