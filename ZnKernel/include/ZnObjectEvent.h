@@ -11,7 +11,9 @@
 // destructor for the callbacks still connected (ZnDeleteSignals).
 #define ZN_OBJECT_EVENT(Event, ...)                                                                                 \
   void Event##EmitSignal(__VA_ARGS__);                                                                              \
-  uint32_t Event##ConnectSignal(CEBBaseSignal<__VA_ARGS__> *signal) { return ebConnectSignal(Event##SignalArray, signal); } \
+  uint32_t Event##ConnectSignal(CEBBaseSignal<__VA_ARGS__> *signal) {                                              \
+    return ebConnectSignal(Event##SignalArray, signal);                                                             \
+  }                                                                                                                 \
   void Event##DisconnectSignalByData(uintptr_t data) { ebDisconnectSignalByData(Event##SignalArray, data, true); } \
   void Event##DisconnectSignalById(uint32_t id) { ebDisconnectSignalById(Event##SignalArray, id, true); }         \
   CEBPtrArray<CEBSignal> Event##SignalArray { 64 }

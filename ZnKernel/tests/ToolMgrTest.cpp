@@ -174,8 +174,15 @@ TEST_F(ToolMgrTest, UnInitializeReleasesAndUnselectsTheTools) {
   EXPECT_EQ(Tool(ToolAId), nullptr);
   EXPECT_EQ(Applicable(), "");
   EXPECT_EQ(ZnTool::GetArray()->GetSize(), 0);
-  // Without a select buffer a pass touches nothing.
-  EXPECT_EQ(Tools()->Select(10, 10, 3, 3, ZnToolMgr::SelectSceneFunc, 0), nullptr);
+  // Without a select buffer no pass runs: OpenGL would write hits through a
+  // null buffer.
+  int calls = 0;
+  auto count = [](double, double, double, double, uint32_t, uintptr_t data) { ++*reinterpret_cast<int *>(data); };
+  EXPECT_EQ(Tools()->Select(10, 10, 3, 3, count, reinterpret_cast<uintptr_t>(&calls)), nullptr);
+  EXPECT_EQ(calls, 0);
+  GLint mode = 0;
+  glGetIntegerv(GL_RENDER_MODE, &mode);
+  EXPECT_EQ(mode, GL_RENDER);
 }
 
 // The tool-bar buttons follow the selected tool.
