@@ -98,6 +98,8 @@ private:
   // The counter's next id that no living object holds and that is not
   // m_NoId; after a wrap it must not give an undo state's id to a stranger.
   static uint16_t TakeId();
+  static void HoldId(uint16_t id);
+  static void DropId(uint16_t id);
 
   static uint16_t m_LastId;
   // Use count of every id among the living objects.

@@ -12,16 +12,35 @@ constinit CEBPtrArray<CEBFactoryObject> CEBFactoryObject::m_Array(64);
 constinit CEBPtrArray<CEBSignal> CEBFactoryObject::OnAddSignalArray(64);
 constinit CEBPtrArray<CEBSignal> CEBFactoryObject::OnRemoveSignalArray(64);
 
+namespace {
+
+// How many ids have at least one holder. Once every id but the one never
+// given out is held, the search for a free one is skipped.
+constinit uint32_t g_HeldIds = 0;
+constexpr uint32_t g_GivableIds = 0xFFFF;
+
+} // namespace
+
+void CEBFactoryObject::HoldId(uint16_t id) {
+  if (m_IdUses[id]++ == 0)
+    ++g_HeldIds;
+}
+
+void CEBFactoryObject::DropId(uint16_t id) {
+  if (--m_IdUses[id] == 0)
+    --g_HeldIds;
+}
+
 CEBFactoryObject::CEBFactoryObject() : m_Id(TakeId()) {}
 
 CEBFactoryObject::CEBFactoryObject(const CEBFactoryObject &other)
     : CEBShareable(other), CEBRefCounter(), m_Id(TakeId()) {}
 
 uint16_t CEBFactoryObject::TakeId() {
-  for (uint32_t tries = 0; tries < 0x10000; ++tries) {
+  for (uint32_t tries = 0; g_HeldIds < g_GivableIds && tries < 0x10000; ++tries) {
     const uint16_t id = m_LastId++;
     if (id != m_NoId && m_IdUses[id] == 0) {
-      ++m_IdUses[id];
+      HoldId(id);
       return id;
     }
   }
@@ -29,13 +48,13 @@ uint16_t CEBFactoryObject::TakeId() {
   uint16_t id = m_LastId++;
   if (id == m_NoId)
     id = m_LastId++;
-  ++m_IdUses[id];
+  HoldId(id);
   return id;
 }
 
 void CEBFactoryObject::SetId(uint16_t id) {
-  --m_IdUses[m_Id];
-  ++m_IdUses[id];
+  DropId(m_Id);
+  HoldId(id);
   m_Id = id;
 }
 
@@ -45,7 +64,7 @@ CEBFactoryObject &CEBFactoryObject::operator=(const CEBFactoryObject &other) {
   return *this;
 }
 
-CEBFactoryObject::~CEBFactoryObject() { --m_IdUses[m_Id]; }
+CEBFactoryObject::~CEBFactoryObject() { DropId(m_Id); }
 
 int16_t CEBFactoryObject::Release() {
   if (GetRef() == 1) {
