@@ -4,6 +4,8 @@
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
+#include "ZnContext.h"
+#include "ZnTimeMgr.h"
 
 #include <cmath>
 
@@ -112,8 +114,10 @@ float ZnInterpolator::ResolveEnd(float end) const {
 }
 
 float ZnInterpolator::GetFrameLength() {
-  // 25 frames per second until the time manager says otherwise.
-  return 40.0f;
+  // 25 frames per second while there is no time manager.
+  const ZnTimeMgr *times = ZnContext::GetTimeMgr();
+  const float length = times ? times->GetFrameToMilliSecond() : 0.0f;
+  return length > 0.0f && std::isfinite(length) ? length : 40.0f;
 }
 
 // --- List primitives ---------------------------------------------------------

@@ -155,6 +155,17 @@ TEST_F(InterpolatorTest, ScaleRangeKeepsTheFirstAndLastFrame) {
   EXPECT_EQ(keyTimes(channel.get()), "0 80 760");
 }
 
+TEST_F(InterpolatorTest, ScaleRangeFollowsTheFrameRate) {
+  ASSERT_NE(ZnContext::GetTimeMgr(), nullptr);
+  CEBRegistry::Setf32("CurrentSceneFrameRate", 0, 50.0f); // 20 ms a frame
+  ASSERT_EQ(ZnContext::GetTimeMgr()->GetFrameToMilliSecond(), 20.0f);
+  Keys({0, 30, 380});
+  channel->ScaleRange(0, 400, 0, 800);
+  // factor (800 - 20) / (400 - 20); 30 lands on 61.6, snapped to 60.
+  EXPECT_EQ(keyTimes(channel.get()), "0 60 780");
+  CEBRegistry::Clear("CurrentSceneFrameRate", 0);
+}
+
 TEST_F(InterpolatorTest, ScaleRangeOverOneFrameMovesUnscaled) {
   Keys({100, 120, 300});
   channel->ScaleRange(100, 140, 500, 900);
