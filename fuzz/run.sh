@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the node text reader, of the preference files and
-# of the WAV reader and runs each for a while. Not part of ./test.sh.
+# Builds the fuzz targets of the node text reader, of the preference files,
+# of the WAV reader and of the OBJ reader and runs each for a while. Not part of ./test.sh.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]    default: 60 seconds for each target
 #
-# Targets: NodeTextFuzzer, PreferenceFuzzer, WaveFuzzer. New interesting inputs are kept in
+# Targets: NodeTextFuzzer, PreferenceFuzzer, WaveFuzzer, ObjFuzzer. New interesting inputs are kept in
 # build-fuzz/corpus/<target>/; inputs that crash land in build-fuzz/crashes/
 # and become test cases in Keystone/tests/. ZN_FUZZ_BUILD_DIR picks another
 # build folder. Exit status 1 when a target found a crash.
@@ -14,7 +14,7 @@ seconds=${1:-60}
 if (($# > 0)); then shift; fi
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(NodeTextFuzzer PreferenceFuzzer WaveFuzzer)
+  targets=(NodeTextFuzzer PreferenceFuzzer WaveFuzzer ObjFuzzer)
 fi
 build=${ZN_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
@@ -40,6 +40,7 @@ for target in "${targets[@]}"; do
   case $target in
     NodeTextFuzzer | PreferenceFuzzer) dict=(-dict="$root/fuzz/nodetext.dict") ;;
     WaveFuzzer) dict=(-dict="$root/fuzz/wave.dict") ;;
+    ObjFuzzer) dict=(-dict="$root/fuzz/obj.dict") ;;
   esac
   echo "== $target for $seconds s"
   if ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
