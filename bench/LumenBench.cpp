@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CEBFactoryPluginMgr.h"
 #include "Lumen.h"
@@ -175,3 +176,59 @@ BENCHMARK_CAPTURE(Convert, _8_8_8To_8, 11133, CEBFormat::RGB(), Single(CEBFormat
 BENCHMARK_CAPTURE(Convert, _8To_8_8_8_8Mask, 11137, CEBFormat::Mask(), CEBFormat::RGBA(), false);
 
 } // namespace
+
+// Peer rows: the same full-HD work done by pixman (saturating ADD onto
+// a8r8g8b8, and bilinear enlarging), built only where pixman is installed.
+#ifdef ZN_BENCH_PIXMAN
+#include <pixman.h>
+
+namespace {
+
+struct PixmanFrame {
+  explicit PixmanFrame(int32_t width = kWidth, int32_t height = kHeight)
+      : bytes(size_t(width) * size_t(height), 0),
+        image(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, bytes.data(), width * 4)) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<uint32_t>(i * 0x01070503u + (i >> 8));
+  }
+  ~PixmanFrame() { pixman_image_unref(image); }
+  PixmanFrame(const PixmanFrame &) = delete;
+  PixmanFrame &operator=(const PixmanFrame &) = delete;
+
+  std::vector<uint32_t> bytes;
+  pixman_image_t *image;
+};
+
+void PeerPixmanAddFill(benchmark::State &state) {
+  PixmanFrame frame;
+  const pixman_color_t colour = {0x0100, 0x0200, 0x0300, 0};
+  const pixman_rectangle16_t all = {0, 0, uint16_t(kWidth), uint16_t(kHeight)};
+  for (auto _ : state)
+    pixman_image_fill_rectangles(PIXMAN_OP_ADD, frame.image, &colour, 1, &all);
+  CountPixels(state, kPixels);
+}
+BENCHMARK(PeerPixmanAddFill);
+
+void PeerPixmanAddComposite(benchmark::State &state) {
+  PixmanFrame source, frame;
+  for (auto _ : state)
+    pixman_image_composite32(PIXMAN_OP_ADD, source.image, nullptr, frame.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  CountPixels(state, kPixels);
+}
+BENCHMARK(PeerPixmanAddComposite);
+
+void PeerPixmanBilinearEnlarge(benchmark::State &state) {
+  PixmanFrame source(kWidth / 2, kHeight / 2), frame;
+  pixman_transform_t half;
+  pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+  pixman_image_set_transform(source.image, &half);
+  pixman_image_set_filter(source.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(source.image, PIXMAN_REPEAT_PAD);
+  for (auto _ : state)
+    pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, frame.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  CountPixels(state, kPixels);
+}
+BENCHMARK(PeerPixmanBilinearEnlarge);
+
+} // namespace
+#endif

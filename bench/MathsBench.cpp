@@ -118,3 +118,44 @@ void BezierFit1000(benchmark::State &state) {
 }
 BENCHMARK(BezierFit1000);
 } // namespace
+
+// Peer rows: glm's dmat4 on the same operands, built only where glm is
+// installed.
+#ifdef ZN_BENCH_GLM
+#include <glm/glm.hpp>
+
+namespace {
+
+glm::dmat4 ToGlm(const ZnMatrix &m) {
+  glm::dmat4 g;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      g[c][r] = m.GetElement(r, c);
+  return g;
+}
+
+void PeerGlmMultiply(benchmark::State &state) {
+  const ZnMatrix node = NodeTransform();
+  glm::dmat4 a = ToGlm(node), b = glm::inverse(a);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    glm::dmat4 c = a * b;
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(PeerGlmMultiply);
+
+void PeerGlmInvert(benchmark::State &state) {
+  const glm::dmat4 a = ToGlm(NodeTransform());
+  for (auto _ : state) {
+    glm::dmat4 c = a;
+    benchmark::DoNotOptimize(c);
+    c = glm::inverse(c);
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(PeerGlmInvert);
+
+} // namespace
+#endif
