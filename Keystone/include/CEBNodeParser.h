@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class CEBStream;
 
@@ -302,6 +303,11 @@ private:
       ++m_Position;
     }
   }
+  // The trimmed header before the next brace, consumed; false when there is
+  // none. MatchNodeHeader consumes it too and compares it with name ignoring
+  // letter case, without making a string of it.
+  bool ScanNodeHeader(std::string_view &header);
+  bool MatchNodeHeader(std::string_view name);
   // The trimmed text of the plain value at the position; consumes it and a
   // comma that ends it.
   bool ReadPlainString(const char *&text, uint32_t &length);

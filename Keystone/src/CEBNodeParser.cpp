@@ -151,9 +151,8 @@ bool readArray(CEBNodeParser &parser, ReadOne<T> one, CEBArray<T> *values) {
 }
 
 template <class Body>
-bool readNamed(CEBNodeParser &parser, const CEBString &name, Body body) {
-  CEBString header;
-  return parser.ReadNodeHeader(header, name) && parser.EnterNode() && body() && parser.LeaveNode();
+bool readNamed(CEBNodeParser &parser, bool headerMatched, Body body) {
+  return headerMatched && parser.EnterNode() && body() && parser.LeaveNode();
 }
 
 template <class T, class Arg>
@@ -307,7 +306,7 @@ uint32_t CEBNodeParser::GetType() {
   return TypeNone;
 }
 
-bool CEBNodeParser::ReadNodeHeader(CEBString &header) {
+bool CEBNodeParser::ScanNodeHeader(std::string_view &header) {
   if (m_Position >= m_Size)
     return false;
   // At most 255 characters before the brace.
@@ -324,9 +323,22 @@ bool CEBNodeParser::ReadNodeHeader(CEBString &header) {
     --last;
   if (first == last)
     return false;
-  header = makeString(text + first, last - first);
+  header = std::string_view(text + first, last - first);
   m_Position += length;
   return true;
+}
+
+bool CEBNodeParser::ReadNodeHeader(CEBString &header) {
+  std::string_view text;
+  if (!ScanNodeHeader(text))
+    return false;
+  header = makeString(text.data(), text.size());
+  return true;
+}
+
+bool CEBNodeParser::MatchNodeHeader(std::string_view name) {
+  std::string_view header;
+  return ScanNodeHeader(header) && equalsNoCase(header, name);
 }
 
 bool CEBNodeParser::ReadNodeHeader(CEBString &header, const CEBString &name) {
@@ -633,13 +645,13 @@ bool CEBNodeParser::WriteEmpty(bool last) { return PutValue("*", 1, last); }
   }                                                                                                                 \
   bool CEBNodeParser::Read##F(CEBArray<T> *values) { return readArray<T>(*this, &CEBNodeParser::Read##F, values); } \
   bool CEBNodeParser::Read##F(const CEBString &name, T &value) {                                                    \
-    return readNamed(*this, name, [&] { return Read##F(value); });                                                  \
+    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(value); });                                                  \
   }                                                                                                                 \
   bool CEBNodeParser::Read##F(const CEBString &name, T *values, uint32_t count) {                                   \
-    return readNamed(*this, name, [&] { return Read##F(values, count); });                                          \
+    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(values, count); });                                          \
   }                                                                                                                 \
   bool CEBNodeParser::Read##F(const CEBString &name, CEBArray<T> *values) {                                         \
-    return readNamed(*this, name, [&] { return Read##F(values); });                                                 \
+    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(values); });                                                 \
   }
 
 #define EB_WRITE_FAMILY(F, T, Arg)                                                                                  \
@@ -753,7 +765,7 @@ bool CEBNodeParser::WriteData(const CEBString &name, const void *bytes, uint32_t
 }
 
 bool CEBNodeParser::ReadData(const CEBString &name, void *buffer, uint32_t &length) {
-  return readNamed(*this, name, [&] { return ReadData(buffer, length); });
+  return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return ReadData(buffer, length); });
 }
 
 // --- Embedded streams ---------------------------------------------------------

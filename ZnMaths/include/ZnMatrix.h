@@ -124,6 +124,10 @@ public:
   static void SolveLU(const double *a, const int32_t &n, const int32_t *index, double *b);
 
 private:
+  // A matrix whose elements the caller writes all of.
+  struct Uninitialised {};
+  explicit ZnMatrix(Uninitialised) {}
+
   double m_Matrix[16];
 };
 

@@ -345,7 +345,8 @@ ZnMatrix ZnMatrix::operator/(const double &s) const { return ZnMatrix(*this) /= 
 ZnMatrix &ZnMatrix::operator/=(const double &s) { return *this *= (1.0 / s); }
 
 ZnMatrix ZnMatrix::operator*(const ZnMatrix &other) const {
-  ZnMatrix result;
+  // Every element is written below: no zeroing first.
+  ZnMatrix result(Uninitialised{});
   const double *a = m_Matrix;
   const double *b = other.m_Matrix;
   for (int c = 0; c < 4; ++c) {

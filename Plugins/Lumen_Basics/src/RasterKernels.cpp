@@ -11,11 +11,15 @@ namespace znx {
 
 namespace {
 
+// A byte sum that wraps is below either byte; all ones then saturate it. The
+// compiler turns this form into byte-wise saturating vector adds.
+inline std::uint8_t AddSaturated(std::uint8_t d, std::uint8_t v) {
+  const std::uint8_t t = static_cast<std::uint8_t>(d + v);
+  return static_cast<std::uint8_t>(t | -static_cast<std::uint8_t>(t < d));
+}
+
 struct AddOp {
-  std::uint8_t operator()(unsigned d, unsigned v) const {
-    const unsigned t = d + v;
-    return static_cast<std::uint8_t>(t > 255 ? 255 : t);
-  }
+  std::uint8_t operator()(std::uint8_t d, std::uint8_t v) const { return AddSaturated(d, v); }
 };
 
 struct ReplaceOp {
@@ -230,15 +234,11 @@ void AddColorRun(std::uint8_t *p, std::size_t pixels, const std::uint8_t colour[
     pattern[i] = colour[i & 3];
   const std::size_t blocks = pixels / 4;
   for (std::size_t k = 0; k < blocks; ++k, p += 16)
-    for (int i = 0; i < 16; ++i) {
-      const unsigned t = unsigned(p[i]) + pattern[i];
-      p[i] = static_cast<std::uint8_t>(t > 255 ? 255 : t);
-    }
+    for (int i = 0; i < 16; ++i)
+      p[i] = AddSaturated(p[i], pattern[i]);
   for (std::size_t k = blocks * 4; k < pixels; ++k, p += 4)
-    for (int i = 0; i < 4; ++i) {
-      const unsigned t = unsigned(p[i]) + colour[i];
-      p[i] = static_cast<std::uint8_t>(t > 255 ? 255 : t);
-    }
+    for (int i = 0; i < 4; ++i)
+      p[i] = AddSaturated(p[i], colour[i]);
 }
 
 void TranslateBlock(const PixelBlock &source, const PixelBlock &destination,
