@@ -123,7 +123,54 @@ void TestScene::Draw(ZnCameraNode *camera, uint32_t flags) {
       glPopName();
     }
   }
+  if (flags & 0x5)
+    DrawFrame(camera, flags);
   OnPostDrawEmitSignal(camera, flags);
+}
+
+void TestScene::DrawFrame(ZnCameraNode *camera, uint32_t flags) {
+  // Offsets of the accumulated passes, in camera units (far below a pixel
+  // of the small frames the tests render).
+  static const double offsets[][2] = {{0.1, 0.1}, {-0.1, 0.1}, {0.1, -0.1}, {-0.1, -0.1}};
+  const bool accumulate = (flags & 0x4) != 0;
+  const int passes = accumulate ? 4 : 1;
+  const uint32_t drawFlags = accumulate ? 0x4 : 0x1;
+
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  pxwClearColor(background[0], background[1], background[2], background[3]);
+  if (accumulate) {
+    glClearAccum(0, 0, 0, 0);
+    glClear(GL_ACCUM_BUFFER_BIT);
+  }
+  CEBPtrArray<ZnNode> nodes;
+  GetChildren(&nodes);
+  for (int pass = 0; pass < passes; ++pass) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (camera)
+      camera->ApplyProjection(accumulate ? offsets[pass][0] : 0, accumulate ? offsets[pass][1] : 0, 0, 0, 0);
+    pxwColor4f(1, 1, 1, 1);
+    OnTransform(63);
+    TransformChildren(63);
+    for (ZnNode *node : nodes) {
+      glLoadMatrixd(*node->GetLocalMatrix());
+      pxwColor4fv(node->GetLocalColor());
+      pxwSetBlendMode(*node->GetLocalBlendMode());
+      node->OnDraw(drawFlags);
+    }
+    if (accumulate)
+      glAccum(GL_ACCUM, 1.0f / float(passes));
+  }
+  if (accumulate)
+    glAccum(GL_RETURN, 1.0f);
+  glPopAttrib();
 }
 
 bool registerNodeTestClasses() {

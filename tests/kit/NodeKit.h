@@ -57,11 +57,22 @@ public:
   int projections = 0;
 };
 
+// Draws frames as the application's scene does: with flag 0x1 one plain
+// pass, with 0x4 an anti-aliased frame summed in the accumulation buffer
+// from passes with small pixel offsets of the camera; both blend, clear to
+// the background colour and draw every node with the colour, blend mode and
+// matrix its transformation kept. Colours go through the toolkit, so that
+// its mask mode draws a coverage matte.
 class TestScene : public ZnSceneNode {
 public:
   uint32_t GetClassId() override { return TestSceneId; }
   void Draw(ZnCameraNode *camera, uint32_t flags) override;
   void Update(float time, uint32_t flags) override;
+
+  float background[4] = {0, 0, 0, 0};
+
+private:
+  void DrawFrame(ZnCameraNode *camera, uint32_t flags);
 };
 
 class TestGeometry : public ZnGeometry {

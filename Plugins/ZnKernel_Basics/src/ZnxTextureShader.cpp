@@ -1,0 +1,181 @@
+#include "ZnxTextureShader.h"
+
+#include <GL/gl.h>
+
+#include <string>
+
+#include "CEBData.h"
+#include "CEBFileStream.h"
+#include "CEBRegistry.h"
+#include "CEBStaticSurfaceLoader.h"
+#include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
+#include "ZnGeometry.h"
+#include "ZnImage.h"
+#include "ZnInterpolator.h"
+#include "internal/TextureUpload.h"
+
+namespace {
+constexpr uint32_t kImageId = 1805;
+constexpr uint32_t kPathId = 1804;
+constexpr uint32_t kPathType = 7;  // PATHNAME
+constexpr char kQuality[] = "ShaderQuality";
+} // namespace
+
+ZnxTextureShader::ZnxTextureShader() {
+  CEBRegistry::SetDefaultu8(kQuality, 2);
+  CEBRegistry::Connect(kQuality, new CEBSignalM<ZnxTextureShader, void *, void *>(
+                                     this, &ZnxTextureShader::OnQualityChanged, reinterpret_cast<uintptr_t>(this)));
+  // A deleted image is forgotten, never touched again.
+  m_pImageRemoveSignal = std::make_unique<CEBSignalM<ZnxTextureShader, ZnImage *>>(
+      this, &ZnxTextureShader::OnImageRemoved, reinterpret_cast<uintptr_t>(this));
+  ZnImage::OnRemoveConnectSignal(m_pImageRemoveSignal.get());
+}
+
+ZnxTextureShader::~ZnxTextureShader() {
+  DeleteTexture();
+  StopListening();
+  if (m_pImage)
+    m_pImage->OnChangedDisconnectSignalByData(reinterpret_cast<uintptr_t>(this));
+  m_pImage = nullptr;
+  ZnImage::OnRemoveDisconnectSignalById(m_pImageRemoveSignal->GetId());
+  CEBRegistry::DisconnectByData(kQuality, reinterpret_cast<uintptr_t>(this));
+}
+
+void ZnxTextureShader::StopListening() {
+  if (m_pContextSignal) {
+    ZnContext::OnContextChangedDisconnectSignalById(m_pContextSignal->GetId());
+    m_pContextSignal.reset();
+  }
+  if (m_pImageChannel) {
+    m_pImageChannel->OnEvaluateOutputDisconnectSignalByData(reinterpret_cast<uintptr_t>(this));
+    m_pImageChannel->Release();
+    m_pImageChannel = nullptr;
+  }
+}
+
+bool ZnxTextureShader::OnRead(CEBNodeParser &parser, uint32_t flags) {
+  if (!ZnShader::OnRead(parser, flags))
+    return false;
+  // Read again: the listeners of the former read go first.
+  StopListening();
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  m_pContextSignal = std::make_unique<CEBSignalM<ZnxTextureShader>>(this, &ZnxTextureShader::OnContextChanged, data);
+  ZnContext::OnContextChangedConnectSignal(m_pContextSignal.get());
+  ZnInterpolator *channel = GetRecord().Find(kImageId);
+  if (channel && channel->GetOutputType() >= CEBData::m_FirstObjectType && channel->GetOutputDim() >= 1) {
+    channel->AddRef();
+    m_pImageChannel = channel;
+    channel->OnEvaluateOutputConnectSignal(new CEBSignalM<ZnxTextureShader, float, void *, void *>(
+        this, &ZnxTextureShader::OnImageChanged, data));
+  }
+  return true;
+}
+
+ZnImage *ZnxTextureShader::GetSlotImage() const {
+  if (!m_pImageChannel || !m_pImageChannel->GetOutputData())
+    return nullptr;
+  auto *object = *static_cast<CEBFactoryObject **>(m_pImageChannel->GetOutputData());
+  return object ? dynamic_cast<ZnImage *>(object) : nullptr;
+}
+
+void ZnxTextureShader::OnImageChanged(float, void *, void *current, uintptr_t) {
+  auto *object = current ? *static_cast<CEBFactoryObject **>(current) : nullptr;
+  SetImage(object ? dynamic_cast<ZnImage *>(object) : nullptr);
+}
+
+void ZnxTextureShader::SetImage(ZnImage *image) {
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  if (m_pImage) {
+    m_pImage->OnChangedDisconnectSignalByData(data);
+    DeleteTexture();
+  }
+  m_pImage = image;
+  if (!image)
+    return;
+  image->OnChangedConnectSignal(
+      new CEBSignalM<ZnxTextureShader, CEBSurface *, CEBSurface *>(this, &ZnxTextureShader::OnSurfaceChanged, data));
+  Rebuild(image->GetSurface());
+}
+
+void ZnxTextureShader::OnSurfaceChanged(CEBSurface *, CEBSurface *current, uintptr_t) { Rebuild(current); }
+
+void ZnxTextureShader::Rebuild(CEBSurface *surface) {
+  // An image without a surface shows nothing, not its former picture.
+  if (!surface) {
+    DeleteTexture();
+    return;
+  }
+  const unsigned char *pixels = surface->Lock(false);
+  DeleteTexture();
+  // Without a current GL context no name is made, and none is kept.
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  m_Texture = name;
+  if (m_Texture)
+    znx::UploadTexture(m_Texture, *surface->GetFormat(), surface->GetWidth(), surface->GetHeight(), pixels);
+  surface->Unlock(false);
+}
+
+void ZnxTextureShader::UploadAgain() {
+  if (!m_Texture || !m_pImage || !m_pImage->GetSurface())
+    return;
+  CEBSurface *surface = m_pImage->GetSurface();
+  const unsigned char *pixels = surface->Lock(false);
+  znx::UploadTexture(m_Texture, *surface->GetFormat(), surface->GetWidth(), surface->GetHeight(), pixels);
+  surface->Unlock(false);
+}
+
+void ZnxTextureShader::DeleteTexture() {
+  if (!m_Texture)
+    return;
+  const GLuint name = m_Texture;
+  glDeleteTextures(1, &name);
+  m_Texture = 0;
+}
+
+void ZnxTextureShader::OnImageRemoved(ZnImage *image, uintptr_t) {
+  if (image != m_pImage)
+    return;
+  DeleteTexture();
+  m_pImage = nullptr;
+}
+
+void ZnxTextureShader::OnContextChanged(uintptr_t) { UploadAgain(); }
+
+void ZnxTextureShader::OnQualityChanged(void *, void *, uintptr_t) { UploadAgain(); }
+
+void ZnxTextureShader::Draw(ZnGeometry *geometry, uint32_t flags) {
+  if (!m_Texture || !geometry)
+    return;
+  if (flags & 0x5) {
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    geometry->Draw(flags);
+    glDisable(GL_TEXTURE_2D);
+  }
+  if (flags & 0xA)
+    geometry->Draw(flags);
+}
+
+void ZnxTextureShader::Refresh() {
+  ZnImage *image = GetSlotImage();
+  if (!image || !image->GetSurface())
+    return;
+  ZnInterpolator *pathChannel = image->GetRecord().Find(kPathId);
+  if (!pathChannel || pathChannel->GetInputType() != kPathType)
+    return;
+  CEBString path;
+  if (ZnKeyframe *key = pathChannel->Get(0.0f); key && key->GetData())
+    path = *static_cast<CEBString *>(key->GetData());
+  if (path.IsEmpty() || !CEBFileStream::IsFile(path))
+    return;
+  CEBStaticSurfaceLoader *loader = ZnContext::GetSurfaceMgr()->GetStaticLoader(path, 0);
+  if (!loader)
+    return;
+  CEBPtrArray<CEBSurface> surfaces(64);
+  surfaces.AddLast(image->GetSurface());
+  loader->LoadSurfaces(path, &surfaces, 0);
+  OnReloadEmitSignal(this);
+}

@@ -1,0 +1,218 @@
+#include "internal/OffscreenLayer.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace znx {
+
+namespace {
+
+// GLX reports refusals as X errors, whose default handler ends the process;
+// the trap turns them into a result while it lives.
+class XErrorTrap {
+public:
+  explicit XErrorTrap(Display *display) : m_Display(display) {
+    XSync(m_Display, False);
+    s_Errors = 0;
+    m_Previous = XSetErrorHandler(&XErrorTrap::Handler);
+  }
+  ~XErrorTrap() {
+    XSync(m_Display, False);
+    XSetErrorHandler(m_Previous);
+  }
+  XErrorTrap(const XErrorTrap &) = delete;
+  XErrorTrap &operator=(const XErrorTrap &) = delete;
+
+  bool Failed() {
+    XSync(m_Display, False);
+    return s_Errors != 0;
+  }
+
+private:
+  static int Handler(Display *, XErrorEvent *) {
+    ++s_Errors;
+    return 0;
+  }
+
+  static inline int s_Errors = 0;
+  Display *m_Display;
+  XErrorHandler m_Previous = nullptr;
+};
+
+int Attribute(Display *display, GLXFBConfig config, int name) {
+  int value = 0;
+  glXGetFBConfigAttrib(display, config, name, &value);
+  return value;
+}
+
+// The first configuration with exactly 8 bits of red, green and blue: the
+// frame is read as bytes, and a deeper colour buffer would only be rounded.
+GLXFBConfig ChooseConfig(Display *display, int screen) {
+  const int attributes[] = {GLX_DRAWABLE_TYPE,    GLX_PBUFFER_BIT,
+                            GLX_RENDER_TYPE,      GLX_RGBA_BIT,
+                            GLX_DOUBLEBUFFER,     False,
+                            GLX_RED_SIZE,         8,
+                            GLX_GREEN_SIZE,       8,
+                            GLX_BLUE_SIZE,        8,
+                            GLX_DEPTH_SIZE,       24,
+                            GLX_STENCIL_SIZE,     8,
+                            GLX_ACCUM_RED_SIZE,   16,
+                            GLX_ACCUM_GREEN_SIZE, 16,
+                            GLX_ACCUM_BLUE_SIZE,  16,
+                            None};
+  int count = 0;
+  GLXFBConfig *configs = glXChooseFBConfig(display, screen, attributes, &count);
+  GLXFBConfig chosen = nullptr;
+  for (int i = 0; i < count && !chosen; ++i)
+    if (Attribute(display, configs[i], GLX_RED_SIZE) == 8 && Attribute(display, configs[i], GLX_GREEN_SIZE) == 8 &&
+        Attribute(display, configs[i], GLX_BLUE_SIZE) == 8)
+      chosen = configs[i];
+  if (!chosen && count > 0)
+    chosen = configs[0];
+  if (configs)
+    XFree(configs);
+  return chosen;
+}
+
+} // namespace
+
+bool OffscreenLayer::Create(int width, int height, std::string &error) {
+  Destroy();
+  if (width < 1 || height < 1) {
+    error = "a frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    return false;
+  }
+
+  GLXContext share = glXGetCurrentContext();
+  m_Display = share ? glXGetCurrentDisplay() : nullptr;
+  if (!m_Display) {
+    share = nullptr;
+    m_Display = XOpenDisplay(nullptr);
+    m_OwnsDisplay = m_Display != nullptr;
+  }
+  if (!m_Display) {
+    const char *name = std::getenv("DISPLAY");
+    error = std::string("no X display \"") + (name ? name : "") + "\" to render on";
+    return false;
+  }
+  int major = 0, minor = 0;
+  if (!glXQueryVersion(m_Display, &major, &minor) || major < 1 || (major == 1 && minor < 3)) {
+    error = "the X display offers no GLX 1.3";
+    Destroy();
+    return false;
+  }
+  int screen = DefaultScreen(m_Display);
+  if (share)
+    glXQueryContext(m_Display, share, GLX_SCREEN, &screen);
+  GLXFBConfig config = ChooseConfig(m_Display, screen);
+  if (!config) {
+    error = "no GLX configuration with RGB 8/8/8, depth 24, stencil 8 and accumulation 16 for a pbuffer";
+    Destroy();
+    return false;
+  }
+  m_MaxPBufferWidth = Attribute(m_Display, config, GLX_MAX_PBUFFER_WIDTH);
+  m_MaxPBufferHeight = Attribute(m_Display, config, GLX_MAX_PBUFFER_HEIGHT);
+
+  XErrorTrap trap(m_Display);
+  const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height,
+                                   GLX_PRESERVED_CONTENTS, True, None};
+  m_PBuffer = glXCreatePbuffer(m_Display, config, pbufferAttributes);
+  if (!m_PBuffer || trap.Failed()) {
+    error = "no pbuffer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    Destroy();
+    return false;
+  }
+  unsigned int madeWidth = 0, madeHeight = 0;
+  glXQueryDrawable(m_Display, m_PBuffer, GLX_WIDTH, &madeWidth);
+  glXQueryDrawable(m_Display, m_PBuffer, GLX_HEIGHT, &madeHeight);
+  if (int(madeWidth) != width || int(madeHeight) != height) {
+    error = "the pbuffer is smaller than " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    Destroy();
+    return false;
+  }
+
+  const Bool direct = share ? glXIsDirect(m_Display, share) : True;
+  if (share) {
+    m_Context = glXCreateNewContext(m_Display, config, GLX_RGBA_TYPE, share, direct);
+    if (trap.Failed() && m_Context) {
+      glXDestroyContext(m_Display, m_Context);
+      m_Context = nullptr;
+    }
+    m_SharesLists = m_Context != nullptr;
+  }
+  // Sharing refused (another screen, direct against indirect): a context of
+  // its own, whose users rebuild their lists and textures in it.
+  if (!m_Context) {
+    m_Context = glXCreateNewContext(m_Display, config, GLX_RGBA_TYPE, nullptr, direct);
+    if (!m_Context || trap.Failed()) {
+      error = "no GL context for the pbuffer";
+      Destroy();
+      return false;
+    }
+  }
+  m_Width = width;
+  m_Height = height;
+  return true;
+}
+
+void OffscreenLayer::Destroy() {
+  if (m_Display) {
+    if (m_Context && glXGetCurrentContext() == m_Context)
+      glXMakeContextCurrent(m_Display, None, None, nullptr);
+    if (m_Context)
+      glXDestroyContext(m_Display, m_Context);
+    if (m_PBuffer)
+      glXDestroyPbuffer(m_Display, m_PBuffer);
+    if (m_OwnsDisplay)
+      XCloseDisplay(m_Display);
+  }
+  m_Display = nullptr;
+  m_OwnsDisplay = false;
+  m_PBuffer = 0;
+  m_Context = nullptr;
+  m_SharesLists = false;
+  m_Width = m_Height = 0;
+  m_MaxPBufferWidth = m_MaxPBufferHeight = 0;
+  m_Saved = {};
+}
+
+bool OffscreenLayer::MakeCurrent() {
+  if (!m_Context)
+    return false;
+  m_Saved = {glXGetCurrentDisplay(), glXGetCurrentDrawable(), glXGetCurrentReadDrawable(), glXGetCurrentContext()};
+  return glXMakeContextCurrent(m_Display, m_PBuffer, m_PBuffer, m_Context);
+}
+
+bool OffscreenLayer::Restore() {
+  const Saved saved = m_Saved;
+  m_Saved = {};
+  if (saved.context && saved.display)
+    return glXMakeContextCurrent(saved.display, saved.draw, saved.read, saved.context);
+  if (m_Display)
+    return glXMakeContextCurrent(m_Display, None, None, nullptr);
+  return true;
+}
+
+bool OffscreenLayer::QueryMaxSize(uint32_t &width, uint32_t &height) {
+  // Made apart from the caller's context, so that nothing of the caller's
+  // changes; the limits are those of the same configuration.
+  OffscreenLayer probe;
+  std::string error;
+  if (!probe.Create(1, 1, error) || !probe.MakeCurrent())
+    return false;
+  GLint dims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  probe.Restore();
+  width = uint32_t(std::max(0, dims[0]));
+  height = uint32_t(std::max(0, dims[1]));
+  if (probe.m_MaxPBufferWidth > 0)
+    width = std::min(width, uint32_t(probe.m_MaxPBufferWidth));
+  if (probe.m_MaxPBufferHeight > 0)
+    height = std::min(height, uint32_t(probe.m_MaxPBufferHeight));
+  return width > 0 && height > 0;
+}
+
+} // namespace znx
