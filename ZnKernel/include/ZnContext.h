@@ -15,6 +15,7 @@ class ZnHistory;
 class ZnNode;
 class ZnPlayMgr;
 class ZnResolver;
+class ZnResourceLoader;
 class ZnResourceMgr;
 class ZnSceneMgr;
 class ZnSceneNode;
@@ -54,6 +55,7 @@ public:
   static ZnHistory *GetHistory();
   // The clipboard: a second resource manager beside the shelves'.
   static ZnResourceMgr *GetClipboard();
+  static ZnResourceLoader *GetResourceLoader();
   static ZnResourceMgr *GetResourceMgr();
   static ZnSceneMgr *GetSceneMgr();
   static ZnSelectionMgr *GetSelectionMgr();
@@ -95,6 +97,7 @@ public:
   static ZnEventMgr m_EventMgr;
   static ZnHistory m_History;
   static ZnResourceMgr m_Clipboard;
+  static ZnResourceLoader m_ResourceLoader;
   static ZnResourceMgr m_ResourceMgr;
   static ZnSceneMgr m_SceneMgr;
   static ZnSelectionMgr m_SelectionMgr;

@@ -37,6 +37,8 @@
 #include "ZnRenderFormat.h"
 #include "ZnResolver.h"
 #include "ZnResource.h"
+#include "ZnResourceLoader.h"
+#include "ZnResourceLoaderInfo.h"
 #include "ZnResourceMgr.h"
 #include "ZnSceneLoader.h"
 #include "ZnSceneLoaderEntry.h"

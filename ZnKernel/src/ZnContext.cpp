@@ -11,6 +11,7 @@
 #include "ZnPlayMgr.h"
 #include "ZnRenderContext.h"
 #include "ZnResolver.h"
+#include "ZnResourceLoader.h"
 #include "ZnResourceMgr.h"
 #include "ZnSceneMgr.h"
 #include "ZnSceneNode.h"
@@ -57,6 +58,7 @@ CEBPtrArray<CEBSignal> ZnContext::OnSetParentSignalArray(64);
 ZnEventMgr ZnContext::m_EventMgr;
 ZnHistory ZnContext::m_History;
 ZnResourceMgr ZnContext::m_Clipboard;
+ZnResourceLoader ZnContext::m_ResourceLoader;
 ZnResourceMgr ZnContext::m_ResourceMgr;
 ZnSceneMgr ZnContext::m_SceneMgr;
 ZnSelectionMgr ZnContext::m_SelectionMgr;
@@ -114,6 +116,7 @@ void ZnContext::UnInitialize() {
 }
 
 ZnResourceMgr *ZnContext::GetClipboard() { return &m_Clipboard; }
+ZnResourceLoader *ZnContext::GetResourceLoader() { return &m_ResourceLoader; }
 ZnResourceMgr *ZnContext::GetResourceMgr() { return &m_ResourceMgr; }
 ZnHistory *ZnContext::GetHistory() { return &m_History; }
 ZnSceneMgr *ZnContext::GetSceneMgr() { return &m_SceneMgr; }
