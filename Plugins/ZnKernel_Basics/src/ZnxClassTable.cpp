@@ -5,13 +5,22 @@
 #include "CEBStringStream.h"
 #include "ZnInterpolatorEntry.h"
 #include "ZnKeyframe.h"
+#include "ZnToolEntry.h"
 #include "ZnUnknownEntry.h"
 #include "ZnxAspectRatioInterpolator.h"
+#include "ZnxBlendNode.h"
 #include "ZnxCodeInterpolators.h"
+#include "ZnxColorNode.h"
 #include "ZnxKeyedInterpolators.h"
+#include "ZnxLaterEntries.h"
+#include "ZnxMaskNode.h"
+#include "ZnxOrthographicCamera.h"
+#include "ZnxPerspectiveCamera.h"
+#include "ZnxRenderCamera.h"
 #include "ZnxStaticInterpolator.h"
 #include "ZnxStepInterpolators.h"
 #include "ZnxTangentKeyframe.h"
+#include "ZnxTransformNode.h"
 
 namespace {
 
@@ -271,6 +280,8 @@ CEBStringStream g_TextureShaderStream(kTextureShaderText);
 // --- Makers ----------------------------------------------------------------
 
 template <class T> CEBFactoryObject *Make(uint32_t) { return new T; }
+// The plain camera and its edit variant share one body.
+template <class T> CEBFactoryObject *MakeWithId(uint32_t classId) { return new T(classId); }
 
 CEBFactoryObject *MakeTangentKeyframe(uint32_t classId) {
   // Users who never chose an interpolation get cubic keys.
@@ -338,26 +349,26 @@ const ZnxClassRow kClasses[] = {
      MakeTangentKeyframe},
     {1834, "ZnxOBJLoader", "OBJ", "", K::SceneLoader, 0, {100, 251, 1834}, nullptr, nullptr},
     {1800, "ZnxBlendNode", "Blend node", "UI\\Blend_Node.ico", K::Node, 0, {100, 102, 103, 1800}, &g_BlendNodeStream,
-     nullptr},
+     Make<ZnxBlendNode>},
     {1794, "ZnxColorNode", "Color node", "UI\\Color_Node.ico", K::Node, 0, {100, 102, 103, 1794}, &g_ColorNodeStream,
-     nullptr},
+     Make<ZnxColorNode>},
     {1815, "ZnxEditOrthographicCamera", "Edit Orthographic camera", "UI\\Orthographic_EditCamera.ico", K::Node, 1,
-     {100, 102, 103, 115, 1815}, &g_EditOrthographicCameraStream, nullptr},
+     {100, 102, 103, 115, 1815}, &g_EditOrthographicCameraStream, MakeWithId<ZnxOrthographicCamera>},
     {1814, "ZnxEditPerspectiveCamera", "Edit Perspective camera", "UI\\Perspective_EditCamera.ico", K::Node, 1,
-     {100, 102, 103, 115, 1814}, &g_EditPerspectiveCameraStream, nullptr},
+     {100, 102, 103, 115, 1814}, &g_EditPerspectiveCameraStream, MakeWithId<ZnxPerspectiveCamera>},
     {1851, "ZnxMaskNode", "Mask node", "UI\\Mask_Node.ico", K::Node, 0, {100, 102, 103, 1851}, &g_MaskNodeStream,
-     nullptr},
+     Make<ZnxMaskNode>},
     {1793, "ZnxOrthographicCamera", "Orthographic camera", "UI\\Orthographic_Camera.ico", K::Node, 0,
-     {100, 102, 103, 115, 1793}, &g_OrthographicCameraStream, nullptr},
+     {100, 102, 103, 115, 1793}, &g_OrthographicCameraStream, MakeWithId<ZnxOrthographicCamera>},
     {1792, "ZnxPerspectiveCamera", "Perspective camera", "UI\\Perspective_Camera.ico", K::Node, 0,
-     {100, 102, 103, 115, 1792}, &g_PerspectiveCameraStream, nullptr},
+     {100, 102, 103, 115, 1792}, &g_PerspectiveCameraStream, MakeWithId<ZnxPerspectiveCamera>},
     {1813, "ZnxRenderCamera", "Render camera", "UI\\Render_Camera.ico", K::Node, 1, {100, 102, 103, 115, 1813},
-     &g_RenderCameraStream, nullptr},
+     &g_RenderCameraStream, Make<ZnxRenderCamera>},
     {1803, "ZnxShaderNode", "Shader node", "", K::Node, 0, {100, 102, 103, 1803}, &g_ShaderNodeStream, nullptr},
     {1830, "ZnxSoundNode", "Sound node", "UI\\Sound_Node.ico", K::Node, 0, {100, 102, 103, 1830}, &g_SoundNodeStream,
      nullptr},
     {1795, "ZnxTransformNode", "Transform node", "", K::Node, 0, {100, 102, 103, 1795}, &g_TransformNodeStream,
-     nullptr},
+     Make<ZnxTransformNode>},
     {1828, "ZnxRenderContext", "RGB Software render module", "", K::RenderModule, 0, {100, 122, 1828}, nullptr,
      nullptr},
     {1839, "ZnxAlphaRenderContext", "Alpha Software render module", "", K::RenderModule, 0, {100, 122, 1839},
@@ -401,11 +412,12 @@ CEBRepositoryEntry *NewEntry(const ZnxClassRow &row) {
   case K::Sound:
     return new ZnSoundEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::SceneLoader:
+    return new ZnxOBJLoaderEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::RenderModule:
+    return new ZnxRenderModuleEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::Tool:
-    // Their classes come later: until then the plain entry, which makes and
-    // supports nothing.
-    return new CEBRepositoryEntry(row.id, row.className, row.popularName, row.resourceName, nullptr);
+    // The tools' own entries (with their buttons) come with the tools.
+    return new ZnToolEntry(row.id, row.className, row.popularName, row.resourceName);
   }
   return nullptr;
 }

@@ -12,7 +12,7 @@ namespace {
 
 using basics::Made;
 
-enum Kind { Geometry, Interp, Image, Key, Node, Shader, Sound, Plain };
+enum Kind { Geometry, Interp, Image, Key, Node, Shader, Sound, Loader, Module, Tool };
 
 struct Row {
   uint32_t id;
@@ -61,35 +61,35 @@ const std::vector<Row> kTable = {
     {1926, "ZnxStaticDeg2RadKeyframe", "Static deg2rad keyframe", "", Key, 0, {100, 112, 1926}, true},
     {1927, "ZnxStaticFOVKeyframe", "Static FOV keyframe", "", Key, 0, {100, 112, 1927}, true},
     {1928, "ZnxStaticSPosKeyframe", "Static SPos keyframe", "", Key, 0, {100, 112, 1928}, true},
-    {1834, "ZnxOBJLoader", "OBJ", "", Plain, 0, {100, 251, 1834}, false},
-    {1800, "ZnxBlendNode", "Blend node", "UI\\Blend_Node.ico", Node, 0, {100, 102, 103, 1800}, false},
-    {1794, "ZnxColorNode", "Color node", "UI\\Color_Node.ico", Node, 0, {100, 102, 103, 1794}, false},
+    {1834, "ZnxOBJLoader", "OBJ", "", Loader, 0, {100, 251, 1834}, false},
+    {1800, "ZnxBlendNode", "Blend node", "UI\\Blend_Node.ico", Node, 0, {100, 102, 103, 1800}, true},
+    {1794, "ZnxColorNode", "Color node", "UI\\Color_Node.ico", Node, 0, {100, 102, 103, 1794}, true},
     {1815, "ZnxEditOrthographicCamera", "Edit Orthographic camera", "UI\\Orthographic_EditCamera.ico", Node, 1,
-     {100, 102, 103, 115, 1815}, false},
+     {100, 102, 103, 115, 1815}, true},
     {1814, "ZnxEditPerspectiveCamera", "Edit Perspective camera", "UI\\Perspective_EditCamera.ico", Node, 1,
-     {100, 102, 103, 115, 1814}, false},
-    {1851, "ZnxMaskNode", "Mask node", "UI\\Mask_Node.ico", Node, 0, {100, 102, 103, 1851}, false},
+     {100, 102, 103, 115, 1814}, true},
+    {1851, "ZnxMaskNode", "Mask node", "UI\\Mask_Node.ico", Node, 0, {100, 102, 103, 1851}, true},
     {1793, "ZnxOrthographicCamera", "Orthographic camera", "UI\\Orthographic_Camera.ico", Node, 0,
-     {100, 102, 103, 115, 1793}, false},
+     {100, 102, 103, 115, 1793}, true},
     {1792, "ZnxPerspectiveCamera", "Perspective camera", "UI\\Perspective_Camera.ico", Node, 0,
-     {100, 102, 103, 115, 1792}, false},
-    {1813, "ZnxRenderCamera", "Render camera", "UI\\Render_Camera.ico", Node, 1, {100, 102, 103, 115, 1813}, false},
+     {100, 102, 103, 115, 1792}, true},
+    {1813, "ZnxRenderCamera", "Render camera", "UI\\Render_Camera.ico", Node, 1, {100, 102, 103, 115, 1813}, true},
     {1803, "ZnxShaderNode", "Shader node", "", Node, 0, {100, 102, 103, 1803}, false},
     {1830, "ZnxSoundNode", "Sound node", "UI\\Sound_Node.ico", Node, 0, {100, 102, 103, 1830}, false},
-    {1795, "ZnxTransformNode", "Transform node", "", Node, 0, {100, 102, 103, 1795}, false},
-    {1828, "ZnxRenderContext", "RGB Software render module", "", Plain, 0, {100, 122, 1828}, false},
-    {1839, "ZnxAlphaRenderContext", "Alpha Software render module", "", Plain, 0, {100, 122, 1839}, false},
-    {1850, "ZnxRGBARenderContext", "RGBA Software render module", "", Plain, 0, {100, 122, 1850}, false},
+    {1795, "ZnxTransformNode", "Transform node", "", Node, 0, {100, 102, 103, 1795}, true},
+    {1828, "ZnxRenderContext", "RGB Software render module", "", Module, 0, {100, 122, 1828}, false},
+    {1839, "ZnxAlphaRenderContext", "Alpha Software render module", "", Module, 0, {100, 122, 1839}, false},
+    {1850, "ZnxRGBARenderContext", "RGBA Software render module", "", Module, 0, {100, 122, 1850}, false},
     {1816, "ZnxTextureShader", "Texture shader", "", Shader, 0, {100, 102, 109, 1816}, false},
     {1833, "ZnxWireframeShader", "Wireframe shader", "", Shader, 0, {100, 102, 109, 1833}, false},
     {1831, "ZnxStaticFileSound", "Static file sound", "", Sound, 0, {100, 102, 250, 1831}, false},
-    {1826, "ZnxCameraTool", "Camera tool", "UI\\Camera_Tool.xpm", Plain, 0, {100, 117, 1826}, false},
-    {1825, "ZnxComboTool", "Transformation tool", "UI\\Combo_Tool.xpm", Plain, 0, {100, 117, 1825}, false},
-    {1805, "ZnxRotateTool", "Rotate tool", "UI\\Rotate_Tool.xpm", Plain, 0, {100, 117, 1805}, false},
-    {1806, "ZnxScaleTool", "Scale tool", "UI\\Scale_Tool.xpm", Plain, 0, {100, 117, 1806}, false},
-    {1820, "ZnxSelectTool", "Object selection tool", "UI\\Select_Tool.xpm", Plain, 0, {100, 117, 1820}, false},
-    {1824, "ZnxSetPivotTool", "Set pivot tool", "UI\\SetPivot_Tool.xpm", Plain, 0, {100, 117, 1824}, false},
-    {1804, "ZnxTranslateTool", "Translate tool", "UI\\Translate_Tool.xpm", Plain, 0, {100, 117, 1804}, false},
+    {1826, "ZnxCameraTool", "Camera tool", "UI\\Camera_Tool.xpm", Tool, 0, {100, 117, 1826}, false},
+    {1825, "ZnxComboTool", "Transformation tool", "UI\\Combo_Tool.xpm", Tool, 0, {100, 117, 1825}, false},
+    {1805, "ZnxRotateTool", "Rotate tool", "UI\\Rotate_Tool.xpm", Tool, 0, {100, 117, 1805}, false},
+    {1806, "ZnxScaleTool", "Scale tool", "UI\\Scale_Tool.xpm", Tool, 0, {100, 117, 1806}, false},
+    {1820, "ZnxSelectTool", "Object selection tool", "UI\\Select_Tool.xpm", Tool, 0, {100, 117, 1820}, false},
+    {1824, "ZnxSetPivotTool", "Set pivot tool", "UI\\SetPivot_Tool.xpm", Tool, 0, {100, 117, 1824}, false},
+    {1804, "ZnxTranslateTool", "Translate tool", "UI\\Translate_Tool.xpm", Tool, 0, {100, 117, 1804}, false},
 };
 
 bool IsKind(CEBRepositoryEntry *entry, Kind kind) {
@@ -101,7 +101,9 @@ bool IsKind(CEBRepositoryEntry *entry, Kind kind) {
   case Node: return dynamic_cast<ZnNodeEntry *>(entry);
   case Shader: return dynamic_cast<ZnShaderEntry *>(entry);
   case Sound: return dynamic_cast<ZnSoundEntry *>(entry);
-  case Plain: return true;
+  case Loader: return dynamic_cast<ZnSceneLoaderEntry *>(entry);
+  case Module: return dynamic_cast<ZnRenderContextEntry *>(entry);
+  case Tool: return dynamic_cast<ZnToolEntry *>(entry);
   }
   return false;
 }
@@ -156,8 +158,15 @@ TEST(Registration, EveryBuiltClassIsMadeWithItsOwnIdAndNothingElseIs) {
       continue; // they need a text to read
     Made<CEBFactoryObject> object(row.id);
     EXPECT_EQ(bool(object), row.made) << row.className;
-    if (object)
-      EXPECT_EQ(object->GetClassId(), row.id);
+    if (!object)
+      continue;
+    EXPECT_EQ(object->GetClassId(), row.id);
+    // Made without a parser: the channels of the default record, evaluated.
+    auto *unknown = dynamic_cast<ZnUnknown *>(object.get());
+    ASSERT_NE(unknown, nullptr) << row.className;
+    EXPECT_GT(unknown->GetRecord().GetSize(), 0) << row.className;
+    for (ZnInterpolator *channel : unknown->GetRecord())
+      EXPECT_NE(channel->GetOutputData(), nullptr) << row.className;
   }
 }
 
