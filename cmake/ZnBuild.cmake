@@ -83,15 +83,15 @@ function(zn_add_tests name)
   target_compile_options(${name} PRIVATE ${ZN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZnTestKit GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(labels ${name})
-  if(ARG_DISPLAY)
-    list(APPEND labels display)
-  endif()
+  # gtest_discover_tests hands the properties on as one flat list, whatever
+  # the escaping: a value holding a semicolon would split into further
+  # property names (and RUN_SERIAL would be lost). So one label, the
+  # program's name, and one variable; the test data are "data" in the working
+  # folder, where TestPaths looks without ZN_TEST_DATA.
   # Test names begin with the program's name, so "ctest -R <name>" picks them.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR};ZN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-               RUN_SERIAL ${ARG_SERIAL})
+    PROPERTIES LABELS ${name} ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR}" RUN_SERIAL ${ARG_SERIAL})
 endfunction()
 
 # zn_add_benchmark(<name> SOURCES ... [LIBS ...]): built, never run by the tests.

@@ -172,6 +172,10 @@ protected:
   // Sets the value shape and makes fresh default and output buffers (for
   // subclasses that build a channel in code).
   void SetShape(uint32_t inputType, uint32_t inputDim, uint32_t outputType, uint32_t outputDim);
+  // Takes over a buffer of the output type that a subclass made wider than
+  // the declared count (a channel whose output holds more than its declared
+  // type), freeing the current one; false, and nothing changes, for null.
+  bool ReplaceOutputData(void *data);
 
   // The list primitives: no hook is called.
   ZnKeyframeItem *BaseAdd(ZnKeyframe *key);

@@ -626,6 +626,14 @@ void *ZnInterpolator::MakeOutputData() {
   return m_pOutputData;
 }
 
+bool ZnInterpolator::ReplaceOutputData(void *data) {
+  if (!data)
+    return false;
+  FreeValue(m_OutputType, m_OutputDim, m_pOutputData);
+  m_pOutputData = data;
+  return true;
+}
+
 // --- Forgetting objects that go ----------------------------------------------------
 
 bool ZnInterpolator::ForgetIn(const CEBFactoryObject *object) {

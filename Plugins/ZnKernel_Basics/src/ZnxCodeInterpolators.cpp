@@ -1,0 +1,135 @@
+#include "ZnxCodeInterpolators.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "CEBData.h"
+#include "SZnJitter2d.h"
+#include "internal/KeyList.h"
+#include "internal/NewKeyframe.h"
+#include "internal/Shapes.h"
+#include "pxwDrawState.h"
+
+#ifndef GL_FUNC_ADD
+#define GL_FUNC_ADD 0x8006
+#define GL_MIN 0x8007
+#define GL_MAX 0x8008
+#define GL_FUNC_SUBTRACT 0x800A
+#endif
+
+namespace {
+
+constexpr uint32_t kTypeBlendMode = 20;
+constexpr const char *kCodeKeyText = "Input { \"U8\", 1 } Frame { 0.0 }";
+
+// The code of the last key at or before the time, else of the first key,
+// else the default.
+uint8_t CodeAt(ZnInterpolator &ip, float time) {
+  const void *value = nullptr;
+  if (ZnKeyframe *key = znx::KeyOf(ip.GetPreviousItem(time, true)))
+    value = key->GetData();
+  else
+    value = znx::FirstValue(ip);
+  return value ? *static_cast<const uint8_t *>(value) : 0;
+}
+
+PXWBLENDMODE BlendModeOf(uint8_t code) {
+  PXWBLENDMODE mode;
+  std::memset(&mode, 0, sizeof mode); // the unused bytes take part in comparisons
+  mode.equation = GL_FUNC_ADD;
+  auto set = [&](uint32_t source, uint32_t destination, uint32_t equation) {
+    mode.enabled = 1;
+    mode.srcFactor = source;
+    mode.dstFactor = destination;
+    mode.equation = equation;
+  };
+  switch (code) {
+  case 1: set(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD); break;
+  case 2: set(GL_DST_COLOR, GL_ZERO, GL_FUNC_ADD); break;
+  case 3: set(GL_ONE, GL_ONE, GL_FUNC_ADD); break;
+  case 4: set(GL_ONE, GL_ONE, GL_FUNC_SUBTRACT); break;
+  case 5: set(GL_ONE, GL_ONE, GL_MIN); break;
+  case 6: set(GL_ONE, GL_ONE, GL_MAX); break;
+  default: break;
+  }
+  return mode;
+}
+
+const SZnJitter2d *JitterOf(uint8_t code) {
+  switch (code) {
+  case 2: return &g_Jitter2;
+  case 3: return &g_Jitter3;
+  case 4: return &g_Jitter4;
+  case 5: return &g_Jitter5;
+  case 6: return &g_Jitter6;
+  case 8: return &g_Jitter8;
+  case 9: return &g_Jitter9;
+  case 12: return &g_Jitter12;
+  case 16: return &g_Jitter16;
+  default: return &g_Jitter1;
+  }
+}
+
+} // namespace
+
+bool ZnxBlendModeInterpolator::OnRead(CEBNodeParser &parser, uint32_t flags) {
+  return ZnDynamicInterpolator::OnRead(parser, flags) &&
+         znx::CheckShape(*this, {CEBData::TypeU8, 1, kTypeBlendMode, 1});
+}
+
+ZnKeyframe *ZnxBlendModeInterpolator::NewKeyframe() { return znx::NewKeyframeFromText(112, kCodeKeyText); }
+
+void *ZnxBlendModeInterpolator::EvaluateInput(float time, void *buffer) {
+  if (buffer)
+    *static_cast<uint8_t *>(buffer) = CodeAt(*this, time);
+  return buffer;
+}
+
+void *ZnxBlendModeInterpolator::EvaluateOutput(float time, void *buffer) {
+  if (buffer) {
+    const PXWBLENDMODE mode = BlendModeOf(CodeAt(*this, time));
+    std::memcpy(buffer, &mode, sizeof mode);
+  }
+  return buffer;
+}
+
+bool ZnxJitterInterpolator::OnRead(CEBNodeParser &parser, uint32_t flags) {
+  if (!ZnStaticInterpolator::OnRead(parser, flags) || !znx::CheckShape(*this, {CEBData::TypeU8, 1, 0, 0}))
+    return false;
+  // An address does not fit the "U32" x 1 that scenes declare: widen the
+  // buffer by whole elements of the declared type, so that the type's own
+  // delete function still frees it.
+  const uint32_t size = CEBData::GetDataSize(GetOutputType(), GetOutputDim());
+  if (size < sizeof(void *) && size > 0) {
+    const uint32_t elementSize = size / GetOutputDim();
+    const uint32_t dim = (sizeof(void *) + elementSize - 1) / elementSize;
+    if (!ReplaceOutputData(CEBData::NewData(GetOutputType(), dim)))
+      return false;
+  }
+  return true;
+}
+
+ZnKeyframe *ZnxJitterInterpolator::NewKeyframe() { return znx::NewKeyframeFromText(112, kCodeKeyText); }
+
+void *ZnxJitterInterpolator::EvaluateInput(float time, void *buffer) {
+  if (buffer)
+    *static_cast<uint8_t *>(buffer) = CodeAt(*this, time);
+  return buffer;
+}
+
+void *ZnxJitterInterpolator::EvaluateOutput(float time, void *buffer) {
+  if (!buffer)
+    return buffer;
+  const SZnJitter2d *set = JitterOf(CodeAt(*this, time));
+  // Only the own buffer is known to hold an address; a caller's buffer of
+  // the declared shape gets no more bytes than it has.
+  std::size_t size = sizeof set;
+  if (buffer != GetOutputData()) {
+    const uint32_t declared = CEBData::GetDataSize(GetOutputType(), GetOutputDim());
+    if (declared > 0 && declared < size)
+      size = declared;
+  }
+  std::memcpy(buffer, &set, size);
+  return buffer;
+}
