@@ -1,6 +1,6 @@
-// Undo and picking at scene sizes: undo and redo of a keyframe-range state
-// over a channel of 10,000 keys, and a picking pass over 1,000 named squares
-// in a GLX pbuffer context.
+// Undo and picking at scene sizes: undo and redo of a node state holding a
+// 1,000-node subtree and of a keyframe-range state over a channel of 10,000
+// keys, and a picking pass over 1,000 named squares in a GLX pbuffer context.
 
 #include "kit/GlxContext.h"
 #include "kit/KernelKit.h"
@@ -31,6 +31,37 @@ World &world() {
   static World *w = new World; // lives until the process ends
   return *w;
 }
+
+// Undo takes the subtree away (saving it first) and redo brings it back from
+// its copy, ids and all.
+void NodeStateUndoRedo(benchmark::State &state) {
+  world();
+  ZnHistory *history = ZnContext::GetHistory();
+  history->Clear();
+  auto *root = zntest::newKitObject<zntest::TestNode>(zntest::TestNodeId, "root");
+  auto *top = zntest::newKitObject<zntest::TestNode>(zntest::TestNodeId, "top");
+  top->SetParentT(root);
+  top->Release();
+  for (int g = 0; g < 10; ++g) {
+    auto *group = zntest::newKitObject<zntest::TestNode>(zntest::TestNodeId);
+    group->SetParentT(top);
+    group->Release();
+    for (int l = 0; l < 99; ++l) {
+      auto *leaf = zntest::newKitObject<zntest::TestNode>(zntest::TestNodeId);
+      leaf->translation[0] = l;
+      leaf->SetParentT(group);
+      leaf->Release();
+    }
+  }
+  history->Insert(new ZnNodeState(top->GetId()), "Create");
+  for (auto _ : state) {
+    history->Undo();
+    history->Redo();
+  }
+  history->Clear();
+  root->Release();
+}
+BENCHMARK(NodeStateUndoRedo)->Unit(benchmark::kMillisecond);
 
 void KeyframeRangeUndoRedo(benchmark::State &state) {
   world();
