@@ -21,6 +21,10 @@
 #include "ZnxStepInterpolators.h"
 #include "ZnxTangentKeyframe.h"
 #include "ZnxTransformNode.h"
+#include "ZnxCameraTool.h"
+#include "ZnxSelectTool.h"
+#include "ZnxToolEntries.h"
+#include "ZnxTransformTools.h"
 
 namespace {
 
@@ -279,6 +283,25 @@ CEBStringStream g_TextureShaderStream(kTextureShaderText);
 
 // --- Makers ----------------------------------------------------------------
 
+CEBFactoryObject *MakeTool(uint32_t classId) {
+  switch (classId) {
+  case ZnxTranslateTool::m_ClassId:
+    return new ZnxTranslateTool;
+  case ZnxRotateTool::m_ClassId:
+    return new ZnxRotateTool;
+  case ZnxScaleTool::m_ClassId:
+    return new ZnxScaleTool;
+  case ZnxSetPivotTool::m_ClassId:
+    return new ZnxSetPivotTool;
+  case ZnxCameraTool::m_ClassId:
+    return new ZnxCameraTool;
+  case ZnxSelectTool::m_ClassId:
+    return new ZnxSelectTool;
+  default:
+    return nullptr;
+  }
+}
+
 template <class T> CEBFactoryObject *Make(uint32_t) { return new T; }
 // The plain camera and its edit variant share one body.
 template <class T> CEBFactoryObject *MakeWithId(uint32_t classId) { return new T(classId); }
@@ -379,17 +402,17 @@ const ZnxClassRow kClasses[] = {
      nullptr},
     {1833, "ZnxWireframeShader", "Wireframe shader", "", K::Shader, 0, {100, 102, 109, 1833}, nullptr, nullptr},
     {1831, "ZnxStaticFileSound", "Static file sound", "", K::Sound, 0, {100, 102, 250, 1831}, nullptr, nullptr},
-    {1826, "ZnxCameraTool", "Camera tool", "UI\\Camera_Tool.xpm", K::Tool, 0, {100, 117, 1826}, nullptr, nullptr},
+    {1826, "ZnxCameraTool", "Camera tool", "UI\\Camera_Tool.xpm", K::Tool, 0, {100, 117, 1826}, nullptr, MakeTool},
     {1825, "ZnxComboTool", "Transformation tool", "UI\\Combo_Tool.xpm", K::Tool, 0, {100, 117, 1825}, nullptr,
      nullptr},
-    {1805, "ZnxRotateTool", "Rotate tool", "UI\\Rotate_Tool.xpm", K::Tool, 0, {100, 117, 1805}, nullptr, nullptr},
-    {1806, "ZnxScaleTool", "Scale tool", "UI\\Scale_Tool.xpm", K::Tool, 0, {100, 117, 1806}, nullptr, nullptr},
+    {1805, "ZnxRotateTool", "Rotate tool", "UI\\Rotate_Tool.xpm", K::Tool, 0, {100, 117, 1805}, nullptr, MakeTool},
+    {1806, "ZnxScaleTool", "Scale tool", "UI\\Scale_Tool.xpm", K::Tool, 0, {100, 117, 1806}, nullptr, MakeTool},
     {1820, "ZnxSelectTool", "Object selection tool", "UI\\Select_Tool.xpm", K::Tool, 0, {100, 117, 1820}, nullptr,
-     nullptr},
+     MakeTool},
     {1824, "ZnxSetPivotTool", "Set pivot tool", "UI\\SetPivot_Tool.xpm", K::Tool, 0, {100, 117, 1824}, nullptr,
-     nullptr},
+     MakeTool},
     {1804, "ZnxTranslateTool", "Translate tool", "UI\\Translate_Tool.xpm", K::Tool, 0, {100, 117, 1804}, nullptr,
-     nullptr},
+     MakeTool},
 };
 
 static_assert(std::size(kClasses) == 54);
@@ -416,8 +439,7 @@ CEBRepositoryEntry *NewEntry(const ZnxClassRow &row) {
   case K::RenderModule:
     return new ZnxRenderModuleEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::Tool:
-    // The tools' own entries (with their buttons) come with the tools.
-    return new ZnToolEntry(row.id, row.className, row.popularName, row.resourceName);
+    return new ZnxToolEntry(row.id, row.className, row.popularName, row.resourceName);
   }
   return nullptr;
 }
