@@ -22,6 +22,7 @@
 #include "ZnxTangentKeyframe.h"
 #include "ZnxTransformNode.h"
 #include "ZnxCameraTool.h"
+#include "ZnxComboTool.h"
 #include "ZnxSelectTool.h"
 #include "ZnxToolEntries.h"
 #include "ZnxTransformTools.h"
@@ -295,6 +296,8 @@ CEBFactoryObject *MakeTool(uint32_t classId) {
     return new ZnxSetPivotTool;
   case ZnxCameraTool::m_ClassId:
     return new ZnxCameraTool;
+  case ZnxComboTool::m_ClassId:
+    return new ZnxComboTool;
   case ZnxSelectTool::m_ClassId:
     return new ZnxSelectTool;
   default:
@@ -404,7 +407,7 @@ const ZnxClassRow kClasses[] = {
     {1831, "ZnxStaticFileSound", "Static file sound", "", K::Sound, 0, {100, 102, 250, 1831}, nullptr, nullptr},
     {1826, "ZnxCameraTool", "Camera tool", "UI\\Camera_Tool.xpm", K::Tool, 0, {100, 117, 1826}, nullptr, MakeTool},
     {1825, "ZnxComboTool", "Transformation tool", "UI\\Combo_Tool.xpm", K::Tool, 0, {100, 117, 1825}, nullptr,
-     nullptr},
+     MakeTool},
     {1805, "ZnxRotateTool", "Rotate tool", "UI\\Rotate_Tool.xpm", K::Tool, 0, {100, 117, 1805}, nullptr, MakeTool},
     {1806, "ZnxScaleTool", "Scale tool", "UI\\Scale_Tool.xpm", K::Tool, 0, {100, 117, 1806}, nullptr, MakeTool},
     {1820, "ZnxSelectTool", "Object selection tool", "UI\\Select_Tool.xpm", K::Tool, 0, {100, 117, 1820}, nullptr,

@@ -84,7 +84,7 @@ const std::vector<Row> kTable = {
     {1833, "ZnxWireframeShader", "Wireframe shader", "", Shader, 0, {100, 102, 109, 1833}, false},
     {1831, "ZnxStaticFileSound", "Static file sound", "", Sound, 0, {100, 102, 250, 1831}, false},
     {1826, "ZnxCameraTool", "Camera tool", "UI\\Camera_Tool.xpm", Tool, 0, {100, 117, 1826}, true},
-    {1825, "ZnxComboTool", "Transformation tool", "UI\\Combo_Tool.xpm", Tool, 0, {100, 117, 1825}, false},
+    {1825, "ZnxComboTool", "Transformation tool", "UI\\Combo_Tool.xpm", Tool, 0, {100, 117, 1825}, true},
     {1805, "ZnxRotateTool", "Rotate tool", "UI\\Rotate_Tool.xpm", Tool, 0, {100, 117, 1805}, true},
     {1806, "ZnxScaleTool", "Scale tool", "UI\\Scale_Tool.xpm", Tool, 0, {100, 117, 1806}, true},
     {1820, "ZnxSelectTool", "Object selection tool", "UI\\Select_Tool.xpm", Tool, 0, {100, 117, 1820}, true},

@@ -260,16 +260,34 @@ TEST_F(TransformToolTest, EntriesOfferButtonsAndTakeTheirSelections) {
   Tool(kTranslate)->QueryButtons(&buttons);
   EXPECT_EQ(buttons.GetSize(), 0);
 
-  CEBPtrArray<ZnNode> one;
-  one.AddLast(quad);
-  EXPECT_TRUE(Tool(kTranslate)->Supports(&one));
-  EXPECT_TRUE(Tool(kRotate)->Supports(&one));
-  EXPECT_TRUE(Tool(kScale)->Supports(&one));
-  EXPECT_FALSE(Tool(kSetPivot)->Supports(&one));
+  // The transformation tool takes a node with all three channels, the camera
+  // tool a camera; the others take what is left.
+  const auto supports = [](ZnNode *node) {
+    CEBPtrArray<ZnNode> one;
+    one.AddLast(node);
+    std::string ids;
+    for (uint32_t id : {kTranslate, kRotate, kScale, kSetPivot, 1825u, 1826u, 1820u})
+      if (Tool(id)->Supports(&one))
+        ids += std::to_string(id) + " ";
+    return ids;
+  };
+  EXPECT_EQ(supports(quad), "1825 1820 ");
+  auto *moving = zntest::newKitObject<zntest::KitQuadNode>(zntest::QuadNodeId, "moving");
+  nodes.emplace_back(moving);
+  AddChannel(moving, "Translation", 1792, {0, 0, 0});
+  AddChannel(moving, "Rotation", 1793, {0, 0, 0});
+  EXPECT_EQ(supports(moving), "1804 1805 1820 ");
+  AddChannel(camera.get(), "Translation", 1792, {0, 0, 5});
+  AddChannel(camera.get(), "Rotation", 1793, {0, 0, 0});
+  EXPECT_EQ(supports(camera.get()), "1826 1820 ");
+
   CEBPtrArray<ZnNode> two;
-  two.AddLast(quad);
-  two.AddLast(quad);
+  two.AddLast(moving);
+  two.AddLast(moving);
   EXPECT_FALSE(Tool(kTranslate)->Supports(&two));
+  // Without a scene the select tool declines, and with it the transformation tool.
+  ZnContext::SetSceneNode(nullptr);
+  EXPECT_EQ(supports(quad), "1804 1805 1806 ");
 }
 
 } // namespace
