@@ -61,6 +61,26 @@ TEST_F(CameraToolTest, HeldKeysMakeOneStepThatUndoesToTheStart) {
   EXPECT_EQ(Locks(), 0);
 }
 
+TEST_F(CameraToolTest, ThePlugInsCamerasAreTakenAndMovedButNotTheRenderCamera) {
+  Made<ZnNode> perspective(1792), render(1813);
+  ASSERT_TRUE(perspective && render);
+  CEBPtrArray<ZnNode> one;
+  one.AddLast(perspective.get());
+  EXPECT_TRUE(tool->Supports(&one));
+  one.SetAt(0, render.get());
+  EXPECT_FALSE(tool->Supports(&one));
+
+  Select(perspective.get());
+  for (int i = 0; i < 3; ++i)
+    tool->OnKey(kKeyPress, kPageUp);
+  tool->OnKey(kKeyRelease, kPageUp);
+  EXPECT_NEAR(Value(perspective.get(), 1792)[2], 5.12, 1e-12);
+  ASSERT_EQ(History()->GetSize(), 1);
+  History()->Undo();
+  EXPECT_NEAR(Value(perspective.get(), 1792)[2], 5, 1e-12);
+  ZnContext::GetSelectionMgr()->UnSelectNodes();
+}
+
 TEST_F(CameraToolTest, TheStepDoublesUpTo128HundredthsAndHalvesDownTo125HundredThousandths) {
   for (int i = 0; i < 6; ++i)
     EXPECT_FALSE(tool->OnKey(kKeyPress, kPlus));

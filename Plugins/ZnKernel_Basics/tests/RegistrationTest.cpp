@@ -161,6 +161,8 @@ TEST(Registration, EveryBuiltClassIsMadeWithItsOwnIdAndNothingElseIs) {
     if (!object)
       continue;
     EXPECT_EQ(object->GetClassId(), row.id);
+    if (row.kind == Tool)
+      continue; // tools carry no record
     // Made without a parser: the channels of the default record, evaluated.
     auto *unknown = dynamic_cast<ZnUnknown *>(object.get());
     ASSERT_NE(unknown, nullptr) << row.className;
