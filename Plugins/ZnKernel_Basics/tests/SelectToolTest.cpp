@@ -1,10 +1,52 @@
 #include "ToolFixture.h"
 
 #include <string>
+#include <vector>
+
+#include "CEBFactory.h"
+#include "CEBNodeParser.h"
 
 using namespace basics;
 
 namespace {
+
+// A stand-in for the popup list: it keeps the strings it was made with.
+std::vector<std::string> g_PopupStrings;
+int g_Popups = 0;
+
+class PopupStandIn : public CEBFactoryObject {
+public:
+  uint32_t GetClassId() override { return 2068; }
+  bool OnRead(CEBNodeParser &parser, uint32_t) override {
+    CEBString name;
+    uint32_t count = 0;
+    CEBArray<CEBString> strings;
+    if (!parser.ReadString("Name", name) || !parser.ReadU32("StringCount", count) ||
+        !parser.ReadString("Strings", &strings))
+      return false;
+    ++g_Popups;
+    g_PopupStrings.clear();
+    for (const CEBString &text : strings)
+      g_PopupStrings.emplace_back(text.GetView());
+    return g_PopupStrings.size() == count;
+  }
+};
+
+class PopupFactory : public CEBFactory {
+public:
+  CEBFactoryObject *CreateObject(uint32_t classId) override {
+    if (classId != 2068)
+      return nullptr;
+    auto *object = new PopupStandIn;
+    object->AddRef();
+    return object;
+  }
+  bool RegisterEntries() override {
+    auto *entry = new CEBRepositoryEntry(2068, "PopupStandIn", "Popup list", "", nullptr);
+    *entry << 100 << 2068;
+    return ebRegisterEntry(this, entry);
+  }
+};
 
 constexpr uint32_t kSelectTool = 1820;
 constexpr uint32_t kPress = ZnTool::m_LeftPressed, kMove = ZnTool::m_LeftDown, kRelease = ZnTool::m_LeftReleased;
@@ -83,6 +125,32 @@ TEST_F(SelectToolTest, AltTakesEveryHitAndCtrlToggles) {
   EXPECT_EQ(Selected(), "far ");
   // A plain click on empty space empties it.
   Click(Wx(-80), Wy(80));
+  EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(SelectToolTest, ARightClickListsTheNodesUnderTheCursorInAPopup) {
+  Quad("plain", 0, 0, 0);
+  Quad("say \"hi\"", 0, 0, 10);
+  Prepare();
+  // Without the popup class nothing happens.
+  tool->OnMouse(ZnTool::m_RightPressed, 32, 32);
+  EXPECT_EQ(g_Popups, 0);
+
+  static const bool registered = [] {
+    auto *factory = new PopupFactory;
+    factory->AddRef();
+    const bool ok = factory->RegisterEntries();
+    factory->Release();
+    return ok;
+  }();
+  ASSERT_TRUE(registered);
+  tool->OnMouse(ZnTool::m_RightPressed, 32, 32);
+  EXPECT_EQ(g_Popups, 1);
+  EXPECT_EQ(g_PopupStrings, (std::vector<std::string>{"plain", "say \"hi\""}));
+  // On empty space the node selection is emptied instead.
+  Select(nodes[0].get());
+  tool->OnMouse(ZnTool::m_RightPressed, 2, 2);
+  EXPECT_EQ(g_Popups, 1);
   EXPECT_EQ(Selected(), "");
 }
 
