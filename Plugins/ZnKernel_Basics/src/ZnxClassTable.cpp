@@ -26,6 +26,15 @@
 #include "ZnxSelectTool.h"
 #include "ZnxToolEntries.h"
 #include "ZnxTransformTools.h"
+#include "ZnxMeshGeometry.h"
+#include "ZnxRenderContext.h"
+#include "ZnxRenderContextEntry.h"
+#include "ZnxShaderNode.h"
+#include "ZnxSoundNode.h"
+#include "ZnxStaticFileImage.h"
+#include "ZnxStaticFileSound.h"
+#include "ZnxTextureShader.h"
+#include "ZnxWireframeShader.h"
 
 namespace {
 
@@ -320,7 +329,7 @@ using K = ZnxEntryKind;
 // The whole class table, in registration order.
 const ZnxClassRow kClasses[] = {
     {1817, "ZnxMeshGeometry", "Mesh geometry", "", K::Geometry, 0, {100, 102, 108, 1817}, &g_MeshGeometryStream,
-     nullptr},
+     Make<ZnxMeshGeometry>},
     {1810, "ZnxAspectRatioInterpolator", "Aspect ratio interpolator", "", K::Interpolator, 0,
      {100, 110, 120, 1810}, nullptr, Make<ZnxAspectRatioInterpolator>},
     {1821, "ZnxAspectRatioInterpolatorSignaler", "Aspect ratio interpolator signaler", "", K::Interpolator, 0,
@@ -355,7 +364,8 @@ const ZnxClassRow kClasses[] = {
      nullptr, Make<ZnxStaticFOVInterpolator>},
     {1896, "ZnxStaticSPosInterpolator", "Static strict positive interpolator", "", K::Interpolator, 0,
      {100, 110, 120, 1896}, nullptr, Make<ZnxStaticSPosInterpolator>},
-    {1818, "ZnxStaticFileImage", "Static file image", "", K::Image, 0, {100, 102, 119, 1818}, nullptr, nullptr},
+    {1818, "ZnxStaticFileImage", "Static file image", "", K::Image, 0, {100, 102, 119, 1818}, nullptr,
+     Make<ZnxStaticFileImage>},
     {112, "ZnKeyframe", "Keyframe", "", K::Keyframe, 0, {100, 112}, nullptr, Make<ZnKeyframe>},
     {1920, "ZnxBasicF32Keyframe", "Basic float keyframe", "", K::Keyframe, 0, {100, 112, 1920}, nullptr,
      MakeTangentKeyframe},
@@ -390,21 +400,24 @@ const ZnxClassRow kClasses[] = {
      {100, 102, 103, 115, 1792}, &g_PerspectiveCameraStream, MakeWithId<ZnxPerspectiveCamera>},
     {1813, "ZnxRenderCamera", "Render camera", "UI\\Render_Camera.ico", K::Node, 1, {100, 102, 103, 115, 1813},
      &g_RenderCameraStream, Make<ZnxRenderCamera>},
-    {1803, "ZnxShaderNode", "Shader node", "", K::Node, 0, {100, 102, 103, 1803}, &g_ShaderNodeStream, nullptr},
+    {1803, "ZnxShaderNode", "Shader node", "", K::Node, 0, {100, 102, 103, 1803}, &g_ShaderNodeStream,
+     Make<ZnxShaderNode>},
     {1830, "ZnxSoundNode", "Sound node", "UI\\Sound_Node.ico", K::Node, 0, {100, 102, 103, 1830}, &g_SoundNodeStream,
-     nullptr},
+     Make<ZnxSoundNode>},
     {1795, "ZnxTransformNode", "Transform node", "", K::Node, 0, {100, 102, 103, 1795}, &g_TransformNodeStream,
      Make<ZnxTransformNode>},
     {1828, "ZnxRenderContext", "RGB Software render module", "", K::RenderModule, 0, {100, 122, 1828}, nullptr,
-     nullptr},
+     Make<ZnxRenderContext>},
     {1839, "ZnxAlphaRenderContext", "Alpha Software render module", "", K::RenderModule, 0, {100, 122, 1839},
-     nullptr, nullptr},
+     nullptr, Make<ZnxAlphaRenderContext>},
     {1850, "ZnxRGBARenderContext", "RGBA Software render module", "", K::RenderModule, 0, {100, 122, 1850}, nullptr,
-     nullptr},
+     Make<ZnxRGBARenderContext>},
     {1816, "ZnxTextureShader", "Texture shader", "", K::Shader, 0, {100, 102, 109, 1816}, &g_TextureShaderStream,
-     nullptr},
-    {1833, "ZnxWireframeShader", "Wireframe shader", "", K::Shader, 0, {100, 102, 109, 1833}, nullptr, nullptr},
-    {1831, "ZnxStaticFileSound", "Static file sound", "", K::Sound, 0, {100, 102, 250, 1831}, nullptr, nullptr},
+     Make<ZnxTextureShader>},
+    {1833, "ZnxWireframeShader", "Wireframe shader", "", K::Shader, 0, {100, 102, 109, 1833}, nullptr,
+     Make<ZnxWireframeShader>},
+    {1831, "ZnxStaticFileSound", "Static file sound", "", K::Sound, 0, {100, 102, 250, 1831}, nullptr,
+     Make<ZnxStaticFileSound>},
     {1826, "ZnxCameraTool", "Camera tool", "UI\\Camera_Tool.xpm", K::Tool, 0, {100, 117, 1826}, nullptr, MakeTool},
     {1825, "ZnxComboTool", "Transformation tool", "UI\\Combo_Tool.xpm", K::Tool, 0, {100, 117, 1825}, nullptr,
      MakeTool},
@@ -440,7 +453,8 @@ CEBRepositoryEntry *NewEntry(const ZnxClassRow &row) {
   case K::SceneLoader:
     return new ZnxOBJLoaderEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::RenderModule:
-    return new ZnxRenderModuleEntry(row.id, row.className, row.popularName, row.resourceName);
+    return new ZnxRenderContextEntry(row.id, row.className, row.popularName, row.resourceName,
+                                     row.id == ZnxRGBARenderContext::m_ClassId ? CEBFormat::RGBA() : CEBFormat::RGB());
   case K::Tool:
     return new ZnxToolEntry(row.id, row.className, row.popularName, row.resourceName);
   }

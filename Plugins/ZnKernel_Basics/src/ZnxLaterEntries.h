@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "CEBFormat.h"
-#include "ZnRenderContextEntry.h"
 #include "ZnSceneLoaderEntry.h"
 
 // Entries of classes whose bodies are not in the plug-in yet: registered
@@ -17,11 +15,4 @@ public:
                     const CEBString &resourceName)
       : ZnSceneLoaderEntry(classId, className, popularName, resourceName, "") {}
   bool Supports(CEBString) override { return false; }
-};
-
-// A software render module, drawing into no format yet.
-class ZnxRenderModuleEntry : public ZnRenderContextEntry {
-public:
-  using ZnRenderContextEntry::ZnRenderContextEntry;
-  CEBFormat GetFormat() override { return CEBFormat(); }
 };
