@@ -29,6 +29,9 @@ using basics::Made;
 constexpr uint32_t kCellId = 2053;
 constexpr uint32_t kCellShaderId = 2050;
 constexpr uint32_t kPictureId = 0x7E40;
+constexpr uint32_t kPlainNodeId = 0x7E41;
+constexpr uint32_t kSceneId = 0x7E42;
+constexpr uint32_t kPlainShaderId = 0x7E43;
 
 // Stand-ins for the application's cell node and cell shader, and an image
 // whose picture the tests set.
@@ -36,6 +39,27 @@ class TestCell : public zntest::TestNode {
 public:
   uint32_t GetClassId() override { return kCellId; }
   bool OnRead(CEBNodeParser &parser, uint32_t flags) override { return ZnNode::OnRead(parser, flags); }
+};
+
+// A node that moves and colours as the kit's test node does.
+class TestPlainNode : public zntest::TestNode {
+public:
+  uint32_t GetClassId() override { return kPlainNodeId; }
+  bool OnRead(CEBNodeParser &parser, uint32_t flags) override { return ZnNode::OnRead(parser, flags); }
+};
+
+class TestObjScene : public ZnSceneNode {
+public:
+  uint32_t GetClassId() override { return kSceneId; }
+  void Draw(ZnCameraNode *, uint32_t) override {}
+  void Update(float, uint32_t) override {}
+};
+
+class TestPlainShader : public ZnShader {
+public:
+  uint32_t GetClassId() override { return kPlainShaderId; }
+  void Draw(ZnGeometry *, uint32_t) override {}
+  void Refresh() override {}
 };
 
 class TestCellShader : public ZnShader {
@@ -85,6 +109,9 @@ public:
     case kCellId: object = new TestCell; break;
     case kCellShaderId: object = new TestCellShader; break;
     case kPictureId: object = new TestPicture; break;
+    case kPlainNodeId: object = new TestPlainNode; break;
+    case kSceneId: object = new TestObjScene; break;
+    case kPlainShaderId: object = new TestPlainShader; break;
     default: return nullptr;
     }
     object->AddRef();
@@ -100,6 +127,11 @@ public:
     add(new ZnShaderEntry(kCellShaderId, "ZnTestCellShader", "Test cell shader", "", &m_ShaderStream),
         {100, 102, 109, kCellShaderId});
     add(new ZnImageEntry(kPictureId, "ZnTestPicture", "Test picture", ""), {100, 102, 119, kPictureId});
+    add(new ZnNodeEntry(kPlainNodeId, "ZnTestPlainNode", "Test plain node", "", nullptr, 0),
+        {100, 102, 103, kPlainNodeId});
+    add(new ZnNodeEntry(kSceneId, "ZnTestObjScene", "Test OBJ scene", "", nullptr, 0), {100, 102, 103, 116, kSceneId});
+    add(new ZnShaderEntry(kPlainShaderId, "ZnTestPlainShader", "Test plain shader", "", nullptr),
+        {100, 102, 109, kPlainShaderId});
     return true;
   }
 
@@ -136,7 +168,6 @@ protected:
     if (registered)
       return;
     registered = true;
-    zntest::registerNodeTestClasses();
     auto *factory = new CellFactory;
     factory->AddRef();
     factory->RegisterEntries();
@@ -144,8 +175,10 @@ protected:
   }
 
   void SetUp() override {
-    m_Root = zntest::newKitObject<zntest::TestNode>(zntest::TestNodeId, "root");
+    m_Root = zntest::newKitObject<zntest::TestNode>(kPlainNodeId, "root");
     ASSERT_NE(m_Root, nullptr);
+    // Cells keep the colour that their ancestors set.
+    m_Root->hasColor = true;
     ASSERT_NE(Loader(), nullptr);
   }
   void TearDown() override { m_Root->Release(); }
@@ -234,7 +267,7 @@ TEST_F(ObjLoader, BadFilesAreLoggedAndLoadWhatCameBefore) {
 }
 
 TEST_F(ObjLoader, WithoutAParentTheGroupsGoUnderANewTransformNodeOfTheScene) {
-  ZnSceneNode *scene = zntest::newKitObject<ZnSceneNode>(zntest::TestSceneId, "scene");
+  ZnSceneNode *scene = zntest::newKitObject<ZnSceneNode>(kSceneId, "scene");
   ASSERT_NE(scene, nullptr);
   ZnContext::SetSceneNode(scene);
   m_Path = m_Dir.write("a.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\n").string();
@@ -255,7 +288,7 @@ TEST_F(ObjLoader, WithoutAParentTheGroupsGoUnderANewTransformNodeOfTheScene) {
 }
 
 TEST_F(ObjLoader, GroupsTakeTheLiveShaderOfTheirMaterialAndLightsOnlyShaders) {
-  ZnShader *red = zntest::newKitObject<ZnShader>(zntest::TestShaderId, "red");
+  ZnShader *red = zntest::newKitObject<ZnShader>(kPlainShaderId, "red");
   ASSERT_NE(red, nullptr);
   const std::string quads = "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\n";
   ASSERT_TRUE(Load("mtllib m.mtl\n" + quads + "g roof\nusemtl red\nf 1 2 3\ng RWY09_LIRL_A\nf 1 2 3\nf 3 4 1\n",
@@ -325,7 +358,7 @@ TEST_F(ObjExport, WithoutCellsOnlyTheHeadersAreWritten) {
 }
 
 TEST_F(ObjExport, TwoCellsExportedReadBackAsTwoQuads) {
-  zntest::TestNode *group = zntest::newKitObject<zntest::TestNode>(zntest::TestNodeId, "group");
+  zntest::TestNode *group = zntest::newKitObject<zntest::TestNode>(kPlainNodeId, "group");
   group->SetParentT(m_Root);
   group->Release();
   AddCell(group, "one", 128, 128, 0, 0);
@@ -341,7 +374,7 @@ TEST_F(ObjExport, TwoCellsExportedReadBackAsTwoQuads) {
   EXPECT_NE(mtl.find("\tmap_Kd img/two.png\n"), std::string::npos);
 
   // Read back under a node of its own.
-  zntest::TestNode *back = zntest::newKitObject<zntest::TestNode>(zntest::TestNodeId, "back");
+  zntest::TestNode *back = zntest::newKitObject<zntest::TestNode>(kPlainNodeId, "back");
   m_Log.clear();
   ASSERT_TRUE(Loader()->Load(CEBString(path.c_str()), back));
   const auto groups = Children(*back);
