@@ -14,6 +14,7 @@
 #include "ZnxKeyedInterpolators.h"
 #include "ZnxLaterEntries.h"
 #include "ZnxMaskNode.h"
+#include "ZnxOBJLoader.h"
 #include "ZnxOrthographicCamera.h"
 #include "ZnxPerspectiveCamera.h"
 #include "ZnxRenderCamera.h"
@@ -383,7 +384,7 @@ const ZnxClassRow kClasses[] = {
      MakeTangentKeyframe},
     {1928, "ZnxStaticSPosKeyframe", "Static SPos keyframe", "", K::Keyframe, 0, {100, 112, 1928}, nullptr,
      MakeTangentKeyframe},
-    {1834, "ZnxOBJLoader", "OBJ", "", K::SceneLoader, 0, {100, 251, 1834}, nullptr, nullptr},
+    {1834, "ZnxOBJLoader", "OBJ", "", K::SceneLoader, 0, {100, 251, 1834}, nullptr, Make<ZnxOBJLoader>},
     {1800, "ZnxBlendNode", "Blend node", "UI\\Blend_Node.ico", K::Node, 0, {100, 102, 103, 1800}, &g_BlendNodeStream,
      Make<ZnxBlendNode>},
     {1794, "ZnxColorNode", "Color node", "UI\\Color_Node.ico", K::Node, 0, {100, 102, 103, 1794}, &g_ColorNodeStream,

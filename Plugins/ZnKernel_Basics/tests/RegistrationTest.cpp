@@ -61,7 +61,7 @@ const std::vector<Row> kTable = {
     {1926, "ZnxStaticDeg2RadKeyframe", "Static deg2rad keyframe", "", Key, 0, {100, 112, 1926}, true},
     {1927, "ZnxStaticFOVKeyframe", "Static FOV keyframe", "", Key, 0, {100, 112, 1927}, true},
     {1928, "ZnxStaticSPosKeyframe", "Static SPos keyframe", "", Key, 0, {100, 112, 1928}, true},
-    {1834, "ZnxOBJLoader", "OBJ", "", Loader, 0, {100, 251, 1834}, false},
+    {1834, "ZnxOBJLoader", "OBJ", "", Loader, 0, {100, 251, 1834}, true},
     {1800, "ZnxBlendNode", "Blend node", "UI\\Blend_Node.ico", Node, 0, {100, 102, 103, 1800}, true},
     {1794, "ZnxColorNode", "Color node", "UI\\Color_Node.ico", Node, 0, {100, 102, 103, 1794}, true},
     {1815, "ZnxEditOrthographicCamera", "Edit Orthographic camera", "UI\\Orthographic_EditCamera.ico", Node, 1,
@@ -164,9 +164,9 @@ TEST(Registration, EveryBuiltClassIsMadeWithItsOwnIdAndNothingElseIs) {
     if (row.kind == Tool)
       continue; // tools carry no record
     // Made without a parser: the channels of the default record, evaluated.
-    // Render modules are plain factory objects; nodes all have channels.
+    // Render modules and the loader are plain factory objects; nodes all have channels.
     auto *unknown = dynamic_cast<ZnUnknown *>(object.get());
-    if (row.kind == Module)
+    if (row.kind == Module || row.kind == Loader)
       continue;
     ASSERT_NE(unknown, nullptr) << row.className;
     if (row.kind == Node)
