@@ -1,0 +1,12 @@
+#pragma once
+
+// Trellis's whole public API.
+#include "TrellisExport.h"
+
+#include "CUIComponent.h"
+#include "CUIComponentEntry.h"
+#include "CUIContext.h"
+#include "CUIPropertySheet.h"
+#include "CUIVisualizer.h"
+#include "CUIVisualizerEntry.h"
+#include "TrellisStart.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks what Trellis exports; everything else stays hidden.
+#define TRELLIS_API __attribute__((visibility("default")))

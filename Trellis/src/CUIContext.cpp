@@ -1,0 +1,5 @@
+#include "CUIContext.h"
+
+bool CUIContext::Initialize() { return true; }
+
+void CUIContext::UnInitialize() {}

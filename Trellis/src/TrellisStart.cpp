@@ -1,0 +1,86 @@
+#include "TrellisStart.h"
+
+#include "CEBFactoryObject.h"
+#include "CEBRegistry.h"
+#include "CUIComponent.h"
+#include "CUIContext.h"
+#include "ZnKernelStart.h"
+
+#include <memory>
+
+namespace {
+
+constinit bool g_Initialized = false;
+// Ids of the two hooks in CEBFactoryObject's OnAdd and OnRemove arrays,
+// which own the callbacks once connected.
+constinit uint32_t g_AddHookId = 0;
+constinit uint32_t g_RemoveHookId = 0;
+
+// Only real components join the live list: kernel objects list ancestor 100
+// too, and would be taken for components.
+void AddHook(CEBFactoryObject *object, uintptr_t) {
+  if (!object || !object->IsDerivedFrom(CEBFactoryObject::m_ClassId))
+    return;
+  auto *component = dynamic_cast<CUIComponent *>(object);
+  if (!component)
+    return;
+  CUIComponent::m_Array.AddLast(component);
+  CUIComponent::OnAddEmitSignal(component);
+}
+
+void RemoveHook(CEBFactoryObject *object, uintptr_t) {
+  CEBPtrArray<CUIComponent> &list = CUIComponent::m_Array;
+  for (int32_t i = 0; i < list.GetSize(); ++i) {
+    CUIComponent *component = list.GetAt(i);
+    if (static_cast<CEBFactoryObject *>(component) != object)
+      continue;
+    list.RemoveAt(i);
+    CUIComponent::OnRemoveEmitSignal(component);
+    return;
+  }
+}
+
+// No detach notification on this system: unloading the library stops what
+// it started. That happens after the application object is gone, which the
+// stop allows for.
+struct UnInitializeAtUnload {
+  ~UnInitializeAtUnload() { trellisUnInitialize(); }
+} g_UnInitializeAtUnload;
+
+} // namespace
+
+bool trellisIsInitialized() { return g_Initialized; }
+
+bool trellisInitialize(int *argc, char ***argv) {
+  if (g_Initialized)
+    return true;
+  znkernelInitialize(argc, argv);
+  CEBRegistry::SetDefaultu8(CEBString("FrameOperations"), 0);
+  CUIContext::Initialize();
+
+  auto add = std::make_unique<CEBSignalF<CEBFactoryObject *>>(&AddHook, 0);
+  auto remove = std::make_unique<CEBSignalF<CEBFactoryObject *>>(&RemoveHook, 0);
+  g_AddHookId = CEBFactoryObject::OnAddConnectSignal(add.release());
+  g_RemoveHookId = CEBFactoryObject::OnRemoveConnectSignal(remove.release());
+
+  g_Initialized = true;
+  return true;
+}
+
+void trellisUnInitialize() {
+  if (!g_Initialized)
+    return;
+  // Taken out by id (the kernel's own stop would otherwise destroy them with
+  // every other listener); a hook somebody else already removed is gone.
+  ebDisconnectSignalById(CEBFactoryObject::OnAddSignalArray, g_AddHookId, true);
+  ebDisconnectSignalById(CEBFactoryObject::OnRemoveSignalArray, g_RemoveHookId, true);
+  g_AddHookId = g_RemoveHookId = 0;
+
+  // The components stay alive, unlisted: a list kept past the stop would
+  // hold pointers that nothing removes any more.
+  CUIComponent::m_Array.RemoveAll(true);
+
+  CUIContext::UnInitialize();
+  znkernelUnInitialize();
+  g_Initialized = false;
+}

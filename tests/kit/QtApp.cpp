@@ -1,0 +1,37 @@
+#include "QtApp.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zntest {
+
+namespace {
+
+// QApplication keeps references to both for its whole life.
+int g_Argc = 1;
+char g_Name[] = "ZinkraftTests";
+char *g_Argv[] = {g_Name, nullptr};
+
+std::unique_ptr<QApplication> g_pApp;
+
+class QtEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { qtApp(); }
+  // Widgets still alive would outlive their application otherwise.
+  void TearDown() override { g_pApp.reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment *const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+QApplication &qtApp() {
+  if (!g_pApp)
+    g_pApp = std::make_unique<QApplication>(g_Argc, g_Argv);
+  return *g_pApp;
+}
+
+} // namespace zntest
