@@ -6,11 +6,9 @@
 #include "CEBRegistry.h"
 #include "CEBStringStream.h"
 #include "ZnKernel.h"
-#include "kit/GlxContext.h"
 #include "kit/KernelKit.h"
 #include "kit/NodeKit.h"
 #include "kit/PluginKit.h"
-#include "pxwContext.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +29,15 @@ constexpr uint32_t kImageChannel = 1805;
 
 using zntest::newKitObject;
 
-// The kernel with its standard plug-in and a GL context current, as the
-// program has them; they stay until the process ends.
+// The kernel with its standard plug-in, as the program has them; they stay
+// until the process ends.
 class KernelEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
-    m_pGl = std::make_unique<zntest::GlxContext>(64, 64);
-    ASSERT_TRUE(m_pGl->ok()) << m_pGl->error();
-    ASSERT_TRUE(m_pGl->makeCurrent());
-    m_pToolkit = pxwCreateContext();
-    ASSERT_NE(m_pToolkit, nullptr);
-    pxwMakeCurrent(m_pToolkit);
     ASSERT_TRUE(znkernelInitialize(nullptr, nullptr));
     ASSERT_TRUE(zntest::registerKernelTestClasses());
-    ASSERT_TRUE(zntest::registerNodeTestClasses());
     ASSERT_TRUE(zntest::loadPlugin("ZnKernel_Basics"));
   }
-
-private:
-  std::unique_ptr<zntest::GlxContext> m_pGl;
-  PXWCONTEXT *m_pToolkit = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment *const g_Environment =
@@ -79,6 +66,12 @@ int PendingStates() {
 
 class CUIContextTest : public ::testing::Test {
 protected:
+  static void SetUpTestSuite() {
+    // The kit's scene, media and sound classes (a stop of the kernel
+    // unregisters them).
+    if (!CEBRepository::GetEntry(zntest::TestSceneId))
+      ASSERT_TRUE(zntest::registerNodeTestClasses());
+  }
   void SetUp() override {
     CUIContext::Initialize();
     ZnContext::GetHistory()->Clear();
