@@ -1,4 +1,5 @@
-// The shared editing commands on the real kernel and its standard plug-in.
+// The shared editing commands on the real kernel and its standard plug-in
+// (started for every Trellis test by the test environment).
 
 #include "CUIContext.h"
 
@@ -29,20 +30,6 @@ constexpr uint32_t kImageChannel = 1805;
 
 using zntest::newKitObject;
 
-// The kernel with its standard plug-in, as the program has them; they stay
-// until the process ends.
-class KernelEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    ASSERT_TRUE(znkernelInitialize(nullptr, nullptr));
-    ASSERT_TRUE(zntest::registerKernelTestClasses());
-    ASSERT_TRUE(zntest::loadPlugin("ZnKernel_Basics"));
-  }
-};
-
-[[maybe_unused]] ::testing::Environment *const g_Environment =
-    ::testing::AddGlobalTestEnvironment(new KernelEnvironment);
-
 CEBFactoryObject *Alive(uint16_t id) { return CEBFactoryObject::GetObjectA(id); }
 
 void ReleaseIfAlive(uint16_t id) {
@@ -69,8 +56,9 @@ protected:
   static void SetUpTestSuite() {
     // The kit's scene, media and sound classes (a stop of the kernel
     // unregisters them).
-    if (!CEBRepository::GetEntry(zntest::TestSceneId))
+    if (!CEBRepository::GetEntry(zntest::TestSceneId)) {
       ASSERT_TRUE(zntest::registerNodeTestClasses());
+    }
   }
   void SetUp() override {
     CUIContext::Initialize();
