@@ -6,6 +6,7 @@
 #include "CUIComponent.h"
 #include "CUIComponentEntry.h"
 #include "CUIContext.h"
+#include "CUIFormLoader.h"
 #include "CUIPropertySheet.h"
 #include "CUIVisualizer.h"
 #include "CUIVisualizerEntry.h"

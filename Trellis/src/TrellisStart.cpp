@@ -4,7 +4,9 @@
 #include "CEBRegistry.h"
 #include "CUIComponent.h"
 #include "CUIContext.h"
+#include "CUIFormLoader.h"
 #include "ZnKernelStart.h"
+#include "internal/FormRegistry.h"
 
 #include <memory>
 
@@ -42,8 +44,10 @@ void RemoveHook(CEBFactoryObject *object, uintptr_t) {
 
 // No detach notification on this system: unloading the library stops what
 // it started. That happens after the application object is gone, which the
-// stop allows for.
+// stop allows for. The form registry is made first, so that it is destroyed
+// after this stop has emptied it.
 struct UnInitializeAtUnload {
+  UnInitializeAtUnload() { trellis::FormRegistry(); }
   ~UnInitializeAtUnload() { trellisUnInitialize(); }
 } g_UnInitializeAtUnload;
 
@@ -79,6 +83,9 @@ void trellisUnInitialize() {
   // The components stay alive, unlisted: a list kept past the stop would
   // hold pointers that nothing removes any more.
   CUIComponent::m_Array.RemoveAll(true);
+  // The registered creators are code of plug-ins that the kernel's stop
+  // unloads.
+  CUIFormLoader::UnRegisterAll();
 
   CUIContext::UnInitialize();
   znkernelUnInitialize();
