@@ -5,9 +5,11 @@
 
 #include "CUIComponent.h"
 #include "CUIComponentEntry.h"
+#include "CUIComponentLoader.h"
 #include "CUIContext.h"
 #include "CUIFormLoader.h"
 #include "CUIPropertySheet.h"
+#include "CUISelectionGroupMgr.h"
 #include "CUIVisualizer.h"
 #include "CUIVisualizerEntry.h"
 #include "TrellisStart.h"
