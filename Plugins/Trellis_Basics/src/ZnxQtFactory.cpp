@@ -1,0 +1,168 @@
+#include "ZnxQtFactory.h"
+
+#include "CUIFormLoader.h"
+#include "ZnxDialog.h"
+#include "ZnxFileChooser.h"
+#include "ZnxHDockArea.h"
+#include "ZnxMainWindow.h"
+#include "ZnxVDockArea.h"
+#include "internal/ZnxQtFactoryIcon.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace {
+
+using MakeWidget = QWidget *(*)(QWidget *parent, const QString &name);
+
+template <class W> QWidget *makeWidget(QWidget *parent, const QString &name) { return new W(parent, name); }
+
+// A main window is always a window of its own, whatever its parent.
+QWidget *makeMainWindow(QWidget *parent, const QString &name) {
+  return new ZnxMainWindow(parent, name, Qt::Window);
+}
+
+struct WidgetRow {
+  const char *key;
+  bool container;
+  MakeWidget make; // null until the class is built
+};
+
+// Every widget class of the plug-in, in the order keys() lists them.
+constexpr std::array kWidgets{
+    WidgetRow{"ZnxModelSheet", false, nullptr},
+    WidgetRow{"ZnxGroupShelfBox", false, nullptr},
+    WidgetRow{"ZnxGeometryShelf", false, nullptr},
+    WidgetRow{"ZnxColorShelf", false, nullptr},
+    WidgetRow{"ZnxColorPalette", false, nullptr},
+    WidgetRow{"ZnxMainWindow", true, makeMainWindow},
+    WidgetRow{"ZnxSoundShelf", false, nullptr},
+    WidgetRow{"ZnxResourceShelf", false, nullptr},
+    WidgetRow{"ZnxHZoomBar", false, nullptr},
+    WidgetRow{"ZnxVZoomBar", false, nullptr},
+    WidgetRow{"ZnxSketchShelf", false, nullptr},
+    WidgetRow{"ZnxSplineView", false, nullptr},
+    WidgetRow{"ZnxSortView", false, nullptr},
+    WidgetRow{"ZnxColorDialog", false, nullptr},
+    WidgetRow{"ZnxDockSceneView", false, nullptr},
+    WidgetRow{"ZnxDialog", true, makeWidget<ZnxDialog>},
+    WidgetRow{"ZnxVDockArea", true, makeWidget<ZnxVDockArea>},
+    WidgetRow{"ZnxHDockArea", true, makeWidget<ZnxHDockArea>},
+    WidgetRow{"ZnxToolBar", false, nullptr},
+    WidgetRow{"ZnxSceneViewControl", false, nullptr},
+    WidgetRow{"ZnxTrackView", false, nullptr},
+    WidgetRow{"ZnxRulerControl", false, nullptr},
+    WidgetRow{"ZnxVRuler", false, nullptr},
+    WidgetRow{"ZnxHRuler", false, nullptr},
+    WidgetRow{"ZnxGradientEdit", false, nullptr},
+    WidgetRow{"ZnxPlayControl", false, nullptr},
+    WidgetRow{"ZnxPlaySlider", false, nullptr},
+    WidgetRow{"ZnxColorPicker", false, nullptr},
+    WidgetRow{"ZnxHSBWheel", false, nullptr},
+    WidgetRow{"ZnxColorView", false, nullptr},
+    WidgetRow{"ZnxFileChooser", false, makeWidget<ZnxFileChooser>},
+    WidgetRow{"ZnxSpinBoxEx", false, nullptr},
+    WidgetRow{"ZnxEntryShelf", false, nullptr},
+    WidgetRow{"ZnxShaderShelf", false, nullptr},
+    WidgetRow{"ZnxSceneViewport", false, nullptr},
+    WidgetRow{"ZnxSceneTree", false, nullptr},
+    WidgetRow{"ZnxAspectFrame", true, nullptr},
+};
+static_assert(kWidgets.size() == 37);
+
+const WidgetRow *findRow(const QString &key) {
+  const auto row = std::ranges::find_if(kWidgets, [&key](const WidgetRow &r) { return key == QLatin1String(r.key); });
+  return row == kWidgets.end() ? nullptr : &*row;
+}
+
+// One class as Qt Designer sees it.
+class DesignerWidget : public QDesignerCustomWidgetInterface {
+public:
+  DesignerWidget(const ZnxQtFactory &factory, QString key) : m_Factory(factory), m_Key(std::move(key)) {}
+
+  QString name() const override { return m_Key; }
+  QString group() const override { return m_Factory.group(m_Key); }
+  QString toolTip() const override { return m_Factory.toolTip(m_Key); }
+  QString whatsThis() const override { return m_Factory.whatsThis(m_Key); }
+  QString includeFile() const override { return m_Factory.includeFile(m_Key); }
+  QIcon icon() const override { return m_Factory.iconSet(m_Key); }
+  bool isContainer() const override { return m_Factory.isContainer(m_Key); }
+  QWidget *createWidget(QWidget *parent) override { return m_Factory.create(m_Key, parent, QString()); }
+  // The dock areas take their pages through addWidget: forms must say so.
+  QString domXml() const override {
+    if (m_Key != QLatin1String("ZnxHDockArea") && m_Key != QLatin1String("ZnxVDockArea"))
+      return {};
+    return QStringLiteral("<ui language=\"c++\"><widget class=\"%1\" name=\"%2\"/><customwidgets><customwidget>"
+                          "<class>%1</class><addpagemethod>addWidget</addpagemethod></customwidget></customwidgets>"
+                          "</ui>")
+        .arg(m_Key, m_Key.mid(3));
+  }
+
+private:
+  const ZnxQtFactory &m_Factory;
+  QString m_Key;
+};
+
+} // namespace
+
+ZnxQtFactory::ZnxQtFactory(QObject *parent) : QObject(parent) {
+  for (const WidgetRow &row : kWidgets)
+    if (row.make)
+      m_Widgets.push_back(std::make_unique<DesignerWidget>(*this, QLatin1String(row.key)));
+}
+
+ZnxQtFactory::~ZnxQtFactory() = default;
+
+QStringList ZnxQtFactory::keys() const {
+  QStringList keys;
+  for (const WidgetRow &row : kWidgets)
+    keys.append(QLatin1String(row.key));
+  return keys;
+}
+
+QWidget *ZnxQtFactory::create(const QString &key, QWidget *parent, const QString &name) const {
+  const WidgetRow *row = findRow(key);
+  if (!row || !row->make)
+    return nullptr;
+  QWidget *widget = row->make(parent, name);
+  if (auto *window = qobject_cast<ZnxMainWindow *>(widget)) {
+    auto *central = new QWidget(window);
+    central->setObjectName(QStringLiteral("qt_central_widget"));
+    window->setCentralWidget(central);
+    central->show();
+  }
+  return widget;
+}
+
+QString ZnxQtFactory::group(const QString &) const { return QStringLiteral("ZN"); }
+
+QIcon ZnxQtFactory::iconSet(const QString &) const { return QIcon(QPixmap(znx::kQtFactoryIcon)); }
+
+QString ZnxQtFactory::includeFile(const QString &key) const { return key + QLatin1String(".h"); }
+
+QString ZnxQtFactory::toolTip(const QString &key) const { return key; }
+
+QString ZnxQtFactory::whatsThis(const QString &key) const { return key; }
+
+bool ZnxQtFactory::isContainer(const QString &key) const {
+  const WidgetRow *row = findRow(key);
+  return row && row->container;
+}
+
+QList<QDesignerCustomWidgetInterface *> ZnxQtFactory::customWidgets() const {
+  QList<QDesignerCustomWidgetInterface *> widgets;
+  for (const auto &widget : m_Widgets)
+    widgets.append(widget.get());
+  return widgets;
+}
+
+void ZnxQtFactory::RegisterWidgets() {
+  // A form brings its own central widget: no "qt_central_widget" here.
+  for (const WidgetRow &row : kWidgets)
+    if (row.make)
+      CUIFormLoader::RegisterWidget(QLatin1String(row.key), row.make, row.container);
+}
