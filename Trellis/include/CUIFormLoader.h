@@ -37,7 +37,7 @@ public:
   QWidget *Load(QIODevice *device, QObject *connector, QWidget *parent = nullptr);
 
   // A widget of a registered class, else of a class that Qt knows; null for
-  // any other class.
+  // any other class, and without a QApplication.
   QWidget *CreateWidget(const QString &className, QWidget *parent, const QString &name);
 
   // A key registered again replaces the earlier creator.

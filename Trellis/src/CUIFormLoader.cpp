@@ -89,6 +89,9 @@ void Connect(QWidget *top, QObject *connector, const Connection &c, const QStrin
                 Text(c.receiver) + "] " + Text(c.slot) + " in form [" + Text(source) + "]");
 }
 
+// Qt ends the program when a widget is made without one.
+bool HasApplication() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+
 // The classes that Qt's loader itself builds; Designer's "Line" is a QFrame
 // that it does not list.
 bool IsQtClass(CUIFormLoader &loader, const QString &className) {
@@ -124,7 +127,7 @@ QWidget *CUIFormLoader::Load(QIODevice *device, QObject *connector, QWidget *par
 }
 
 QWidget *CUIFormLoader::LoadText(QByteArray text, const QString &source, QObject *connector, QWidget *parent) {
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+  if (!HasApplication()) {
     CEBLog::Error(CEBString("Could not load form [") + Text(source) + "]: widgets need a QApplication");
     return nullptr;
   }
@@ -155,6 +158,10 @@ QWidget *CUIFormLoader::LoadText(QByteArray text, const QString &source, QObject
 }
 
 QWidget *CUIFormLoader::CreateWidget(const QString &className, QWidget *parent, const QString &name) {
+  if (!HasApplication()) {
+    CEBLog::Error(CEBString("Could not create widget [") + Text(className) + "]: widgets need a QApplication");
+    return nullptr;
+  }
   return createWidget(className, parent, name);
 }
 
