@@ -21,7 +21,7 @@ std::shared_ptr<Display> processDisplay() {
 
 } // namespace
 
-GlxContext::GlxContext(int width, int height, const GlxContext *share)
+GlxContext::GlxContext(int width, int height, const GlxContext *share, int accumulationBits)
     : m_width(width), m_height(height) {
   m_display = share && share->ok() ? share->m_display : processDisplay();
   if (!m_display) {
@@ -47,19 +47,29 @@ GlxContext::GlxContext(int width, int height, const GlxContext *share)
                             GLX_GREEN_SIZE,    8,
                             GLX_BLUE_SIZE,     8,
                             GLX_ALPHA_SIZE,    8,
-                            GLX_DEPTH_SIZE,    16,
+                            GLX_DEPTH_SIZE,    24,
                             GLX_STENCIL_SIZE,  8,
+                            GLX_ACCUM_RED_SIZE, accumulationBits,
+                            GLX_ACCUM_GREEN_SIZE, accumulationBits,
+                            GLX_ACCUM_BLUE_SIZE, accumulationBits,
                             None};
   int count = 0;
   GLXFBConfig *configs = glXChooseFBConfig(dpy, DefaultScreen(dpy), attributes, &count);
-  if (!configs || count < 1) {
-    if (configs)
-      XFree(configs);
+  // The sizes asked for are minimums: a surface without accumulation is
+  // picked by its exact size.
+  GLXFBConfig config = nullptr;
+  for (int i = 0; i < count && !config; ++i) {
+    int accumulation = 0;
+    glXGetFBConfigAttrib(dpy, configs[i], GLX_ACCUM_RED_SIZE, &accumulation);
+    if (accumulationBits > 0 || accumulation == 0)
+      config = configs[i];
+  }
+  if (configs)
+    XFree(configs);
+  if (!config) {
     fail("[GlxContext] no GLX frame-buffer configuration for a pbuffer");
     return;
   }
-  const GLXFBConfig config = configs[0];
-  XFree(configs);
 
   const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
   m_pbuffer = glXCreatePbuffer(dpy, config, pbufferAttributes);

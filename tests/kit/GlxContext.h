@@ -14,8 +14,11 @@ namespace zntest {
 class GlxContext {
 public:
   // A second context given as `share` shares display lists and textures with
-  // it. All contexts of a test program use one display connection.
-  explicit GlxContext(int width = 64, int height = 64, const GlxContext *share = nullptr);
+  // it. All contexts of a test program use one display connection. The
+  // surface has a 24-bit depth buffer and, unless accumulationBits is 0, an
+  // accumulation buffer of that many bits per colour channel (0: none).
+  explicit GlxContext(int width = 64, int height = 64, const GlxContext *share = nullptr,
+                      int accumulationBits = 16);
   ~GlxContext();
   GlxContext(const GlxContext &) = delete;
   GlxContext &operator=(const GlxContext &) = delete;

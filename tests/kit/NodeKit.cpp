@@ -83,8 +83,9 @@ bool TestNode::OnWrite(CEBNodeParser &parser, uint32_t flags) {
          parser.WriteF64("Turn", turn) && parser.WriteF64("Scale", scale);
 }
 
-void TestCamera::ApplyProjection(double dx, double dy, double, double, unsigned long mode) {
+void TestCamera::ApplyProjection(double dx, double dy, double ex, double ey, unsigned long mode) {
   ++projections;
+  calls.push_back({dx, dy, ex, ey, mode});
   if (mode == 1)
     return;
   glMatrixMode(GL_PROJECTION);

@@ -9,6 +9,7 @@
 #include <ZnKernel.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace zntest {
 
@@ -49,12 +50,20 @@ public:
 };
 
 // An orthographic camera over [-100, 100] in x and y, shifted by the pixel
-// offset; mode 1 leaves the projection alone.
+// offset; mode 1 leaves the projection alone. It records the arguments of
+// every call.
 class TestCamera : public ZnCameraNode {
 public:
+  struct Projection {
+    double dx, dy, ex, ey;
+    unsigned long mode;
+  };
   uint32_t GetClassId() override { return TestCameraId; }
   void ApplyProjection(double dx, double dy, double ex, double ey, unsigned long mode) override;
+  void OnDraw(uint32_t flags) override { drawFlags.push_back(flags); }
   int projections = 0;
+  std::vector<Projection> calls;
+  std::vector<uint32_t> drawFlags;
 };
 
 // Draws frames as the application's scene does: with flag 0x1 one plain

@@ -1,0 +1,297 @@
+#include "ZnxSortInterpolator.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <unordered_set>
+
+#include "CEBData.h"
+#include "CEBLog.h"
+#include "CEBNodeParser.h"
+#include "CEBRepository.h"
+#include "CEBResolver.h"
+#include "CEBStringStream.h"
+#include "ZnContext.h"
+#include "ZnNode.h"
+#include "ZnResolver.h"
+#include "ZnTimeMgr.h"
+
+namespace {
+
+using NodeArray = ZnxSortInterpolator::NodeArray;
+using Element = CEBNameable<CEBFactoryObject>;
+
+constexpr uint32_t kPtrArray = CEBData::TypePTRARRAY;
+constexpr char kNewKeyText[] = "Input { \"PTRARRAY\", 1 } Frame { 0.0 }";
+
+// Node pointers are stored as their nameable base, which every node has as
+// its first base: the two pointers are the same address.
+Element *AsElement(ZnNode *node) { return static_cast<Element *>(node); }
+ZnNode *AsNode(Element *element) { return static_cast<ZnNode *>(static_cast<ZnUnknown *>(element)); }
+
+double DepthOf(Element *element) {
+  if (!element)
+    return -std::numeric_limits<double>::infinity();
+  return (*AsNode(element)->GetLocalMatrix())[14];
+}
+
+bool FitsShape(uint32_t type, uint32_t dim) { return type == kPtrArray && dim == 1; }
+
+void RemoveEvery(NodeArray *array, Element *element) {
+  for (int32_t i = array->GetSize() - 1; i >= 0; --i)
+    if (array->GetAt(i) == element)
+      array->RemoveAt(i);
+}
+
+void NullAll(NodeArray *array, Element *element) {
+  for (int32_t i = 0; i < array->GetSize(); ++i)
+    if (array->GetAt(i) == element)
+      array->SetAt(i, nullptr);
+}
+
+// Keeps the first of each node and drops nulls, order otherwise kept.
+void DropDuplicatesAndNulls(NodeArray *array) {
+  std::unordered_set<Element *> seen;
+  seen.reserve(static_cast<std::size_t>(array->GetSize()));
+  int32_t kept = 0;
+  for (int32_t i = 0; i < array->GetSize(); ++i) {
+    Element *element = array->GetAt(i);
+    if (element && seen.insert(element).second)
+      array->SetAt(kept++, element);
+  }
+  array->SetSize(kept);
+}
+
+} // namespace
+
+ZnxSortInterpolator::ZnxSortInterpolator() {
+  const auto self = reinterpret_cast<uintptr_t>(this);
+  m_pAddSignal = std::make_unique<CEBSignalM<ZnxSortInterpolator, ZnNode *>>(this, &ZnxSortInterpolator::OnNodeAdd,
+                                                                              self);
+  m_pRemoveSignal = std::make_unique<CEBSignalM<ZnxSortInterpolator, ZnNode *>>(
+      this, &ZnxSortInterpolator::OnNodeRemove, self);
+  ZnNode::OnAddConnectSignal(static_cast<CEBBaseSignal<ZnNode *> *>(m_pAddSignal.get()));
+  ZnNode::OnRemoveConnectSignal(static_cast<CEBBaseSignal<ZnNode *> *>(m_pRemoveSignal.get()));
+  m_pResolver = ZnContext::GetResolver();
+  if (m_pResolver)
+    m_ClearSignalId = m_pResolver->OnClearConnectSignal(
+        new CEBSignalM<ZnxSortInterpolator>(this, &ZnxSortInterpolator::OnResolverClear, self));
+}
+
+ZnxSortInterpolator::~ZnxSortInterpolator() {
+  ZnNode::OnAddDisconnectSignalById(m_pAddSignal->GetId());
+  ZnNode::OnRemoveDisconnectSignalById(m_pRemoveSignal->GetId());
+  // A resolver of an earlier kernel start is gone, and so is the listener.
+  if (m_pResolver && m_pResolver == ZnContext::GetResolver())
+    m_pResolver->OnClearDisconnectSignalById(m_ClearSignalId);
+  // The keys go before the arrays' pending references could be filled.
+  ClearAll();
+  DropPrevious();
+}
+
+NodeArray *ZnxSortInterpolator::GetArray(ZnKeyframe *key) {
+  if (!key || !FitsShape(key->GetType(), key->GetCount()))
+    return nullptr;
+  return static_cast<NodeArray *>(key->GetData());
+}
+
+bool ZnxSortInterpolator::OnRead(CEBNodeParser &parser, uint32_t flags) {
+  if (!ZnDynamicInterpolator::OnRead(parser, flags))
+    return false;
+  if (!FitsShape(GetInputType(), GetInputDim()) || !FitsShape(GetOutputType(), GetOutputDim())) {
+    CEBLog::Warning("[" + GetName() + "] a drawing order holds one PTRARRAY in and out, not " +
+                    CEBData::ConvertTypeToString(GetInputType()) + " x " + GetInputDim() + " in and " +
+                    CEBData::ConvertTypeToString(GetOutputType()) + " x " + GetOutputDim() + " out");
+    return false;
+  }
+  for (ZnKeyframeItem *item = m_Keyframes.GetHeadItem(); item;) {
+    ZnKeyframeItem *next = item->GetNextItem();
+    ZnKeyframe *key = item->GetO();
+    if (!key || !std::isfinite(key->GetFrame()) || !GetArray(key)) {
+      CEBLog::Warning("[" + GetName() + "] a drawing-order key at a time that is not finite, or of another " +
+                      "shape, is dropped");
+      BaseDelete(item);
+    }
+    item = next;
+  }
+  // A read again replaces the previous output with one of the new shape.
+  DropPrevious();
+  m_Pending = HoldsPendingSlots();
+  m_Arrived.clear();
+  return true;
+}
+
+ZnKeyframe *ZnxSortInterpolator::NewKeyframe() {
+  CEBStringStream stream(kNewKeyText, false);
+  CEBNodeParser parser(&stream, true, true);
+  auto *object = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(ZnKeyframe::m_ClassId, &parser, 0));
+  if (auto *key = dynamic_cast<ZnKeyframe *>(object))
+    return key;
+  if (object)
+    object->Release();
+  return nullptr;
+}
+
+void ZnxSortInterpolator::Fill(float time, NodeArray *target) {
+  ZnKeyframeItem *item = GetPreviousItem(time, true);
+  if (!item)
+    item = m_Keyframes.GetHeadItem();
+  if (item) {
+    if (NodeArray *order = GetArray(item->GetO()))
+      CEBData::CopyData(kPtrArray, 1, order, target);
+    return;
+  }
+  const CEBPtrArray<ZnNode> &live = *ZnNode::GetArray();
+  target->SetSize(0);
+  for (int32_t i = 0; i < live.GetSize(); ++i)
+    target->AddLast(AsElement(live.GetAt(i)));
+}
+
+void ZnxSortInterpolator::SortOutput() {
+  NodeArray *order = GetOrder();
+  if (!order)
+    return;
+  // Insertion sort: stable, and linear for the usual already ordered depths.
+  Element **elements = order->GetObjects();
+  const int32_t count = order->GetSize();
+  for (int32_t i = 1; i < count; ++i) {
+    Element *moving = elements[i];
+    const double z = DepthOf(moving);
+    int32_t j = i;
+    while (j > 0 && DepthOf(elements[j - 1]) > z) {
+      elements[j] = elements[j - 1];
+      --j;
+    }
+    elements[j] = moving;
+  }
+}
+
+void *ZnxSortInterpolator::EvaluateOutput(float time, void *buffer) {
+  if (!buffer)
+    return buffer;
+  auto *target = static_cast<NodeArray *>(buffer);
+  if (buffer != GetOutputData()) {
+    Fill(time, target);
+    SortOutput();
+    return buffer;
+  }
+  if (!m_pPrevious)
+    m_pPrevious = CEBData::NewData(kPtrArray, 1);
+  if (m_pPrevious)
+    CEBData::CopyData(kPtrArray, 1, buffer, m_pPrevious);
+  Fill(time, target);
+  SortOutput();
+  if (m_pPrevious && !CEBData::CompareData(kPtrArray, 1, m_pPrevious, buffer))
+    OnEvaluateOutputEmitSignal(time, m_pPrevious, buffer);
+  return buffer;
+}
+
+void ZnxSortInterpolator::OnPreReplaceKeyFrames(ZnKeyframeList *list) {
+  if (!list)
+    return;
+  NodeArray current;
+  for (ZnKeyframeItem *item = list->GetHeadItem(); item;) {
+    ZnKeyframeItem *next = item->GetNextItem();
+    ZnKeyframe *key = item->GetO();
+    NodeArray *incoming = GetArray(key);
+    if (!incoming) {
+      CEBLog::Warning("[" + GetName() + "] a pasted key that holds no node array is left out");
+      list->Remove(item);
+      if (key)
+        key->Release();
+      item = next;
+      continue;
+    }
+    Fill(key->GetFrame(), &current);
+    for (int32_t i = current.GetSize() - 1; i >= 0; --i) {
+      Element *element = current.GetAt(i);
+      if (element && incoming->FindFirst(element) < 0)
+        incoming->AddFirst(element);
+    }
+    item = next;
+  }
+}
+
+template <class F> void ZnxSortInterpolator::ForEachArray(F &&f) {
+  for (ZnKeyframeItem *item = m_Keyframes.GetHeadItem(); item; item = item->GetNextItem())
+    if (NodeArray *array = GetArray(item->GetO()))
+      f(array);
+  for (void *value : {GetDefaultInputData(), GetOutputData(), m_pPrevious})
+    if (value)
+      f(static_cast<NodeArray *>(value));
+}
+
+void ZnxSortInterpolator::OnNodeAdd(ZnNode *node, uintptr_t) {
+  if (!node)
+    return;
+  if (m_Pending) {
+    m_Arrived.push_back(node);
+    return;
+  }
+  for (ZnKeyframeItem *item = m_Keyframes.GetHeadItem(); item; item = item->GetNextItem())
+    if (NodeArray *array = GetArray(item->GetO()))
+      array->AddLast(AsElement(node));
+}
+
+void ZnxSortInterpolator::OnNodeRemove(ZnNode *node, uintptr_t) {
+  if (!node)
+    return;
+  std::erase(m_Arrived, node);
+  Element *element = AsElement(node);
+  // No array may keep a node that goes: the scene would draw it.
+  ForEachArray([&](NodeArray *array) { m_Pending ? NullAll(array, element) : RemoveEvery(array, element); });
+}
+
+void ZnxSortInterpolator::OnResolverClear(uintptr_t) {
+  // The load that left slots pending has ended: whatever was not filled by
+  // now stays null, and the arrays may move again.
+  if (m_Pending) {
+    m_Pending = false;
+    for (ZnNode *node : m_Arrived)
+      OnNodeAdd(node, 0);
+    m_Arrived.clear();
+  }
+  CleanUp();
+}
+
+void ZnxSortInterpolator::CleanUp() {
+  for (ZnKeyframeItem *item = m_Keyframes.GetHeadItem(); item; item = item->GetNextItem())
+    if (NodeArray *array = GetArray(item->GetO()))
+      DropDuplicatesAndNulls(array);
+  for (void *value : {GetDefaultInputData(), GetOutputData(), m_pPrevious})
+    if (value)
+      DropDuplicatesAndNulls(static_cast<NodeArray *>(value));
+  ZnTimeMgr *time = ZnContext::GetTimeMgr();
+  if (!time)
+    return;
+  EvaluateOutput(time->GetAbs(), MakeOutputData());
+}
+
+bool ZnxSortInterpolator::HoldsPendingSlots() const {
+  CEBResolver *resolver = ZnContext::GetResolver();
+  if (!resolver || resolver->GetPendingCount() == 0)
+    return false;
+  const CEBArray<CEBResolverItem> &pending = *resolver->GetPendingItems();
+  auto holds = [&](void *value) {
+    if (!value)
+      return false;
+    auto *array = static_cast<NodeArray *>(value);
+    const auto *begin = reinterpret_cast<const std::byte *>(array->GetObjects());
+    const auto *end = begin + std::size_t(array->GetCapacity()) * sizeof(Element *);
+    for (int32_t i = 0; i < pending.GetSize(); ++i) {
+      const auto *target = reinterpret_cast<const std::byte *>(pending[i]->GetTarget());
+      if (begin && target >= begin && target < end)
+        return true;
+    }
+    return false;
+  };
+  for (ZnKeyframeItem *item = m_Keyframes.GetHeadItem(); item; item = item->GetNextItem())
+    if (holds(item->GetO() ? GetArray(item->GetO()) : nullptr))
+      return true;
+  return holds(GetDefaultInputData());
+}
+
+void ZnxSortInterpolator::DropPrevious() {
+  CEBData::DeleteData(kPtrArray, m_pPrevious);
+  m_pPrevious = nullptr;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CEBNameable.h"
+#include "CEBPtrArray.h"
+#include "CEBSignal.h"
+#include "ZnDynamicInterpolator.h"
+
+class CEBResolver;
+class ZnNode;
+
+// A scene's drawing order: each key holds an ordered array of nodes; the
+// value at a time is the order of the key that holds then (the first key's
+// before it, every live node without keys), and the order the scene draws
+// with is that one re-sorted, stably, by each node's depth. Every key's array
+// follows the nodes that come and go; the end of each load cleans the arrays
+// of duplicates and unresolved entries.
+class ZnxSortInterpolator final : public ZnDynamicInterpolator {
+public:
+  static constexpr uint32_t m_ClassId = 2051;
+  using NodeArray = CEBPtrArray<CEBNameable<CEBFactoryObject>>;
+
+  // Follows the nodes and the resolver's end of each load.
+  ZnxSortInterpolator();
+  ZnxSortInterpolator(const ZnxSortInterpolator &) = delete;
+  ZnxSortInterpolator &operator=(const ZnxSortInterpolator &) = delete;
+  ~ZnxSortInterpolator() override;
+
+  uint32_t GetClassId() override { return m_ClassId; }
+  // The base read; refused unless input and output are one PTRARRAY each.
+  // Keys at times that are not finite are dropped with a warning.
+  bool OnRead(CEBNodeParser &parser, uint32_t flags) override;
+  // An empty order at frame 0.
+  ZnKeyframe *NewKeyframe() override;
+  void *EvaluateInput(float time, void *buffer) override { return EvaluateOutput(time, buffer); }
+  // The key order at time into buffer. Into the own output, that order is
+  // depth-sorted and a change is announced by OnEvaluateOutput.
+  void *EvaluateOutput(float time, void *buffer) override;
+  // Nodes that an incoming key lacks go to its front, in their current order;
+  // keys that hold no node array leave the list (and are released).
+  void OnPreReplaceKeyFrames(ZnKeyframeList *list) override;
+
+  NodeArray *GetOrder() const { return static_cast<NodeArray *>(GetOutputData()); }
+  // The array a key holds; null for a key of another shape.
+  static NodeArray *GetArray(ZnKeyframe *key);
+
+private:
+  void OnNodeAdd(ZnNode *node, uintptr_t data);
+  void OnNodeRemove(ZnNode *node, uintptr_t data);
+  void OnResolverClear(uintptr_t data);
+
+  // Fills target with the key order at time (unsorted).
+  void Fill(float time, NodeArray *target);
+  // The own output, stably by the z of each node's kept matrix.
+  void SortOutput();
+  // Appends the nodes that arrived while slots were pending, then drops
+  // duplicates and nulls from every key, then evaluates at the current time.
+  void CleanUp();
+  // Whether a pending reference of the resolver points into one of the arrays.
+  bool HoldsPendingSlots() const;
+  // Every array of node pointers held: the keys', default, output, previous.
+  template <class F> void ForEachArray(F &&f);
+  // Frees the previous output and makes it again on the next use.
+  void DropPrevious();
+
+  std::unique_ptr<CEBSignal> m_pAddSignal;
+  std::unique_ptr<CEBSignal> m_pRemoveSignal;
+  CEBResolver *m_pResolver = nullptr;
+  uint32_t m_ClearSignalId = 0;
+  void *m_pPrevious = nullptr;
+  // Between a read that left references pending in the arrays and the end
+  // of that load, the arrays must keep their storage: nodes that come are
+  // queued, nodes that go are nulled in place.
+  bool m_Pending = false;
+  std::vector<ZnNode *> m_Arrived;
+};

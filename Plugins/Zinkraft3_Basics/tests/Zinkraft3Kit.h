@@ -1,0 +1,58 @@
+#pragma once
+
+// What the plug-in's tests share: the kernel started with a GL context
+// (pbuffer with accumulation and depth) and a toolkit context current, both
+// plug-ins loaded, the kit's test classes registered, and helpers to make,
+// read and write objects.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/GlxContext.h"
+#include "kit/LogCapture.h"
+#include "kit/PluginKit.h"
+
+class CEBFactoryObject;
+class ZnNode;
+class ZnInterpolator;
+class ZnKeyframe;
+class ZnSceneNode;
+template <class T> class CEBNameable;
+template <class T> class CEBPtrArray;
+
+namespace z3test {
+
+// The context every test draws into: 64 x 64 pixels.
+zntest::GlxContext &Context();
+
+// A new object of the class read from the text; null when the repository
+// refuses it. The caller owns one reference.
+void *ReadInstanceRaw(uint32_t classId, const std::string &text);
+template <class T> T *ReadInstance(uint32_t classId, const std::string &text) {
+  return dynamic_cast<T *>(static_cast<CEBFactoryObject *>(ReadInstanceRaw(classId, text)));
+}
+
+// The node text an object writes.
+std::string Written(CEBFactoryObject &object);
+
+// The names of the nodes in an array of node pointers ("*" for null),
+// separated by spaces.
+std::string Names(const void *ptrArray);
+
+// RGBA bytes of one pixel of the current read buffer.
+std::vector<int> Pixel(int x, int y);
+
+// The plug-in's classes are reached through the kernel's: their own code
+// stays in the plug-in.
+using NodeArray = CEBPtrArray<CEBNameable<CEBFactoryObject>>;
+// The node array a drawing-order key holds; null for a key of another shape.
+NodeArray *KeyArray(ZnKeyframe *key);
+// The scene's drawing-order channel (logical id 2050).
+ZnInterpolator *Sorting(ZnSceneNode &scene);
+
+// Gives the scene's channel with that logical id a static value: its
+// default and every key.
+void SetChannelValue(ZnSceneNode &scene, uint32_t logicalId, const void *value);
+
+} // namespace z3test
