@@ -1,0 +1,255 @@
+// Scenes in files: the new-scene template, the drawing order written and read
+// back (in a fresh process for a large scene), and hostile files.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CEBFileStream.h"
+#include "CEBMemoryStream.h"
+#include "CEBNodeParser.h"
+#include "CEBRegistry.h"
+#include "ZnKernel.h"
+#include "Zinkraft3Kit.h"
+#include "kit/KernelKit.h"
+#include "kit/NodeKit.h"
+#include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+
+namespace {
+
+using z3test::KeyArray;
+using z3test::Names;
+using zntest::Held;
+
+constexpr uint32_t kSceneId = 2048;
+constexpr uint32_t kTransformNodeId = 1795;
+
+std::string ReadBytes(const std::filesystem::path &path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The scene as the kernel writes a scene file.
+std::string SavedBytes(ZnSceneNode *scene) {
+  CEBMemoryStream stream;
+  {
+    CEBNodeParser parser(&stream, false, true);
+    EXPECT_TRUE(ZnContext::GetResourceLoader()->SaveScene(parser, scene, 0, 0));
+  }
+  std::string text(static_cast<std::size_t>(stream.GetSize()), '\0');
+  stream.SetPosition(0);
+  stream.Read(text.data(), static_cast<int32_t>(text.size()));
+  return text;
+}
+
+// Loads a scene file as the program opens one; the first root, with one
+// reference for the caller (null on failure).
+ZnSceneNode *LoadSceneFile(const std::filesystem::path &path) {
+  CEBFileStream stream;
+  if (!stream.Open(path.string().c_str(), CEBFileStream::ModeRead))
+    return nullptr;
+  CEBNodeParser parser(&stream, true, true);
+  ZnResourceLoaderInfo info;
+  const bool loaded = ZnContext::GetResourceLoader()->LoadScene(parser, &info, 31, 0);
+  ZnSceneNode *scene = info.GetRootArray()->GetSize() > 0 ? dynamic_cast<ZnSceneNode *>(info.GetRootArray()->GetAt(0))
+                                                          : nullptr;
+  if (!loaded)
+    scene = nullptr;
+  if (scene)
+    scene->AddRef();
+  // What the read left to the caller goes; the tree holds the rest.
+  info.ReleaseCreated();
+  return scene;
+}
+
+ZnNode *NewNode(const std::string &name, ZnNode *parent) {
+  auto *node = zntest::newKitObject<ZnNode>(kTransformNodeId, name.c_str());
+  node->SetParentT(parent);
+  node->Release();
+  return node;
+}
+
+Held<ZnSceneNode> NewScene() {
+  Held<ZnSceneNode> scene(zntest::newKitObject<ZnSceneNode>(kSceneId, "Scene"));
+  ZnContext::SetSceneNode(scene.get());
+  return scene;
+}
+
+// A key at the time holding the given order of nodes.
+void AddOrder(ZnInterpolator *sorting, float time, const std::vector<ZnNode *> &order) {
+  z3test::NodeArray array;
+  for (ZnNode *node : order)
+    array.AddLast(static_cast<CEBNameable<CEBFactoryObject> *>(node));
+  ASSERT_NE(sorting->AddC(&array, time), nullptr);
+}
+
+class SceneFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(z3test::Context().makeCurrent());
+    // The scene's own preferences are written with it.
+    CEBRegistry::Clear("AnimationLength", 0);
+  }
+  void TearDown() override { ZnContext::SetSceneNode(nullptr); }
+};
+
+TEST_F(SceneFile, TheTemplateIsANewSceneWithItsCameraWrittenAsTheKernelWritesFiles) {
+  const std::filesystem::path path = zntest::binDir() / "UI" / "Untitled";
+  const std::string bytes = ReadBytes(path);
+  ASSERT_FALSE(bytes.empty()) << path;
+  // CR LF line ends, two spaces per level, numbers in the short form.
+  for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
+    ASSERT_EQ(bytes[i - 1], '\r') << i;
+  EXPECT_EQ(bytes.find('\t'), std::string::npos);
+  EXPECT_NE(bytes.find("\r\n  Node_Array {\r\n    ZnxZinkraftScene {\r\n      Name { \"Scene\" }\r\n"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("Frame { 0 }"), std::string::npos);
+  EXPECT_EQ(bytes.find("Frame { 0.0 }"), std::string::npos);
+  EXPECT_NE(bytes.find("Name { \"AnimationLength\" }\r\n      Type { \"F32\", 1 }\r\n      Data { 10 }"),
+            std::string::npos);
+
+  Held<ZnSceneNode> scene(LoadSceneFile(path));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetClassId(), kSceneId);
+  ASSERT_NE(scene->GetFirstChild(), nullptr);
+  EXPECT_EQ(std::string(scene->GetFirstChild()->GetName().GetView()), "Camera");
+  EXPECT_EQ(scene->GetFirstChild()->GetClassId(), 1792u);
+  EXPECT_FLOAT_EQ(ZnContext::GetTimeMgr()->GetRangeMax(), 10000.0f);
+  ZnContext::SetSceneNode(scene.get());
+  EXPECT_EQ(SavedBytes(scene.get()), bytes);
+}
+
+TEST_F(SceneFile, ASmallSceneWithItsDrawingOrderMatchesItsGolden) {
+  Held<ZnSceneNode> scene = NewScene();
+  ZnNode *a = NewNode("A", scene.get());
+  ZnNode *b = NewNode("B", scene.get());
+  ZnInterpolator *sorting = z3test::Sorting(*scene);
+  AddOrder(sorting, 0, {a, b});
+  AddOrder(sorting, 40, {b, a});
+  const std::string saved = SavedBytes(scene.get());
+  const std::string golden = ReadBytes(zntest::dataDir() / "SmallScene.zn2");
+  EXPECT_EQ(saved, golden);
+  EXPECT_NE(saved.find("Data {\r\n                Array { 2, \"B\", \"A\" }\r\n"), std::string::npos);
+}
+
+// The reading side of the next test, run in a process of its own.
+TEST_F(SceneFile, LargeOrderReadSide) {
+  const char *file = std::getenv("Z3_SORT_FILE");
+  if (!file)
+    GTEST_SKIP() << "run by LargeOrdersSurviveAFreshProcess";
+  Held<ZnSceneNode> scene(LoadSceneFile(file));
+  ASSERT_NE(scene, nullptr);
+  ZnInterpolator *sorting = z3test::Sorting(*scene);
+  ASSERT_NE(sorting, nullptr);
+  ASSERT_EQ(zntest::keyTimes(sorting), "0 1000");
+  std::string forward, backward;
+  for (int i = 0; i < 300; ++i) {
+    forward += (i ? " N" : "N") + std::to_string(i);
+    backward += (i ? " N" : "N") + std::to_string(299 - i);
+  }
+  // The scene itself joins the nodes after its channels were read.
+  EXPECT_EQ(Names(KeyArray(sorting->Get(0))), forward + " Scene");
+  EXPECT_EQ(Names(KeyArray(sorting->Get(1000))), backward + " Scene");
+}
+
+TEST_F(SceneFile, LargeOrdersSurviveAFreshProcess) {
+  zntest::TempDir folder;
+  const std::filesystem::path path = folder.file("Large.zn2");
+  {
+    Held<ZnSceneNode> scene = NewScene();
+    std::vector<ZnNode *> nodes;
+    for (int i = 0; i < 300; ++i)
+      nodes.push_back(NewNode("N" + std::to_string(i), scene.get()));
+    ZnInterpolator *sorting = z3test::Sorting(*scene);
+    AddOrder(sorting, 0, nodes);
+    AddOrder(sorting, 1000, std::vector<ZnNode *>(nodes.rbegin(), nodes.rend()));
+    std::ofstream(path, std::ios::binary) << SavedBytes(scene.get());
+    ZnContext::SetSceneNode(nullptr);
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "Z3_SORT_FILE='" + path.string() + "' '" + self +
+                              "' --gtest_filter=SceneFile.LargeOrderReadSide --gtest_brief=1 > '" +
+                              folder.file("log").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(status, 0) << ReadBytes(folder.file("log"));
+}
+
+// --- Hostile files --------------------------------------------------------------------
+
+struct Hostile {
+  const char *file;
+  const char *warning; // a text every load of the file logs as a warning, if any
+};
+
+class HostileFile : public SceneFile, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileFile, LoadsUpdatesAndDrawsWithWarnings) {
+  zntest::LogCapture log;
+  Held<ZnSceneNode> scene(LoadSceneFile(zntest::dataDir() / GetParam().file));
+  ASSERT_NE(scene, nullptr) << log.all();
+  if (GetParam().warning)
+    EXPECT_TRUE(log.contains(GetParam().warning, EB_LOG_WARNING)) << log.all();
+  ZnContext::SetSceneNode(scene.get());
+  scene->Update(0, 0);
+  scene->Update(500, 0);
+  ZnCameraNode *camera = ZnContext::GetDefaultCamera();
+  ASSERT_NE(camera, nullptr);
+  glViewport(0, 0, 64, 64);
+  scene->Draw(camera, 1);
+  scene->Draw(camera, 4);
+  scene->Draw(camera, 0x10);
+  ZnContext::GetToolMgr()->Select(32, 32, 4, 4, &ZnToolMgr::SelectSceneFunc, reinterpret_cast<uintptr_t>(scene.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mends, HostileFile,
+    ::testing::Values(Hostile{"HostileRecord.zn2", "[Hostile] channel"},
+                      Hostile{"HostileCamera.zn2", nullptr},
+                      Hostile{"HostileLateNodes.zn2", nullptr},
+                      Hostile{"HostileTimes.zn2", "[AnimationLength]"}),
+    [](const ::testing::TestParamInfo<Hostile> &info) {
+      std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
+
+TEST_F(SceneFile, HostileFilesLeaveSoundState) {
+  {
+    Held<ZnSceneNode> scene(LoadSceneFile(zntest::dataDir() / "HostileCamera.zn2"));
+    ASSERT_NE(scene, nullptr);
+    // A transform node named "Camera" is no camera.
+    ZnCameraNode *camera = ZnContext::GetDefaultCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetClassId(), 1792u);
+  }
+  {
+    zntest::LogCapture log;
+    Held<ZnSceneNode> scene(LoadSceneFile(zntest::dataDir() / "HostileLateNodes.zn2"));
+    ASSERT_NE(scene, nullptr);
+    ZnInterpolator *sorting = z3test::Sorting(*scene);
+    // The key's order, then the nodes the file made after it, each once.
+    std::string expected = "L69";
+    for (int i = 0; i < 69; ++i)
+      expected += " L" + std::to_string(i);
+    EXPECT_EQ(Names(KeyArray(sorting->Get(0))), expected + " Late nodes Camera");
+  }
+  {
+    zntest::LogCapture log;
+    ZnContext::GetTimeMgr()->SetRange(0, 1000);
+    Held<ZnSceneNode> scene(LoadSceneFile(zntest::dataDir() / "HostileTimes.zn2"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FLOAT_EQ(ZnContext::GetTimeMgr()->GetRangeMax(), 10000.0f);
+    EXPECT_EQ(zntest::keyTimes(z3test::Sorting(*scene)), "40");
+    CEBRegistry::Clear("AnimationLength", 0);
+  }
+}
+
+} // namespace
