@@ -6,7 +6,7 @@
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
 #include "internal/EBRegistryStore.h"
-#include "platform/EBReplaceFile.h"
+#include "CEBSaveFileStream.h"
 
 #include <cstring>
 #include <memory>
@@ -264,26 +264,15 @@ bool CEBRegistry::Read(const CEBString &path, uint32_t layer) {
 // The file is written beside its place and then takes the old one's place,
 // so that a failed write leaves the old file whole.
 bool CEBRegistry::Write(const CEBString &path, uint32_t layer) {
-  const std::string target(path.GetView());
-  const std::string temporary = ebreplacefile::TemporaryNameFor(target);
-  bool written = false;
-  {
-    CEBFileStream file;
-    CEBNodeParser parser;
-    if (!file.Open(CEBString(temporary.c_str()), CEBFileStream::ModeWrite) || !parser.Open(&file, false, true)) {
-      file.Close();
-      ebreplacefile::Remove(temporary);
-      CEBLog::Info("Could not open preferences [" + path + "]");
-      return false;
-    }
-    written = OnWrite(parser, layer);
-    parser.Close();
-    // Seeking hands the bytes still held by the C library to the file, and
-    // fails when they cannot be written.
-    written = file.GetSize() >= 0 && written;
+  CEBSaveFileStream file;
+  CEBNodeParser parser;
+  if (!file.Open(path) || !parser.Open(&file, false, true)) {
+    CEBLog::Info("Could not open preferences [" + path + "]");
+    return false;
   }
-  if (!written || !ebreplacefile::Replace(temporary, target)) {
-    ebreplacefile::Remove(temporary);
+  bool written = OnWrite(parser, layer);
+  parser.Close();
+  if (!(written && file.Commit())) {
     CEBLog::Info("Could not write preferences [" + path + "]");
     return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
 // The shared test kit.
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "TestPaths.h"

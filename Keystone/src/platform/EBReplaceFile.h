@@ -7,11 +7,25 @@
 // leaves a half-written file behind.
 namespace ebreplacefile {
 
+// The file that writing to path really changes: symbolic links are followed
+// (a relative link is read from the link's folder), so that saving through a
+// link replaces its target and keeps the link. path itself when it is no link
+// or the chain cannot be read.
+std::string FollowLinks(const std::string &path);
 // A name in the folder of path that no other writer of this program uses now.
 std::string TemporaryNameFor(const std::string &path);
+// Creates temporary (which must not exist) for reading and writing; it gets
+// the permission bits of path when path exists, else those of a new file.
+// Returns the descriptor, or -1.
+int CreateTemporary(const std::string &temporary, const std::string &path);
+// Hands what the system still holds of the file to the disk; false when it
+// cannot.
+bool SyncFile(int descriptor);
 // Puts temporary in the place of path; false (both left as they are) when it
 // cannot.
 bool Replace(const std::string &temporary, const std::string &path);
+// Hands the folder entry of path (a rename into it) to the disk.
+bool SyncFolderOf(const std::string &path);
 // Removes a file; nothing when it does not exist.
 void Remove(const std::string &path);
 

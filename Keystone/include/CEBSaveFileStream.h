@@ -1,0 +1,62 @@
+#pragma once
+
+#include "CEBStream.h"
+#include "CEBString.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// A stream that saves a file whole or not at all. What is written goes to a
+// temporary file beside the target (a symbolic link is followed to the file
+// it names; the file's permission bits are kept); Commit() puts it in the
+// target's place in one step and makes it last. A stream that is closed or
+// destroyed without a successful Commit() deletes its temporary and leaves the
+// target as it was. Cannot be copied: one object owns the temporary.
+class KEYSTONE_API CEBSaveFileStream : public CEBStream {
+public:
+  CEBSaveFileStream();
+  CEBSaveFileStream(const CEBSaveFileStream &) = delete;
+  CEBSaveFileStream &operator=(const CEBSaveFileStream &) = delete;
+  ~CEBSaveFileStream() override;
+
+  // Starts saving to path (dropping any save in progress); false when the
+  // temporary cannot be made.
+  bool Open(const CEBString &path);
+  // Writes out what is held, syncs the temporary, renames it over the target
+  // and syncs the folder. False when any write so far came up short or any of
+  // these steps fails; the target is then untouched and the temporary gone.
+  // The stream is closed afterwards either way.
+  bool Commit();
+  // Drops the save: the temporary is deleted, the target stays.
+  void Close();
+  bool IsOpen() const { return static_cast<bool>(m_File); }
+  // The file that Commit() replaces (after links were followed); empty when
+  // closed.
+  const std::string &GetTarget() const { return m_Target; }
+
+  using CEBStream::Read;
+  using CEBStream::Write;
+  int32_t Read(void *buffer, int32_t count) override;
+  int32_t Write(const void *data, int32_t count) override;
+  int32_t GetPosition() override;
+  int32_t SetPosition(int32_t position) override;
+  int32_t GetSize() override;
+  // A file's size is not changed through a stream.
+  void SetSize(int32_t size) override;
+
+private:
+  struct Closer {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+  };
+  enum class LastOp : uint8_t { None, Read, Write };
+  void Switch(LastOp op);
+
+  std::unique_ptr<std::FILE, Closer> m_File;
+  std::string m_Target;
+  std::string m_Temporary;
+  LastOp m_LastOp = LastOp::None;
+  // A write came up short: the file is incomplete and must not be committed.
+  bool m_Failed = false;
+};

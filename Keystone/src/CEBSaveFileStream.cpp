@@ -1,0 +1,123 @@
+#include "CEBSaveFileStream.h"
+
+#include "platform/EBReplaceFile.h"
+
+#include <climits>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+int32_t Narrow(off_t v) { return v < 0 || v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
+
+// Large writes (a scene of many megabytes) go out in few system calls.
+constexpr size_t BufferSize = 1 << 16;
+
+} // namespace
+
+CEBSaveFileStream::CEBSaveFileStream() = default;
+
+CEBSaveFileStream::~CEBSaveFileStream() { Close(); }
+
+bool CEBSaveFileStream::Open(const CEBString &path) {
+  Close();
+  if (path.IsEmpty())
+    return false;
+  const std::string target = ebreplacefile::FollowLinks(std::string(path.GetView()));
+  const std::string temporary = ebreplacefile::TemporaryNameFor(target);
+  const int descriptor = ebreplacefile::CreateTemporary(temporary, target);
+  if (descriptor < 0)
+    return false;
+  m_File.reset(::fdopen(descriptor, "w+b"));
+  if (!m_File) {
+    ::close(descriptor);
+    ebreplacefile::Remove(temporary);
+    return false;
+  }
+  std::setvbuf(m_File.get(), nullptr, _IOFBF, BufferSize);
+  m_Target = target;
+  m_Temporary = temporary;
+  return true;
+}
+
+bool CEBSaveFileStream::Commit() {
+  if (!m_File)
+    return false;
+  std::FILE *file = m_File.get();
+  bool ok = !m_Failed && std::fflush(file) == 0 && !std::ferror(file) && ebreplacefile::SyncFile(fileno(file));
+  // fclose reports a failure of the last write-back too.
+  ok = std::fclose(m_File.release()) == 0 && ok;
+  ok = ok && ebreplacefile::Replace(m_Temporary, m_Target);
+  if (ok) {
+    m_Temporary.clear();
+    // The rename is done; a folder that cannot be synced still fails the save,
+    // since the new name may not survive a crash.
+    ok = ebreplacefile::SyncFolderOf(m_Target);
+  }
+  Close();
+  return ok;
+}
+
+void CEBSaveFileStream::Close() {
+  m_File.reset();
+  if (!m_Temporary.empty())
+    ebreplacefile::Remove(m_Temporary);
+  m_Temporary.clear();
+  m_Target.clear();
+  m_LastOp = LastOp::None;
+  m_Failed = false;
+}
+
+void CEBSaveFileStream::Switch(LastOp op) {
+  if (m_LastOp != LastOp::None && m_LastOp != op && fseeko(m_File.get(), 0, SEEK_CUR) != 0)
+    m_Failed = true;
+  m_LastOp = op;
+}
+
+int32_t CEBSaveFileStream::Read(void *buffer, int32_t count) {
+  if (count <= 0 || !buffer || !m_File)
+    return 0;
+  Switch(LastOp::Read);
+  return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(count), m_File.get()));
+}
+
+int32_t CEBSaveFileStream::Write(const void *data, int32_t count) {
+  if (count <= 0 || !data || !m_File)
+    return 0;
+  Switch(LastOp::Write);
+  const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), m_File.get());
+  if (written != static_cast<size_t>(count))
+    m_Failed = true;
+  return static_cast<int32_t>(written);
+}
+
+int32_t CEBSaveFileStream::GetPosition() { return m_File ? Narrow(ftello(m_File.get())) : -1; }
+
+int32_t CEBSaveFileStream::SetPosition(int32_t position) {
+  if (!m_File || position < 0)
+    return -1;
+  // A seek writes out what the library holds; a failure there is a lost write.
+  if (fseeko(m_File.get(), position, SEEK_SET) != 0) {
+    m_Failed = m_Failed || std::ferror(m_File.get());
+    return -1;
+  }
+  m_LastOp = LastOp::None;
+  return position;
+}
+
+int32_t CEBSaveFileStream::GetSize() {
+  if (!m_File)
+    return -1;
+  std::FILE *file = m_File.get();
+  const off_t position = ftello(file);
+  if (position < 0 || fseeko(file, 0, SEEK_END) != 0) {
+    m_Failed = m_Failed || std::ferror(file);
+    return -1;
+  }
+  const off_t size = ftello(file);
+  const bool back = fseeko(file, position, SEEK_SET) == 0;
+  m_LastOp = LastOp::None;
+  return back ? Narrow(size) : -1;
+}
+
+void CEBSaveFileStream::SetSize(int32_t) {}

@@ -1,0 +1,162 @@
+#include <Keystone.h>
+
+#include "kit/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+static_assert(!std::is_copy_constructible_v<CEBSaveFileStream> && !std::is_copy_assignable_v<CEBSaveFileStream>);
+
+bool Save(const fs::path &path, const std::string &content) {
+  CEBSaveFileStream file;
+  if (!file.Open(path.c_str()))
+    return false;
+  // In pieces, as a node writer hands them over.
+  for (size_t at = 0; at < content.size(); at += 1000) {
+    const auto count = static_cast<int32_t>(std::min<size_t>(1000, content.size() - at));
+    if (file.Write(content.data() + at, count) != count)
+      break;
+  }
+  return file.Commit();
+}
+
+// Every name in the folder, to show that no temporary stays behind.
+std::vector<std::string> Names(const fs::path &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+fs::perms Mode(const fs::path &path) { return fs::status(path).permissions(); }
+
+TEST(SaveFileStream, CommitReplacesTheFileAndKeepsItsMode) {
+  zntest::TempDir dir;
+  const fs::path path = dir.write("scene.zn2", "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(Save(path, std::string(200000, 'n')));
+  EXPECT_EQ(zntest::readFile(path), std::string(200000, 'n'));
+  EXPECT_EQ(Mode(path), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
+
+  // A new file gets what the process's mask allows.
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(Save(dir.file("new.zn2"), "x"));
+  ::umask(mask);
+  EXPECT_EQ(Mode(dir.file("new.zn2")), fs::perms(0644));
+}
+
+TEST(SaveFileStream, ALinkKeepsPointingAtTheSavedFile) {
+  zntest::TempDir dir;
+  dir.write("real/scene.zn2", "old");
+  fs::create_directories(dir.file("links"));
+  fs::create_symlink("../real/scene.zn2", dir.file("links/relative.zn2"));
+  fs::create_symlink(dir.file("links/relative.zn2"), dir.file("absolute.zn2"));
+  ASSERT_TRUE(Save(dir.file("absolute.zn2"), "new"));
+  EXPECT_TRUE(fs::is_symlink(dir.file("absolute.zn2")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("links/relative.zn2")));
+  EXPECT_EQ(zntest::readFile(dir.file("real/scene.zn2")), "new");
+  EXPECT_EQ(Names(dir.file("real")), std::vector<std::string>{"scene.zn2"});
+}
+
+TEST(SaveFileStream, WithoutCommitNothingChanges) {
+  zntest::TempDir dir;
+  const fs::path path = dir.write("scene.zn2", "old");
+  {
+    CEBSaveFileStream file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    EXPECT_EQ(file.GetTarget(), path.string());
+    EXPECT_EQ(file.Write("new content", 11), 11);
+    EXPECT_EQ(file.GetSize(), 11);
+    // What was written reads back before the commit.
+    char buffer[3] = {};
+    EXPECT_EQ(file.SetPosition(4), 4);
+    EXPECT_EQ(file.Read(buffer, 3), 3);
+    EXPECT_EQ(std::string(buffer, 3), "con");
+    EXPECT_EQ(Names(dir.path()).size(), 2u);
+  }
+  EXPECT_EQ(zntest::readFile(path), "old");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
+
+  CEBSaveFileStream closed;
+  EXPECT_FALSE(closed.Commit());
+  EXPECT_EQ(closed.Write("x", 1), 0);
+  EXPECT_FALSE(closed.Open(dir.file("missing/scene.zn2").c_str()));
+  EXPECT_FALSE(closed.Open(CEBString("")));
+  // Renaming over a folder fails: the folder stays and the temporary goes.
+  fs::create_directories(dir.file("folder.zn2"));
+  EXPECT_FALSE(Save(dir.file("folder.zn2"), "x"));
+  EXPECT_TRUE(fs::is_directory(dir.file("folder.zn2")));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.zn2", "scene.zn2"}));
+}
+
+// Root may write anywhere, so a full disk is played by the file size limit,
+// in a child so that the test program keeps its own limit.
+TEST(SaveFileStream, AFailedWriteLeavesTheOldFileByteForByte) {
+  zntest::TempDir dir;
+  std::string old(5000, '\0');
+  for (size_t i = 0; i < old.size(); ++i)
+    old[i] = static_cast<char>(i * 7);
+  const fs::path path = dir.write("scene.zn2", old);
+  // Short writes show up at once (a large piece) or only when the buffer goes
+  // out at the commit (small pieces).
+  for (const size_t size : {size_t(1000), size_t(300000)}) {
+    const int result = zntest::runInChild([&] {
+      zntest::limitFileSize(4096);
+      return Save(path, std::string(size == 1000 ? 5000 : size, 'n')) ? 1 : 0;
+    });
+    EXPECT_EQ(result, 0) << size;
+    EXPECT_EQ(zntest::readFile(path), old);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
+  }
+}
+
+// A save killed at any moment leaves the file either wholly old or wholly new.
+TEST(SaveFileStream, AKilledSaveLeavesEveryFileWhole) {
+  zntest::TempDir dir;
+  auto content = [](int version) {
+    std::string text = "version " + std::to_string(version) + "\n";
+    text.resize(300000 + 997 * static_cast<size_t>(version % 5), static_cast<char>('a' + version % 26));
+    return text + "end\n";
+  };
+  const fs::path a = dir.write("a.zn2", content(0));
+  const fs::path b = dir.write("b.zn2", content(0));
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<int> moment(1, 60);
+  int killedMidway = 0;
+  for (int round = 0; round < 20; ++round) {
+    const int pid = zntest::startChild([&] {
+      for (int version = 1;; ++version) {
+        Save(a, content(version));
+        Save(b, content(version));
+      }
+      return 0;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(zntest::waitChild(pid), -SIGKILL);
+    for (const fs::path &path : {a, b}) {
+      const std::string text = zntest::readFile(path);
+      ASSERT_GT(text.size(), 8u) << path;
+      const int version = std::stoi(text.substr(8));
+      ASSERT_EQ(text, content(version)) << path << " in round " << round;
+      killedMidway += version > 0;
+    }
+  }
+  // The children did get to save.
+  EXPECT_GT(killedMidway, 0);
+}
+
+} // namespace
