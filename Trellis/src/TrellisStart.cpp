@@ -4,6 +4,7 @@
 #include "CEBRegistry.h"
 #include "CUIComponent.h"
 #include "CUIContext.h"
+#include "CUIDragObject.h"
 #include "CUIFormLoader.h"
 #include "ZnKernelStart.h"
 #include "internal/FormRegistry.h"
@@ -61,6 +62,7 @@ bool trellisInitialize(int *argc, char ***argv) {
   znkernelInitialize(argc, argv);
   CEBRegistry::SetDefaultu8(CEBString("FrameOperations"), 0);
   CUIContext::Initialize();
+  CUIDragObject::Initialize();
 
   auto add = std::make_unique<CEBSignalF<CEBFactoryObject *>>(&AddHook, 0);
   auto remove = std::make_unique<CEBSignalF<CEBFactoryObject *>>(&RemoveHook, 0);
@@ -87,6 +89,7 @@ void trellisUnInitialize() {
   // unloads.
   CUIFormLoader::UnRegisterAll();
 
+  CUIDragObject::UnInitialize();
   CUIContext::UnInitialize();
   znkernelUnInitialize();
   g_Initialized = false;
