@@ -6,6 +6,7 @@
 // modifier keys set through the toolkit's key-state hook, and a text of the
 // whole scene to compare before and after undo.
 #include "kit/CellKit.h"
+#include "kit/KernelKit.h"
 #include "kit/NodeKit.h"
 
 #include <Trellis.h>
