@@ -113,7 +113,7 @@ public:
         return false;
     const CEBArray<int32_t> *storedGroups = m_pStored->GetGroupArray();
     const CEBArray<int32_t> *groups = m_Clip.GetGroupArray();
-    if (groups->GetSize() != storedGroups->GetSize())
+    if (groups->GetSize() != storedGroups->GetSize() || !ValidGroups(*groups, ids.GetSize(), nullptr))
       return false;
     for (int32_t i = 0; i < groups->GetSize(); ++i)
       if (*groups->GetAt(i) != *storedGroups->GetAt(i))
