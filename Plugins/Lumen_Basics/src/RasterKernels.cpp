@@ -7,15 +7,52 @@
 
 #include "CEBRectClipper.h"
 
+// x86-64 always has SSE2: the byte loops use its saturating adds and 16-bit
+// products there, and the plain loops below stand in elsewhere and for the
+// bytes left over.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace znx {
 
 namespace {
 
-// A byte sum that wraps is below either byte; all ones then saturate it. The
-// compiler turns this form into byte-wise saturating vector adds.
+// A byte sum that wraps is below either byte; all ones then saturate it.
 inline std::uint8_t AddSaturated(std::uint8_t d, std::uint8_t v) {
   const std::uint8_t t = static_cast<std::uint8_t>(d + v);
   return static_cast<std::uint8_t>(t | -static_cast<std::uint8_t>(t < d));
+}
+
+#if defined(__SSE2__)
+inline __m128i Load16(const void *p) { return _mm_loadu_si128(static_cast<const __m128i *>(p)); }
+inline void Store16(void *p, __m128i v) { _mm_storeu_si128(static_cast<__m128i *>(p), v); }
+inline __m128i Load4(const std::uint8_t *p) {
+  std::int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+#endif
+
+// d[i] = min(d[i] + s[i], 255) for n bytes.
+void AddBytes(std::uint8_t *__restrict d, const std::uint8_t *__restrict s, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_adds_epu8(Load16(d + i), Load16(s + i));
+    const __m128i b = _mm_adds_epu8(Load16(d + i + 16), Load16(s + i + 16));
+    const __m128i c = _mm_adds_epu8(Load16(d + i + 32), Load16(s + i + 32));
+    const __m128i e = _mm_adds_epu8(Load16(d + i + 48), Load16(s + i + 48));
+    Store16(d + i, a);
+    Store16(d + i + 16, b);
+    Store16(d + i + 32, c);
+    Store16(d + i + 48, e);
+  }
+  for (; i + 16 <= n; i += 16)
+    Store16(d + i, _mm_adds_epu8(Load16(d + i), Load16(s + i)));
+#endif
+  for (; i < n; ++i)
+    d[i] = AddSaturated(d[i], s[i]);
 }
 
 struct AddOp {
@@ -75,6 +112,8 @@ template <class Op>
 void CombineRun(std::uint8_t *__restrict d, const std::uint8_t *__restrict s, std::size_t n, Op op) {
   if constexpr (std::is_same_v<Op, ReplaceOp>) {
     std::memcpy(d, s, n);
+  } else if constexpr (std::is_same_v<Op, AddOp>) {
+    AddBytes(d, s, n);
   } else {
     for (std::size_t i = 0; i < n; ++i)
       d[i] = op(d[i], s[i]);
@@ -125,22 +164,85 @@ inline void ScaleRow(std::uint8_t *out, const std::vector<Tap> &cols, int bpp, O
 }
 
 // Enlarging in two passes with the same sums: each source row is weighed
-// along the row once (gx P(c) + fx P(c + 1)) and kept while the following
-// destination rows use it, then the two rows are weighed by gy and fy.
+// along the row once (gx P(c) + fx P(c + 1), at most 255 * 255, so 16 bits
+// hold it) and kept while the following destination rows use it, then the two
+// rows are weighed by gy and fy: (gy A + fy E) >> 16.
+//
+// Four-byte pixels are weighed two at a time in 16-bit lanes; fractions holds
+// each column's fx four times over.
+void WeighRow4(const std::uint8_t *p, const std::vector<Tap> &cols, [[maybe_unused]] const std::uint16_t *fractions,
+               std::uint16_t *h) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  for (; i + 2 <= cols.size(); i += 2, h += 8) {
+    const Tap &c0 = cols[i], &c1 = cols[i + 1];
+    const __m128i first = _mm_unpacklo_epi8(_mm_unpacklo_epi32(Load4(p + c0.first), Load4(p + c1.first)), zero);
+    const __m128i second = _mm_unpacklo_epi8(_mm_unpacklo_epi32(Load4(p + c0.second), Load4(p + c1.second)), zero);
+    const __m128i fx = Load16(fractions + 4 * i);
+    const __m128i gx = _mm_sub_epi16(full, fx);
+    Store16(h, _mm_add_epi16(_mm_mullo_epi16(first, gx), _mm_mullo_epi16(second, fx)));
+  }
+#endif
+  for (; i < cols.size(); ++i) {
+    const Tap &c = cols[i];
+    const unsigned fx = c.fraction, gx = 255 - fx;
+    for (int b = 0; b < 4; ++b)
+      *h++ = static_cast<std::uint16_t>(gx * p[c.first + b] + fx * p[c.second + b]);
+  }
+}
+
+// out[k] = (gy a[k] + fy e[k]) >> 16. In 16-bit lanes the sum is split at
+// bit 8 of a and e: with H = gy a_hi + fy e_hi and L = gy a_lo + fy e_lo
+// (neither beyond 16 bits), the sum is 256 H + L and the result
+// (H + (L >> 8)) >> 8, the same integer.
+void BlendRows(const std::uint16_t *a, const std::uint16_t *e, unsigned fy, std::uint8_t *out, std::size_t n) {
+  const unsigned gy = 255 - fy;
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i g = _mm_set1_epi16(static_cast<short>(gy));
+  const __m128i f = _mm_set1_epi16(static_cast<short>(fy));
+  const __m128i lowByte = _mm_set1_epi16(0xFF);
+  const auto eight = [&](std::size_t at) {
+    const __m128i va = Load16(a + at), ve = Load16(e + at);
+    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(va, 8), g),
+                                       _mm_mullo_epi16(_mm_srli_epi16(ve, 8), f));
+    const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(va, lowByte), g),
+                                      _mm_mullo_epi16(_mm_and_si128(ve, lowByte), f));
+    return _mm_srli_epi16(_mm_add_epi16(high, _mm_srli_epi16(low, 8)), 8);
+  };
+  for (; k + 16 <= n; k += 16)
+    Store16(out + k, _mm_packus_epi16(eight(k), eight(k + 8)));
+#endif
+  for (; k < n; ++k)
+    out[k] = static_cast<std::uint8_t>((gy * a[k] + fy * e[k]) >> 16);
+}
+
 template <int Bpp, class Op>
 void EnlargeRows(const PixelBlock &src, const PixelBlock &dst, int dx, int dy, const std::vector<Tap> &cols,
                  const std::vector<Tap> &rows, int i0, int j0, Op op) {
   const int bpp = Bpp ? Bpp : src.bytesPerPixel;
   const std::size_t n = cols.size() * static_cast<std::size_t>(bpp);
-  std::vector<std::uint32_t> upper(n), lower(n);
+  std::vector<std::uint16_t> upper(n), lower(n);
+  std::vector<std::uint8_t> line(std::is_same_v<Op, ReplaceOp> ? 0 : n);
+  std::vector<std::uint16_t> fractions(Bpp == 4 ? 4 * cols.size() : 0);
+  if constexpr (Bpp == 4)
+    for (std::size_t i = 0; i < cols.size(); ++i)
+      std::fill_n(fractions.begin() + static_cast<std::ptrdiff_t>(4 * i), 4,
+                  static_cast<std::uint16_t>(cols[i].fraction));
   int upperRow = -1, lowerRow = -1;
-  const auto weigh = [&](int row, std::vector<std::uint32_t> &into) {
+  const auto weigh = [&](int row, std::vector<std::uint16_t> &into) {
     const std::uint8_t *p = src.data + src.pitch * row;
-    std::uint32_t *h = into.data();
-    for (const Tap &c : cols) {
-      const unsigned fx = c.fraction, gx = 255 - fx;
-      for (int b = 0; b < (Bpp ? Bpp : bpp); ++b)
-        *h++ = gx * p[c.first + b] + fx * p[c.second + b];
+    if constexpr (Bpp == 4) {
+      WeighRow4(p, cols, fractions.data(), into.data());
+    } else {
+      std::uint16_t *h = into.data();
+      for (const Tap &c : cols) {
+        const unsigned fx = c.fraction, gx = 255 - fx;
+        for (int b = 0; b < (Bpp ? Bpp : bpp); ++b)
+          *h++ = static_cast<std::uint16_t>(gx * p[c.first + b] + fx * p[c.second + b]);
+      }
     }
   };
   for (std::size_t jr = 0; jr < rows.size(); ++jr) {
@@ -162,11 +264,13 @@ void EnlargeRows(const PixelBlock &src, const PixelBlock &dst, int dx, int dy, c
       }
       lowerRow = r.second;
     }
-    const std::uint32_t fy = r.fraction, gy = 255 - fy;
     std::uint8_t *out = dst.At(dx + i0, dy + j0 + static_cast<int>(jr));
-    const std::uint32_t *a = upper.data(), *e = lower.data();
-    for (std::size_t k = 0; k < n; ++k)
-      out[k] = op(out[k], (gy * a[k] + fy * e[k]) >> 16);
+    if constexpr (std::is_same_v<Op, ReplaceOp>) {
+      BlendRows(upper.data(), lower.data(), r.fraction, out, n);
+    } else {
+      BlendRows(upper.data(), lower.data(), r.fraction, line.data(), n);
+      CombineRun(out, line.data(), n, op);
+    }
   }
 }
 
@@ -227,18 +331,29 @@ void ScaleWithOp(const PixelBlock &src, const PixelBlock &dst, int dx, int dy, R
 } // namespace
 
 void AddColorRun(std::uint8_t *p, std::size_t pixels, const std::uint8_t colour[4]) {
-  // Four pixels at a time against a 16-byte copy of the colour, so that the
-  // loop is one saturating add per 16 bytes.
-  std::uint8_t pattern[16];
-  for (int i = 0; i < 16; ++i)
-    pattern[i] = colour[i & 3];
-  const std::size_t blocks = pixels / 4;
-  for (std::size_t k = 0; k < blocks; ++k, p += 16)
-    for (int i = 0; i < 16; ++i)
-      p[i] = AddSaturated(p[i], pattern[i]);
-  for (std::size_t k = blocks * 4; k < pixels; ++k, p += 4)
-    for (int i = 0; i < 4; ++i)
-      p[i] = AddSaturated(p[i], colour[i]);
+  // Four pixels at a time against a 16-byte copy of the colour: one
+  // saturating add per 16 bytes.
+  const std::size_t n = 4 * pixels;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  std::int32_t word;
+  std::memcpy(&word, colour, 4);
+  const __m128i pattern = _mm_set1_epi32(word);
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_adds_epu8(Load16(p + i), pattern);
+    const __m128i b = _mm_adds_epu8(Load16(p + i + 16), pattern);
+    const __m128i c = _mm_adds_epu8(Load16(p + i + 32), pattern);
+    const __m128i e = _mm_adds_epu8(Load16(p + i + 48), pattern);
+    Store16(p + i, a);
+    Store16(p + i + 16, b);
+    Store16(p + i + 32, c);
+    Store16(p + i + 48, e);
+  }
+  for (; i + 16 <= n; i += 16)
+    Store16(p + i, _mm_adds_epu8(Load16(p + i), pattern));
+#endif
+  for (; i < n; ++i)
+    p[i] = AddSaturated(p[i], colour[i & 3]);
 }
 
 void TranslateBlock(const PixelBlock &source, const PixelBlock &destination,

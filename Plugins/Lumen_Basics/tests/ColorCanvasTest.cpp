@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <utility>
 
 #include "BasicsTestKit.h"
@@ -61,6 +62,34 @@ TEST(ColorCanvas, AddsEveryByteSaturatingInTheDestinationsByteOrder) {
   EXPECT_TRUE(canvas->SetSource(&colour));
   canvas->DrawHSpan(0, 0, 1);
   EXPECT_EQ(Bytes(surface), (std::vector<int>{255, 120, 30, 255, 110, 120, 130, 255}));
+}
+
+TEST(ColorCanvas, FilledBlocksOfEveryWidthAddSaturatingOnRandomPixels) {
+  // Several pixels at a time, then the rest one by one: every width and
+  // starting column gives the plain saturating sum.
+  std::mt19937 random(18);
+  const unsigned char colour[4] = {200, 1, 90, 0};
+  for (int32_t w = 1; w <= 40; ++w) {
+    SCOPED_TRACE(w);
+    CEBSurface surface;
+    unsigned char *data = surface.Create(CEBFormat::RGBA(), 41, 2);
+    ASSERT_NE(data, nullptr);
+    for (int64_t i = 0; i < surface.GetSize(); ++i)
+      data[i] = static_cast<unsigned char>(random());
+    const int32_t x = static_cast<int32_t>(random() % (42 - w));
+    std::vector<int> expected = Bytes(surface);
+    for (int32_t j = 0; j < 2; ++j)
+      for (int32_t k = 0; k < 4 * w; ++k) {
+        int &out = expected[static_cast<size_t>((j * 41 + x) * 4 + k)];
+        out = std::min(out + colour[k % 4], 255);
+      }
+    Made<CEBPrimitiveCanvas> canvas(kFill);
+    canvas->SetDestination(&surface);
+    CEBColor<unsigned char> source(colour[0], colour[1], colour[2], colour[3]);
+    canvas->SetSource(&source);
+    canvas->DrawRectangle(x, 0, w, 2);
+    EXPECT_EQ(Bytes(surface), expected);
+  }
 }
 
 TEST(ColorCanvas, SpansAreClippedToTheClipRectangle) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+
 #include "BasicsTestKit.h"
 #include "CEBRect.h"
 #include "CEBTransformationCanvas.h"
@@ -162,6 +166,99 @@ TEST(SurfaceFillCanvas, EnlargingIsBilinear) {
   Fill(source, CEBFormat::Mask(), 2, 2, 255);
   canvas->DrawScaled(0, 0, 2, 2, 0, 0, 4, 4);
   EXPECT_EQ(Bytes(destination), std::vector<int>(16, 253));
+}
+
+// Random pixels, rows packed.
+void RandomFill(CEBSurface &surface, const CEBFormat &format, int32_t width, int32_t height, std::mt19937 &random) {
+  unsigned char *data = surface.Create(format, width, height);
+  ASSERT_NE(data, nullptr);
+  for (int64_t i = 0; i < surface.GetSize(); ++i)
+    data[i] = static_cast<unsigned char>(random());
+}
+
+// The vector loops (several pixels at once, then the rest one by one) give
+// the sums of the plain definitions: bilinear taps in 16.16 steps, weights
+// of 8 bits, added saturating or replacing, at any width and offset.
+TEST(SurfaceFillCanvas, EnlargingAndAddingMatchThePlainSumsOnRandomPixels) {
+  struct Row {
+    uint32_t id;
+    CEBFormat format;
+    bool add;
+  };
+  struct Shape {
+    int32_t sx, sy, sw, sh, dx, dy, dw, dh;
+  };
+  const Row rows[] = {{kOpaque8888, CEBFormat::RGBA(), false},
+                      {kAdd8888, CEBFormat::RGBA(), true},
+                      {kOpaque888, CEBFormat::RGB(), false},
+                      {kOpaque8, CEBFormat::Mask(), false}};
+  // Odd and even widths, a block inside its surface, destinations hanging
+  // over either edge, one-pixel sources.
+  const Shape shapes[] = {{0, 0, 13, 9, 0, 0, 40, 23},  {2, 1, 7, 6, 3, 2, 33, 19},  {1, 3, 11, 4, -5, -2, 37, 30},
+                          {0, 0, 1, 1, 1, 1, 9, 5},     {4, 0, 9, 10, 10, 7, 45, 31}, {0, 0, 16, 10, 0, 0, 16, 20}};
+  std::mt19937 random(18);
+  for (const Row &row : rows) {
+    for (const Shape &shape : shapes) {
+      SCOPED_TRACE(testing::Message() << row.id << " from " << shape.sw << "x" << shape.sh << " to " << shape.dw
+                                      << "x" << shape.dh << " at " << shape.dx << "," << shape.dy);
+      const int bpp = row.format.GetBytesPerPixel();
+      CEBSurface source, destination;
+      RandomFill(source, row.format, 16, 11, random);
+      RandomFill(destination, row.format, 41, 29, random);
+      std::vector<int> expected = Bytes(destination);
+      const unsigned char *s = source.GetData();
+      const auto taps = [](int32_t start, int32_t size, int32_t count, int32_t i, int32_t &first, int32_t &second) {
+        const int64_t p = i * (((int64_t(size) - 1) * 65536) / count);
+        first = start + static_cast<int32_t>(p >> 16);
+        second = std::min(first + 1, start + size - 1);
+        return static_cast<unsigned>((p >> 8) & 255);
+      };
+      for (int32_t j = 0; j < shape.dh; ++j) {
+        for (int32_t i = 0; i < shape.dw; ++i) {
+          const int32_t x = shape.dx + i, y = shape.dy + j;
+          if (x < 0 || y < 0 || x >= 41 || y >= 29)
+            continue;
+          int32_t c0, c1, r0, r1;
+          const unsigned fx = taps(shape.sx, shape.sw, shape.dw, i, c0, c1);
+          const unsigned fy = taps(shape.sy, shape.sh, shape.dh, j, r0, r1);
+          for (int b = 0; b < bpp; ++b) {
+            const auto at = [&](int32_t c, int32_t r) { return unsigned(s[(r * 16 + c) * bpp + b]); };
+            const unsigned upper = (255 - fx) * at(c0, r0) + fx * at(c1, r0);
+            const unsigned lower = (255 - fx) * at(c0, r1) + fx * at(c1, r1);
+            const int value = static_cast<int>(((255 - fy) * upper + fy * lower) >> 16);
+            int &out = expected[static_cast<size_t>((y * 41 + x) * bpp + b)];
+            out = row.add ? std::min(out + value, 255) : value;
+          }
+        }
+      }
+      Made<CEBTransformationCanvas> canvas(row.id);
+      canvas->SetDestination(&destination);
+      canvas->SetSource(&source);
+      canvas->DrawScaled(shape.sx, shape.sy, shape.sw, shape.sh, shape.dx, shape.dy, shape.dw, shape.dh);
+      EXPECT_EQ(Bytes(destination), expected);
+    }
+  }
+
+  // Translated adds of every width up to 70 pixels, from any column.
+  for (int32_t w = 1; w <= 70; ++w) {
+    SCOPED_TRACE(w);
+    CEBSurface source, destination;
+    RandomFill(source, CEBFormat::RGBA(), 71, 2, random);
+    RandomFill(destination, CEBFormat::RGBA(), 71, 2, random);
+    const int32_t sx = static_cast<int32_t>(random() % (72 - w)), dx = static_cast<int32_t>(random() % (72 - w));
+    std::vector<int> expected = Bytes(destination);
+    const std::vector<int> in = Bytes(source);
+    for (int32_t j = 0; j < 2; ++j)
+      for (int32_t k = 0; k < 4 * w; ++k) {
+        int &out = expected[static_cast<size_t>((j * 71 + dx) * 4 + k)];
+        out = std::min(out + in[static_cast<size_t>((j * 71 + sx) * 4 + k)], 255);
+      }
+    Made<CEBTransformationCanvas> canvas(kAdd8888);
+    canvas->SetDestination(&destination);
+    canvas->SetSource(&source);
+    canvas->DrawTranslated(sx, 0, w, 2, dx, 0);
+    EXPECT_EQ(Bytes(destination), expected);
+  }
 }
 
 TEST(SurfaceFillCanvas, EnlargingOneColumnOrRowStaysInsideTheSource) {
