@@ -5,6 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kHalfDegToRad = 0.008726646259971648;
@@ -345,15 +349,36 @@ ZnMatrix ZnMatrix::operator/(const double &s) const { return ZnMatrix(*this) /= 
 ZnMatrix &ZnMatrix::operator/=(const double &s) { return *this *= (1.0 / s); }
 
 ZnMatrix ZnMatrix::operator*(const ZnMatrix &other) const {
-  // Every element is written below: no zeroing first.
+  // Every element is written below: no zeroing first. Column c of the
+  // product is a0 b0 + a1 b1 + a2 b2 + a3 b3 (a_k column k of this, b_k
+  // element k of column c of other), summed left to right in both forms.
   ZnMatrix result(Uninitialised{});
   const double *a = m_Matrix;
   const double *b = other.m_Matrix;
+  double *out = result.m_Matrix;
+#if defined(__SSE2__)
+  // Two rows per lane pair: the same products and sums, element by element.
+  const __m128d a0 = _mm_loadu_pd(a), a1 = _mm_loadu_pd(a + 2);
+  const __m128d a4 = _mm_loadu_pd(a + 4), a5 = _mm_loadu_pd(a + 6);
+  const __m128d a8 = _mm_loadu_pd(a + 8), a9 = _mm_loadu_pd(a + 10);
+  const __m128d a12 = _mm_loadu_pd(a + 12), a13 = _mm_loadu_pd(a + 14);
+  for (int c = 0; c < 4; ++c) {
+    const __m128d b0 = _mm_set1_pd(b[4 * c]), b1 = _mm_set1_pd(b[4 * c + 1]);
+    const __m128d b2 = _mm_set1_pd(b[4 * c + 2]), b3 = _mm_set1_pd(b[4 * c + 3]);
+    const __m128d upper = _mm_add_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(a0, b0), _mm_mul_pd(a4, b1)), _mm_mul_pd(a8, b2)), _mm_mul_pd(a12, b3));
+    const __m128d lower = _mm_add_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(a1, b0), _mm_mul_pd(a5, b1)), _mm_mul_pd(a9, b2)), _mm_mul_pd(a13, b3));
+    _mm_storeu_pd(out + 4 * c, upper);
+    _mm_storeu_pd(out + 4 * c + 2, lower);
+  }
+#else
   for (int c = 0; c < 4; ++c) {
     const double b0 = b[4 * c], b1 = b[4 * c + 1], b2 = b[4 * c + 2], b3 = b[4 * c + 3];
     for (int r = 0; r < 4; ++r)
-      result.m_Matrix[4 * c + r] = a[r] * b0 + a[4 + r] * b1 + a[8 + r] * b2 + a[12 + r] * b3;
+      out[4 * c + r] = a[r] * b0 + a[4 + r] * b1 + a[8 + r] * b2 + a[12 + r] * b3;
   }
+#endif
   return result;
 }
 

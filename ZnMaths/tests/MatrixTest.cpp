@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -90,6 +91,36 @@ TEST(Matrix, PostMultiplyingMatchesTheBuilders) {
     ZnMatrix general = General();
     c.apply(general);
     ExpectNear(general, General() * builder);
+  }
+}
+
+TEST(Matrix, ProductIsThePlainSumBitForBit) {
+  // Element (r, c) is a(r,0) b(0,c) + a(r,1) b(1,c) + a(r,2) b(2,c) + a(r,3) b(3,c),
+  // summed left to right, whatever lanes compute it; random operands of
+  // mixed magnitude make any other order or fused step show.
+  std::mt19937_64 random(18);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int round = 0; round < 200; ++round) {
+    double av[16], bv[16];
+    for (int i = 0; i < 16; ++i) {
+      av[i] = std::ldexp(mantissa(random), exponent(random));
+      bv[i] = std::ldexp(mantissa(random), exponent(random));
+    }
+    const ZnMatrix a(av), b(bv);
+    ZnMatrix product = a * b;
+    ZnMatrix assigned(a);
+    assigned *= b;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        // Each product rounded on its own before it is added.
+        volatile double term[4];
+        for (int k = 0; k < 4; ++k)
+          term[k] = av[4 * k + r] * bv[4 * c + k];
+        const double sum = ((term[0] + term[1]) + term[2]) + term[3];
+        EXPECT_EQ(product.GetElement(r, c), sum) << r << ", " << c;
+        EXPECT_EQ(assigned.GetElement(r, c), sum) << r << ", " << c;
+      }
   }
 }
 
