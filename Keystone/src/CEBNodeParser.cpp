@@ -4,11 +4,13 @@
 #include "internal/EBCharClass.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 using ebcharclass::equalsNoCase;
 
@@ -68,6 +70,47 @@ uint64_t toUnsigned(const IntegerText &t, unsigned bits) {
   return t.negative ? (uint64_t(0) - t.magnitude) & max : t.magnitude;
 }
 
+// Short decimals, as the writer gives them ("%g", six digits): at most
+// digits10 digits with no exponent are an integer w below 2^mantissa over
+// 10^k with k small enough that 10^k is exact, and w / 10^k is then one
+// correctly rounded division: the same value as the full conversion. False,
+// touching nothing, for every other text.
+template <class F>
+bool scanShortDecimal(const char *first, const char *last, F &value) {
+  // Only where arithmetic is done in the type itself.
+  if constexpr (FLT_EVAL_METHOD != 0)
+    return false;
+  constexpr int maxDigits = std::numeric_limits<F>::digits10;
+  constexpr int maxExact = std::is_same_v<F, float> ? 10 : 22;
+  static constexpr F powers[] = {F(1e0),  F(1e1),  F(1e2),  F(1e3),  F(1e4),  F(1e5),  F(1e6),  F(1e7),
+                                 F(1e8),  F(1e9),  F(1e10), F(1e11), F(1e12), F(1e13), F(1e14), F(1e15),
+                                 F(1e16), F(1e17), F(1e18), F(1e19), F(1e20), F(1e21), F(1e22)};
+  uint64_t w = 0;
+  int significant = 0;
+  int scale = 0;
+  bool anyDigit = false;
+  const char *p = first;
+  for (; p < last && isDigit(*p); ++p) {
+    anyDigit = true;
+    w = 10 * w + static_cast<uint64_t>(*p - '0');
+    significant += w != 0;
+  }
+  if (p < last && *p == '.') {
+    for (++p; p < last && isDigit(*p); ++p) {
+      anyDigit = true;
+      w = 10 * w + static_cast<uint64_t>(*p - '0');
+      significant += w != 0;
+      ++scale;
+      if (significant > maxDigits || scale > maxExact)
+        return false;
+    }
+  }
+  if (!anyDigit || significant > maxDigits || (p < last && (*p == 'e' || *p == 'E')))
+    return false;
+  value = scale ? static_cast<F>(w) / powers[scale] : static_cast<F>(w);
+  return true;
+}
+
 template <class F>
 bool scanFloat(std::string_view text, F &value) {
   std::size_t i = 0;
@@ -88,6 +131,10 @@ bool scanFloat(std::string_view text, F &value) {
     exponentMark = 'p';
   }
   F parsed{};
+  if (format == std::chars_format::general && scanShortDecimal(first, last, parsed)) {
+    value = negative ? -parsed : parsed;
+    return true;
+  }
   const auto result = std::from_chars(first, last, parsed, format);
   if (result.ec == std::errc::result_out_of_range) {
     // As the C library: infinity when the number is too large, zero when too

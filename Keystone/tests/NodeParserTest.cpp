@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -542,6 +545,59 @@ TEST(NodeParserOpen, FilesAreReadWhole) {
   CEBString s;
   EXPECT_TRUE(p.ReadString("Name", s));
   EXPECT_STREQ(s, "x");
+}
+
+// Short decimals take a quicker way than long ones: every form gives the
+// double and the float that the full conversion gives, bit for bit.
+TEST(NodeParserRead, DecimalsOfEveryLengthReadAsTheFullConversionReadsThem) {
+  std::mt19937_64 random(18);
+  std::vector<std::string> texts = {"0",   "-0",  "0.",     "-.5",         "5.",   "00012.5000",
+                                    "1e5", "1.5E-3", "7e",  "1.2.3", "9007199254740993", "0.1", "-0.0833333",
+                                    "123456789012345", "1234567890123456", "0.1000000000000000000000001",
+                                    "3.4028236e38", "1e-46", "16777217", "0.30000001"};
+  for (int i = 0; i < 3000; ++i) {
+    // Up to 20 digits, the point after any of them or nowhere, a sign now
+    // and then (a list item begins with a digit or a sign).
+    std::string digits = std::to_string(random() % 10);
+    const int more = static_cast<int>(random() % 20);
+    for (int k = 0; k < more; ++k)
+      digits += static_cast<char>('0' + random() % 10);
+    const std::size_t point = 1 + random() % (digits.size() + 1);
+    if (point <= digits.size())
+      digits.insert(point, ".");
+    texts.push_back((random() % 4 == 0 ? "-" : "") + digits);
+  }
+  std::string text = "N { ";
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    text += (i ? ", " : "") + texts[i];
+  text += " }";
+  NodeTextReader r(text);
+  CEBArray<double> doubles;
+  ASSERT_TRUE(r.parser.ReadF64("N", &doubles));
+  NodeTextReader q(text);
+  CEBArray<float> floats;
+  ASSERT_TRUE(q.parser.ReadF32("N", &floats));
+  ASSERT_EQ(doubles.GetSize(), static_cast<int32_t>(texts.size()));
+  ASSERT_EQ(floats.GetSize(), static_cast<int32_t>(texts.size()));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string &t = texts[i];
+    const bool negative = t[0] == '-';
+    double d = 0;
+    float f = 0;
+    // Out of range goes the one way as before (tested above): not compared.
+    const bool dInRange = std::from_chars(t.data() + negative, t.data() + t.size(), d).ec == std::errc();
+    const bool fInRange = std::from_chars(t.data() + negative, t.data() + t.size(), f).ec == std::errc();
+    d = negative ? -d : d;
+    f = negative ? -f : f;
+    const double readD = *doubles[static_cast<int32_t>(i)];
+    const float readF = *floats[static_cast<int32_t>(i)];
+    if (dInRange) {
+      EXPECT_EQ(std::memcmp(&readD, &d, sizeof d), 0) << t << " read as " << readD << ", not " << d;
+    }
+    if (fInRange) {
+      EXPECT_EQ(std::memcmp(&readF, &f, sizeof f), 0) << t << " read as " << readF << ", not " << f;
+    }
+  }
 }
 
 // --- Locale -----------------------------------------------------------------------
