@@ -71,6 +71,7 @@ public:
   bool ReadNodeHeader(CEBString &header);
   // True when the header read equals name ignoring case; consumed either way.
   bool ReadNodeHeader(CEBString &header, const CEBString &name);
+  bool ReadNodeHeader(CEBString &header, const char *name);
   // As ReadNodeHeader, the position always restored.
   bool PeekNodeHeader(CEBString &header);
   bool PeekNodeHeader(CEBString &header, const CEBString &name);
@@ -97,7 +98,9 @@ public:
   // --- Values ----------------------------------------------------------
   // Each family reads one value, a run of count values, or appends to an
   // array while values follow (the values read before a failure stay); the
-  // named forms read the one-line node "name { ... }". Writers take a last
+  // named forms read the one-line node "name { ... }" (a name given as plain
+  // text is compared as it stands, with no string made of it; a null name
+  // reads as empty). Writers take a last
   // flag: ", " follows a value unless it is the last of its node, which is
   // followed by one space; the named forms write "name { ... }" and CR LF.
 
@@ -107,6 +110,9 @@ public:
   bool ReadBOOL(const CEBString &name, bool &value);
   bool ReadBOOL(const CEBString &name, bool *values, uint32_t count);
   bool ReadBOOL(const CEBString &name, CEBArray<bool> *values);
+  bool ReadBOOL(const char *name, bool &value);
+  bool ReadBOOL(const char *name, bool *values, uint32_t count);
+  bool ReadBOOL(const char *name, CEBArray<bool> *values);
 
   // The first character of a string value; no writer produces them.
   bool ReadCHAR(char &value);
@@ -115,6 +121,9 @@ public:
   bool ReadCHAR(const CEBString &name, char &value);
   bool ReadCHAR(const CEBString &name, char *values, uint32_t count);
   bool ReadCHAR(const CEBString &name, CEBArray<char> *values);
+  bool ReadCHAR(const char *name, char &value);
+  bool ReadCHAR(const char *name, char *values, uint32_t count);
+  bool ReadCHAR(const char *name, CEBArray<char> *values);
 
   bool ReadF32(float &value);
   bool ReadF32(float *values, uint32_t count);
@@ -122,6 +131,9 @@ public:
   bool ReadF32(const CEBString &name, float &value);
   bool ReadF32(const CEBString &name, float *values, uint32_t count);
   bool ReadF32(const CEBString &name, CEBArray<float> *values);
+  bool ReadF32(const char *name, float &value);
+  bool ReadF32(const char *name, float *values, uint32_t count);
+  bool ReadF32(const char *name, CEBArray<float> *values);
 
   bool ReadF64(double &value);
   bool ReadF64(double *values, uint32_t count);
@@ -129,6 +141,9 @@ public:
   bool ReadF64(const CEBString &name, double &value);
   bool ReadF64(const CEBString &name, double *values, uint32_t count);
   bool ReadF64(const CEBString &name, CEBArray<double> *values);
+  bool ReadF64(const char *name, double &value);
+  bool ReadF64(const char *name, double *values, uint32_t count);
+  bool ReadF64(const char *name, CEBArray<double> *values);
 
   // Read as a 16-bit number and clamped to -128 ... 127.
   bool ReadS8(int8_t &value);
@@ -137,6 +152,9 @@ public:
   bool ReadS8(const CEBString &name, int8_t &value);
   bool ReadS8(const CEBString &name, int8_t *values, uint32_t count);
   bool ReadS8(const CEBString &name, CEBArray<int8_t> *values);
+  bool ReadS8(const char *name, int8_t &value);
+  bool ReadS8(const char *name, int8_t *values, uint32_t count);
+  bool ReadS8(const char *name, CEBArray<int8_t> *values);
 
   bool ReadS16(int16_t &value);
   bool ReadS16(int16_t *values, uint32_t count);
@@ -144,6 +162,9 @@ public:
   bool ReadS16(const CEBString &name, int16_t &value);
   bool ReadS16(const CEBString &name, int16_t *values, uint32_t count);
   bool ReadS16(const CEBString &name, CEBArray<int16_t> *values);
+  bool ReadS16(const char *name, int16_t &value);
+  bool ReadS16(const char *name, int16_t *values, uint32_t count);
+  bool ReadS16(const char *name, CEBArray<int16_t> *values);
 
   bool ReadS32(int32_t &value);
   bool ReadS32(int32_t *values, uint32_t count);
@@ -151,6 +172,9 @@ public:
   bool ReadS32(const CEBString &name, int32_t &value);
   bool ReadS32(const CEBString &name, int32_t *values, uint32_t count);
   bool ReadS32(const CEBString &name, CEBArray<int32_t> *values);
+  bool ReadS32(const char *name, int32_t &value);
+  bool ReadS32(const char *name, int32_t *values, uint32_t count);
+  bool ReadS32(const char *name, CEBArray<int32_t> *values);
 
   // Read as an unsigned 16-bit number and clamped to at most 255.
   bool ReadU8(uint8_t &value);
@@ -159,6 +183,9 @@ public:
   bool ReadU8(const CEBString &name, uint8_t &value);
   bool ReadU8(const CEBString &name, uint8_t *values, uint32_t count);
   bool ReadU8(const CEBString &name, CEBArray<uint8_t> *values);
+  bool ReadU8(const char *name, uint8_t &value);
+  bool ReadU8(const char *name, uint8_t *values, uint32_t count);
+  bool ReadU8(const char *name, CEBArray<uint8_t> *values);
 
   bool ReadU16(uint16_t &value);
   bool ReadU16(uint16_t *values, uint32_t count);
@@ -166,6 +193,9 @@ public:
   bool ReadU16(const CEBString &name, uint16_t &value);
   bool ReadU16(const CEBString &name, uint16_t *values, uint32_t count);
   bool ReadU16(const CEBString &name, CEBArray<uint16_t> *values);
+  bool ReadU16(const char *name, uint16_t &value);
+  bool ReadU16(const char *name, uint16_t *values, uint32_t count);
+  bool ReadU16(const char *name, CEBArray<uint16_t> *values);
 
   bool ReadU32(uint32_t &value);
   bool ReadU32(uint32_t *values, uint32_t count);
@@ -173,6 +203,9 @@ public:
   bool ReadU32(const CEBString &name, uint32_t &value);
   bool ReadU32(const CEBString &name, uint32_t *values, uint32_t count);
   bool ReadU32(const CEBString &name, CEBArray<uint32_t> *values);
+  bool ReadU32(const char *name, uint32_t &value);
+  bool ReadU32(const char *name, uint32_t *values, uint32_t count);
+  bool ReadU32(const char *name, CEBArray<uint32_t> *values);
 
   bool ReadString(CEBString &value);
   bool ReadString(CEBString *values, uint32_t count);
@@ -180,6 +213,9 @@ public:
   bool ReadString(const CEBString &name, CEBString &value);
   bool ReadString(const CEBString &name, CEBString *values, uint32_t count);
   bool ReadString(const CEBString &name, CEBArray<CEBString> *values);
+  bool ReadString(const char *name, CEBString &value);
+  bool ReadString(const char *name, CEBString *values, uint32_t count);
+  bool ReadString(const char *name, CEBArray<CEBString> *values);
 
   // A string made absolute by the parser's path converter.
   bool ReadPathName(CEBString &value);
@@ -188,6 +224,9 @@ public:
   bool ReadPathName(const CEBString &name, CEBString &value);
   bool ReadPathName(const CEBString &name, CEBString *values, uint32_t count);
   bool ReadPathName(const CEBString &name, CEBArray<CEBString> *values);
+  bool ReadPathName(const char *name, CEBString &value);
+  bool ReadPathName(const char *name, CEBString *values, uint32_t count);
+  bool ReadPathName(const char *name, CEBArray<CEBString> *values);
 
   // "true" or "false", quoted.
   bool WriteBOOL(bool value, bool last);
@@ -284,6 +323,7 @@ public:
   bool ReadData(void *buffer, uint32_t &length);
   bool WriteData(const CEBString &name, const void *bytes, uint32_t length);
   bool ReadData(const CEBString &name, void *buffer, uint32_t &length);
+  bool ReadData(const char *name, void *buffer, uint32_t &length);
 
   // The node "Stream" holding the whole of source (from its start) byte for
   // byte; false when source gives no byte (the node is then left open).
@@ -308,6 +348,10 @@ private:
   // letter case, without making a string of it.
   bool ScanNodeHeader(std::string_view &header);
   bool MatchNodeHeader(std::string_view name);
+  // The text between the double quotes of the string value at the position,
+  // a doubled quote still doubled; consumes it and a comma that ends it. Not
+  // a string: passes over the value and fails.
+  bool ScanString(std::string_view &raw);
   // The trimmed text of the plain value at the position; consumes it and a
   // comma that ends it.
   bool ReadPlainString(const char *&text, uint32_t &length);

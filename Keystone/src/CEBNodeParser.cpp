@@ -21,9 +21,16 @@ constexpr bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c 
 constexpr bool isSpace(char c) { return isWhite(c) || c == '\v' || c == '\f'; }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-CEBString makeString(const char *text, std::size_t length) {
-  return CEBString(std::string_view(text, length));
+// Puts text into the string, in its own buffer when it has one unshared and
+// large enough: the same text as assigning a new string, without making one.
+void assign(CEBString &string, std::string_view text) {
+  const auto n = static_cast<int32_t>(text.size());
+  std::memcpy(string.GetData(n), text.data(), text.size());
+  string.ReleaseData(n);
 }
+
+// A name given as plain text; a null one reads as empty, as an unset string.
+std::string_view nameOf(const char *name) { return name ? std::string_view(name) : std::string_view(); }
 
 // --- Numbers -------------------------------------------------------------
 // Values read the way the C library's scanf conversions read them ("%hd",
@@ -379,7 +386,7 @@ bool CEBNodeParser::ReadNodeHeader(CEBString &header) {
   std::string_view text;
   if (!ScanNodeHeader(text))
     return false;
-  header = makeString(text.data(), text.size());
+  assign(header, text);
   return true;
 }
 
@@ -390,6 +397,10 @@ bool CEBNodeParser::MatchNodeHeader(std::string_view name) {
 
 bool CEBNodeParser::ReadNodeHeader(CEBString &header, const CEBString &name) {
   return ReadNodeHeader(header) && equalsNoCase(header.GetView(), name.GetView());
+}
+
+bool CEBNodeParser::ReadNodeHeader(CEBString &header, const char *name) {
+  return ReadNodeHeader(header) && equalsNoCase(header.GetView(), nameOf(name));
 }
 
 bool CEBNodeParser::PeekNodeHeader(CEBString &header) {
@@ -478,7 +489,7 @@ bool CEBNodeParser::ReadPlainString(const char *&text, uint32_t &length) {
   return true;
 }
 
-bool CEBNodeParser::ReadString(CEBString &value) {
+bool CEBNodeParser::ScanString(std::string_view &raw) {
   if (Peek() != '"') {
     // Not a string: the value is passed over.
     while (m_Position < m_Size && m_pBuffer[m_Position] != ',' && m_pBuffer[m_Position] != '}')
@@ -494,9 +505,20 @@ bool CEBNodeParser::ReadString(CEBString &value) {
     m_Position = start;
     return false;
   }
-  const std::string_view text(m_pBuffer.get() + start, close - start);
+  raw = std::string_view(m_pBuffer.get() + start, close - start);
+  m_Position = close + 1;
+  if (Peek() == ',')
+    ++m_Position;
+  EatWhite();
+  return true;
+}
+
+bool CEBNodeParser::ReadString(CEBString &value) {
+  std::string_view text;
+  if (!ScanString(text))
+    return false;
   if (text.find('"') == std::string_view::npos) {
-    value = CEBString(text);
+    assign(value, text);
   } else {
     std::string plain;
     plain.reserve(text.size());
@@ -505,29 +527,26 @@ bool CEBNodeParser::ReadString(CEBString &value) {
       if (text[i] == '"')
         ++i;
     }
-    value = CEBString(std::string_view(plain));
+    assign(value, plain);
   }
-  m_Position = close + 1;
-  if (Peek() == ',')
-    ++m_Position;
-  EatWhite();
   return true;
 }
 
+// A doubled double quote inside stands for one: a text holding one is
+// neither of the words, and its first character is the quote itself.
 bool CEBNodeParser::ReadBOOL(bool &value) {
-  CEBString text;
-  if (!ReadString(text))
+  std::string_view word;
+  if (!ScanString(word))
     return false;
-  const std::string_view word = text.GetView();
   value = equalsNoCase(word, "yes") || equalsNoCase(word, "on") || equalsNoCase(word, "true");
   return true;
 }
 
 bool CEBNodeParser::ReadCHAR(char &value) {
-  CEBString text;
-  if (!ReadString(text) || text.IsEmpty())
+  std::string_view text;
+  if (!ScanString(text) || text.empty())
     return false;
-  value = text.GetAt(0);
+  value = text[0];
   return true;
 }
 
@@ -692,13 +711,22 @@ bool CEBNodeParser::WriteEmpty(bool last) { return PutValue("*", 1, last); }
   }                                                                                                                 \
   bool CEBNodeParser::Read##F(CEBArray<T> *values) { return readArray<T>(*this, &CEBNodeParser::Read##F, values); } \
   bool CEBNodeParser::Read##F(const CEBString &name, T &value) {                                                    \
-    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(value); });                                                  \
+    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(value); });                       \
   }                                                                                                                 \
   bool CEBNodeParser::Read##F(const CEBString &name, T *values, uint32_t count) {                                   \
-    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(values, count); });                                          \
+    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(values, count); });               \
   }                                                                                                                 \
   bool CEBNodeParser::Read##F(const CEBString &name, CEBArray<T> *values) {                                         \
-    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(values); });                                                 \
+    return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return Read##F(values); });                      \
+  }                                                                                                                 \
+  bool CEBNodeParser::Read##F(const char *name, T &value) {                                                         \
+    return readNamed(*this, MatchNodeHeader(nameOf(name)), [&] { return Read##F(value); });                         \
+  }                                                                                                                 \
+  bool CEBNodeParser::Read##F(const char *name, T *values, uint32_t count) {                                        \
+    return readNamed(*this, MatchNodeHeader(nameOf(name)), [&] { return Read##F(values, count); });                 \
+  }                                                                                                                 \
+  bool CEBNodeParser::Read##F(const char *name, CEBArray<T> *values) {                                              \
+    return readNamed(*this, MatchNodeHeader(nameOf(name)), [&] { return Read##F(values); });                        \
   }
 
 #define EB_WRITE_FAMILY(F, T, Arg)                                                                                  \
@@ -813,6 +841,10 @@ bool CEBNodeParser::WriteData(const CEBString &name, const void *bytes, uint32_t
 
 bool CEBNodeParser::ReadData(const CEBString &name, void *buffer, uint32_t &length) {
   return readNamed(*this, MatchNodeHeader(name.GetView()), [&] { return ReadData(buffer, length); });
+}
+
+bool CEBNodeParser::ReadData(const char *name, void *buffer, uint32_t &length) {
+  return readNamed(*this, MatchNodeHeader(nameOf(name)), [&] { return ReadData(buffer, length); });
 }
 
 // --- Embedded streams ---------------------------------------------------------

@@ -262,6 +262,70 @@ TEST(NodeParserRead, ReadStringOnANumberSkipsTheValueAndItsComma) {
   EXPECT_EQ(c, 'x');
 }
 
+TEST(NodeParserRead, QuotedQuotesAreNeitherWordsNorLostAsFirstCharacter) {
+  NodeTextReader r(R"(B { """true""", "tr""ue" } C { """x" })");
+  bool flags[2] = {true, true};
+  EXPECT_TRUE(r.parser.ReadBOOL("B", flags, 2));
+  EXPECT_FALSE(flags[0]);
+  EXPECT_FALSE(flags[1]);
+  char c = 0;
+  EXPECT_TRUE(r.parser.ReadCHAR("C", c));
+  EXPECT_EQ(c, '"');
+}
+
+TEST(NodeParserRead, StringsReadIntoAnExistingStringLeaveItsSharersAlone) {
+  // The string read into keeps its buffer where it can; a copy that shares
+  // it keeps the old text, and a longer or shorter text replaces it whole.
+  NodeTextReader r(R"(S { "a rather longer text", "short", "" } H { })");
+  ASSERT_TRUE(r.parser.EnterNode());
+  CEBString value("old");
+  const CEBString sharer(value);
+  ASSERT_TRUE(r.parser.ReadString(value));
+  EXPECT_STREQ(value, "a rather longer text");
+  EXPECT_STREQ(sharer, "old");
+  ASSERT_TRUE(r.parser.ReadString(value));
+  EXPECT_STREQ(value, "short");
+  EXPECT_EQ(value.GetLength(), 5);
+  ASSERT_TRUE(r.parser.ReadString(value));
+  EXPECT_TRUE(value.IsEmpty());
+  EXPECT_FALSE(value.IsUnset());
+  ASSERT_TRUE(r.parser.LeaveNode());
+  CEBString header(sharer);
+  EXPECT_TRUE(r.parser.ReadNodeHeader(header, "h"));
+  EXPECT_STREQ(header, "H");
+  EXPECT_STREQ(sharer, "old");
+}
+
+TEST(NodeParserRead, NamesGivenAsStringsOrAsPlainTextMatchAlike) {
+  const char *text = "Keys { 1, 2 }\r\nName { \"n\" }\r\nBlob { 1, #$```# }\r\n";
+  for (const bool plain : {true, false}) {
+    SCOPED_TRACE(plain);
+    NodeTextReader r(text);
+    CEBArray<double> keys;
+    CEBString name;
+    unsigned char blob[1] = {};
+    uint32_t length = 1;
+    if (plain) {
+      EXPECT_FALSE(r.parser.ReadF64(static_cast<const char *>(nullptr), &keys));
+      r.parser.SetPosition(0);
+      EXPECT_TRUE(r.parser.ReadF64("KEYS", &keys));
+      EXPECT_TRUE(r.parser.ReadString("name", name));
+      EXPECT_TRUE(r.parser.ReadData("Blob", blob, length));
+    } else {
+      EXPECT_FALSE(r.parser.ReadF64(CEBString(), &keys));
+      r.parser.SetPosition(0);
+      EXPECT_TRUE(r.parser.ReadF64(CEBString("KEYS"), &keys));
+      EXPECT_TRUE(r.parser.ReadString(CEBString("name"), name));
+      EXPECT_TRUE(r.parser.ReadData(CEBString("Blob"), blob, length));
+    }
+    ASSERT_EQ(keys.GetSize(), 2);
+    EXPECT_EQ(*keys[1], 2.0);
+    EXPECT_STREQ(name, "n");
+    EXPECT_EQ(length, 1u);
+    EXPECT_EQ(blob[0], 16);
+  }
+}
+
 TEST(NodeParserRead, ListsStopAtTheClosingBrace) {
   NodeTextReader r("Name { 1, 2, 3 }\r\nEmpty { }\r\n");
   CEBNodeParser &p = r.parser;
