@@ -1,0 +1,171 @@
+// Writes the program's pictures and manual into the build tree: the splash
+// picture, one shelf icon per tab label of the main window's form, and the
+// manual as a PDF. Run by the build; no display is needed.
+//
+//   ZinkraftDataGen <form.ui> <bin folder>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+
+namespace {
+
+// The labels of the form's tab pages (the "title" attributes), in order.
+QStringList tabLabels(const QString &formPath) {
+  QStringList labels;
+  QFile file(formPath);
+  if (!file.open(QIODevice::ReadOnly))
+    return labels;
+  QXmlStreamReader xml(&file);
+  bool inTitle = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("attribute"))
+      inTitle = xml.attributes().value(QLatin1String("name")) == QLatin1String("title");
+    else if (inTitle && xml.isStartElement() && xml.name() == QLatin1String("string"))
+      labels << xml.readElementText();
+    else if (xml.isEndElement() && xml.name() == QLatin1String("attribute"))
+      inTitle = false;
+  }
+  return xml.hasError() ? QStringList() : labels;
+}
+
+// Saves through a temporary file, so that a failed run leaves no half file.
+bool saveImage(const QImage &image, const QString &path, const char *format) {
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && image.save(&file, format) && file.commit();
+}
+
+QImage splash() {
+  QImage image(480, 280, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient sky(0, 0, 0, image.height());
+  sky.setColorAt(0.0, QColor(32, 44, 92));
+  sky.setColorAt(1.0, QColor(214, 120, 60));
+  painter.fillRect(image.rect(), sky);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 236, 170));
+  painter.drawEllipse(QPointF(370, 96), 44, 44);
+  painter.setPen(Qt::white);
+  QFont title(QStringLiteral("DejaVu Sans"), 34, QFont::Bold);
+  painter.setFont(title);
+  painter.drawText(QRect(0, 120, image.width(), 60), Qt::AlignCenter, QString::fromUtf8("Zinkraft\u00ae 3.0"));
+  painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+  painter.drawText(QRect(0, 186, image.width(), 30), Qt::AlignCenter,
+                   QStringLiteral("2D cartoon animation"));
+  return image;
+}
+
+// A 22 x 22 icon: a rounded tile in a colour of its own with the label's
+// first two letters.
+QImage shelfIcon(const QString &label) {
+  QImage image(22, 22, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const int hue = static_cast<int>(qHash(label) % 360);
+  painter.setPen(QColor::fromHsv(hue, 200, 120));
+  painter.setBrush(QColor::fromHsv(hue, 140, 230));
+  painter.drawRoundedRect(QRectF(1.5, 1.5, 19, 19), 4, 4);
+  painter.setPen(Qt::black);
+  painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 7, QFont::Bold));
+  painter.drawText(image.rect(), Qt::AlignCenter, label.left(2));
+  return image;
+}
+
+const char kManual[] = R"(
+<h1>Zinkraft&reg; 3.0 Manual</h1>
+<p>Zinkraft is an authoring suite for two-dimensional cartoon animation. A scene is a tree of
+nodes (cameras, transform, colour, blend and mask nodes, shaders that put images on geometry,
+sounds); every property can be animated with keyframes.</p>
+<h2>The main window</h2>
+<ul>
+<li><b>Resources</b> (left): the stored resources, the clipboard, the model sheet and the colours.</li>
+<li><b>Scene</b> (centre): the scene view. Its dock can float as a window of its own.</li>
+<li><b>Animation</b> (below the scene): the track view (dope sheet), the curve editor and the
+play control.</li>
+<li><b>Transformations</b> (right): node classes, cameras, geometry, shaders, sketches and
+sounds, and the drawing order of the scene.</li>
+</ul>
+<p>The shelf tabs show icons only; rest the pointer on a tab to read its name. The window's size,
+the division of its panes and a floating scene view are remembered from one run to the next.</p>
+<h2>Commands</h2>
+<table border="1" cellpadding="3">
+<tr><th>Command</th><th>Keys</th></tr>
+<tr><td>New, Open, Close, Save</td><td>Ctrl+N, Ctrl+O, Ctrl+W, Ctrl+S</td></tr>
+<tr><td>Undo, Redo</td><td>Ctrl+Z, Ctrl+Y</td></tr>
+<tr><td>Cut, Copy, Paste, Delete</td><td>Ctrl+X, Ctrl+C, Ctrl+V, Del</td></tr>
+<tr><td>Play or pause, Stop</td><td>Ctrl+Space, Ctrl+.</td></tr>
+<tr><td>Previous and next frame</td><td>Ctrl+Left, Ctrl+Right</td></tr>
+<tr><td>Select group n, store the selection as group n</td><td>Ctrl+n, Ctrl+Alt+n</td></tr>
+<tr><td>Render</td><td>Ctrl+R</td></tr>
+<tr><td>This manual</td><td>F1</td></tr>
+</table>
+<h2>Files</h2>
+<p>Scenes are ".zn2" files; resources ".znr". The four scenes opened last are listed at the end of
+the File menu. Preferences are kept in the user's folder ($XDG_CONFIG_HOME/Zinkraft/).</p>
+<p>Starting the program with a scene file as its argument opens that scene.</p>
+)";
+
+bool manual(const QString &path) {
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setTitle(QStringLiteral("Zinkraft 3.0 Manual"));
+  pdf.setCreator(QStringLiteral("Zinkraft"));
+  pdf.setResolution(96);
+  QTextDocument document;
+  document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+  document.setHtml(QString::fromUtf8(kManual));
+  document.setPageSize(QSizeF(pdf.width(), pdf.height()));
+  QPainter painter;
+  if (!painter.begin(&pdf))
+    return false;
+  document.drawContents(&painter);
+  return painter.end();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 3) {
+    std::fputs("usage: ZinkraftDataGen <form.ui> <bin folder>\n", stderr);
+    return 2;
+  }
+  const QString form = QString::fromLocal8Bit(argv[1]);
+  const QDir bin(QString::fromLocal8Bit(argv[2]));
+  const QStringList labels = tabLabels(form);
+  if (labels.isEmpty()) {
+    std::fprintf(stderr, "No tab labels in [%s]\n", argv[1]);
+    return 1;
+  }
+  if (!bin.mkpath(QStringLiteral("UI")) || !bin.mkpath(QStringLiteral("Doc")))
+    return 1;
+  if (!saveImage(splash(), bin.filePath(QStringLiteral("UI/Splash.png")), "PNG"))
+    return 1;
+  for (const QString &label : labels)
+    if (!saveImage(shelfIcon(label), bin.filePath(QStringLiteral("UI/%1shelf.xpm").arg(label)), "XPM"))
+      return 1;
+  const QString pdfPath = bin.filePath(QStringLiteral("Doc/Zinkraft_Manual_v3.pdf"));
+  const QString temporary = pdfPath + QStringLiteral(".part");
+  if (!manual(temporary)) {
+    QFile::remove(temporary);
+    return 1;
+  }
+  QFile::remove(pdfPath);
+  return QFile::rename(temporary, pdfPath) ? 0 : 1;
+}

@@ -1,0 +1,494 @@
+#include "CMainWnd.h"
+
+#include "OnFileNameChanged.h"
+#include "internal/CDialogText.h"
+#include "internal/FunctionSignal.h"
+#include "internal/ProgramPath.h"
+
+#include "CEBData.h"
+#include "CEBLog.h"
+#include "CEBNodeParser.h"
+#include "CEBRegistry.h"
+#include "CEBRepository.h"
+#include "CEBStringStream.h"
+#include "CUIFormLoader.h"
+#include "CUISelectionGroupMgr.h"
+#include "ZnContext.h"
+#include "ZnHistory.h"
+#include "ZnImage.h"
+#include "ZnInterpolator.h"
+#include "ZnKeyframe.h"
+#include "ZnPlayMgr.h"
+#include "ZnSceneNode.h"
+#include "ZnSelectionMgr.h"
+#include "ZnShader.h"
+#include "ZnTimeMgr.h"
+#include "ZnUpdateLocker.h"
+#include "pxwInput.h"
+#include "pxwWindow.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
+#include <QWhatsThis>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char *kSettingsKey = "MainWindowSettings";
+constexpr const char *kCaption = "Zinkraft\u00ae 3.0";
+constexpr uint32_t kPropertyDialog = 216;
+constexpr uint32_t kAboutDialog = 2061;
+constexpr uint32_t kRenderDialog = 2055;
+constexpr uint32_t kCopyKeyframeTool = 2213;
+constexpr uint32_t kCopyNodeTool = 2214;
+constexpr uint32_t kImageChannel = 1805;
+constexpr uint32_t kPathChannel = 1804;
+
+void trigger(const char *name, uintptr_t data = 0) {
+  if (ZnEventMgr *events = ZnContext::GetEventMgr())
+    events->Trigger(CEBString(name), data);
+}
+
+CEBString recentKey(int n) { return CEBString("LastSceneFile") + static_cast<int32_t>(n); }
+
+QString recentText(int n) {
+  return QStringLiteral("&%1 ").arg(n) + QString::fromUtf8(CEBRegistry::Getstr(recentKey(n)).GetView());
+}
+
+// Lays out every widget of the tree now, parents first, so that splitters
+// know their panes' sizes before the window is first shown.
+void activateLayouts(QWidget *top) {
+  const auto activate = [](QWidget *widget) {
+    if (QLayout *layout = widget->layout())
+      layout->activate();
+    if (auto *splitter = qobject_cast<QSplitter *>(widget))
+      splitter->refresh();
+  };
+  activate(top);
+  for (QWidget *widget : top->findChildren<QWidget *>())
+    activate(widget);
+}
+
+// The wait cursor around a command that may take long.
+class CWaitCursor {
+public:
+  CWaitCursor() { pxwMouseSetCursorFromResource(nullptr, IDC_WAIT); }
+  ~CWaitCursor() { pxwMouseResetCursor(); }
+  CWaitCursor(const CWaitCursor &) = delete;
+  CWaitCursor &operator=(const CWaitCursor &) = delete;
+};
+
+// The value of a one-object channel: the object it holds now.
+CEBFactoryObject *channelObject(ZnUnknown *object, uint32_t logicalId) {
+  ZnInterpolator *channel = object ? object->GetRecord().Find(logicalId) : nullptr;
+  if (!channel || channel->GetOutputDim() != 1 || channel->GetOutputDataSize() != sizeof(void *) ||
+      !channel->GetOutputData())
+    return nullptr;
+  return *static_cast<CEBFactoryObject **>(channel->GetOutputData());
+}
+
+// The path keyed at time 0 in the image's path channel; empty when the
+// channel, its key or a path value is missing.
+CEBString imagePath(ZnImage *image) {
+  ZnInterpolator *channel = image ? image->GetRecord().Find(kPathChannel) : nullptr;
+  if (!channel || channel->GetInputDim() != 1 ||
+      (channel->GetInputType() != CEBData::TypePATHNAME && channel->GetInputType() != CEBData::TypeSTRING))
+    return CEBString();
+  ZnKeyframeItem *item = channel->GetItem(0.0f);
+  ZnKeyframe *key = item ? item->GetO() : nullptr;
+  if (!key || key->GetCount() < 1 || key->GetType() != channel->GetInputType() || !key->GetData())
+    return CEBString();
+  return *static_cast<CEBString *>(key->GetData());
+}
+
+} // namespace
+
+template <class T> T *CMainWnd::FindChild(const char *name) const {
+  T *child = m_pMainWidget ? m_pMainWidget->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+  if (!child)
+    CEBLog::Warning(CEBString("Could not find widget [") + name + "]");
+  return child;
+}
+
+CMainWnd::CMainWnd() = default;
+
+CMainWnd::~CMainWnd() {
+  SaveLayout();
+  DisconnectEventListener();
+}
+
+bool CMainWnd::Init() {
+  SaveLayout();
+  ConnectListeners();
+
+  CUIFormLoader loader;
+  QWidget *form = loader.Load(ProgramPath("UI/Zinkraft3.ui"), this, nullptr);
+  m_pMainWidget = qobject_cast<QMainWindow *>(form);
+  if (!m_pMainWidget) {
+    delete form;
+    std::fputs("Failed to load .ui file\n", stderr);
+    return false;
+  }
+
+  DecorateShelfTabs();
+  if (auto *toolBar = FindChild<QToolBar>("toolBar"))
+    toolBar->addAction(QWhatsThis::createAction(toolBar));
+  // The copy tools add themselves to the window.
+  CEBRepository::CreateInstance(kCopyKeyframeTool, nullptr, 0);
+  CEBRepository::CreateInstance(kCopyNodeTool, nullptr, 0);
+  m_pMainWidget->setContextMenuPolicy(Qt::NoContextMenu);
+  AddRecentFiles();
+  RestoreLayout();
+  pxwWindowSet(static_cast<HWND>(m_pMainWidget->winId()));
+  return true;
+}
+
+void CMainWnd::DecorateShelfTabs() {
+  for (const char *name : {"Resources", "Transformations", "Animation"}) {
+    auto *tabs = FindChild<QTabWidget>(name);
+    if (!tabs)
+      continue;
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QString label = tabs->tabText(i);
+      tabs->setTabToolTip(i, label);
+      tabs->setTabIcon(i, QIcon(QPixmap(ProgramPath("UI/" + label.toStdString() + "shelf.xpm"))));
+      tabs->setTabText(i, QString());
+    }
+  }
+}
+
+void CMainWnd::AddRecentFiles() {
+  auto *menu = FindChild<QMenu>("fileMenu");
+  if (!menu)
+    return;
+  for (int n = 1; n <= m_RecentFileCount; ++n) {
+    QAction *action = menu->addAction(recentText(n));
+    action->setData(m_RecentFileId + n);
+    QPointer<QAction> item(action);
+    CEBRegistry::Connect(recentKey(n), new CFunctionSignal<void *, void *>(reinterpret_cast<uintptr_t>(this),
+                                                                           [item, n](void *, void *) {
+                                                                             if (item)
+                                                                               item->setText(recentText(n));
+                                                                           }));
+  }
+  connect(menu, &QMenu::triggered, this, [this](QAction *action) {
+    bool isId = false;
+    const int id = action->data().toInt(&isId);
+    if (isId)
+      OnMenuItem(id);
+  });
+}
+
+void CMainWnd::RestoreLayout() {
+  auto *hSplitter = FindChild<QSplitter>("MainHSplitter");
+  auto *vSplitter = FindChild<QSplitter>("MainVSplitter");
+  // A value of another type or count is not this program's: it counts as
+  // missing.
+  const bool stored = CEBRegistry::GetType(kSettingsKey) == CEBData::TypeU32 &&
+                      CEBRegistry::GetDim(kSettingsKey) == m_SettingsCount && CEBRegistry::Get(kSettingsKey);
+  if (stored) {
+    std::array<int32_t, m_SettingsCount> v{};
+    const auto *values = static_cast<const uint32_t *>(CEBRegistry::Get(kSettingsKey));
+    for (uint32_t i = 0; i < m_SettingsCount; ++i)
+      v[i] = static_cast<int32_t>(values[i]);
+    m_pMainWidget->resize(v[2], v[3]);
+    m_pMainWidget->move(v[0], v[1]);
+    activateLayouts(m_pMainWidget);
+    if (hSplitter)
+      hSplitter->setSizes({v[4], v[5], v[6]});
+    activateLayouts(m_pMainWidget);
+    if (vSplitter)
+      vSplitter->setSizes({v[7], v[8]});
+    if (v[9] != 0) {
+      if (auto *dock = FindChild<QDockWidget>("ZnxDockSceneView1")) {
+        dock->setFloating(true);
+        dock->move(v[10], v[11]);
+        dock->resize(v[12], v[13]);
+        dock->show();
+      }
+    }
+    return;
+  }
+  activateLayouts(m_pMainWidget);
+  if (hSplitter) {
+    int total = 0;
+    for (int size : hSplitter->sizes())
+      total += size;
+    const int third = total / 3;
+    hSplitter->setSizes({third, total - 2 * third, third});
+  }
+  activateLayouts(m_pMainWidget);
+  if (vSplitter && !vSplitter->sizes().isEmpty()) {
+    const int s = vSplitter->sizes().first();
+    vSplitter->setSizes({s / 2, s - s / 2});
+  }
+}
+
+void CMainWnd::SaveLayout() {
+  DisconnectListeners();
+  if (!m_pMainWidget)
+    return;
+  std::array<uint32_t, m_SettingsCount> values{};
+  const auto put = [&](std::size_t index, int value) { values[index] = static_cast<uint32_t>(value); };
+  put(0, m_pMainWidget->x());
+  put(1, m_pMainWidget->y());
+  put(2, m_pMainWidget->width());
+  put(3, m_pMainWidget->height());
+  if (auto *hSplitter = FindChild<QSplitter>("MainHSplitter")) {
+    const QList<int> sizes = hSplitter->sizes();
+    for (int i = 0; i < 3 && i < sizes.size(); ++i)
+      put(4 + static_cast<std::size_t>(i), sizes[i]);
+  }
+  if (auto *vSplitter = FindChild<QSplitter>("MainVSplitter")) {
+    const QList<int> sizes = vSplitter->sizes();
+    for (int i = 0; i < 2 && i < sizes.size(); ++i)
+      put(7 + static_cast<std::size_t>(i), sizes[i]);
+  }
+  if (auto *dock = FindChild<QDockWidget>("ZnxDockSceneView1")) {
+    put(9, dock->isFloating() ? 1 : 0);
+    put(10, dock->x());
+    put(11, dock->y());
+    put(12, dock->width());
+    put(13, dock->height());
+  }
+  CEBRegistry::SetC(kSettingsKey, CEBData::TypeU32, m_SettingsCount, 3, values.data());
+  delete m_pMainWidget.data();
+  m_pMainWidget = nullptr;
+}
+
+void CMainWnd::ConnectListeners() {
+  if (m_ListenersConnected)
+    return;
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  ZnHistory *history = ZnContext::GetHistory();
+  const auto lockedUpdate = [this](ZnHistoryItem *) {
+    ZnUpdateLocker lock;
+    UpdateScene();
+  };
+  if (history)
+    history->OnRedoConnectSignal(new CFunctionSignal<ZnHistoryItem *>(data, lockedUpdate));
+  if (ZnTimeMgr *time = ZnContext::GetTimeMgr())
+    time->OnChangedConnectSignal(new CFunctionSignal<>(data, [this] { UpdateScene(); }));
+  m_pSetParentSignal =
+      std::make_unique<CFunctionSignal<ZnNode *, ZnNode *>>(data, [this](ZnNode *, ZnNode *) { UpdateScene(); });
+  ZnContext::OnSetParentConnectSignal(static_cast<ZnSetParentSignal *>(m_pSetParentSignal.get()));
+  OnFileNameChangedConnectSignal(new CFunctionSignal<CEBString>(data, [this](CEBString title) {
+    if (m_pMainWidget)
+      m_pMainWidget->setWindowTitle(QString::fromUtf8(kCaption) + QStringLiteral(" - ") +
+                                    QString::fromUtf8(title.GetView()));
+  }));
+  if (history)
+    history->OnUndoConnectSignal(new CFunctionSignal<ZnHistoryItem *>(data, lockedUpdate));
+  m_ListenersConnected = true;
+}
+
+void CMainWnd::DisconnectListeners() {
+  if (!m_ListenersConnected)
+    return;
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  if (ZnHistory *history = ZnContext::GetHistory()) {
+    history->OnRedoDisconnectSignalByData(data);
+    history->OnUndoDisconnectSignalByData(data);
+  }
+  if (ZnTimeMgr *time = ZnContext::GetTimeMgr())
+    time->OnChangedDisconnectSignalByData(data);
+  if (m_pSetParentSignal)
+    ZnContext::OnSetParentDisconnectSignalById(m_pSetParentSignal->GetId());
+  m_pSetParentSignal.reset();
+  OnFileNameChangedDisconnectSignalByData(data);
+  for (int n = 1; n <= m_RecentFileCount; ++n)
+    CEBRegistry::DisconnectByData(recentKey(n), data);
+  m_ListenersConnected = false;
+}
+
+void CMainWnd::ConnectEventListener() {
+  if (m_EventListenerConnected)
+    return;
+  if (ZnEventMgr *events = ZnContext::GetEventMgr())
+    m_EventListenerConnected = events->OnTriggerConnectSignal(new CFunctionSignal<CEBString, uintptr_t>(
+                                   reinterpret_cast<uintptr_t>(this),
+                                   [this](CEBString name, uintptr_t data) { OnEvent(name, data); })) != 0;
+}
+
+void CMainWnd::DisconnectEventListener() {
+  if (!m_EventListenerConnected)
+    return;
+  if (ZnEventMgr *events = ZnContext::GetEventMgr())
+    events->OnTriggerDisconnectSignalByData(reinterpret_cast<uintptr_t>(this));
+  m_EventListenerConnected = false;
+}
+
+void CMainWnd::UpdateScene() {
+  if (ZnSceneNode *scene = ZnContext::GetSceneNode())
+    scene->Update(ZnContext::GetTimeMgr() ? ZnContext::GetTimeMgr()->GetAbs() : 0.0f, 0);
+}
+
+void CMainWnd::OnEvent(const CEBString &name, uintptr_t data) {
+  const auto is = [&name](const char *event) { return name.CompareNoCase(event) == 0; };
+  if (is("About")) {
+    CEBRepository::CreateInstance(kAboutDialog, nullptr, 0);
+  } else if (is("ConfigureNodes")) {
+    ConfigureNodes();
+  } else if (is("ConfigureShaders")) {
+    ConfigureShaders();
+  } else if (is("ConfigureUnknowns")) {
+    ConfigureUnknowns();
+  } else if (is("Cut")) {
+    trigger("Copy", data);
+    trigger("Delete", data);
+  } else if (is("Preferences")) {
+    ShowPreferences();
+  } else if (is("Redo")) {
+    if (ZnHistory *history = ZnContext::GetHistory())
+      history->Redo();
+  } else if (is("Render")) {
+    CEBRepository::CreateInstance(kRenderDialog, nullptr, 0);
+  } else if (is("Undo")) {
+    if (ZnHistory *history = ZnContext::GetHistory())
+      history->Undo();
+  } else if (is("Play")) {
+    if (ZnPlayMgr *player = ZnContext::GetPlayMgr()) {
+      if (player->IsPlaying())
+        player->Pause();
+      else
+        player->Play();
+    }
+  } else if (is("Stop")) {
+    if (ZnPlayMgr *player = ZnContext::GetPlayMgr())
+      player->Stop();
+  } else if (is("Help")) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath("Doc/Zinkraft_Manual_v3.pdf")));
+  } else if (is("EditImages")) {
+    EditImages();
+  }
+}
+
+void CMainWnd::CreateDialog(const CEBString &text) {
+  CEBStringStream stream(text.GetView().data());
+  CEBNodeParser parser;
+  if (!parser.Open(&stream, true, true))
+    return;
+  // The dialog lives as long as its window.
+  CEBRepository::CreateInstance(kPropertyDialog, &parser, 0);
+}
+
+void CMainWnd::ShowPreferences() { CreateDialog(CDialogText::Preferences()); }
+
+void CMainWnd::ConfigureNodes() {
+  CWaitCursor wait;
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  CreateDialog(CDialogText::ConfigureNodes(selection ? selection->GetMultipleNodes() : nullptr));
+}
+
+void CMainWnd::ConfigureShaders() {
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  CreateDialog(CDialogText::ConfigureShaders(selection ? selection->GetMultipleShaders() : nullptr));
+}
+
+void CMainWnd::ConfigureUnknowns() {
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  CreateDialog(CDialogText::ConfigureUnknowns(selection ? selection->GetMultipleUnknowns() : nullptr));
+}
+
+void CMainWnd::EditImages() {
+  constexpr const char *kEditorKey = "ImageEditApplication";
+  const auto isEditor = [](const QString &path) {
+    const QFileInfo file(path);
+    return !path.isEmpty() && file.isFile() && file.isExecutable();
+  };
+  QString editor = QString::fromUtf8(CEBRegistry::Getstr(kEditorKey).GetView());
+  if (!isEditor(editor)) {
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Find image editor"), QString(),
+                                                        QStringLiteral("Applications (*)"));
+    if (!isEditor(chosen))
+      return;
+    CEBRegistry::Setstr(kEditorKey, 3, CEBString(chosen.toUtf8().constData()));
+    editor = QString::fromUtf8(CEBRegistry::Getstr(kEditorKey).GetView());
+  }
+
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  const CEBPtrArray<ZnShader> *shaders = selection ? selection->GetMultipleShaders() : nullptr;
+  QString paths;
+  for (int32_t i = 0; shaders && i < shaders->GetSize(); ++i) {
+    // A shader without an image, or an image without a keyed path, is left out.
+    auto *image = dynamic_cast<ZnImage *>(channelObject(shaders->GetAt(i), kImageChannel));
+    const CEBString path = imagePath(image);
+    if (path.GetLength() == 0)
+      continue;
+    if (!paths.isEmpty())
+      paths += QStringLiteral("; ");
+    paths += QString::fromUtf8(path.GetView());
+  }
+  // One argument, no shell between: the paths need no quoting.
+  if (!paths.isEmpty())
+    QProcess::startDetached(editor, {paths});
+}
+
+void CMainWnd::OnMenuItem(int id) {
+  if (id > m_RecentFileId && id <= m_RecentFileId + m_RecentFileCount)
+    trigger(("LastSceneFile" + std::to_string(id - m_RecentFileId)).c_str());
+}
+
+void CMainWnd::editCopy() { trigger("Copy"); }
+void CMainWnd::editCut() { trigger("Cut"); }
+void CMainWnd::editDelete() { trigger("Delete"); }
+void CMainWnd::editPaste() { trigger("Paste"); }
+void CMainWnd::editRedo() { trigger("Redo"); }
+void CMainWnd::editUndo() { trigger("Undo"); }
+void CMainWnd::fileExit() {
+  // The close request passes through the file handler's closing slot.
+  if (m_pMainWidget)
+    m_pMainWidget->close();
+}
+void CMainWnd::fileClose() { trigger("Scene_Close"); }
+void CMainWnd::fileNew() { trigger("Scene_New"); }
+void CMainWnd::fileOpen() { trigger("Scene_Open"); }
+void CMainWnd::fileOpenResource() { trigger("Resource_Open"); }
+void CMainWnd::fileOpenShader() { trigger("Shader_Open"); }
+void CMainWnd::fileOpenSound() { trigger("Sound_Open"); }
+void CMainWnd::filePreferences() { trigger("Preferences"); }
+void CMainWnd::fileSave() { trigger("Scene_Save"); }
+void CMainWnd::fileSaveAs() { trigger("Scene_SaveAs"); }
+void CMainWnd::fileRender() { trigger("Render"); }
+void CMainWnd::fileImportPalette() { trigger("ImportPalette"); }
+void CMainWnd::fileExportPalette() { trigger("ExportPalette"); }
+void CMainWnd::helpAbout() { trigger("About"); }
+void CMainWnd::helpContents() { trigger("Help"); }
+void CMainWnd::play() { trigger("Play"); }
+void CMainWnd::stop() { trigger("Stop"); }
+void CMainWnd::prevFrame() { trigger("PrevFrame"); }
+void CMainWnd::nextFrame() { trigger("NextFrame"); }
+void CMainWnd::select0() { CUISelectionGroupMgr::SelectGroup(0); }
+void CMainWnd::select1() { CUISelectionGroupMgr::SelectGroup(1); }
+void CMainWnd::select2() { CUISelectionGroupMgr::SelectGroup(2); }
+void CMainWnd::select3() { CUISelectionGroupMgr::SelectGroup(3); }
+void CMainWnd::select4() { CUISelectionGroupMgr::SelectGroup(4); }
+void CMainWnd::select5() { CUISelectionGroupMgr::SelectGroup(5); }
+void CMainWnd::select6() { CUISelectionGroupMgr::SelectGroup(6); }
+void CMainWnd::select7() { CUISelectionGroupMgr::SelectGroup(7); }
+void CMainWnd::select8() { CUISelectionGroupMgr::SelectGroup(8); }
+void CMainWnd::select9() { CUISelectionGroupMgr::SelectGroup(9); }
+void CMainWnd::storeSelect0() { CUISelectionGroupMgr::StoreGroup(0); }
+void CMainWnd::storeSelect1() { CUISelectionGroupMgr::StoreGroup(1); }
+void CMainWnd::storeSelect2() { CUISelectionGroupMgr::StoreGroup(2); }
+void CMainWnd::storeSelect3() { CUISelectionGroupMgr::StoreGroup(3); }
+void CMainWnd::storeSelect4() { CUISelectionGroupMgr::StoreGroup(4); }
+void CMainWnd::storeSelect5() { CUISelectionGroupMgr::StoreGroup(5); }
+void CMainWnd::storeSelect6() { CUISelectionGroupMgr::StoreGroup(6); }
+void CMainWnd::storeSelect7() { CUISelectionGroupMgr::StoreGroup(7); }
+void CMainWnd::storeSelect8() { CUISelectionGroupMgr::StoreGroup(8); }
+void CMainWnd::storeSelect9() { CUISelectionGroupMgr::StoreGroup(9); }

@@ -1,0 +1,198 @@
+#include "ZinkraftMain.h"
+
+#include "CFileHandler.h"
+#include "CMainWnd.h"
+#include "CSplashWnd.h"
+#include "LogPrinter.h"
+#include "internal/ProgramPath.h"
+#include "platform/CKeyStateFilter.h"
+#include "platform/PlatformHooks.h"
+
+#include "CEBFactoryPluginMgr.h"
+#include "CEBPathConverter.h"
+#include "CEBRegistry.h"
+#include "CSoContext.h"
+#include "CUIDragObject.h"
+#include "CUIPixmapCache.h"
+#include "TrellisStart.h"
+#include "ZnContext.h"
+#include "ZnToolMgr.h"
+#include "pxwWindow.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QTranslator>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The printer goes last, whatever way the entry is left, so that every
+// message of the shut-down is printed.
+struct PrinterScope {
+  LogPrinter printer;
+  PrinterScope() { printer.Connect(); }
+  ~PrinterScope() { printer.Disconnect(); }
+};
+
+void registerDefaults() {
+  CEBRegistry::SetDefaultf32("AnimationLength", 10.0f);
+  CEBRegistry::SetDefaultu8("FrameOperations", 0);
+  CEBRegistry::SetDefaultf32("NewSceneFrameRate", 25.0f);
+  CEBRegistry::SetDefaultstr("SceneOpenDirectory", "");
+  CEBRegistry::SetDefaultstr("ShaderOpenDirectory", "");
+  CEBRegistry::SetDefaultstr("SoundOpenDirectory", "");
+  CEBRegistry::SetDefaults32("SurfaceMemorySizeMax", 0);
+  CEBRegistry::SetDefaultstr("ResourceOpenDirectory", "");
+  CEBRegistry::SetDefaultstr("ThemeFile", ebGetComputerPath().RelToAbs(CEBString("UI/DefaultTheme.znt")));
+  for (int n = 1; n <= 4; ++n)
+    CEBRegistry::SetDefaultstr(CEBString("LastSceneFile") + static_cast<int32_t>(n), "");
+}
+
+void loadPlugins(const CEBString &folder) {
+  if (!CEBFactoryPluginMgr::LoadAll(folder, "*.znx"))
+    std::fputs("Failed to load plugins\n", stderr);
+  if (!CEBFactoryPluginMgr::LoadAll(folder + "designer/", "*.so"))
+    std::fputs("Failed to load plugins\n", stderr);
+}
+
+// Qt's translations, then the program's, for the system's language. Qt's
+// own fall back to Qt's folder; a missing file is no error.
+void loadTranslations(QApplication &app, QTranslator &qt, QTranslator &program) {
+  const QString locale = QLocale::system().name();
+  const QString folder = ProgramPath("");
+  if (qt.load(QStringLiteral("qt_") + locale, folder) ||
+      qt.load(QStringLiteral("qt_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    app.installTranslator(&qt);
+  if (program.load(QStringLiteral("zn_") + locale, folder))
+    app.installTranslator(&program);
+}
+
+// Ends the event loop once "Main" has really closed (a refused close leaves
+// it shown).
+class CMainCloseWatcher : public QObject {
+public:
+  explicit CMainCloseWatcher(QMainWindow *main) : m_pMain(main) { main->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == m_pMain && event->type() == QEvent::Close) {
+      QPointer<QMainWindow> main = m_pMain;
+      QTimer::singleShot(0, qApp, [main] {
+        if (!main || !main->isVisible())
+          QCoreApplication::quit();
+      });
+    }
+    return false;
+  }
+
+private:
+  QPointer<QMainWindow> m_pMain;
+};
+
+bool endsWithZn2(const char *argument) {
+  const std::string text(argument);
+  const auto dot = text.rfind('.');
+  return dot != std::string::npos && text.compare(dot + 1, std::string::npos, "zn2") == 0;
+}
+
+} // namespace
+
+int ZinkraftMain(int argc, char **argv) {
+  // Qt runs on X11 with GLX, so that its contexts share with the toolkit's.
+  setenv("QT_QPA_PLATFORM", "xcb", 0);
+  setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (std::string(std::getenv("QT_QPA_PLATFORM")) == "xcb") {
+    std::string display;
+    if (!znplatform::CanOpenDisplay(display)) {
+      std::fprintf(stderr, "Failed to open display [%s]\n", display.c_str());
+      return 1;
+    }
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  PrinterScope printer;
+  trellisInitialize(&argc, &argv);
+  registerDefaults();
+  CEBRegistry::ReadComputer();
+  CEBRegistry::ReadUser();
+  CUIDragObject::SetShader2NodeClassId(2053);
+  CUIDragObject::SetSound2NodeClassId(1830);
+  CUIDragObject::SetColor2NodeClassId(1794);
+  const CEBString pluginFolder = ebGetComputerPath().RelToAbs(CEBString("Plugins/"));
+  loadPlugins(pluginFolder);
+  if (ZnToolMgr *tools = ZnContext::GetToolMgr(); !tools || !tools->Initialize(0, 1024))
+    std::fputs("Failed to initialize tool manager\n", stderr);
+  CUIPixmapCache::Initialize();
+
+  int exitCode = 0;
+  {
+    QApplication app(argc, argv);
+    // Numbers in files never take the user's decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
+    znplatform::InstallQtMessageLog();
+    znplatform::InstallHooks();
+    CKeyStateFilter keyState;
+    QApplication::addLibraryPath(QString::fromUtf8(pluginFolder.GetView()));
+    QTranslator qtTranslator;
+    QTranslator programTranslator;
+    loadTranslations(app, qtTranslator, programTranslator);
+
+    QPointer<CSplashWnd> splash;
+    const QPixmap picture(ProgramPath("UI/Splash.png"));
+    if (!picture.isNull())
+      splash = new CSplashWnd(picture);
+
+    CMainWnd mainWnd;
+    mainWnd.ConnectEventListener();
+    if (!mainWnd.Init()) {
+      std::fputs("Failed to initialize main window\n", stderr);
+      mainWnd.DisconnectEventListener();
+      delete splash.data();
+      znplatform::RemoveHooks();
+      qInstallMessageHandler(nullptr);
+      return 1;
+    }
+    QMainWindow *main = mainWnd.GetMainWidget();
+    CFileHandler &files = CFileHandler::Get();
+    QObject::connect(main, SIGNAL(closing(QCloseEvent *)), &files, SLOT(closing(QCloseEvent *)));
+    CMainCloseWatcher closeWatcher(main);
+    app.setQuitOnLastWindowClosed(false);
+
+    files.NewScene();
+    if (argc > 1 && endsWithZn2(argv[1]))
+      files.LoadSceneFile(argv[1]);
+
+    main->show();
+    // Without a window manager nothing keeps the splash above the window
+    // shown after it.
+    if (splash)
+      splash->raise();
+    QCoreApplication::processEvents();
+    CSoContext::Launch(pxwWindowGet());
+
+    exitCode = QApplication::exec();
+
+    CSoContext::Abort();
+    mainWnd.SaveLayout();
+    CEBRegistry::WriteComputer();
+    CEBRegistry::WriteUser();
+    // The main window's listeners go while the managers they listen to are
+    // still there.
+    mainWnd.DisconnectEventListener();
+    trellisUnInitialize();
+    delete splash.data();
+    znplatform::RemoveHooks();
+    qInstallMessageHandler(nullptr);
+  }
+  return exitCode;
+}
