@@ -36,14 +36,23 @@
 namespace {
 
 // The printer goes last, whatever way the entry is left, so that every
-// message of the shut-down is printed.
+// message of the shut-down is printed; Qt's messages go to the log while it
+// is there.
 struct PrinterScope {
   LogPrinter printer;
-  PrinterScope() { printer.Connect(); }
-  ~PrinterScope() { printer.Disconnect(); }
+  PrinterScope() {
+    printer.Connect();
+    znplatform::InstallQtMessageLog();
+  }
+  ~PrinterScope() {
+    qInstallMessageHandler(nullptr);
+    printer.Disconnect();
+  }
 };
 
-void registerDefaults() {
+} // namespace
+
+void ZinkraftRegisterDefaults() {
   CEBRegistry::SetDefaultf32("AnimationLength", 10.0f);
   CEBRegistry::SetDefaultu8("FrameOperations", 0);
   CEBRegistry::SetDefaultf32("NewSceneFrameRate", 25.0f);
@@ -56,6 +65,16 @@ void registerDefaults() {
   for (int n = 1; n <= 4; ++n)
     CEBRegistry::SetDefaultstr(CEBString("LastSceneFile") + static_cast<int32_t>(n), "");
 }
+
+void ZinkraftSetDragClasses() {
+  // A dropped shader makes an animation cell, a sound a sound node, a colour
+  // a colour node.
+  CUIDragObject::SetShader2NodeClassId(2053);
+  CUIDragObject::SetSound2NodeClassId(1830);
+  CUIDragObject::SetColor2NodeClassId(1794);
+}
+
+namespace {
 
 void loadPlugins(const CEBString &folder) {
   if (!CEBFactoryPluginMgr::LoadAll(folder, "*.znx"))
@@ -122,12 +141,10 @@ int ZinkraftMain(int argc, char **argv) {
 
   PrinterScope printer;
   trellisInitialize(&argc, &argv);
-  registerDefaults();
+  ZinkraftRegisterDefaults();
   CEBRegistry::ReadComputer();
   CEBRegistry::ReadUser();
-  CUIDragObject::SetShader2NodeClassId(2053);
-  CUIDragObject::SetSound2NodeClassId(1830);
-  CUIDragObject::SetColor2NodeClassId(1794);
+  ZinkraftSetDragClasses();
   const CEBString pluginFolder = ebGetComputerPath().RelToAbs(CEBString("Plugins/"));
   loadPlugins(pluginFolder);
   if (ZnToolMgr *tools = ZnContext::GetToolMgr(); !tools || !tools->Initialize(0, 1024))
@@ -139,7 +156,6 @@ int ZinkraftMain(int argc, char **argv) {
     QApplication app(argc, argv);
     // Numbers in files never take the user's decimal comma.
     std::setlocale(LC_NUMERIC, "C");
-    znplatform::InstallQtMessageLog();
     znplatform::InstallHooks();
     CKeyStateFilter keyState;
     QApplication::addLibraryPath(QString::fromUtf8(pluginFolder.GetView()));
@@ -159,7 +175,6 @@ int ZinkraftMain(int argc, char **argv) {
       mainWnd.DisconnectEventListener();
       delete splash.data();
       znplatform::RemoveHooks();
-      qInstallMessageHandler(nullptr);
       return 1;
     }
     QMainWindow *main = mainWnd.GetMainWidget();
@@ -192,7 +207,6 @@ int ZinkraftMain(int argc, char **argv) {
     trellisUnInitialize();
     delete splash.data();
     znplatform::RemoveHooks();
-    qInstallMessageHandler(nullptr);
   }
   return exitCode;
 }

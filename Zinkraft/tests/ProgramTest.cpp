@@ -1,0 +1,226 @@
+// The built program run as a user runs it: on the tests' X display, its
+// splash clicked away, its window closed by the window system's request.
+
+#include "kit/ProgramRun.h"
+#include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using zntest::ProgramResult;
+using zntest::ProgramRun;
+using Seconds = ProgramRun::Seconds;
+
+namespace {
+
+constexpr Seconds kStart{60};
+
+// The user's preference file that a run wrote into the config folder (the
+// only ".znp" there); empty path when none.
+fs::path userPreferences(const zntest::TempDir &config) {
+  const fs::path folder = config.path() / "Zinkraft";
+  if (!fs::is_directory(folder))
+    return {};
+  for (const auto &entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".znp")
+      return entry.path();
+  return {};
+}
+
+// The 16 values of MainWindowSettings in a preference file; empty when the
+// key is missing or not 16 U32 values.
+std::vector<long long> storedSettings(const fs::path &file) {
+  const std::string text = zntest::readFile(file);
+  static const std::regex item(
+      R"re(Name \{ "MainWindowSettings" \}\s*Type \{ "U32", 16 \}\s*Data \{ ([^}]*)\})re");
+  std::smatch match;
+  std::vector<long long> values;
+  if (!std::regex_search(text, match, item))
+    return values;
+  std::string data = match[1];
+  std::regex number(R"(-?\d+)");
+  for (auto it = std::sregex_iterator(data.begin(), data.end(), number); it != std::sregex_iterator(); ++it)
+    values.push_back(std::stoll(it->str()));
+  return values.size() == 16 ? values : std::vector<long long>{};
+}
+
+std::string settingsFile(const std::vector<long long> &values) {
+  std::string data;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    data += (i ? ", " : "") + std::to_string(static_cast<uint32_t>(values[i]));
+  return "Item {\r\n  Name { \"MainWindowSettings\" }\r\n  Type { \"U32\", " + std::to_string(values.size()) +
+         " }\r\n  Data { " + data + " }\r\n}\r\n";
+}
+
+ProgramRun::Environment environmentFor(const zntest::TempDir &config) {
+  return {{"XDG_CONFIG_HOME", config.path().string()}, {"QT_QPA_PLATFORM", "xcb"}};
+}
+
+// Starts the program, clicks its splash away, closes its window and waits
+// for the end.
+ProgramResult runAndClose(const fs::path &program, const zntest::TempDir &config,
+                          const std::vector<std::string> &arguments = {}) {
+  ProgramRun run(program, arguments, environmentFor(config));
+  EXPECT_TRUE(run.started());
+  EXPECT_TRUE(run.clickSplash(kStart)) << "no splash";
+  EXPECT_TRUE(run.closeMain(kStart)) << "no main window";
+  return run.wait(kStart);
+}
+
+// A copy of the program folder (program and libraries; the plug-ins and the
+// data linked), with the given form in place of the real one (none when
+// empty). The program finds its data beside libKeystone.so.
+fs::path copyProgram(const zntest::TempDir &folder, const std::string &form) {
+  const fs::path bin = zntest::binDir();
+  for (const auto &entry : fs::directory_iterator(bin)) {
+    const fs::path name = entry.path().filename();
+    if (entry.is_regular_file() && (name == "Zinkraft" || name.extension() == ".so"))
+      fs::copy_file(entry.path(), folder.path() / name);
+  }
+  fs::create_directory_symlink(bin / "Plugins", folder.path() / "Plugins");
+  fs::create_directory(folder.path() / "UI");
+  for (const auto &entry : fs::directory_iterator(bin / "UI"))
+    if (entry.path().filename() != "Zinkraft3.ui")
+      fs::create_symlink(entry.path(), folder.path() / "UI" / entry.path().filename());
+  if (!form.empty())
+    zntest::writeFile(folder.path() / "UI" / "Zinkraft3.ui", form);
+  return folder.path() / "Zinkraft";
+}
+
+// Standard error without the plug-in manager's complaint about an empty
+// designer folder (the widget plug-in may not be built).
+std::string errorsBesidesPlugins(std::string err) {
+  const std::string line = "Failed to load plugins\n";
+  for (auto at = err.find(line); at != std::string::npos; at = err.find(line))
+    err.erase(at, line.size());
+  return err;
+}
+
+} // namespace
+
+TEST(Program, StartsWithNoSceneAndStoresItsLayoutWhenClosed) {
+  zntest::TempDir config;
+  const ProgramResult result = runAndClose(zntest::binDir() / "Zinkraft", config);
+  ASSERT_TRUE(result.exited) << result.out << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("Plugin ["), std::string::npos) << result.out;
+  if (!fs::exists(zntest::binDir() / "UI" / "Untitled")) {
+    const std::string untitled = "Could not open file [" + (zntest::binDir() / "UI" / "Untitled").string() + "] for loading";
+    EXPECT_NE(result.out.find(untitled), std::string::npos) << result.out;
+  }
+  const std::vector<long long> values = storedSettings(userPreferences(config));
+  ASSERT_EQ(values.size(), 16u) << zntest::readFile(userPreferences(config));
+  // A first start divides the three panes evenly.
+  EXPECT_EQ(values[4], values[6]);
+  EXPECT_LE(values[5] - values[4], 2);
+  EXPECT_EQ(values[9], 0);
+  EXPECT_EQ(values[14], 0);
+  EXPECT_EQ(values[15], 0);
+}
+
+TEST(Program, ARestartRestoresWindowPanesAndAFloatingDock) {
+  zntest::TempDir config;
+  ASSERT_EQ(runAndClose(zntest::binDir() / "Zinkraft", config).exitCode, 0);
+  const fs::path file = userPreferences(config);
+  std::vector<long long> wanted = storedSettings(file);
+  ASSERT_EQ(wanted.size(), 16u);
+  wanted[0] = 24;
+  wanted[1] = 16;
+  wanted[4] += 40;
+  wanted[5] -= 40;
+  wanted[7] += 30;
+  wanted[8] -= 30;
+  wanted[9] = 1;
+  wanted[10] = 200;
+  wanted[11] = 150;
+  wanted[12] = 320;
+  wanted[13] = 240;
+  zntest::writeFile(file, settingsFile(wanted));
+
+  ProgramRun run(zntest::binDir() / "Zinkraft", {}, environmentFor(config));
+  ASSERT_TRUE(run.clickSplash(kStart));
+  int geometry[4] = {};
+  ASSERT_TRUE(run.mainGeometry(geometry));
+  EXPECT_EQ(geometry[0], 24);
+  EXPECT_EQ(geometry[1], 16);
+  EXPECT_EQ(geometry[2], wanted[2]);
+  EXPECT_EQ(geometry[3], wanted[3]);
+  ASSERT_TRUE(run.closeMain(kStart));
+  const ProgramResult result = run.wait(kStart);
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(storedSettings(file), wanted) << zntest::readFile(file);
+}
+
+TEST(Program, SettingsOfAnotherShapeCountAsMissing) {
+  zntest::TempDir config;
+  fs::create_directories(config.path() / "Zinkraft");
+  // A short value under the key: read past its end it would place the
+  // window at random.
+  const std::string user = [] {
+    zntest::TempDir probe;
+    runAndClose(zntest::binDir() / "Zinkraft", probe);
+    return userPreferences(probe).filename().string();
+  }();
+  ASSERT_FALSE(user.empty());
+  zntest::writeFile(config.path() / "Zinkraft" / user, settingsFile({5000, 5000, 3}));
+  const ProgramResult result = runAndClose(zntest::binDir() / "Zinkraft", config);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+}
+
+TEST(Program, WithoutADisplayItSaysSoAndEndsWithOne) {
+  zntest::TempDir config;
+  ProgramRun run(zntest::binDir() / "Zinkraft", {}, {{"XDG_CONFIG_HOME", config.path().string()}, {"DISPLAY", ""},
+                                                     {"QT_QPA_PLATFORM", ""}});
+  const ProgramResult result = run.wait(kStart);
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Failed to open display []\n");
+  EXPECT_FALSE(fs::exists(config.path() / "Zinkraft"));
+}
+
+TEST(Program, WithoutItsFormItSaysSoAndEndsWithOneWritingNoPreferences) {
+  zntest::TempDir folder, config;
+  const fs::path program = copyProgram(folder, "");
+  ProgramRun run(program, {}, environmentFor(config));
+  const ProgramResult result = run.wait(kStart);
+  ASSERT_TRUE(result.exited) << result.out << result.err;
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(errorsBesidesPlugins(result.err), "Failed to load .ui file\nFailed to initialize main window\n");
+  EXPECT_FALSE(fs::exists(config.path() / "Zinkraft"));
+  EXPECT_FALSE(fs::exists(folder.path() / "computer.znp"));
+}
+
+TEST(Program, AFormMissingSomeWidgetsNamesThemAndStillRuns) {
+  zntest::TempDir folder, config;
+  std::string form = zntest::readFile(zntest::binDir() / "UI" / "Zinkraft3.ui");
+  for (const std::string name : {"\"Animation\"", "\"MainVSplitter\"", "\"fileMenu\""}) {
+    const auto at = form.find("name=" + name);
+    ASSERT_NE(at, std::string::npos) << name;
+    form.replace(at, 5 + name.size(), "name=\"Renamed" + name.substr(1));
+  }
+  const ProgramResult result = runAndClose(copyProgram(folder, form), config);
+  ASSERT_TRUE(result.exited) << result.out << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  for (const char *name : {"Animation", "MainVSplitter", "fileMenu"})
+    EXPECT_NE(result.out.find(std::string("Could not find widget [") + name + "]"), std::string::npos) << name;
+}
+
+TEST(Program, OnlyALowerCaseZn2ArgumentIsOpened) {
+  zntest::TempDir config, files;
+  const std::string upper = (files.path() / "walk.ZN2").string();
+  const std::string lower = (files.path() / "walk.zn2").string();
+  const ProgramResult ignored = runAndClose(zntest::binDir() / "Zinkraft", config, {upper});
+  EXPECT_EQ(ignored.exitCode, 0);
+  EXPECT_EQ(ignored.out.find(upper), std::string::npos) << ignored.out;
+  const ProgramResult opened = runAndClose(zntest::binDir() / "Zinkraft", config, {lower});
+  EXPECT_EQ(opened.exitCode, 0);
+  EXPECT_NE(opened.out.find("Could not open file [" + lower + "] for loading"), std::string::npos) << opened.out;
+}
