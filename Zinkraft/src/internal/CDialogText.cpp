@@ -42,6 +42,9 @@ std::string streamText(CEBStream *stream) {
   const int32_t read = stream->Read(text.data(), size);
   stream->SetPosition(position);
   text.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+  // A text stream may hold its terminating zero.
+  if (const auto end = text.find('\0'); end != std::string::npos)
+    text.erase(end);
   return text;
 }
 

@@ -1,0 +1,416 @@
+// The main window controller on the real form, with the UI kernel, the
+// kernel and its standard plug-in: commands become named events, the shelf
+// tabs show icons, the recent files follow their keys, the layout is stored
+// and restored, and the configure command describes its dialog.
+
+#include "CFileHandler.h"
+#include "CMainWnd.h"
+#include "ZinkraftMain.h"
+#include "internal/CDialogText.h"
+
+#include "kit/LogCapture.h"
+#include "kit/PluginKit.h"
+#include "kit/QtApp.h"
+#include "kit/TempDir.h"
+
+#include "CEBData.h"
+#include "CEBFactory.h"
+#include "CEBNodeParser.h"
+#include "CEBRegistry.h"
+#include "CEBRepository.h"
+#include "CEBRepositoryEntry.h"
+#include "CEBStringStream.h"
+#include "TrellisStart.h"
+#include "ZnContext.h"
+#include "ZnNode.h"
+#include "ZnPlayMgr.h"
+#include "ZnSelectionMgr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kTransformNode = 1795;
+constexpr uint32_t kOwnSheetOfTransformNode = 0x2000000 | kTransformNode;
+
+// What the stand-in property dialog read from its description.
+struct DialogRecord {
+  std::string name, caption;
+  uint32_t flags = 0;
+  std::vector<std::pair<std::string, std::string>> sheets; // class, edited object's name
+};
+std::vector<DialogRecord> g_Dialogs;
+
+// Stands in for the property dialog (class 216): reads the description
+// as the real one does and records it; it shows nothing and is released.
+class RecordingDialog : public CEBFactoryObject {
+public:
+  uint32_t GetClassId() override { return 216; }
+  bool OnRead(CEBNodeParser &parser, uint32_t) override {
+    DialogRecord record;
+    CEBString text, header;
+    if (!parser.ReadString("Name", text))
+      return false;
+    record.name = text.GetView();
+    if (!parser.ReadString("Caption", text) || !parser.ReadU32("Flags", record.flags))
+      return false;
+    record.caption = text.GetView();
+    if (!parser.ReadNodeHeader(header, "UIComponents") || !parser.EnterNode())
+      return false;
+    while (parser.GetType() == CEBNodeParser::TypeNode) {
+      CEBString sheet, key, object;
+      if (!parser.ReadNodeHeader(sheet) || !parser.EnterNode() || !parser.ReadString("Name", text))
+        return false;
+      if (parser.GetType() == CEBNodeParser::TypeNode && (!parser.PeekNodeHeader(key) || !parser.ReadString(key, object)))
+        return false;
+      if (!parser.LeaveNode())
+        return false;
+      record.sheets.emplace_back(std::string(sheet.GetView()), std::string(object.GetView()));
+    }
+    parser.LeaveNode();
+    g_Dialogs.push_back(record);
+    return false;
+  }
+};
+
+class TestFactory : public CEBFactory {
+public:
+  CEBFactoryObject *CreateObject(uint32_t classId) override {
+    if (classId != 216)
+      return nullptr;
+    auto *dialog = new RecordingDialog;
+    dialog->AddRef();
+    return dialog;
+  }
+  bool RegisterEntries() override {
+    const auto add = [this](uint32_t id, const char *name, std::vector<uint32_t> chain, CEBStream *defaults) {
+      auto *entry = new CEBRepositoryEntry(id, name, name, "", defaults);
+      for (uint32_t ancestor : chain)
+        *entry << ancestor;
+      return ebRegisterEntry(this, entry);
+    };
+    static CEBStringStream preferenceDefaults("Name { \"\" } ");
+    bool ok = add(216, "ZnxPropertyDialog", {100, 100, 216}, nullptr);
+    ok = add(218, "ZnxRecordSheet", {100, 100, 102, 218}, nullptr) && ok;
+    ok = add(kOwnSheetOfTransformNode, "TestTransformSheet", {100, 100, 102, kOwnSheetOfTransformNode}, nullptr) && ok;
+    ok = add(0x7f0001, "TestPreferenceSheet", {100, 100, 102, 2208, 0x7f0001}, &preferenceDefaults) && ok;
+    return ok;
+  }
+};
+
+// A fake outside program that writes its arguments, one a line, to a file.
+fs::path fakeProgram(const zntest::TempDir &dir, const std::string &name, const fs::path &record) {
+  const fs::path path = dir.write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                            record.string() + ".part\"\nmv \"" + record.string() + ".part\" \"" +
+                                            record.string() + "\"\n");
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
+std::string waitForFile(const fs::path &path) {
+  for (int i = 0; i < 500 && !fs::exists(path); ++i)
+    QTest::qWait(10);
+  return zntest::readFile(path);
+}
+
+class Environment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    // The help document is opened through xdg-open found on the PATH; ours
+    // records its argument.
+    setenv("PATH", (m_Tools.path().string() + ":" + std::getenv("PATH")).c_str(), 1);
+    fakeProgram(m_Tools, "xdg-open", m_Tools.file("xdg-open.args"));
+    zntest::qtApp();
+    trellisInitialize(nullptr, nullptr);
+    ZinkraftRegisterDefaults();
+    CEBFactory *factory = nullptr;
+    ASSERT_TRUE(ebCreateFactory<TestFactory>(&factory));
+    factory->RegisterEntries();
+    factory->Release();
+    ASSERT_TRUE(zntest::loadPlugin("ZnKernel_Basics"));
+  }
+  void TearDown() override { trellisUnInitialize(); }
+
+  static inline zntest::TempDir m_Tools;
+};
+
+[[maybe_unused]] ::testing::Environment *const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new Environment);
+
+// Events triggered while it lives, in order.
+class EventRecorder {
+public:
+  EventRecorder() {
+    ZnContext::GetEventMgr()->OnTriggerConnectSignal(new Signal(this));
+  }
+  ~EventRecorder() { ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(reinterpret_cast<uintptr_t>(this)); }
+  std::vector<std::pair<std::string, uintptr_t>> events;
+
+private:
+  struct Signal : ZnEventSignal {
+    explicit Signal(EventRecorder *owner) : ZnEventSignal(reinterpret_cast<uintptr_t>(owner)), m_pOwner(owner) {}
+    void Emit(CEBString name, uintptr_t data) override { m_pOwner->events.emplace_back(name.GetView(), data); }
+    EventRecorder *m_pOwner;
+  };
+};
+
+class MainWnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CEBRegistry::Clear("MainWindowSettings", 3);
+    ASSERT_TRUE(wnd.Init()) << log.all();
+    wnd.ConnectEventListener();
+    main = wnd.GetMainWidget();
+  }
+  template <class T> T *child(const char *name) { return main->findChild<T *>(QString::fromLatin1(name)); }
+
+  zntest::LogCapture log;
+  CMainWnd wnd;
+  QMainWindow *main = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWnd, TheFormHoldsEveryWidgetThatTheProgramAndTheViewsLookFor) {
+  EXPECT_EQ(main->objectName(), "Main");
+  for (const char *name :
+       {"Resources", "Transformations", "Animation", "toolBar", "fileMenu", "MainHSplitter", "MainVSplitter",
+        "ZnxDockSceneView1", "ResourceShelf", "ClipboardShelf", "ModelSheet", "ColorShelf", "SceneTree", "NodeShelf",
+        "CameraShelf", "GroupShelfBox", "Common", "ShaderShelf", "SketchShelf", "SoundShelf", "SortView", "TrackView",
+        "scrollBar1", "scrollBar3", "SplineView", "Property", "Channel", "NameLabel", "StatusLabel", "ZnxVZoomBar1",
+        "ZnxHZoomBar2", "PlayControl"})
+    EXPECT_NE(child<QObject>(name), nullptr) << name;
+  EXPECT_FALSE(log.contains("Could not find widget")) << log.all();
+  EXPECT_EQ(child<QSplitter>("MainHSplitter")->count(), 3);
+  EXPECT_EQ(child<QSplitter>("MainVSplitter")->count(), 2);
+  EXPECT_EQ(child<QObject>("ResourceShelf")->property("resourcetype").toString(), "High Level Resources");
+  EXPECT_EQ(child<QObject>("ClipboardShelf")->property("resourcetype").toString(), "Clipboard");
+  // The views find their siblings through their parent.
+  for (const char *name : {"scrollBar1", "scrollBar3"})
+    EXPECT_EQ(child<QWidget>(name)->parent(), child<QWidget>("TrackView")->parent()) << name;
+  for (const char *name : {"Property", "Channel", "NameLabel", "StatusLabel", "ZnxVZoomBar1", "ZnxHZoomBar2"})
+    EXPECT_EQ(child<QWidget>(name)->parent(), child<QWidget>("SplineView")->parent()) << name;
+}
+
+TEST_F(MainWnd, ShelfTabsShowIconsWithTheLabelAsToolTip) {
+  int tabs = 0;
+  for (const char *name : {"Resources", "Transformations", "Animation"}) {
+    auto *widget = child<QTabWidget>(name);
+    ASSERT_NE(widget, nullptr) << name;
+    for (int i = 0; i < widget->count(); ++i, ++tabs) {
+      EXPECT_TRUE(widget->tabText(i).isEmpty()) << name << i;
+      EXPECT_FALSE(widget->tabToolTip(i).isEmpty()) << name << i;
+      EXPECT_FALSE(widget->tabIcon(i).isNull()) << widget->tabToolTip(i).toStdString();
+    }
+  }
+  EXPECT_GT(tabs, 3);
+  EXPECT_EQ(child<QTabWidget>("Transformations")->tabToolTip(5), "Sounds");
+}
+
+TEST_F(MainWnd, EachCommandSlotTriggersItsEventWithDataZero) {
+  const std::vector<std::pair<const char *, const char *>> table = {
+      {"editCopy", "Copy"},           {"editCut", "Cut"},
+      {"editDelete", "Delete"},       {"editPaste", "Paste"},
+      {"editRedo", "Redo"},           {"editUndo", "Undo"},
+      {"fileClose", "Scene_Close"},   {"fileNew", "Scene_New"},
+      {"fileOpen", "Scene_Open"},     {"fileOpenResource", "Resource_Open"},
+      {"fileOpenShader", "Shader_Open"}, {"fileOpenSound", "Sound_Open"},
+      {"fileSave", "Scene_Save"},     {"fileSaveAs", "Scene_SaveAs"},
+      {"fileImportPalette", "ImportPalette"}, {"fileExportPalette", "ExportPalette"},
+      {"play", "Play"},               {"stop", "Stop"},
+      {"prevFrame", "PrevFrame"},     {"nextFrame", "NextFrame"},
+      {"filePreferences", "Preferences"}, {"helpAbout", "About"},
+      {"fileRender", "Render"}};
+  for (const auto &[slot, event] : table) {
+    EventRecorder recorder;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&wnd, slot)) << slot;
+    // The main window's own listener may trigger further events first.
+    EXPECT_NE(std::find(recorder.events.begin(), recorder.events.end(), std::make_pair(std::string(event), uintptr_t{0})),
+              recorder.events.end())
+        << slot;
+  }
+  ZnContext::GetPlayMgr()->Stop();
+}
+
+TEST_F(MainWnd, TheFormsActionsReachTheSlots) {
+  EventRecorder recorder;
+  auto *action = child<QAction>("fileNewAction");
+  ASSERT_NE(action, nullptr);
+  action->trigger();
+  ASSERT_FALSE(recorder.events.empty());
+  EXPECT_EQ(recorder.events.front().first, "Scene_New");
+}
+
+TEST_F(MainWnd, CutIsCopyThenDeleteWithTheSameData) {
+  EventRecorder recorder;
+  ZnContext::GetEventMgr()->Trigger("cut", 7);
+  // The main window listens before the recorder: the events it triggers
+  // reach the recorder first.
+  const std::vector<std::pair<std::string, uintptr_t>> expected = {{"Copy", 7}, {"Delete", 7}, {"cut", 7}};
+  EXPECT_EQ(recorder.events, expected);
+}
+
+TEST_F(MainWnd, PlayWhilePlayingPauses) {
+  ZnPlayMgr *player = ZnContext::GetPlayMgr();
+  player->Stop();
+  wnd.play();
+  EXPECT_TRUE(player->IsPlaying());
+  wnd.play();
+  EXPECT_TRUE(player->IsPaused());
+  wnd.play();
+  EXPECT_TRUE(player->IsPlaying());
+  wnd.stop();
+  EXPECT_TRUE(player->IsStopped());
+}
+
+TEST_F(MainWnd, ConfigureWithNothingSelectedDescribesADialogWithoutSheets) {
+  ZnContext::GetSelectionMgr()->UnSelectNodes();
+  g_Dialogs.clear();
+  ZnContext::GetEventMgr()->Trigger("ConfigureNodes", 0);
+  ASSERT_EQ(g_Dialogs.size(), 1u);
+  EXPECT_EQ(g_Dialogs[0].name, "Configure dialog");
+  EXPECT_EQ(g_Dialogs[0].caption, "Configure");
+  EXPECT_EQ(g_Dialogs[0].flags, 1u);
+  EXPECT_TRUE(g_Dialogs[0].sheets.empty());
+  EXPECT_EQ(std::string(CDialogText::ConfigureNodes(ZnContext::GetSelectionMgr()->GetMultipleNodes()).GetView()),
+            "Name { \"Configure dialog\" } Caption { \"Configure\" } Flags { 1 } UIComponents {  }");
+}
+
+TEST_F(MainWnd, ConfigureListsASheetPerSelectedNodeAndNamesSurviveQuotesAndBraces) {
+  zntest::Made<ZnNode> plain(1800), own(kTransformNode);
+  ASSERT_TRUE(plain && own);
+  plain->SetName("Box");
+  own->SetName("a\"b, }c");
+  CEBPtrArray<ZnNode> nodes;
+  nodes.AddLast(plain.get());
+  nodes.AddLast(own.get());
+  EXPECT_EQ(std::string(CDialogText::ConfigureNodes(&nodes).GetView()),
+            "Name { \"Configure dialog\" } Caption { \"Configure\" } Flags { 1 } UIComponents { "
+            "ZnxRecordSheet {Name { \"\" } Node { \"Box\" } } "
+            "TestTransformSheet {Name { \"\" } Node { \"a\"\"b, }c\" } }  }");
+
+  ZnContext::GetSelectionMgr()->ReplaceNodes(&nodes);
+  g_Dialogs.clear();
+  ZnContext::GetEventMgr()->Trigger("ConfigureNodes", 0);
+  ZnContext::GetSelectionMgr()->UnSelectNodes();
+  ASSERT_EQ(g_Dialogs.size(), 1u);
+  const std::vector<std::pair<std::string, std::string>> sheets = {{"ZnxRecordSheet", "Box"},
+                                                                   {"TestTransformSheet", "a\"b, }c"}};
+  EXPECT_EQ(g_Dialogs[0].sheets, sheets);
+}
+
+TEST_F(MainWnd, PreferencesListEveryPreferenceSheetWithItsDefaults) {
+  EXPECT_EQ(std::string(CDialogText::Preferences().GetView()),
+            "Name { \"Preference dialog\" } Caption { \"Preferences\" } Flags { 0 } UIComponents { "
+            "TestPreferenceSheet {Name { \"\" } }  }");
+  g_Dialogs.clear();
+  wnd.filePreferences();
+  ASSERT_EQ(g_Dialogs.size(), 1u);
+  EXPECT_EQ(g_Dialogs[0].flags, 0u);
+  const std::vector<std::pair<std::string, std::string>> sheets = {{"TestPreferenceSheet", ""}};
+  EXPECT_EQ(g_Dialogs[0].sheets, sheets);
+}
+
+TEST_F(MainWnd, RecentFileItemsFollowTheirKeysAndOpenThem) {
+  CEBRegistry::Setstr("LastSceneFile2", 3, "/scenes/walk.zn2");
+  CEBRegistry::Setstr("LastSceneFile3", 3, "");
+  QAction *items[5] = {};
+  for (QAction *action : child<QMenu>("fileMenu")->actions())
+    if (const int id = action->data().toInt(); id > 4400 && id <= 4404)
+      items[id - 4400] = action;
+  ASSERT_TRUE(items[1] && items[2] && items[3] && items[4]);
+  EXPECT_EQ(items[2]->text(), "&2 /scenes/walk.zn2");
+  EXPECT_EQ(items[3]->text(), "&3 ");
+  CEBRegistry::Setstr("LastSceneFile3", 3, "/scenes/run.zn2");
+  EXPECT_EQ(items[3]->text(), "&3 /scenes/run.zn2");
+
+  EventRecorder recorder;
+  items[2]->trigger();
+  ASSERT_FALSE(recorder.events.empty());
+  EXPECT_EQ(recorder.events.front(), std::make_pair(std::string("LastSceneFile2"), uintptr_t{0}));
+  CEBRegistry::Clear("LastSceneFile2", 3);
+  CEBRegistry::Clear("LastSceneFile3", 3);
+}
+
+TEST_F(MainWnd, TheCaptionCarriesTheScenesTitle) {
+  CFileHandler::Get().SetFileName("/scenes/walk.cycle.zn2");
+  EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Zinkraft\u00ae 3.0 - walk.cycle"));
+  CFileHandler::Get().SetFileName("");
+}
+
+TEST_F(MainWnd, HelpOpensTheManualOfTheProgramFolder) {
+  const fs::path record = Environment::m_Tools.file("xdg-open.args");
+  fs::remove(record);
+  ZnContext::GetEventMgr()->Trigger("Help", 0);
+  const std::string argument = waitForFile(record);
+  EXPECT_NE(argument.find((zntest::binDir() / "Doc" / "Zinkraft_Manual_v3.pdf").string()), std::string::npos)
+      << argument;
+  EXPECT_TRUE(fs::exists(zntest::binDir() / "Doc" / "Zinkraft_Manual_v3.pdf"));
+}
+
+TEST_F(MainWnd, AFirstLayoutDividesThePanesAndAStoredOneComesBack) {
+  const QList<int> h = child<QSplitter>("MainHSplitter")->sizes();
+  ASSERT_EQ(h.size(), 3);
+  EXPECT_EQ(h[0], h[2]);
+  EXPECT_LE(h[1] - h[0], 2);
+
+  child<QSplitter>("MainHSplitter")->setSizes({h[0] + 30, h[1] - 30, h[2]});
+  auto *dock = child<QDockWidget>("ZnxDockSceneView1");
+  dock->setFloating(true);
+  dock->move(210, 160);
+  dock->resize(300, 200);
+  wnd.SaveLayout();
+  EXPECT_EQ(wnd.GetMainWidget(), nullptr);
+  ASSERT_EQ(CEBRegistry::GetType("MainWindowSettings"), uint32_t{CEBData::TypeU32});
+  ASSERT_EQ(CEBRegistry::GetDim("MainWindowSettings"), 16u);
+  const auto *values = static_cast<const uint32_t *>(CEBRegistry::Get("MainWindowSettings"));
+  EXPECT_EQ(values[4], static_cast<uint32_t>(h[0] + 30));
+  EXPECT_EQ(values[9], 1u);
+  EXPECT_EQ(values[12], 300u);
+  EXPECT_EQ(values[14], 0u);
+
+  ASSERT_TRUE(wnd.Init());
+  main = wnd.GetMainWidget();
+  EXPECT_EQ(child<QSplitter>("MainHSplitter")->sizes()[0], h[0] + 30);
+  dock = child<QDockWidget>("ZnxDockSceneView1");
+  EXPECT_TRUE(dock->isFloating());
+  EXPECT_EQ(dock->pos(), QPoint(210, 160));
+  EXPECT_EQ(dock->size(), QSize(300, 200));
+}
+
+TEST(Defaults, TheProgramsDefaultsAreRegisteredWithTheirTypes) {
+  const std::vector<std::pair<const char *, uint32_t>> keys = {
+      {"AnimationLength", CEBData::TypeF32},       {"FrameOperations", CEBData::TypeU8},
+      {"NewSceneFrameRate", CEBData::TypeF32},     {"SceneOpenDirectory", CEBData::TypeSTRING},
+      {"ShaderOpenDirectory", CEBData::TypeSTRING}, {"SoundOpenDirectory", CEBData::TypeSTRING},
+      {"SurfaceMemorySizeMax", CEBData::TypeS32},  {"ResourceOpenDirectory", CEBData::TypeSTRING},
+      {"ThemeFile", CEBData::TypeSTRING},          {"LastSceneFile1", CEBData::TypeSTRING},
+      {"LastSceneFile2", CEBData::TypeSTRING},     {"LastSceneFile3", CEBData::TypeSTRING},
+      {"LastSceneFile4", CEBData::TypeSTRING}};
+  for (const auto &[key, type] : keys)
+    EXPECT_EQ(CEBRegistry::GetType(key), type) << key;
+  EXPECT_EQ(CEBRegistry::Getf32("AnimationLength"), 10.0f);
+  EXPECT_EQ(CEBRegistry::Getf32("NewSceneFrameRate"), 25.0f);
+  EXPECT_EQ(std::string(CEBRegistry::Getstr("ThemeFile").GetView()),
+            (zntest::binDir() / "UI" / "DefaultTheme.znt").string());
+}
