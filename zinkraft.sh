@@ -6,8 +6,4 @@ cd "$(dirname "$0")"
 zn_install_missing
 zn_build
 
-if [[ -x build/bin/Zinkraft ]]; then
-  export QT_XCB_GL_INTEGRATION=xcb_glx
-  exec build/bin/Zinkraft "$@"
-fi
-echo "Built the libraries in build/bin/; the program itself is not built yet."
+exec build/bin/Zinkraft "$@"
