@@ -12,10 +12,7 @@
 #include "CEBRepository.h"
 #include "CEBStringStream.h"
 #include "CUIFormLoader.h"
-#if __has_include("CUISelectionGroupMgr.h")
 #include "CUISelectionGroupMgr.h"
-#define ZN_HAS_SELECTION_GROUPS 1
-#endif
 #include "ZnContext.h"
 #include "ZnHistory.h"
 #include "ZnImage.h"
@@ -64,22 +61,6 @@ constexpr uint32_t kPathChannel = 1804;
 void trigger(const char *name, uintptr_t data = 0) {
   if (ZnEventMgr *events = ZnContext::GetEventMgr())
     events->Trigger(CEBString(name), data);
-}
-
-void selectGroup(uint32_t n) {
-#ifdef ZN_HAS_SELECTION_GROUPS
-  CUISelectionGroupMgr::SelectGroup(n);
-#else
-  (void)n;
-#endif
-}
-
-void storeGroup(uint32_t n) {
-#ifdef ZN_HAS_SELECTION_GROUPS
-  CUISelectionGroupMgr::StoreGroup(n);
-#else
-  (void)n;
-#endif
 }
 
 CEBString recentKey(int n) { return CEBString("LastSceneFile") + static_cast<int32_t>(n); }
@@ -491,23 +472,23 @@ void CMainWnd::play() { trigger("Play"); }
 void CMainWnd::stop() { trigger("Stop"); }
 void CMainWnd::prevFrame() { trigger("PrevFrame"); }
 void CMainWnd::nextFrame() { trigger("NextFrame"); }
-void CMainWnd::select0() { selectGroup(0); }
-void CMainWnd::select1() { selectGroup(1); }
-void CMainWnd::select2() { selectGroup(2); }
-void CMainWnd::select3() { selectGroup(3); }
-void CMainWnd::select4() { selectGroup(4); }
-void CMainWnd::select5() { selectGroup(5); }
-void CMainWnd::select6() { selectGroup(6); }
-void CMainWnd::select7() { selectGroup(7); }
-void CMainWnd::select8() { selectGroup(8); }
-void CMainWnd::select9() { selectGroup(9); }
-void CMainWnd::storeSelect0() { storeGroup(0); }
-void CMainWnd::storeSelect1() { storeGroup(1); }
-void CMainWnd::storeSelect2() { storeGroup(2); }
-void CMainWnd::storeSelect3() { storeGroup(3); }
-void CMainWnd::storeSelect4() { storeGroup(4); }
-void CMainWnd::storeSelect5() { storeGroup(5); }
-void CMainWnd::storeSelect6() { storeGroup(6); }
-void CMainWnd::storeSelect7() { storeGroup(7); }
-void CMainWnd::storeSelect8() { storeGroup(8); }
-void CMainWnd::storeSelect9() { storeGroup(9); }
+void CMainWnd::select0() { CUISelectionGroupMgr::SelectGroup(0); }
+void CMainWnd::select1() { CUISelectionGroupMgr::SelectGroup(1); }
+void CMainWnd::select2() { CUISelectionGroupMgr::SelectGroup(2); }
+void CMainWnd::select3() { CUISelectionGroupMgr::SelectGroup(3); }
+void CMainWnd::select4() { CUISelectionGroupMgr::SelectGroup(4); }
+void CMainWnd::select5() { CUISelectionGroupMgr::SelectGroup(5); }
+void CMainWnd::select6() { CUISelectionGroupMgr::SelectGroup(6); }
+void CMainWnd::select7() { CUISelectionGroupMgr::SelectGroup(7); }
+void CMainWnd::select8() { CUISelectionGroupMgr::SelectGroup(8); }
+void CMainWnd::select9() { CUISelectionGroupMgr::SelectGroup(9); }
+void CMainWnd::storeSelect0() { CUISelectionGroupMgr::StoreGroup(0); }
+void CMainWnd::storeSelect1() { CUISelectionGroupMgr::StoreGroup(1); }
+void CMainWnd::storeSelect2() { CUISelectionGroupMgr::StoreGroup(2); }
+void CMainWnd::storeSelect3() { CUISelectionGroupMgr::StoreGroup(3); }
+void CMainWnd::storeSelect4() { CUISelectionGroupMgr::StoreGroup(4); }
+void CMainWnd::storeSelect5() { CUISelectionGroupMgr::StoreGroup(5); }
+void CMainWnd::storeSelect6() { CUISelectionGroupMgr::StoreGroup(6); }
+void CMainWnd::storeSelect7() { CUISelectionGroupMgr::StoreGroup(7); }
+void CMainWnd::storeSelect8() { CUISelectionGroupMgr::StoreGroup(8); }
+void CMainWnd::storeSelect9() { CUISelectionGroupMgr::StoreGroup(9); }

@@ -12,14 +12,8 @@
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CSoContext.h"
-#if __has_include("CUIDragObject.h")
 #include "CUIDragObject.h"
-#define ZN_HAS_DRAG_OBJECT 1
-#endif
-#if __has_include("CUIPixmapCache.h")
 #include "CUIPixmapCache.h"
-#define ZN_HAS_PIXMAP_CACHE 1
-#endif
 #include "TrellisStart.h"
 #include "ZnContext.h"
 #include "ZnToolMgr.h"
@@ -75,11 +69,9 @@ void ZinkraftRegisterDefaults() {
 void ZinkraftSetDragClasses() {
   // A dropped shader makes an animation cell, a sound a sound node, a colour
   // a colour node.
-#ifdef ZN_HAS_DRAG_OBJECT
   CUIDragObject::SetShader2NodeClassId(2053);
   CUIDragObject::SetSound2NodeClassId(1830);
   CUIDragObject::SetColor2NodeClassId(1794);
-#endif
 }
 
 namespace {
@@ -157,9 +149,7 @@ int ZinkraftMain(int argc, char **argv) {
   loadPlugins(pluginFolder);
   if (ZnToolMgr *tools = ZnContext::GetToolMgr(); !tools || !tools->Initialize(0, 1024))
     std::fputs("Failed to initialize tool manager\n", stderr);
-#ifdef ZN_HAS_PIXMAP_CACHE
   CUIPixmapCache::Initialize();
-#endif
 
   int exitCode = 0;
   {

@@ -20,9 +20,13 @@
 #include "CEBRepository.h"
 #include "CEBRepositoryEntry.h"
 #include "CEBStringStream.h"
+#include "CUIDragObject.h"
 #include "TrellisStart.h"
 #include "ZnContext.h"
+#include "ZnImage.h"
+#include "ZnInterpolator.h"
 #include "ZnNode.h"
+#include "ZnShader.h"
 #include "ZnPlayMgr.h"
 #include "ZnSelectionMgr.h"
 
@@ -398,6 +402,58 @@ TEST_F(MainWnd, AFirstLayoutDividesThePanesAndAStoredOneComesBack) {
   EXPECT_EQ(dock->size(), QSize(300, 200));
 }
 
+namespace {
+
+// A file image (class 1818) whose path channel is keyed at frame 0.
+ZnImage *newFileImage(const std::string &path) {
+  const std::string text = "Name { \"" + path +
+                           "\" }\nRecord {\n  ZnxStaticInterpolatorSignaler {\n    Name { \"Path\" }\n"
+                           "    LogicalId { 1804 }\n    Input { \"PATHNAME\", 1 }\n    Output { \"PATHNAME\", 1 }\n"
+                           "    KeyframeList {\n      ZnKeyframe {\n        Input { \"PATHNAME\", 1 }\n"
+                           "        Frame { 0.0 }\n        Data { \"" +
+                           path + "\" }\n      }\n    }\n  }\n}\n";
+  CEBStringStream stream(text.c_str(), true);
+  CEBNodeParser parser(&stream, true, true);
+  return dynamic_cast<ZnImage *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(1818, &parser, 0)));
+}
+
+// Shows the image in the texture shader's image channel.
+void showImage(ZnShader *shader, ZnImage *image) {
+  ZnInterpolator *channel = shader->GetRecord().Find(1805);
+  ASSERT_NE(channel, nullptr);
+  CEBFactoryObject *value = image;
+  channel->AddC(&value, 0.0f);
+  shader->OnUpdate(0.0f, 0);
+}
+
+} // namespace
+
+TEST_F(MainWnd, TheImageEditorGetsTheSelectedShadersImagesAsOneArgument) {
+  zntest::TempDir dir;
+  const fs::path record = dir.file("editor.args");
+  CEBRegistry::Setstr("ImageEditApplication", 3, fakeProgram(dir, "editor", record).string().c_str());
+  zntest::Made<ZnShader> first(1816), bare(1816), second(1816);
+  ASSERT_TRUE(first && bare && second);
+  ZnImage *imageA = newFileImage("/pictures/a.png");
+  ZnImage *imageB = newFileImage("/pictures/b c.png");
+  ASSERT_TRUE(imageA && imageB);
+  showImage(first.get(), imageA);
+  showImage(second.get(), imageB);
+  CEBPtrArray<ZnShader> shaders;
+  for (ZnShader *shader : {first.get(), bare.get(), second.get()})
+    shaders.AddLast(shader);
+  ZnContext::GetSelectionMgr()->ReplaceShaders(&shaders);
+
+  // The shader without an image is passed over.
+  ZnContext::GetEventMgr()->Trigger("EditImages", 0);
+  EXPECT_EQ(waitForFile(record), "/pictures/a.png; /pictures/b c.png\n");
+  ZnContext::GetSelectionMgr()->UnSelectShaders();
+  CEBRegistry::Clear("ImageEditApplication", 3);
+  imageA->Release();
+  imageB->Release();
+}
+
 TEST(Defaults, TheProgramsDefaultsAreRegisteredWithTheirTypes) {
   const std::vector<std::pair<const char *, uint32_t>> keys = {
       {"AnimationLength", CEBData::TypeF32},       {"FrameOperations", CEBData::TypeU8},
@@ -413,4 +469,11 @@ TEST(Defaults, TheProgramsDefaultsAreRegisteredWithTheirTypes) {
   EXPECT_EQ(CEBRegistry::Getf32("NewSceneFrameRate"), 25.0f);
   EXPECT_EQ(std::string(CEBRegistry::Getstr("ThemeFile").GetView()),
             (zntest::binDir() / "UI" / "DefaultTheme.znt").string());
+}
+
+TEST(Defaults, DropsOfShadersSoundsAndColoursMakeCellsSoundNodesAndColourNodes) {
+  ZinkraftSetDragClasses();
+  EXPECT_EQ(CUIDragObject::GetShader2NodeClassId(), 2053u);
+  EXPECT_EQ(CUIDragObject::GetSound2NodeClassId(), 1830u);
+  EXPECT_EQ(CUIDragObject::GetColor2NodeClassId(), 1794u);
 }
