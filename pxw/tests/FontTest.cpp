@@ -190,6 +190,35 @@ TEST_F(PxwFontTest, FixedPitchFacesKeepOneAdvanceAndBoldIsWider) {
   EXPECT_GT(bold.glyphMetrics['l'].gmfBlackBoxX, regular.glyphMetrics['l'].gmfBlackBoxX);
 }
 
+TEST_F(PxwFontTest, AWidthScalesTheOutlinesAcrossOnly) {
+  // A fixed-pitch face's average width is its one advance: at an em height
+  // (negative) of 40, a width of 12 gives every glyph 12/40 em.
+  PXWFONT mono = makeFont("Courier New", "Regular", 400, -40);
+  mono.logFont.lfWidth = 12;
+  pxwCreateFont(&mono);
+  ASSERT_NE(mono.listBase, 0u);
+  for (const unsigned char c : {'i', 'W', 'm'})
+    EXPECT_NEAR(mono.glyphMetrics[c].gmfCellIncX, 12.0f / 40.0f, 1e-4f) << c;
+
+  // The labels' font: height 36 (a cell height), width 15. The glyphs come
+  // out narrower, their heights and baselines untouched; the scale follows
+  // the width (a negative width is its size).
+  PXWFONT plain = makeFont("Arial"), narrow = makeFont("Arial"), wide = makeFont("Arial");
+  narrow.logFont.lfWidth = 15;
+  wide.logFont.lfWidth = -30;
+  for (PXWFONT *font : {&plain, &narrow, &wide})
+    pxwCreateFont(font);
+  for (const unsigned char c : {'A', 'g', 'W'}) {
+    const GLYPHMETRICSFLOAT &p = plain.glyphMetrics[c], &n = narrow.glyphMetrics[c], &w = wide.glyphMetrics[c];
+    EXPECT_LT(n.gmfCellIncX, 0.9f * p.gmfCellIncX) << c;
+    EXPECT_LT(n.gmfBlackBoxX, 0.9f * p.gmfBlackBoxX) << c;
+    EXPECT_FLOAT_EQ(n.gmfBlackBoxY, p.gmfBlackBoxY) << c;
+    EXPECT_FLOAT_EQ(n.gmfptGlyphOrigin.y, p.gmfptGlyphOrigin.y) << c;
+    EXPECT_NEAR(w.gmfCellIncX, 2.0f * n.gmfCellIncX, 1e-4f) << c;
+  }
+  EXPECT_FLOAT_EQ(narrow.height, plain.height);
+}
+
 TEST_F(PxwFontTest, AnUnknownFaceFallsBackToADefaultFace) {
   // Unknown, not UTF-8, and filling the whole field without a terminator.
   for (const std::string_view face :

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_BBOX_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <GL/glu.h>
 
@@ -199,7 +200,39 @@ bool selectSymbolMap(FT_Face face, uint8_t charSet) {
 
 FT_Pos emboldenStrength(FT_Face face) { return face->units_per_EM / 24; }
 
-void buildGlyph(FT_Face face, const FontFile &file, bool symbol, unsigned code, GLuint list,
+// The horizontal scale that gives the font the asked average character
+// width at the asked height, as the logical font's width means it: 1 when
+// no width is asked (or no height to measure it against). A positive height
+// is the cell height (ascent plus descent), a negative one the em height.
+double widthScale(FT_Face face, const LOGFONTA &logFont) {
+  if (logFont.lfWidth == 0 || logFont.lfHeight == 0)
+    return 1.0;
+  const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  double average = os2 ? os2->xAvgCharWidth : 0.0;
+  if (average <= 0.0) {
+    // No stored average: that of the printable ASCII glyphs the face has.
+    double sum = 0.0;
+    int count = 0;
+    for (char32_t code = 0x20; code < 0x7F; ++code) {
+      const FT_UInt index = FT_Get_Char_Index(face, code);
+      if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0) {
+        sum += static_cast<double>(face->glyph->metrics.horiAdvance);
+        ++count;
+      }
+    }
+    average = count > 0 ? sum / count : 0.0;
+  }
+  double cell = os2 ? double(os2->usWinAscent) + double(os2->usWinDescent) : 0.0;
+  if (cell <= 0.0)
+    cell = double(face->ascender) - double(face->descender);
+  if (average <= 0.0 || cell <= 0.0)
+    return 1.0;
+  const double em = logFont.lfHeight < 0 ? -double(logFont.lfHeight)
+                                         : double(logFont.lfHeight) * face->units_per_EM / cell;
+  return std::abs(double(logFont.lfWidth)) * face->units_per_EM / (average * em);
+}
+
+void buildGlyph(FT_Face face, const FontFile &file, double xScale, bool symbol, unsigned code, GLuint list,
                 GLUtesselator *tess, GLYPHMETRICSFLOAT &metrics) {
   const double scale = 1.0 / face->units_per_EM;
   const char32_t wanted = symbol ? 0xF000 + code : toUnicode(code);
@@ -219,8 +252,11 @@ void buildGlyph(FT_Face face, const FontFile &file, bool symbol, unsigned code, 
   if (loaded) {
     FT_GlyphSlot slot = face->glyph;
     FT_Outline &outline = slot->outline;
-    const FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(file.matrix[0] * 65536.0)),
-                           static_cast<FT_Fixed>(std::lround(file.matrix[1] * 65536.0)),
+    // The width's scale narrows or widens the slanted glyph: it multiplies
+    // the matrix's x row.
+    const double xx = file.matrix[0] * xScale, xy = file.matrix[1] * xScale;
+    const FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(xx * 65536.0)),
+                           static_cast<FT_Fixed>(std::lround(xy * 65536.0)),
                            static_cast<FT_Fixed>(std::lround(file.matrix[2] * 65536.0)),
                            static_cast<FT_Fixed>(std::lround(file.matrix[3] * 65536.0))};
     double advance = static_cast<double>(slot->metrics.horiAdvance);
@@ -229,7 +265,7 @@ void buildGlyph(FT_Face face, const FontFile &file, bool symbol, unsigned code, 
       advance += static_cast<double>(emboldenStrength(face));
     }
     FT_Outline_Transform(&outline, &matrix);
-    advanceX = (file.matrix[0] * advance) * scale;
+    advanceX = (xx * advance) * scale;
     advanceY = (file.matrix[2] * advance) * scale;
     if (outline.n_points > 0) {
       FT_BBox box{};
@@ -275,8 +311,9 @@ bool buildGlyphOutlines(const LOGFONTA &logFont, GLuint listBase, GLYPHMETRICSFL
     return false;
 
   const bool symbol = selectSymbolMap(face.get(), logFont.lfCharSet);
+  const double xScale = widthScale(face.get(), logFont);
   for (unsigned code = 0; code < 256; ++code)
-    buildGlyph(face.get(), chosen, symbol, code, listBase + code, tess.get(), metrics[code]);
+    buildGlyph(face.get(), chosen, xScale, symbol, code, listBase + code, tess.get(), metrics[code]);
   return true;
 }
 
