@@ -1,5 +1,6 @@
 #include <Keystone.h>
 
+#include "UnknownUser.h"
 #include "kit/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,19 @@ TEST(PathConverterTest, UserConfigFolder) {
     EXPECT_EQ(Text(CEBPathConverter::GetUserConfigDirectory()), temp.dir() + ".config/Zinkraft/");
   }
   EXPECT_FALSE(CEBPathConverter::MakeDirectories(CEBString("")));
+}
+
+TEST(PathConverterTest, AnAccountWithoutAnEntryIsNouser) {
+  const std::string known = Text(CEBPathConverter::GetUserNameA());
+  {
+    UnknownUser unknown;
+    EXPECT_EQ(Text(CEBPathConverter::GetUserNameA()), "nouser");
+    // Without HOME nothing else tells where the user's folder is.
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    EXPECT_EQ(Text(CEBPathConverter::GetUserConfigDirectory()), "");
+  }
+  EXPECT_EQ(Text(CEBPathConverter::GetUserNameA()), known);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "DecimalCommaLocale.h"
 #include "NodeTextHelpers.h"
 #include "StandardTypeTable.h"
+#include "UnknownUser.h"
 #include "kit/LogCapture.h"
 #include "kit/TempDir.h"
 
@@ -293,6 +294,25 @@ TEST_F(RegistryFile, ComputerAndUserFiles) {
   EXPECT_EQ(CEBRegistry::Getu32(person.c_str()), 30u);
 
   ebGetComputerPath().SetBaseDirectory(computerBefore);
+  ebGetUserPath().SetBaseDirectory(userBefore);
+}
+
+TEST_F(RegistryFile, AnAccountWithoutAnEntryKeepsItsPreferencesInNouser) {
+  const CEBString userBefore = ebGetUserPath().GetBaseDirectory();
+  ebGetUserPath().SetBaseDirectory(dir.dir().c_str());
+  const std::string person = key("File.Nobody");
+  CEBRegistry::SetDefaultu32(person.c_str(), 1);
+  {
+    UnknownUser unknown;
+    EXPECT_STREQ(CEBRegistry::GetUserFileName(), (dir.dir() + "nouser.znp").c_str());
+    CEBRegistry::Setu32(person.c_str(), 3, 7);
+    EXPECT_TRUE(CEBRegistry::WriteUser());
+    CEBRegistry::Clear(person.c_str(), 3);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("nouser.znp")));
+    EXPECT_TRUE(CEBRegistry::ReadUser());
+    EXPECT_EQ(CEBRegistry::Getu32(person.c_str()), 7u);
+    CEBRegistry::Clear(person.c_str(), 3);
+  }
   ebGetUserPath().SetBaseDirectory(userBefore);
 }
 
