@@ -68,6 +68,32 @@ TEST(CurveFit, ChordLengthOfDegenerateRuns) {
   EXPECT_EQ(log.count(EB_LOG_ERROR, "[ApproxChordLength]"), 1);
 }
 
+TEST(CurveFit, ChordLengthWithEndsOutsideTheRun) {
+  const double x[] = {0.0, 1.0, 2.0}, y[] = {0.0, 0.0, 0.0}, z[] = {0.0, 0.0, 0.0};
+  const ZnVector3d a(0.0, 0.0, 0.0), b(1.0, 0.0, 0.0), c(2.0, 0.0, 0.0);
+  const ZnVector3d *points[] = {&a, &b, &c};
+  struct Case {
+    uint32_t count, first, last;
+  };
+  const Case cases[] = {{3, 3, 1}, {3, 0, 3}, {3, 5, 7}, {3, UINT32_MAX, 0}, {3, 0, UINT32_MAX}, {0, 0, 0}};
+  for (const Case &k : cases) {
+    const std::string at = std::to_string(k.count) + " " + std::to_string(k.first) + " " + std::to_string(k.last);
+    zntest::LogCapture log;
+    std::vector<double> t(3, 7.0);
+    ApproxChordLength(points, k.count, k.first, k.last, t.data());
+    ApproxChordLength(x, y, z, k.count, k.first, k.last, t.data());
+    ApproxChordLength(x, y, k.count, k.first, k.last, t.data());
+    EXPECT_EQ(t, std::vector<double>(3, 7.0)) << at;
+    EXPECT_EQ(log.count(EB_LOG_ERROR, "[ApproxChordLength]"), 3) << at << "\n" << log.all();
+  }
+  // An empty run as a whole has nothing to measure and nothing to report.
+  zntest::LogCapture log;
+  std::vector<double> t(1, 7.0);
+  ApproxChordLength(points, 0, t.data());
+  EXPECT_EQ(t[0], 7.0);
+  EXPECT_EQ(log.count(), 0) << log.all();
+}
+
 TEST(CurveFit, BezierMatrix) {
   std::vector<double> m(16, 9.0);
   GetBezierMatrix(4, m.data());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -25,7 +26,30 @@ void Rotate(const ZnQuaternion &q, double v[3]) {
   v[1] = r.GetY();
   v[2] = r.GetZ();
 }
+// Opens the angle reduction that the Euler angles go through.
+struct AngleClipper : ZnQuaternion {
+  using ZnQuaternion::ClipAngle;
+};
 } // namespace
+
+TEST(Quaternion, ClipAngleEndsForAnyValue) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(std::isnan(AngleClipper::ClipAngle(std::numeric_limits<double>::quiet_NaN())));
+  // No turn can be taken off infinity: it comes back as it was, at once.
+  EXPECT_EQ(AngleClipper::ClipAngle(inf), inf);
+  EXPECT_EQ(AngleClipper::ClipAngle(-inf), -inf);
+
+  // Far beyond one turn a step of 2 pi no longer changes the value: a loop
+  // of steps would never end there.
+  for (const double x : {1e17, -1e17, 1e300, -1e300, std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::lowest(), 64.0 * 2 * kPi + 0.5, -1e-300}) {
+    const double clipped = AngleClipper::ClipAngle(x);
+    EXPECT_GE(clipped, 0.0) << x;
+    EXPECT_LT(clipped, 2 * kPi) << x;
+  }
+  EXPECT_NEAR(AngleClipper::ClipAngle(1000 * 2 * kPi + 1.0), 1.0, 1e-9);
+  EXPECT_NEAR(AngleClipper::ClipAngle(-1000 * 2 * kPi - 1.0), 2 * kPi - 1.0, 1e-9);
+}
 
 TEST(Quaternion, ZeroAndLength) {
   ZnQuaternion q;
