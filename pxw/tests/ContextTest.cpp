@@ -198,6 +198,9 @@ TEST_F(PxwContextTest, MaskTurnsColoursBlackAndTheClearColourWhite) {
   EXPECT_THAT(currentColor(), IsColor(0.0f, 0.0f, 0.0f, 0.25f));
   pxwColor3f(0.7f, 0.7f, 0.7f);
   EXPECT_THAT(currentColor(), IsColor(0.0f, 0.0f, 0.0f, 1.0f));
+  glColor4f(0.2f, 0.4f, 0.6f, 0.5f);
+  pxwColor3d(0.7, 0.7, 0.7);
+  EXPECT_THAT(currentColor(), IsColor(0.0f, 0.0f, 0.0f, 1.0f));
   pxwClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   EXPECT_THAT(clearColor(), IsColor(1.0f, 1.0f, 1.0f, 1.0f));
 
@@ -208,6 +211,8 @@ TEST_F(PxwContextTest, MaskTurnsColoursBlackAndTheClearColourWhite) {
   pxwDisable(PXW_MASK);
   pxwColor4d(0.2, 0.4, 0.6, 0.5);
   EXPECT_THAT(currentColor(), IsColor(0.2f, 0.4f, 0.6f, 0.5f));
+  pxwColor3d(0.6, 0.4, 0.2); // alpha back to 1
+  EXPECT_THAT(currentColor(), IsColor(0.6f, 0.4f, 0.2f, 1.0f));
   pxwClearColor(0.1f, 0.2f, 0.3f, 0.4f);
   EXPECT_THAT(clearColor(), IsColor(0.1f, 0.2f, 0.3f, 0.4f));
 }

@@ -231,6 +231,36 @@ TEST_F(WindowLoop, WaitingKeyDownGoesBeforeOlderMessages) {
   EXPECT_EQ(record().order[1], "mouse");
 }
 
+TEST_F(WindowLoop, TitleAndHidingReachTheWindowWhileItIsThere) {
+  // The title, once the server has it: the toolkit's connection only
+  // flushes, so this connection may ask first.
+  auto title = [&](const std::string &expected) {
+    std::string text = "(none)";
+    for (int tries = 0; tries < 200 && text != expected; ++tries) {
+      if (tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      char *name = nullptr;
+      if (XFetchName(m_input.display(), m_window, &name) && name) {
+        text = name;
+        XFree(name);
+      }
+    }
+    return text;
+  };
+  EXPECT_TRUE(pxwWindowSetTitle("Walk, take 2"));
+  EXPECT_EQ(title("Walk, take 2"), "Walk, take 2");
+  EXPECT_TRUE(pxwWindowSetTitle(nullptr));
+  EXPECT_EQ(title(""), "");
+
+  EXPECT_TRUE(Script::run({ready(), act([] { pxwWindowHide(); }),
+                           until([&] { return !m_input.viewable(m_window); }), act([] { pxwWindowShow(); }),
+                           until([&] { return m_input.viewable(m_window); })}));
+  // The loop's end took the window: nothing is left to name or hide.
+  ASSERT_EQ(pxwWindowGet(), 0u);
+  EXPECT_FALSE(pxwWindowSetTitle("gone"));
+  pxwWindowHide();
+}
+
 TEST_F(WindowLoop, CloseRequestEndsTheLoop) {
   bool drawn = false;
   EXPECT_TRUE(Script::runUntilClosed({ready(), act([&] {
