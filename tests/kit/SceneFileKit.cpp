@@ -3,6 +3,7 @@
 #include "KernelKit.h"
 
 #include <cstdio>
+#include <string>
 
 namespace zntest {
 
@@ -108,8 +109,9 @@ std::string makeSceneText(int nodes, int channels, int keys) {
                      "  Node_Array {\r\n    ZnTestFileScene {\r\n      Name { \"Scene\" }\r\n      Record {\r\n"
                      "      }\r\n    }\r\n";
   char line[256];
+  auto nodeName = [](int n) { return n == 0 ? std::string("Node") : "Node (" + std::to_string(n + 1) + ")"; };
   for (int n = 0; n < nodes; ++n) {
-    text += "    ZnTestFileNode {\r\n      Name { \"Node\" }\r\n      Record {\r\n";
+    text += "    ZnTestFileNode {\r\n      Name { \"" + nodeName(n) + "\" }\r\n      Record {\r\n";
     for (int c = 0; c < channels; ++c) {
       std::snprintf(line, sizeof line,
                     "        ZnTestDynamicF64Interpolator {\r\n          Name { \"Channel %d\" }\r\n"
@@ -129,14 +131,8 @@ std::string makeSceneText(int nodes, int channels, int keys) {
     text += "      }\r\n    }\r\n";
   }
   text += "  }\r\n  Node_Root_Array { 1, \"Scene\" }\r\n  Node_Transformation_Tree {\r\n";
-  for (int n = 0; n < nodes; ++n) {
-    if (n == 0)
-      std::snprintf(line, sizeof line, "    Node {\r\n      Parent { \"Scene\" }\r\n      Child { \"Node\" }\r\n    }\r\n");
-    else
-      std::snprintf(line, sizeof line,
-                    "    Node {\r\n      Parent { \"Scene\" }\r\n      Child { \"Node (%d)\" }\r\n    }\r\n", n + 1);
-    text += line;
-  }
+  for (int n = 0; n < nodes; ++n)
+    text += "    Node {\r\n      Parent { \"Scene\" }\r\n      Child { \"" + nodeName(n) + "\" }\r\n    }\r\n";
   text += "  }\r\n  Registry {\r\n  }\r\n}\r\n";
   return text;
 }

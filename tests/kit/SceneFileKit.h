@@ -58,10 +58,11 @@ ZnNode *newFileNode(const char *name, uint32_t classId = FileNodeId);
 ZnInterpolator *addChannel(ZnUnknown *object, const char *name, uint32_t logicalId, uint32_t dim,
                            const char *valueType = "F64");
 
-// The node text of a scene file: a scene "Scene" and nodes named "Node",
-// each a child of the scene, each with channels of F64 x 3 with keys. In a
-// fresh loading space the nodes are numbered in file order, and the tree
-// refers to them by those names ("Node", "Node (2)", ...).
+// The node text of a scene file as the writer leaves it for nodes that were
+// all named "Node": a scene "Scene" and nodes "Node", "Node (2)", "Node (3)"
+// ..., each a child of the scene, each with channels of F64 x 3 with keys.
+// (A read shares an object with one of the same name read before it, so a
+// file never holds two nodes of one name.)
 std::string makeSceneText(int nodes, int channels, int keys);
 
 } // namespace zntest
