@@ -4,6 +4,7 @@
 #include "kit/TempDir.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -321,6 +322,31 @@ TEST_F(ResourceLoaderTest, TreesNamingAChildTwiceOrClosingACycleFail) {
 
 // Sharing by name: with the kind's bit set an object of the same name is
 // used as it is; clear, a new one is made and numbered on merging.
+// Names in a file are unique as the writer leaves them; a second object of a
+// name already read is that object, whatever the share mask.
+TEST_F(ResourceLoaderTest, NodesOfOneNameInAFileAreOneNode) {
+  const std::string text = zntest::makeSceneText(3, 2, 2);
+  ASSERT_TRUE(load(text));
+  ASSERT_EQ(info.GetRootArray()->GetSize(), 1);
+  EXPECT_EQ(treeOf(info.GetRootArray()->GetAt(0)), "Scene(Node, Node (2), Node (3))");
+  ASSERT_EQ(ZnNode::GetArray()->GetSize(), 4);
+  EXPECT_EQ(ZnNode::GetArray()->GetAt(3)->GetRecord().GetSize(), 2);
+  info.ReleaseCreated();
+  EXPECT_EQ(ZnNode::GetArray()->GetSize(), 0);
+
+  std::string same = text;
+  for (const char *numbered : {"Name { \"Node (2)\" }", "Name { \"Node (3)\" }"})
+    same.replace(same.find(numbered), std::strlen(numbered), "Name { \"Node\" }");
+  info = ZnResourceLoaderInfo();
+  LogCapture log;
+  EXPECT_FALSE(load(same));
+  EXPECT_TRUE(log.contains("Invalid child reference to non-existing node [Node (2)]")) << log.all();
+  ASSERT_EQ(info.GetNodeArray()->GetSize(), 4);
+  EXPECT_EQ(info.GetNodeArray()->GetAt(3), info.GetNodeArray()->GetAt(1));
+  info.ReleaseCreated();
+  EXPECT_EQ(ZnNode::GetArray()->GetSize(), 0);
+}
+
 TEST_F(ResourceLoaderTest, ShareMaskReusesExistingObjectsByName) {
   const std::string text = save(smallScene());
   ZnImage *picture = ZnImage::GetImage("Picture");
