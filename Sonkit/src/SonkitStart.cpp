@@ -14,6 +14,9 @@ bool g_Initialized = false;
 bool sonkitInitialize(int *argc, char ***argv) {
   if (g_Initialized)
     return true;
+  // Sound must not take over the process's SIGINT and SIGTERM: a program
+  // that ignores them cannot be stopped at logout or by its parent.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     CEBLog::Warning(CEBString("[Sonkit] no sound output: ") + SDL_GetError());
     return false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -83,3 +84,28 @@ TEST_F(ContextTest, AnUnknownDriverFailsTheStartWithAMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever handles the signal, or a marker when it is the default action.
+void *signalHandler(int signal) {
+  struct sigaction action {};
+  sigaction(signal, nullptr, &action);
+  return reinterpret_cast<void *>(action.sa_handler);
+}
+
+} // namespace
+
+TEST(SonkitSignals, StartingSoundLeavesInterruptAndTerminateAlone) {
+  useDummyAudio();
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction original {};
+    original.sa_handler = SIG_DFL;
+    sigaction(signal, &original, nullptr);
+  }
+  ASSERT_TRUE(sonkitInitialize(nullptr, nullptr));
+  ASSERT_TRUE(CSoContext::Launch(0));
+  EXPECT_EQ(signalHandler(SIGINT), reinterpret_cast<void *>(SIG_DFL));
+  EXPECT_EQ(signalHandler(SIGTERM), reinterpret_cast<void *>(SIG_DFL));
+  sonkitUnInitialize();
+}
