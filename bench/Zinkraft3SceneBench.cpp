@@ -164,6 +164,7 @@ void BM_RenderAntialiased(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_Update)->Args({1280, 720})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UpdateAndDraw)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetUpAndPick)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderAntialiased)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond);
+// The driver rasterises on threads of its own: a frame lasts its wall time.
+BENCHMARK(BM_UpdateAndDraw)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SetUpAndPick)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderAntialiased)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond)->UseRealTime();

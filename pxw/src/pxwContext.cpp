@@ -3,6 +3,7 @@
 #include "pxwExtensions.h"
 
 #include "internal/HeapArray.h"
+#include "internal/HeapPolicy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,6 +49,7 @@ PXWCONTEXT *allocateContext(int32_t colors, int32_t blendModes, int32_t alphaTes
 } // namespace
 
 PXWCONTEXT *pxwCreateContext() {
+  pxw::keepFrameHeap();
   PXWCONTEXT *c = allocateContext(64, 64, 64, 32);
   if (c)
     pxwInitOpenGLextensions();
@@ -57,6 +59,7 @@ PXWCONTEXT *pxwCreateContext() {
 PXWCONTEXT *pxwCreateCompatibleContext(const PXWCONTEXT *model) {
   if (!model)
     return pxwCreateContext();
+  pxw::keepFrameHeap();
   PXWCONTEXT *c =
       allocateContext(model->colorStackCapacity, model->blendModeStackCapacity,
                       model->alphaTestStackCapacity, model->fontCacheCapacity);

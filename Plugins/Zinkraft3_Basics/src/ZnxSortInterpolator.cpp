@@ -1,9 +1,12 @@
 #include "ZnxSortInterpolator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "CEBData.h"
 #include "CEBLog.h"
@@ -151,19 +154,39 @@ void ZnxSortInterpolator::SortOutput() {
   NodeArray *order = GetOrder();
   if (!order)
     return;
-  // Insertion sort: stable, and linear for the usual already ordered depths.
   Element **elements = order->GetObjects();
   const int32_t count = order->GetSize();
-  for (int32_t i = 1; i < count; ++i) {
-    Element *moving = elements[i];
-    const double z = DepthOf(moving);
-    int32_t j = i;
-    while (j > 0 && DepthOf(elements[j - 1]) > z) {
-      elements[j] = elements[j - 1];
-      --j;
-    }
-    elements[j] = moving;
+  // Each depth read once: the sort is redone every frame.
+  std::vector<std::pair<double, Element *>> depths;
+  depths.reserve(static_cast<size_t>(count));
+  bool ordered = true;
+  bool comparable = true;
+  for (int32_t i = 0; i < count; ++i) {
+    depths.emplace_back(DepthOf(elements[i]), elements[i]);
+    comparable = comparable && !std::isnan(depths.back().first);
+    ordered = ordered && (i == 0 || !(depths[i - 1].first > depths[i].first));
   }
+  if (ordered)
+    return;
+  if (comparable) {
+    // Interleaved depths: a stable merge sort, the order insertion gives.
+    std::stable_sort(depths.begin(), depths.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+  } else {
+    // An unordered depth stops the nodes that meet it where they are, as
+    // insertion does; no other sort keeps that.
+    for (size_t i = 1; i < depths.size(); ++i) {
+      const auto moving = depths[i];
+      size_t j = i;
+      while (j > 0 && depths[j - 1].first > moving.first) {
+        depths[j] = depths[j - 1];
+        --j;
+      }
+      depths[j] = moving;
+    }
+  }
+  for (int32_t i = 0; i < count; ++i)
+    elements[i] = depths[static_cast<size_t>(i)].second;
 }
 
 void *ZnxSortInterpolator::EvaluateOutput(float time, void *buffer) {

@@ -123,6 +123,38 @@ TEST_F(SortInterpolator, TheKeyThatHoldsGivesTheOrderAndDepthComesFirst) {
   EXPECT_EQ(OrderAt(*channel, 100), "A B C");
 }
 
+TEST_F(SortInterpolator, InterleavedDepthsSortStablyAndAnUnorderedDepthStopsTheNodesThatMeetIt) {
+  // Five depths in turn, as an animated scene has them: every depth keeps
+  // the nodes' own order within it.
+  std::vector<std::pair<double, std::string>> expected;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    const double z = (i * 3) % 5 - 2.0;
+    Node(name.c_str(), z);
+    expected.emplace_back(z, name);
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::string names;
+  for (const auto &[z, name] : expected)
+    names += (names.empty() ? "" : " ") + name;
+  Held<ZnInterpolator> channel(ReadOrder({}));
+  ASSERT_NE(channel, nullptr);
+  channel->EvaluateOutput(0, channel->MakeOutputData());
+  EXPECT_EQ(Names(channel->GetOutputData()), names);
+
+  // A NaN depth compares with nothing: a node is not moved past it.
+  nodes.clear();
+  Node("A", 1);
+  Node("B", std::nan(""));
+  Node("C", 0);
+  Node("D", -1);
+  Node("E", 2);
+  Held<ZnInterpolator> few(ReadOrder({}));
+  ASSERT_NE(few, nullptr);
+  few->EvaluateOutput(0, few->MakeOutputData());
+  EXPECT_EQ(Names(few->GetOutputData()), "A B D C E");
+}
+
 TEST_F(SortInterpolator, NodesThatComeAreAppendedToEveryKeyAndNodesThatGoLeaveEveryArray) {
   TestNode *a = Node("A");
   Node("B");
