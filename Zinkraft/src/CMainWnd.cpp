@@ -36,12 +36,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -205,6 +207,18 @@ void CMainWnd::RestoreLayout() {
     const auto *values = static_cast<const uint32_t *>(CEBRegistry::Get(kSettingsKey));
     for (uint32_t i = 0; i < m_SettingsCount; ++i)
       v[i] = static_cast<int32_t>(values[i]);
+    // A window larger than every screen (a damaged preference file) is too
+    // large to draw: it would take the program's memory and time.
+    const QScreen *screen = m_pMainWidget->screen();
+    const QRect desktop = screen ? screen->availableVirtualGeometry() : QRect();
+    const auto fit = [&desktop](int32_t &w, int32_t &h) {
+      if (desktop.isEmpty())
+        return;
+      w = std::clamp(w, 0, desktop.width());
+      h = std::clamp(h, 0, desktop.height());
+    };
+    fit(v[2], v[3]);
+    fit(v[12], v[13]);
     m_pMainWidget->resize(v[2], v[3]);
     m_pMainWidget->move(v[0], v[1]);
     activateLayouts(m_pMainWidget);

@@ -35,6 +35,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -400,6 +402,26 @@ TEST_F(MainWnd, AFirstLayoutDividesThePanesAndAStoredOneComesBack) {
   EXPECT_TRUE(dock->isFloating());
   EXPECT_EQ(dock->pos(), QPoint(210, 160));
   EXPECT_EQ(dock->size(), QSize(300, 200));
+}
+
+// A damaged preference file may hold any sizes: a window larger than the
+// screens would take the program's memory and time to draw.
+TEST_F(MainWnd, StoredSizesBeyondTheScreensAreHeldToThem) {
+  wnd.SaveLayout();
+  std::array<uint32_t, 16> values{};
+  values[2] = values[3] = 0x7FFFFFFF;
+  values[9] = 1;
+  values[12] = values[13] = 0x7FFFFFF0;
+  values[4] = values[5] = values[6] = values[7] = values[8] = 100;
+  CEBRegistry::SetC("MainWindowSettings", CEBData::TypeU32, 16, 3, values.data());
+  ASSERT_TRUE(wnd.Init());
+  main = wnd.GetMainWidget();
+  const QRect desktop = main->screen()->availableVirtualGeometry();
+  EXPECT_LE(main->width(), desktop.width());
+  EXPECT_LE(main->height(), desktop.height());
+  auto *dock = child<QDockWidget>("ZnxDockSceneView1");
+  EXPECT_LE(dock->width(), desktop.width());
+  EXPECT_LE(dock->height(), desktop.height());
 }
 
 namespace {
