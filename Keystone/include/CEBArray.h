@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+template <class T, class Key>
+class CEBPtrArrayIndex;
+
 // What CEBArray and CEBPtrArray share: a buffer of slots grown in whole
 // steps of the growth step (64 unless chosen), the size in use at its front,
 // and the moves of insertion and removal. The two differ only in the capacity
@@ -32,6 +35,7 @@ public:
   void SetSize(int32_t size) {
     ReAlloc(size, false, true);
     m_Size = size;
+    ++m_Changes;
   }
   void AddExtra(int32_t count) { ReAlloc(count, false, true); }
   void AddExtraAt(int32_t index) { ReAllocAt(index); }
@@ -41,6 +45,7 @@ public:
     if (freeMemory)
       FreeBuffer();
     m_Size = 0;
+    ++m_Changes;
   }
   void RemoveFirst() { RemoveAt(0); }
   void RemoveLast() { RemoveAt(m_Size - 1); }
@@ -48,6 +53,7 @@ public:
     for (int32_t i = index + 1; i < m_Size; ++i)
       m_Buffer[i - 1] = m_Buffer[i];
     --m_Size;
+    ++m_Changes;
   }
 
 protected:
@@ -70,6 +76,7 @@ protected:
   void ReAlloc(int32_t n, bool force, bool keep) {
     if (!force && m_Capacity >= n)
       return;
+    ++m_Changes;
     const int32_t capacity = CapacityFor(n);
     std::unique_ptr<Slot[]> buffer(capacity > 0 ? new Slot[static_cast<std::size_t>(capacity)] : nullptr);
     if (keep && m_Buffer) {
@@ -86,6 +93,7 @@ protected:
 
   // Opens a slot at index for the caller to fill; a full buffer grows by a step.
   void ReAllocAt(int32_t index) {
+    ++m_Changes;
     if (m_Size < m_Capacity) {
       for (int32_t i = m_Size; i > index; --i)
         m_Buffer[i] = m_Buffer[i - 1];
@@ -106,10 +114,19 @@ protected:
     m_Buffer.reset();
     m_Capacity = 0;
     m_Size = 0;
+    ++m_Changes;
   }
 
+  // Counts the changes of size, buffer or slot made through this class, so
+  // that an index kept beside the array can tell that it is out of step.
+  void Changed() { ++m_Changes; }
+
 private:
+  template <class T, class Key>
+  friend class CEBPtrArrayIndex;
+
   void CopyFrom(const CEBArrayBase &other) {
+    ++m_Changes;
     m_Growth = other.m_Growth;
     ReAlloc(other.m_Size, false, false);
     m_Size = other.m_Size;
@@ -120,6 +137,7 @@ private:
   int32_t m_Growth;
   int32_t m_Capacity = 0;
   int32_t m_Size = 0;
+  uint32_t m_Changes = 0;
   std::unique_ptr<Slot[]> m_Buffer;
 };
 

@@ -100,6 +100,10 @@ private:
   static uint16_t TakeId();
   static void HoldId(uint16_t id);
   static void DropId(uint16_t id);
+  // The living objects of each id are chained, so that GetObjectA looks at
+  // those only.
+  void LinkId();
+  void UnlinkId();
 
   static uint16_t m_LastId;
   // Use count of every id among the living objects.
@@ -107,6 +111,8 @@ private:
   static CEBPtrArray<CEBFactoryObject> m_Array;
 
   uint16_t m_Id;
+  CEBFactoryObject *m_pPreviousOfId = nullptr;
+  CEBFactoryObject *m_pNextOfId = nullptr;
 };
 
 // The class is complete only here; the template itself carries the export.

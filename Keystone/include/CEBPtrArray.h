@@ -26,7 +26,10 @@ public:
   T *operator[](int32_t index) const { return GetAt(index); }
   T *GetLast() const { return GetAt(this->GetSize() - 1); }
 
-  void SetAt(int32_t index, T *value) { this->GetObjects()[index] = value; }
+  void SetAt(int32_t index, T *value) {
+    this->GetObjects()[index] = value;
+    this->Changed();
+  }
   void SetFirst(T *value) { SetAt(0, value); }
   void SetLast(T *value) { SetAt(this->GetSize() - 1, value); }
 

@@ -3,6 +3,7 @@
 #include "CEBMemoryStream.h"
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
+#include "internal/EBLiveObjects.h"
 
 template class CEBPtrArray<CEBFactoryObject>;
 
@@ -18,8 +19,15 @@ namespace {
 // given out is held, the search for a free one is skipped.
 constinit uint32_t g_HeldIds = 0;
 constexpr uint32_t g_GivableIds = 0xFFFF;
+// The first of the living objects of each id (see LinkId).
+constinit std::array<CEBFactoryObject *, 0x10000> g_FirstOfId{};
 
 } // namespace
+
+CEBPtrArrayIndex<CEBFactoryObject> &ebLiveObjects() {
+  static CEBPtrArrayIndex<CEBFactoryObject> index(*CEBFactoryObject::GetArray());
+  return index;
+}
 
 void CEBFactoryObject::HoldId(uint16_t id) {
   if (m_IdUses[id]++ == 0)
@@ -31,10 +39,31 @@ void CEBFactoryObject::DropId(uint16_t id) {
     --g_HeldIds;
 }
 
-CEBFactoryObject::CEBFactoryObject() : m_Id(TakeId()) {}
+void CEBFactoryObject::LinkId() {
+  CEBFactoryObject *&first = g_FirstOfId[m_Id];
+  m_pPreviousOfId = nullptr;
+  m_pNextOfId = first;
+  if (first)
+    first->m_pPreviousOfId = this;
+  first = this;
+}
+
+void CEBFactoryObject::UnlinkId() {
+  if (m_pPreviousOfId)
+    m_pPreviousOfId->m_pNextOfId = m_pNextOfId;
+  else
+    g_FirstOfId[m_Id] = m_pNextOfId;
+  if (m_pNextOfId)
+    m_pNextOfId->m_pPreviousOfId = m_pPreviousOfId;
+  m_pPreviousOfId = m_pNextOfId = nullptr;
+}
+
+CEBFactoryObject::CEBFactoryObject() : m_Id(TakeId()) { LinkId(); }
 
 CEBFactoryObject::CEBFactoryObject(const CEBFactoryObject &other)
-    : CEBShareable(other), CEBRefCounter(), m_Id(TakeId()) {}
+    : CEBShareable(other), CEBRefCounter(), m_Id(TakeId()) {
+  LinkId();
+}
 
 uint16_t CEBFactoryObject::TakeId() {
   for (uint32_t tries = 0; g_HeldIds < g_GivableIds && tries < 0x10000; ++tries) {
@@ -53,9 +82,11 @@ uint16_t CEBFactoryObject::TakeId() {
 }
 
 void CEBFactoryObject::SetId(uint16_t id) {
+  UnlinkId();
   DropId(m_Id);
   HoldId(id);
   m_Id = id;
+  LinkId();
 }
 
 CEBFactoryObject &CEBFactoryObject::operator=(const CEBFactoryObject &other) {
@@ -64,13 +95,17 @@ CEBFactoryObject &CEBFactoryObject::operator=(const CEBFactoryObject &other) {
   return *this;
 }
 
-CEBFactoryObject::~CEBFactoryObject() { DropId(m_Id); }
+CEBFactoryObject::~CEBFactoryObject() {
+  UnlinkId();
+  DropId(m_Id);
+}
 
 int16_t CEBFactoryObject::Release() {
   if (GetRef() == 1) {
-    // Objects tend to go newest first (a list of keys is emptied from its
-    // end), so the search starts at the newest.
-    m_Array.RemoveLast(this, -1);
+    CEBPtrArrayIndex<CEBFactoryObject> &live = ebLiveObjects();
+    const int32_t index = live.FindLast(this);
+    if (index >= 0)
+      live.RemoveAt(index);
     OnRemoveEmitSignal(this);
   }
   return CEBRefCounter::Release();
@@ -101,10 +136,19 @@ bool CEBFactoryObject::OnWrite(CEBNodeParser &parser, uint32_t flags) {
 }
 
 CEBFactoryObject *CEBFactoryObject::GetObjectA(uint16_t id) {
-  for (CEBFactoryObject *object : m_Array)
-    if (object && object->m_Id == id)
-      return object;
-  return nullptr;
+  // Every listed object is a living one: of the living objects of the id,
+  // the one listed first.
+  CEBPtrArrayIndex<CEBFactoryObject> &live = ebLiveObjects();
+  CEBFactoryObject *found = nullptr;
+  int32_t foundAt = 0;
+  for (CEBFactoryObject *object = g_FirstOfId[id]; object; object = object->m_pNextOfId) {
+    const int32_t at = live.FindFirst(object);
+    if (at >= 0 && (!found || at < foundAt)) {
+      found = object;
+      foundAt = at;
+    }
+  }
+  return found;
 }
 
 CEBRepositoryEntry *CEBFactoryObject::GetEntry() { return CEBRepository::GetEntry(GetClassId()); }

@@ -4,6 +4,7 @@
 #include "CEBFactoryObject.h"
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
+#include "internal/EBLiveObjects.h"
 
 #include <optional>
 
@@ -105,7 +106,7 @@ void *CEBRepository::CreateInstance(CEBRepositoryEntry *entry, CEBNodeParser *pa
   CEBPtrArray<CEBFactoryObject> &live = *CEBFactoryObject::GetArray();
   if (live.GetSize() == live.GetCapacity() && live.GetSize() > live.GetGrowth())
     live.SetGrowth(live.GetSize());
-  live.AddLast(object);
+  ebLiveObjects().AddLast(object);
   CEBFactoryObject::OnAddEmitSignal(object);
   return object;
 }

@@ -1,6 +1,7 @@
 #include "TrellisStart.h"
 
 #include "CEBFactoryObject.h"
+#include "CEBPtrArrayIndex.h"
 #include "CEBRegistry.h"
 #include "CUIComponent.h"
 #include "CUIContext.h"
@@ -18,6 +19,8 @@ constinit bool g_Initialized = false;
 // which own the callbacks once connected.
 constinit uint32_t g_AddHookId = 0;
 constinit uint32_t g_RemoveHookId = 0;
+// The lookup beside the live list, through which the hooks add and remove.
+constinit CEBPtrArrayIndex<CUIComponent, CEBFactoryObject> g_LiveComponents(CUIComponent::m_Array);
 
 // Only real components join the live list: kernel objects list ancestor 100
 // too, and would be taken for components.
@@ -27,20 +30,17 @@ void AddHook(CEBFactoryObject *object, uintptr_t) {
   auto *component = dynamic_cast<CUIComponent *>(object);
   if (!component)
     return;
-  CUIComponent::m_Array.AddLast(component);
+  g_LiveComponents.AddLast(component);
   CUIComponent::OnAddEmitSignal(component);
 }
 
 void RemoveHook(CEBFactoryObject *object, uintptr_t) {
-  CEBPtrArray<CUIComponent> &list = CUIComponent::m_Array;
-  for (int32_t i = 0; i < list.GetSize(); ++i) {
-    CUIComponent *component = list.GetAt(i);
-    if (static_cast<CEBFactoryObject *>(component) != object)
-      continue;
-    list.RemoveAt(i);
-    CUIComponent::OnRemoveEmitSignal(component);
+  const int32_t index = g_LiveComponents.FindFirst(object);
+  if (index < 0)
     return;
-  }
+  CUIComponent *component = CUIComponent::m_Array.GetAt(index);
+  g_LiveComponents.RemoveAt(index);
+  CUIComponent::OnRemoveEmitSignal(component);
 }
 
 // No detach notification on this system: unloading the library stops what

@@ -199,6 +199,8 @@ private:
   bool Fits(ZnKeyframe *key) const;
   void FreeBuffers();
   bool ForgetIn(const CEBFactoryObject *object);
+  // Joins or leaves the channels that ForgetObject looks at.
+  void ListAsObjectChannel(bool listed);
 
   CEBString m_Name;
   uint32_t m_LogicalId = 0;

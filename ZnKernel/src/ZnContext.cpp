@@ -24,6 +24,7 @@
 #include "ZnToolMgr.h"
 #include "ZnUnknown.h"
 #include "ZnUpdateMgr.h"
+#include "internal/ZnLiveLists.h"
 
 #include <new>
 
@@ -37,7 +38,14 @@
 #define ZN_LIVE_LIST_STATICS(Class)                                                                                 \
   CEBPtrArray<Class> Class::m_Array(64);                                                                            \
   CEBPtrArray<CEBSignal> Class::OnAddSignalArray(64);                                                               \
-  CEBPtrArray<CEBSignal> Class::OnRemoveSignalArray(64);
+  CEBPtrArray<CEBSignal> Class::OnRemoveSignalArray(64);                                                            \
+  namespace {                                                                                                       \
+  constinit ZnLiveIndex<Class> g_##Class##Index(Class::m_Array);                                                    \
+  }                                                                                                                 \
+  template <>                                                                                                       \
+  ZnLiveIndex<Class> &znLiveIndex<Class>() {                                                                        \
+    return g_##Class##Index;                                                                                        \
+  }
 
 ZN_LIVE_LIST_STATICS(ZnInterpolator)
 ZN_LIVE_LIST_STATICS(ZnRenderContext)
@@ -50,6 +58,13 @@ ZN_LIVE_LIST_STATICS(ZnShader)
 ZN_LIVE_LIST_STATICS(ZnSound)
 ZN_LIVE_LIST_STATICS(ZnCameraNode)
 CEBPtrArray<CEBSignal> ZnShader::OnReloadSignalArray(64);
+
+namespace {
+constinit CEBPtrArray<ZnInterpolator> g_ObjectChannels(64);
+constinit CEBPtrArrayIndex<ZnInterpolator> g_ObjectChannelIndex(g_ObjectChannels);
+} // namespace
+
+CEBPtrArrayIndex<ZnInterpolator> &znObjectChannels() { return g_ObjectChannelIndex; }
 
 // --- The context's objects ----------------------------------------------------
 CEBPtrArray<CEBSignal> ZnContext::OnContextChangedSignalArray(64);

@@ -6,6 +6,7 @@
 #include "CEBRepository.h"
 #include "ZnContext.h"
 #include "ZnTimeMgr.h"
+#include "internal/ZnLiveLists.h"
 
 #include <cmath>
 
@@ -38,6 +39,7 @@ void FreeValue(uint32_t type, uint32_t, void *value) {
 ZnInterpolator::ZnInterpolator() = default;
 
 ZnInterpolator::~ZnInterpolator() {
+  ListAsObjectChannel(false);
   ClearAll();
   FreeBuffers();
 }
@@ -57,6 +59,7 @@ void ZnInterpolator::SetShape(uint32_t inputType, uint32_t inputDim, uint32_t ou
   m_InputDim = inputDim;
   m_OutputType = outputType;
   m_OutputDim = outputDim;
+  ListAsObjectChannel(m_InputType >= g_ObjectTypes || m_OutputType >= g_ObjectTypes);
   m_pDefaultInputData = NewInputData();
   m_pOutputData = NewOutputData();
 }
@@ -646,9 +649,23 @@ bool ZnInterpolator::ForgetIn(const CEBFactoryObject *object) {
   return forgot;
 }
 
+void ZnInterpolator::ListAsObjectChannel(bool listed) {
+  CEBPtrArrayIndex<ZnInterpolator> &channels = znObjectChannels();
+  const int32_t index = channels.FindFirst(this);
+  if (listed && index < 0)
+    channels.AddLast(this);
+  else if (!listed && index >= 0)
+    channels.RemoveAt(index);
+}
+
 void ZnInterpolator::ForgetObject(const CEBFactoryObject *object) {
-  for (int32_t i = 0; i < m_Array.GetSize(); ++i)
-    m_Array[i]->ForgetIn(object);
+  // Only a channel with an object type can point at an object; of those,
+  // the live ones forget it.
+  const CEBPtrArray<ZnInterpolator> &channels = znObjectChannels().GetArray();
+  ZnLiveIndex<ZnInterpolator> &live = znLiveIndex<ZnInterpolator>();
+  for (int32_t i = 0; i < channels.GetSize(); ++i)
+    if (live.Contains(channels[i]))
+      channels[i]->ForgetIn(object);
 }
 
 // --- Events --------------------------------------------------------------------------

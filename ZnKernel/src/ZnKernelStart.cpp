@@ -23,6 +23,7 @@
 #include "ZnUnknownEntry.h"
 #include "pxwContext.h"
 #include "pxwWindow.h"
+#include "internal/ZnLiveLists.h"
 
 #include <initializer_list>
 #include <memory>
@@ -68,7 +69,7 @@ void AddHook(Announced *object, uintptr_t) {
   CEBPtrArray<Class> &list = Class::m_Array;
   if (list.GetSize() == list.GetCapacity() && list.GetSize() > list.GetGrowth())
     list.SetGrowth(list.GetSize());
-  list.AddLast(member);
+  znLiveIndex<Class>().AddLast(member);
   Class::OnAddEmitSignal(member);
 }
 
@@ -76,19 +77,18 @@ void AddHook(Announced *object, uintptr_t) {
 // class's OnRemove.
 template <class Class, class Announced>
 void RemoveHook(Announced *object, uintptr_t) {
-  CEBPtrArray<Class> &list = Class::m_Array;
-  for (int32_t i = 0; i < list.GetSize(); ++i) {
-    Class *member = list.GetAt(i);
-    if (static_cast<Announced *>(member) != object)
-      continue;
-    list.RemoveAt(i);
-    Class::OnRemoveEmitSignal(member);
-    // Channel values hold kernel objects without a reference: once every
-    // listener has seen the object go, no value may keep pointing at it.
-    if constexpr (std::is_same_v<Class, ZnUnknown>)
-      ZnInterpolator::ForgetObject(member);
+  static_assert(std::is_same_v<Announced, typename ZnLiveKey<Class>::Type>);
+  ZnLiveIndex<Class> &live = znLiveIndex<Class>();
+  const int32_t index = live.FindFirst(object);
+  if (index < 0)
     return;
-  }
+  Class *member = live.GetArray().GetAt(index);
+  live.RemoveAt(index);
+  Class::OnRemoveEmitSignal(member);
+  // Channel values hold kernel objects without a reference: once every
+  // listener has seen the object go, no value may keep pointing at it.
+  if constexpr (std::is_same_v<Class, ZnUnknown>)
+    ZnInterpolator::ForgetObject(member);
 }
 
 template <class Class>

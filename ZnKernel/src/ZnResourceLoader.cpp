@@ -21,6 +21,7 @@
 #include "ZnSceneNode.h"
 #include "ZnShader.h"
 #include "ZnSound.h"
+#include "internal/ZnLiveLists.h"
 
 #include <memory>
 #include <unordered_set>
@@ -295,11 +296,13 @@ bool ZnResourceLoader::SaveNode(CEBNodeParser &parser, ZnNode *node, bool withCh
                                                 info.GetImageArray(), info.GetGeometryArray()})
       holders.insert(held->begin(), held->end());
     holders.insert(info.GetRootArray()->begin(), info.GetRootArray()->end());
+    // The live holders' references: looked up holder by holder, since the
+    // live list may be far longer than the resource.
     CEBPtrArray<void> references;
-    const CEBPtrArray<ZnUnknown> &live = *ZnUnknown::GetArray();
-    for (int32_t i = 0; i < live.GetSize(); ++i)
-      if (holders.count(static_cast<CEBFactoryObject *>(live[i])))
-        live[i]->GetReferences(&references, kind);
+    ZnLiveIndex<ZnUnknown> &live = znLiveIndex<ZnUnknown>();
+    for (const CEBFactoryObject *holder : holders)
+      if (const int32_t index = live.FindFirst(holder); index >= 0)
+        live.GetArray().GetAt(index)->GetReferences(&references, kind);
     const std::unordered_set<const void *> referenced(references.begin(), references.end());
     for (int32_t i = array->GetSize() - 1; i >= 0; --i)
       if (!referenced.count(array->GetAt(i)))

@@ -89,9 +89,13 @@ TEST_F(ToolMgrTest, EveryToolClassIsCreatedOnceAndAFailedOneIsLeftOut) {
   Selection()->Select(node.get());
   EXPECT_EQ(Applicable(), "A B");
 
-  // A second Initialize starts over with fresh tools.
+  // A second Initialize starts over with fresh tools. The old ones are told
+  // by their ids: a new tool may take a freed one's address.
+  const uint16_t oldId = a->GetId();
   EXPECT_TRUE(Tools()->Initialize(0, 16));
-  EXPECT_EQ(ZnTool::GetArray()->FindFirst(a), -1);
+  for (ZnTool *tool : *ZnTool::GetArray())
+    EXPECT_NE(tool->GetId(), oldId);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(oldId), nullptr);
   EXPECT_EQ(Applicable(), "A B");
   EXPECT_EQ(Selection()->GetSingleTool(), Tool(ToolAId));
 }
