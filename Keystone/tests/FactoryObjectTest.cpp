@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,6 +225,76 @@ TEST_F(FactoryObjectTest, ARegisteredClassAnswersThroughItsEntry) {
   EXPECT_EQ(object.GetPopularName(), CEBString("Value object"));
   EXPECT_TRUE(object.IsDerivedFrom(100));
   EXPECT_FALSE(object.IsDerivedFrom(103));
+}
+
+// The live list after releases in any order, some of them made by an
+// OnRemove listener while another object is leaving: the objects left, in
+// the order they were made, and each found under its id.
+TEST_F(FactoryObjectTest, ReleasesInAnyOrderAndFromListenersKeepTheListInOrder) {
+  RegisterValueClass();
+  std::vector<ValueObject *> made;
+  for (int i = 0; i < 40; ++i)
+    made.push_back(static_cast<ValueObject *>(CEBRepository::CreateInstance(ValueClass, nullptr, 0)));
+  ASSERT_EQ(CEBFactoryObject::GetArray()->GetSize(), 40);
+
+  // Leaving object 7 releases 30 and 2; leaving 30 releases 31.
+  CEBSignalF<CEBFactoryObject *> chain(
+      [](CEBFactoryObject *object, uintptr_t data) {
+        const auto &made = *reinterpret_cast<std::vector<ValueObject *> *>(data);
+        if (object == made[7]) {
+          made[30]->Release();
+          made[2]->Release();
+        } else if (object == made[30]) {
+          made[31]->Release();
+        }
+      },
+      reinterpret_cast<uintptr_t>(&made));
+  CEBFactoryObject::OnRemoveConnectSignal(&chain);
+  std::vector<bool> gone(made.size(), false);
+  for (size_t i : {39u, 0u, 7u, 19u, 20u, 5u, 33u}) {
+    made[i]->Release();
+    gone[i] = true;
+  }
+  gone[30] = gone[2] = gone[31] = true;
+  CEBFactoryObject::OnRemoveDisconnectSignalById(chain.GetId());
+
+  std::vector<CEBFactoryObject *> expected;
+  for (size_t i = 0; i < made.size(); ++i)
+    if (!gone[i])
+      expected.push_back(made[i]);
+  const CEBPtrArray<CEBFactoryObject> &live = *CEBFactoryObject::GetArray();
+  ASSERT_EQ(live.GetSize(), static_cast<int32_t>(expected.size()));
+  for (int32_t i = 0; i < live.GetSize(); ++i) {
+    EXPECT_EQ(live[i], expected[static_cast<size_t>(i)]);
+    EXPECT_EQ(CEBFactoryObject::GetObjectA(live[i]->GetId()), live[i]);
+  }
+  EXPECT_EQ(removed.calls.size(), 10u);
+  for (CEBFactoryObject *object : expected)
+    object->Release();
+  EXPECT_EQ(live.GetSize(), 0);
+}
+
+// Ids change while listed: the lookup follows them, and of two listed
+// objects with one id it answers the one listed first.
+TEST_F(FactoryObjectTest, GetObjectFollowsIdsThatChangeWhileListed) {
+  RegisterValueClass();
+  auto *a = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(ValueClass, nullptr, 0));
+  auto *b = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(ValueClass, nullptr, 0));
+  const uint16_t idA = a->GetId();
+  const uint16_t idB = b->GetId();
+  b->SetId(idA);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(idA), a);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(idB), nullptr);
+  a->SetId(idB);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(idA), b);
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(idB), a);
+  // An unlisted living object of the id is not found.
+  ValueObject loose(ValueClass, false, nullptr);
+  loose.SetId(idB);
+  a->Release();
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(idB), nullptr);
+  b->Release();
+  EXPECT_EQ(CEBFactoryObject::GetObjectA(idA), nullptr);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,47 @@ TEST(ComponentList, RemovingKeepsTheOrderOfTheRest) {
   b.reset();
   auto *list = CUIComponent::GetArray();
   EXPECT_EQ(list->FindFirst(c.get()), list->FindFirst(a.get()) + 1);
+}
+
+// Releases in any order, one made by a listener while another component
+// leaves: the rest keep their order, each announced once.
+TEST(ComponentList, ReleasesInAnyOrderAndFromListenersKeepTheOrder) {
+  std::vector<CUIComponent *> made;
+  for (int i = 0; i < 12; ++i) {
+    made.push_back(zntest::newComponent(TestPanelId, "P" + std::to_string(i)));
+    ASSERT_NE(made.back(), nullptr);
+  }
+  // Component 2 leaving releases component 8.
+  class Chain : public CUIComponentSignal {
+  public:
+    explicit Chain(std::vector<CUIComponent *> *made) : CUIComponentSignal(0), m_pMade(made) {}
+    void Emit(CUIComponent *component) override {
+      if (component == (*m_pMade)[2])
+        (*m_pMade)[8]->Release();
+    }
+
+  private:
+    std::vector<CUIComponent *> *m_pMade;
+  } chain(&made);
+  Announcements seen;
+  CUIComponent::OnRemoveConnectSignal(&chain);
+  for (size_t i : {11u, 2u, 0u, 5u})
+    made[i]->Release();
+  CUIComponent::OnRemoveDisconnectSignalById(chain.GetId());
+  EXPECT_EQ(seen.removed.size(), 5u);
+
+  std::vector<CUIComponent *> expected, listed;
+  for (size_t i = 0; i < made.size(); ++i)
+    if (i != 11 && i != 2 && i != 0 && i != 5 && i != 8)
+      expected.push_back(made[i]);
+  for (CUIComponent *component : *CUIComponent::GetArray())
+    if (std::find(expected.begin(), expected.end(), component) != expected.end())
+      listed.push_back(component);
+  EXPECT_EQ(listed, expected);
+  for (CUIComponent *component : expected)
+    component->Release();
+  for (CUIComponent *component : expected)
+    EXPECT_FALSE(Listed(component));
 }
 
 // An object that never joined the list (not made by the repository) leaves

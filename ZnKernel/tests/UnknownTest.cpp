@@ -2,6 +2,7 @@
 #include "kit/NodeText.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,89 @@ TEST_F(KernelTest, AllReferencesOfTheLiveObjects) {
   ASSERT_EQ(references.GetSize(), 2);
   EXPECT_EQ(references[0], nullptr);
   EXPECT_EQ(references[1], static_cast<CEBFactoryObject *>(target.get()));
+}
+
+// Which channels forget follows their value type as it changes, and only
+// listed channels forget, as before.
+TEST_F(KernelTest, ChannelsForgetByTheirCurrentTypeAndOnlyWhileListed) {
+  Held<zntest::TestObject> target(zntest::newTestObject("Target"));
+  // Listed as a number channel, then read again with an object type.
+  Held<zntest::TestDynamicF64> late(zntest::newDynamicF64());
+  ASSERT_TRUE(late);
+  NodeTextReader objects("Name { \"Late\" }\r\nLogicalId { 9 }\r\nInput { \"ZnTestObject\", 1 }\r\n"
+                         "Output { \"ZnTestObject\", 1 }\r\nData { * }\r\nKeyframeList {\r\n}\r\n");
+  ASSERT_TRUE(late->OnRead(objects.parser, 0));
+  auto **lateValue = static_cast<CEBFactoryObject **>(late->GetDefaultInputData());
+  ASSERT_NE(lateValue, nullptr);
+  lateValue[0] = target.get();
+  // Made outside the repository: never listed.
+  auto *loose = new zntest::TestDynamicF64;
+  loose->AddRef();
+  NodeTextReader again("Name { \"Loose\" }\r\nLogicalId { 9 }\r\nInput { \"ZnTestObject\", 1 }\r\n"
+                       "Output { \"ZnTestObject\", 1 }\r\nData { * }\r\nKeyframeList {\r\n}\r\n");
+  ASSERT_TRUE(loose->OnRead(again.parser, 0));
+  auto **looseValue = static_cast<CEBFactoryObject **>(loose->GetDefaultInputData());
+  looseValue[0] = target.get();
+
+  target.reset();
+  EXPECT_EQ(lateValue[0], nullptr);
+  EXPECT_NE(looseValue[0], nullptr) << "an unlisted channel is not looked at";
+  looseValue[0] = nullptr;
+  loose->Release();
+}
+
+// Kernel objects released in any order, some by a listener of another's
+// OnRemove: every live list keeps the rest in the order they were made.
+TEST_F(KernelTest, ReleasesInAnyOrderAndFromListenersKeepTheLiveListsInOrder) {
+  std::vector<zntest::TestObject *> made;
+  std::vector<zntest::TestDynamicF64 *> channels;
+  for (int i = 0; i < 30; ++i) {
+    made.push_back(zntest::newTestObject());
+    channels.push_back(zntest::newDynamicF64());
+  }
+  struct Chain {
+    std::vector<zntest::TestObject *> *made;
+    std::vector<zntest::TestDynamicF64 *> *channels;
+  } chain{&made, &channels};
+  // Object 4 leaving releases object 20 and channel 3.
+  CEBSignalF<ZnUnknown *> listener(
+      [](ZnUnknown *object, uintptr_t data) {
+        const auto &c = *reinterpret_cast<Chain *>(data);
+        if (object == (*c.made)[4]) {
+          (*c.made)[20]->Release();
+          (*c.channels)[3]->Release();
+        }
+      },
+      reinterpret_cast<uintptr_t>(&chain));
+  ZnUnknown::OnRemoveConnectSignal(&listener);
+  for (size_t i : {29u, 4u, 0u, 17u})
+    made[i]->Release();
+  for (size_t i : {0u, 29u, 11u})
+    channels[i]->Release();
+  ZnUnknown::OnRemoveDisconnectSignalById(listener.GetId());
+
+  std::vector<ZnUnknown *> objects;
+  for (size_t i = 0; i < made.size(); ++i)
+    if (i != 29 && i != 4 && i != 0 && i != 17 && i != 20)
+      objects.push_back(made[i]);
+  std::vector<ZnInterpolator *> kept;
+  for (size_t i = 0; i < channels.size(); ++i)
+    if (i != 0 && i != 29 && i != 11 && i != 3)
+      kept.push_back(channels[i]);
+  const CEBPtrArray<ZnUnknown> &liveObjects = *ZnUnknown::GetArray();
+  ASSERT_EQ(liveObjects.GetSize(), static_cast<int32_t>(objects.size()));
+  for (int32_t i = 0; i < liveObjects.GetSize(); ++i)
+    EXPECT_EQ(liveObjects[i], objects[static_cast<size_t>(i)]);
+  const CEBPtrArray<ZnInterpolator> &liveChannels = *ZnInterpolator::GetArray();
+  ASSERT_EQ(liveChannels.GetSize(), static_cast<int32_t>(kept.size()));
+  for (int32_t i = 0; i < liveChannels.GetSize(); ++i)
+    EXPECT_EQ(liveChannels[i], kept[static_cast<size_t>(i)]);
+  for (ZnUnknown *object : objects)
+    object->Release();
+  for (ZnInterpolator *channel : kept)
+    channel->Release();
+  EXPECT_EQ(liveObjects.GetSize(), 0);
+  EXPECT_EQ(liveChannels.GetSize(), 0);
 }
 
 } // namespace
