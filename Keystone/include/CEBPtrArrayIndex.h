@@ -2,15 +2,14 @@
 
 #include "CEBPtrArray.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 // A lookup kept beside a pointer array that others read in place (a list of
-// live objects): where an element is, found by hashing and a binary search
-// instead of a scan. The array keeps exactly the contents and order it would
+// live objects): where an element is, found by hashing and counting instead
+// of a scan. The array keeps exactly the contents and order it would
 // have without it. Elements are looked up by their Key part (Key is T or a
 // base of T), the way a list announced through a base class compares them.
 //
@@ -44,11 +43,11 @@ public:
       m_Array.AddExtra(size + size / 2);
     m_Array.AddLast(value);
     if (state) {
-      if (state->next == UINT32_MAX || !state->seqOf.emplace(KeyOf(value), state->next).second) {
-        state->valid = false;
+      if (state->next >= state->slots || !state->seqOf.emplace(KeyOf(value), state->next).second) {
+        state->valid = false; // no number left, or a duplicate
         return value;
       }
-      state->seqs.push_back(state->next++);
+      Count(*state, state->next++, 1);
       state->changes = m_Array.m_Changes;
     } else if (m_State) {
       m_State->changes = m_Array.m_Changes; // still scanning: a duplicate is still there
@@ -62,8 +61,9 @@ public:
     const Key *key = KeyOf(m_Array.GetAt(index));
     m_Array.RemoveAt(index);
     if (state) {
-      state->seqOf.erase(key);
-      state->seqs.erase(state->seqs.begin() + index);
+      const auto found = state->seqOf.find(key);
+      Count(*state, found->second, -1);
+      state->seqOf.erase(found);
       state->changes = m_Array.m_Changes;
     } else if (m_State) {
       m_State->valid = false; // the duplicate may be gone
@@ -90,11 +90,14 @@ public:
   bool Contains(const Key *item) { return FindFirst(item) >= 0; }
 
 private:
+  // Every element has a number, rising along the array; its position is
+  // how many listed numbers are below it, counted in a Fenwick tree over
+  // the numbers, so that a removal costs no second shift.
   struct State {
-    // Every element's number; numbers rise along the array.
     std::unordered_map<const Key *, uint32_t> seqOf;
-    // The numbers of the array's slots, in the array's order.
-    std::vector<uint32_t> seqs;
+    // tree[i - 1] counts the listed numbers in (i - lowbit(i), i].
+    std::vector<int32_t> tree;
+    uint32_t slots = 0;
     uint32_t next = 0;
     // The array's change count when the index was last in step with it.
     uint32_t changes = 0;
@@ -105,12 +108,19 @@ private:
 
   static const Key *KeyOf(T *value) { return static_cast<const Key *>(value); }
 
+  static void Count(State &state, uint32_t seq, int32_t delta) {
+    for (uint32_t i = seq + 1; i <= state.slots; i += i & (~i + 1))
+      state.tree[i - 1] += delta;
+  }
+
   static int32_t Locate(const State &state, const Key *item) {
     const auto found = state.seqOf.find(item);
     if (found == state.seqOf.end())
       return -1;
-    const auto slot = std::lower_bound(state.seqs.begin(), state.seqs.end(), found->second);
-    return static_cast<int32_t>(slot - state.seqs.begin());
+    int32_t below = 0;
+    for (uint32_t i = found->second; i > 0; i -= i & (~i + 1))
+      below += state.tree[i - 1];
+    return below;
   }
 
   // The index in step with the array, or null when it must scan.
@@ -125,22 +135,27 @@ private:
     return state.scanning ? nullptr : &state;
   }
 
+  // Numbers the elements afresh from 0, with room for as many again.
   void Rebuild(State &state) {
-    const int32_t size = m_Array.GetSize();
+    const auto size = static_cast<uint32_t>(m_Array.GetSize());
     state.seqOf.clear();
-    state.seqs.clear();
-    state.next = 0;
     state.scanning = false;
-    state.seqOf.reserve(static_cast<std::size_t>(size));
-    state.seqs.reserve(static_cast<std::size_t>(size));
-    for (int32_t i = 0; i < size; ++i) {
-      if (!state.seqOf.emplace(KeyOf(m_Array.GetAt(i)), state.next).second) {
-        state.scanning = true;
-        state.seqOf.clear();
-        state.seqs.clear();
-        break;
+    state.seqOf.reserve(size);
+    for (uint32_t i = 0; i < size && !state.scanning; ++i)
+      state.scanning = !state.seqOf.emplace(KeyOf(m_Array.GetAt(static_cast<int32_t>(i))), i).second;
+    if (state.scanning) {
+      state.seqOf.clear();
+      state.tree.clear();
+      state.slots = state.next = 0;
+    } else {
+      state.next = size;
+      state.slots = 2 * size + 64;
+      state.tree.assign(state.slots, 0);
+      for (uint32_t i = 1; i <= state.slots; ++i) {
+        state.tree[i - 1] += i <= size ? 1 : 0;
+        if (const uint32_t up = i + (i & (~i + 1)); up <= state.slots)
+          state.tree[up - 1] += state.tree[i - 1];
       }
-      state.seqs.push_back(state.next++);
     }
     state.changes = m_Array.m_Changes;
     state.valid = true;
