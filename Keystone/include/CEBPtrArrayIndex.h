@@ -33,14 +33,9 @@ public:
 
   CEBPtrArray<T> &GetArray() const { return m_Array; }
 
-  // The array's AddLast. A full buffer grows by half its size (in whole
-  // growth steps) rather than by one step, so that big lists fill in linear
-  // time.
+  // The array's AddLast.
   T *AddLast(T *value) {
     State *state = Follow();
-    const int32_t size = m_Array.GetSize();
-    if (size >= m_Array.GetCapacity() && size >= 2 * m_Array.GetGrowth())
-      m_Array.AddExtra(size + size / 2);
     m_Array.AddLast(value);
     if (state) {
       if (state->next >= state->slots || !state->seqOf.emplace(KeyOf(value), state->next).second) {

@@ -109,23 +109,4 @@ TEST(PtrArrayIndexTest, RemovalsInAnyOrderKeepTheOrderOfTheRest) {
   ExpectSameAnswers(index, array, pool);
 }
 
-// Big lists grow by half their size, in whole steps; small ones step by step.
-TEST(PtrArrayIndexTest, ABigListGrowsGeometricallyInWholeSteps) {
-  std::vector<Element> pool(2000);
-  CEBPtrArray<Element> array(64);
-  Index index(array);
-  std::vector<int32_t> capacities;
-  for (Element &e : pool) {
-    index.AddLast(&e);
-    if (capacities.empty() || capacities.back() != array.GetCapacity())
-      capacities.push_back(array.GetCapacity());
-    ASSERT_EQ(array.GetCapacity() % 64, 0);
-  }
-  EXPECT_EQ(array.GetGrowth(), 64);
-  EXPECT_EQ(capacities[0], 64);
-  EXPECT_EQ(capacities[1], 128);
-  EXPECT_LT(capacities.size(), 12u);
-  EXPECT_EQ(array.GetLast(), &pool.back());
-}
-
 } // namespace
