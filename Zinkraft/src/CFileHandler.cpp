@@ -1,18 +1,25 @@
 #include "CFileHandler.h"
 
 #include "OnFileNameChanged.h"
+#include "internal/FunctionSignal.h"
+#include "platform/CKeyStateFilter.h"
 
 #include "CEBFileStream.h"
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
+#include "CEBSaveFileStream.h"
 #include "ZnContext.h"
 #include "ZnGeometry.h"
+#include "ZnHistory.h"
 #include "ZnImage.h"
 #include "ZnNode.h"
+#include "ZnResource.h"
 #include "ZnResourceLoader.h"
 #include "ZnResourceLoaderInfo.h"
+#include "ZnResourceMgr.h"
+#include "ZnSceneLoaderEntry.h"
 #include "ZnSceneMgr.h"
 #include "ZnSceneNode.h"
 #include "ZnSelectionMgr.h"
@@ -20,16 +27,64 @@
 #include "ZnSound.h"
 #include "ZnTimeMgr.h"
 #include "ZnUpdateLocker.h"
+#include "pxwInput.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimerEvent>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 // Constructed before the program's entry runs, destroyed at exit.
 CFileHandler g_FileHandler;
+
+constexpr const char *kAutoSaveEnabled = "AutoSaveEnabled";
+constexpr const char *kAutoSaveTime = "AutoSaveTime";
+constexpr uint32_t kAutoSaveTimeDefault = 300000;
+// While a key is held, the backup is tried again this often.
+constexpr int kKeyRetryMs = 2000;
+// IDC_WAIT.
+constexpr uint32_t kWaitCursor = 32514;
+
+// The wait cursor for the scope of a load or save that a user started.
+class WaitCursor {
+public:
+  WaitCursor() { pxwMouseSetCursorFromResource(nullptr, kWaitCursor); }
+  ~WaitCursor() { pxwMouseResetCursor(); }
+  WaitCursor(const WaitCursor &) = delete;
+  WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Points the scene's path converter elsewhere for a scope and back at its
+// folder afterwards, unless Keep() was called.
+class FragmentPathScope {
+public:
+  explicit FragmentPathScope(const CEBString &filePath) : m_Saved(ebGetFragmentPath().GetBaseDirectory()) {
+    ebGetFragmentPath().SetBaseDirectoryByPath(filePath);
+  }
+  ~FragmentPathScope() {
+    if (!m_Kept)
+      ebGetFragmentPath().SetBaseDirectory(m_Saved);
+  }
+  FragmentPathScope(const FragmentPathScope &) = delete;
+  FragmentPathScope &operator=(const FragmentPathScope &) = delete;
+  void Keep() { m_Kept = true; }
+
+private:
+  CEBString m_Saved;
+  bool m_Kept = false;
+};
 
 // Releases one reference of every live object of the class, walking a copy
 // of the live list (a release takes the object out of it).
@@ -44,13 +99,158 @@ template <class T> void releaseAll() {
       object->Release();
 }
 
+std::string_view view(const CEBString &text) { return text.GetView(); }
+CEBString toCEB(std::string_view text) { return CEBString(std::string(text).c_str()); }
+QString toQt(const CEBString &text) { return QString::fromUtf8(text.GetView().data(), text.GetLength()); }
+CEBString fromQt(const QString &text) { return CEBString(text.toUtf8().constData()); }
+
+// The text after the last "." (the whole text without one).
+std::string_view extensionOf(std::string_view path) {
+  const auto dot = path.rfind('.');
+  return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+// The folder part, up to and including the last "/".
+std::string_view folderOf(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+// The name without folder and without the part from its last ".".
+std::string titleOf(std::string_view path) {
+  if (const auto slash = path.rfind('/'); slash != std::string_view::npos)
+    path.remove_prefix(slash + 1);
+  if (const auto dot = path.rfind('.'); dot != std::string_view::npos)
+    path = path.substr(0, dot);
+  return std::string(path);
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A loader filter "description|pattern|": "description (pattern)".
+QString dialogFilter(std::string_view filter) {
+  const auto first = filter.find('|');
+  const auto last = filter.rfind('|');
+  const auto before = last == std::string_view::npos || last == 0 ? std::string_view::npos : filter.rfind('|', last - 1);
+  const std::string_view description = filter.substr(0, first);
+  const std::string_view pattern =
+      before == std::string_view::npos ? std::string_view() : filter.substr(before + 1, last - before - 1);
+  return QString::fromUtf8(description.data(), qsizetype(description.size())) + QStringLiteral(" (") +
+         QString::fromUtf8(pattern.data(), qsizetype(pattern.size())) + QStringLiteral(")");
+}
+
+// The extension that a loader filter stands for: from after its first "."
+// to its last "|"; empty when the filter has none.
+std::string_view filterExtension(std::string_view filter) {
+  const auto dot = filter.find('.');
+  const auto bar = filter.rfind('|');
+  if (dot == std::string_view::npos || bar == std::string_view::npos || bar <= dot)
+    return {};
+  return filter.substr(dot + 1, bar - dot - 1);
+}
+
+QString sceneFilters() {
+  QStringList filters{QStringLiteral("Zinkraft 2 scene files (*.zn2)")};
+  if (ZnSceneMgr *scenes = ZnContext::GetSceneMgr()) {
+    const CEBPtrArray<ZnSceneLoaderEntry> *entries = scenes->GetEntryArray();
+    for (int32_t i = 0; i < entries->GetSize(); ++i)
+      if (const ZnSceneLoaderEntry *entry = entries->GetAt(i); entry && !entry->GetFilter().IsEmpty())
+        filters << dialogFilter(view(entry->GetFilter()));
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+QString sceneStartFolder() { return toQt(ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory"))); }
+
+void rememberSceneFolder(const CEBString &file) {
+  CEBRegistry::Setstr("SceneOpenDirectory", 3, ebGetUserPath().AbsToRel(toCEB(folderOf(view(file)))));
+}
+
+CEBString recentKey(int n) { return CEBString("LastSceneFile") + static_cast<int32_t>(n); }
+
+bool statFile(const std::string &path, struct stat &out) { return ::stat(path.c_str(), &out) == 0; }
+
+bool sameFile(const std::string &a, const std::string &b) {
+  struct stat sa {}, sb {};
+  return statFile(a, sa) && statFile(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+uint32_t autoSavePeriod() {
+  CEBRegistry::SetDefaultu32(kAutoSaveTime, kAutoSaveTimeDefault);
+  // Qt's timers take an int; a period under a second would save constantly.
+  return std::clamp<uint32_t>(CEBRegistry::Getu32(kAutoSaveTime), 1000u, uint32_t(INT_MAX));
+}
+
+bool autoSaveEnabled() { return CEBRegistry::Getb(kAutoSaveEnabled); }
+
 } // namespace
 
-CFileHandler::CFileHandler() = default;
+CFileHandler::CFileHandler() {
+  CEBRegistry::SetDefaultb(kAutoSaveEnabled, true);
+  Connect();
+}
 
-CFileHandler::~CFileHandler() = default;
+CFileHandler::~CFileHandler() { Disconnect(); }
+
+void CFileHandler::Connect() {
+  if (m_Connected)
+    return;
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  ZnContext::GetEventMgr()->OnTriggerConnectSignal(
+      new CFunctionSignal<CEBString, uintptr_t>(data, [this](CEBString name, uintptr_t) { OnEvent(name); }));
+  CEBRegistry::Connect(kAutoSaveEnabled,
+                       new CFunctionSignal<void *, void *>(data, [this](void *, void *) { OnAutoSaveEnabledChanged(); }));
+  m_Connected = true;
+}
+
+void CFileHandler::Disconnect() {
+  if (!m_Connected)
+    return;
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(data);
+  CEBRegistry::DisconnectByData(kAutoSaveEnabled, data);
+  m_Connected = false;
+}
 
 CFileHandler &CFileHandler::Get() { return g_FileHandler; }
+
+void CFileHandler::Shutdown() {
+  StopAutoSave();
+  KillTimer();
+  Disconnect();
+}
+
+QWidget *CFileHandler::FindMain() {
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QLatin1String("Main"))
+      return widget;
+  return nullptr;
+}
+
+void CFileHandler::OnEvent(const CEBString &name) {
+  const std::string_view event = view(name);
+  if (equalNoCase(event, "Scene_Close"))
+    CloseScene();
+  else if (equalNoCase(event, "Scene_New"))
+    NewScene();
+  else if (equalNoCase(event, "Scene_Open"))
+    OpenSceneDialog();
+  else if (equalNoCase(event, "Scene_Save"))
+    SaveScene();
+  else if (equalNoCase(event, "Scene_SaveAs"))
+    SaveSceneAs();
+  else if (!event.empty() && equalNoCase(event.substr(0, event.size() - 1), "LastSceneFile")) {
+    {
+      WaitCursor wait;
+      LoadSceneFile(CEBRegistry::Getstr(name));
+    }
+    AddRecentFile(CEBRegistry::Getstr(name));
+  }
+}
 
 void CFileHandler::closing(QCloseEvent *event) {
   if (!event)
@@ -71,13 +271,16 @@ bool CFileHandler::NewScene() {
 }
 
 bool CFileHandler::LoadSceneFile(const CEBString &path) {
-  if (!CloseScene())
+  m_Opening = std::string(view(path));
+  const bool closed = CloseScene();
+  m_Opening.clear();
+  if (!closed)
     return false;
   m_Path = path;
   ebGetFragmentPath().SetBaseDirectoryByPath(path);
 
   ZnSceneMgr *sceneMgr = ZnContext::GetSceneMgr();
-  if (sceneMgr && sceneMgr->GetLoader(path, 0)) {
+  if (sceneMgr && sceneMgr->GetLoader(path, 2)) {
     if (!sceneMgr->Load(path, nullptr))
       return false;
     SetFileName(CEBString());
@@ -101,6 +304,7 @@ bool CFileHandler::LoadSceneFile(const CEBString &path) {
   }
   SetFileName(path);
   m_State = FileScene;
+  StartAutoSave();
   return true;
 }
 
@@ -131,8 +335,11 @@ bool CFileHandler::ReadScene(CEBNodeParser &parser) {
 bool CFileHandler::CloseScene() {
   if (m_State == NoScene)
     return true;
+  if (!AskSaveChanges())
+    return false;
   {
     ZnUpdateLocker lock;
+    StopAutoSave();
     if (ZnContext::GetSceneNode()) {
       if (ZnSelectionMgr *selection = ZnContext::GetSelectionMgr())
         selection->UnSelectObjects();
@@ -149,13 +356,296 @@ bool CFileHandler::CloseScene() {
   return true;
 }
 
+bool CFileHandler::AskSaveChanges() {
+  ZnHistory *history = ZnContext::GetHistory();
+  if (!history || !history->IsDirty())
+    return true;
+  const auto answer = QMessageBox::question(FindMain(), QStringLiteral("Zinkraft"), QStringLiteral("Save changes?"),
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::No)
+    return true;
+  if (answer != QMessageBox::Yes)
+    return false;
+  WaitCursor wait;
+  return SaveScene();
+}
+
+bool CFileHandler::SaveScene() {
+  switch (m_State) {
+  case FileScene:
+    return UserSaveSceneFile(m_Path);
+  case UntitledScene:
+    return SaveSceneAs();
+  default:
+    return true;
+  }
+}
+
+void CFileHandler::OpenSceneDialog() {
+  QFileDialog dialog(FindMain(), QStringLiteral("Open scene"), sceneStartFolder());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(sceneFilters());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  const QString chosen = dialog.selectedFiles().constFirst();
+  if (chosen.isEmpty())
+    return;
+  const CEBString file = fromQt(chosen);
+  rememberSceneFolder(file);
+  AddRecentFile(file);
+  WaitCursor wait;
+  LoadSceneFile(file);
+}
+
+bool CFileHandler::SaveSceneAs() {
+  QFileDialog dialog(FindMain(), QStringLiteral("Save scene"), sceneStartFolder());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The overwrite question below is the handler's own.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(sceneFilters());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  QString name = dialog.selectedFiles().constFirst();
+  if (name.isEmpty())
+    return false;
+  if (extensionOf(name.toStdString()) != "zn2" || !name.contains(QLatin1Char('.')))
+    name += QStringLiteral(".zn2");
+  if (QFileInfo::exists(name) &&
+      QMessageBox::question(FindMain(), QStringLiteral("Zinkraft"), QStringLiteral("Overwrite ") + name + QStringLiteral(" ?"),
+                            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    return false;
+  const CEBString file = fromQt(name);
+  rememberSceneFolder(file);
+  AddRecentFile(file);
+  WaitCursor wait;
+  return UserSaveSceneFile(file);
+}
+
+bool CFileHandler::UserSaveSceneFile(const CEBString &path) {
+  if (SaveSceneFile(path))
+    return true;
+  QMessageBox::warning(FindMain(), QStringLiteral("Zinkraft"),
+                       QStringLiteral("Could not save [") + toQt(path) + QStringLiteral("]"));
+  return false;
+}
+
+bool CFileHandler::SaveSceneFile(const CEBString &path) {
+  const std::string_view ext = extensionOf(view(path));
+  if (ZnSceneMgr *scenes = ZnContext::GetSceneMgr()) {
+    const CEBPtrArray<ZnSceneLoaderEntry> *entries = scenes->GetEntryArray();
+    for (int32_t i = 0; i < entries->GetSize(); ++i) {
+      const ZnSceneLoaderEntry *entry = entries->GetAt(i);
+      if (!entry)
+        continue;
+      // An entry without an extension matches no name, not even one that
+      // ends in ".".
+      const CEBString filter = entry->GetFilter();
+      const std::string_view entryExt = filterExtension(view(filter));
+      if (entryExt.empty() || !equalNoCase(entryExt, ext))
+        continue;
+      if (!scenes->Save(path, ZnContext::GetSceneNode(), entry->GetClassId()))
+        return false;
+      SetFileName(path);
+      m_State = FileScene;
+      RestartAutoSave();
+      return true;
+    }
+  }
+  if (!WriteSceneFile(path, true))
+    return false;
+  // Saved only once the file is whole in its place.
+  if (ZnHistory *history = ZnContext::GetHistory())
+    history->ClearDirty();
+  SetFileName(path);
+  m_State = FileScene;
+  RestartAutoSave();
+  return true;
+}
+
+bool CFileHandler::WriteSceneFile(const CEBString &path, bool keepFolder) {
+  CEBSaveFileStream stream;
+  if (!stream.Open(path)) {
+    CEBLog::Info(CEBString("Could not open file [") + path + "] for saving");
+    return false;
+  }
+  CEBNodeParser parser;
+  if (!parser.Open(&stream, false, true)) {
+    CEBLog::Info(CEBString("Could not open stream [") + path + "] for saving");
+    return false;
+  }
+  FragmentPathScope fragment(path);
+  const bool written = WriteScene(parser);
+  parser.Close();
+  if (!written || !stream.Commit()) {
+    CEBLog::Info(CEBString("Could not save [") + path + "]");
+    return false;
+  }
+  if (keepFolder)
+    fragment.Keep();
+  return true;
+}
+
+bool CFileHandler::WriteScene(CEBNodeParser &parser) {
+  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
+  if (!loader || !loader->SaveScene(parser, ZnContext::GetSceneNode(), 0, 0)) {
+    CEBLog::Info("Could not save scene");
+    return false;
+  }
+  return true;
+}
+
+void CFileHandler::AddRecentFile(const CEBString &path) {
+  CEBString moving = CEBRegistry::Getstr(recentKey(1));
+  for (int i = 2; i <= 4; ++i) {
+    if (view(moving) == view(path))
+      break;
+    const CEBString next = CEBRegistry::Getstr(recentKey(i));
+    CEBRegistry::Setstr(recentKey(i), 3, moving);
+    moving = next;
+  }
+  CEBRegistry::Setstr(recentKey(1), 3, path);
+}
+
 void CFileHandler::SetFileName(const CEBString &path) {
   m_Path = path;
-  std::string title(path.GetView());
-  if (const auto slash = title.rfind('/'); slash != std::string::npos)
-    title.erase(0, slash + 1);
-  if (const auto dot = title.rfind('.'); dot != std::string::npos)
-    title.erase(dot);
-  m_Title = CEBString(title.c_str());
+  m_Title = toCEB(titleOf(view(path)));
   OnFileNameChangedEmitSignal(m_Title);
+}
+
+bool CFileHandler::LoadResourceFile(const CEBString &path) {
+  CEBFileStream stream;
+  if (!stream.Open(path, 0)) {
+    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading");
+    return false;
+  }
+  CEBNodeParser parser;
+  if (!parser.Open(&stream, true, true)) {
+    CEBLog::Info(CEBString("Could not open stream [") + path + "] for loading");
+    return false;
+  }
+  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
+  ZnResourceMgr *resources = ZnContext::GetResourceMgr();
+  ZnResource *resource = loader ? loader->LoadResource(parser) : nullptr;
+  if (!resource)
+    return false;
+  if (!resources) {
+    delete resource;
+    return false;
+  }
+  resource->SetPathName(path);
+  resource->SetName(toCEB(titleOf(view(path))));
+  resources->Add(resource);
+  return true;
+}
+
+// Autosave.
+
+void CFileHandler::StartTimer(int milliseconds) {
+  KillTimer();
+  m_TimerId = startTimer(milliseconds);
+}
+
+void CFileHandler::KillTimer() {
+  if (m_TimerId != 0)
+    killTimer(m_TimerId);
+  m_TimerId = 0;
+}
+
+void CFileHandler::StartAutoSave() {
+  const uint32_t period = autoSavePeriod();
+  if (autoSaveEnabled())
+    StartTimer(int(period));
+}
+
+void CFileHandler::StopAutoSave() {
+  if (!autoSaveEnabled())
+    return;
+  KillTimer();
+  RemoveBackup();
+}
+
+void CFileHandler::RestartAutoSave() {
+  if (!autoSaveEnabled())
+    return;
+  KillTimer();
+  RemoveBackup();
+  StartTimer(int(autoSavePeriod()));
+}
+
+void CFileHandler::OnAutoSaveEnabledChanged() {
+  if (!ZnContext::GetSceneNode())
+    return;
+  if (autoSaveEnabled()) {
+    StartAutoSave();
+  } else {
+    KillTimer();
+    RemoveBackup();
+  }
+}
+
+void CFileHandler::timerEvent(QTimerEvent *event) {
+  if (event->timerId() == m_TimerId)
+    AutoSave();
+  else
+    QObject::timerEvent(event);
+}
+
+bool CFileHandler::IsOwnBackup(const std::string &path) const {
+  if (m_Backup.path.empty() || path != m_Backup.path)
+    return false;
+  struct stat now {};
+  return statFile(path, now) && now.st_dev == m_Backup.device && now.st_ino == m_Backup.inode &&
+         now.st_mtim.tv_sec == m_Backup.mtime.tv_sec && now.st_mtim.tv_nsec == m_Backup.mtime.tv_nsec;
+}
+
+void CFileHandler::RemoveBackup() {
+  const std::string path = m_Backup.path;
+  const bool own = IsOwnBackup(path);
+  m_Backup = FileIdentity{};
+  // Another program's file in its place, or the file being opened, stays.
+  if (!own || (!m_Opening.empty() && sameFile(path, m_Opening)))
+    return;
+  std::remove(path.c_str());
+}
+
+std::string CFileHandler::ChooseBackupPath() const {
+  const std::string folder(view(ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory"))));
+  const std::string base = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + std::string(view(m_Title));
+  for (int n = 1; n < 10000; ++n) {
+    const std::string candidate = base + (n == 1 ? std::string(".bak") : ".bak" + std::to_string(n)) + ".zn2";
+    struct stat st {};
+    // A dangling link counts as taken too.
+    if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT)
+      return candidate;
+    if (IsOwnBackup(candidate) && !sameFile(candidate, std::string(view(m_Path))))
+      return candidate;
+  }
+  return {};
+}
+
+void CFileHandler::AutoSave() {
+  ZnHistory *history = ZnContext::GetHistory();
+  if (!history || !history->IsDirty() || !ZnContext::GetSceneNode())
+    return;
+  if (CKeyStateFilter::AnyHeld()) {
+    StartTimer(kKeyRetryMs);
+    return;
+  }
+  WaitCursor wait;
+  const std::string chosen = ChooseBackupPath();
+  const CEBString path = toCEB(chosen);
+  if (chosen.empty() || !WriteSceneFile(path, false))
+    return;
+  struct stat st {};
+  const std::string previous = m_Backup.path;
+  if (previous != chosen && IsOwnBackup(previous))
+    std::remove(previous.c_str());
+  if (statFile(chosen, st))
+    m_Backup = FileIdentity{chosen, st.st_dev, st.st_ino, st.st_mtim};
+  else
+    m_Backup = FileIdentity{};
+  StartTimer(int(autoSavePeriod()));
 }

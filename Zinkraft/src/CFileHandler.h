@@ -5,13 +5,20 @@
 #include <QObject>
 
 #include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <time.h>
 
 class CEBNodeParser;
 class QCloseEvent;
+class QTimerEvent;
+class QWidget;
 
-// Owns the open scene's file: starts new scenes from the template, opens
-// scene files, closes them and tells the main window the scene's title. One
-// static instance exists for the whole run (Get).
+// Owns the open scene's file: starts new scenes from the template, opens,
+// saves and closes scene files with a "Save changes?" question, keeps the
+// recent files, tells the main window the scene's title and backs a changed
+// scene up at a fixed period. One static instance exists for the whole run
+// (Get).
 class CFileHandler : public QObject {
   Q_OBJECT
 
@@ -26,30 +33,93 @@ public:
   // The program's one file handler.
   static CFileHandler &Get();
 
+  // The named events of the scene commands and the recent files.
+  void OnEvent(const CEBString &name);
+
   // Loads the template "UI/Untitled" of the program folder as an untitled
   // scene with the preferred frame rate.
   bool NewScene();
   // Closes the current scene and opens the file: through a plug-in scene
   // loader when one accepts the name, else as a scene file.
   bool LoadSceneFile(const CEBString &path);
-  // Leaves no scene open; false when the scene may not be closed.
+  void OpenSceneDialog();
+  // Saves to the scene's file, or asks for a name when it has none; a
+  // failure is shown to the user.
+  bool SaveScene();
+  bool SaveSceneAs();
+  // Writes the scene: through a plug-in exporter whose extension the name
+  // has, else as a scene file that replaces the old one whole or not at all.
+  bool SaveSceneFile(const CEBString &path);
+  // Leaves no scene open; false when the user cancelled.
   bool CloseScene();
+  // True when the scene may go: unchanged, saved, or the user said No.
+  bool AskSaveChanges();
+  // Moves the path to the front of the four recent files.
+  void AddRecentFile(const CEBString &path);
   // Stores the path and announces the title (the name without folder and
   // extension) through OnFileNameChanged.
   void SetFileName(const CEBString &path);
+  // Adds the resource file's resource to the resource manager, named after
+  // the file.
+  bool LoadResourceFile(const CEBString &path);
+
+  void StartAutoSave();
+  void StopAutoSave();
+  void RestartAutoSave();
+  // The backup this run wrote last; empty when there is none.
+  const std::string &GetBackupPath() const { return m_Backup.path; }
+
+  // First step of the shut-down: autosave stops and the handler leaves the
+  // event manager and its preference key, while both are still there.
+  void Shutdown();
+  // The constructor connects; Disconnect leaves the event manager and the
+  // preference key until Connect.
+  void Connect();
+  void Disconnect();
 
   const CEBString &GetPath() const { return m_Path; }
   const CEBString &GetTitle() const { return m_Title; }
   uint32_t GetState() const { return m_State; }
 
+  // The first top-level widget named "Main", the parent of every dialog.
+  static QWidget *FindMain();
+
 public Q_SLOTS:
   // The main window closes only when the scene could be closed.
   void closing(QCloseEvent *event);
 
+protected:
+  void timerEvent(QTimerEvent *event) override;
+
 private:
+  // A file as it was when this run wrote it.
+  struct FileIdentity {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec mtime{};
+  };
+
   bool ReadScene(CEBNodeParser &parser);
+  bool WriteScene(CEBNodeParser &parser);
+  // keepFolder: the scene's path converter stays at the file's folder.
+  bool WriteSceneFile(const CEBString &path, bool keepFolder);
+  bool UserSaveSceneFile(const CEBString &path);
+  void AutoSave();
+  void OnAutoSaveEnabledChanged();
+  void StartTimer(int milliseconds);
+  void KillTimer();
+  void RemoveBackup();
+  std::string ChooseBackupPath() const;
+  bool IsOwnBackup(const std::string &path) const;
 
   CEBString m_Title;
   CEBString m_Path;
   uint32_t m_State = NoScene;
+  bool m_Connected = false;
+  int m_TimerId = 0;
+  FileIdentity m_Backup;
+  // The file that the load in progress opens: its close must not delete it
+  // when it is this run's backup.
+  std::string m_Opening;
 };

@@ -197,6 +197,8 @@ int ZinkraftMain(int argc, char **argv) {
 
     exitCode = QApplication::exec();
 
+    // Autosave stops, and the handler leaves the kernel while it runs.
+    files.Shutdown();
     CSoContext::Abort();
     mainWnd.SaveLayout();
     CEBRegistry::WriteComputer();

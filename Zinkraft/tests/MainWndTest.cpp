@@ -183,11 +183,15 @@ private:
 class MainWnd : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The commands' events reach the window's listener only; the file
+    // handler's answers are tested on their own.
+    CFileHandler::Get().Disconnect();
     CEBRegistry::Clear("MainWindowSettings", 3);
     ASSERT_TRUE(wnd.Init()) << log.all();
     wnd.ConnectEventListener();
     main = wnd.GetMainWidget();
   }
+  void TearDown() override { CFileHandler::Get().Connect(); }
   template <class T> T *child(const char *name) { return main->findChild<T *>(QString::fromLatin1(name)); }
 
   zntest::LogCapture log;

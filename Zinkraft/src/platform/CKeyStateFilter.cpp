@@ -90,6 +90,8 @@ bool CKeyStateFilter::IsHeld(int virtualKey) const {
   return virtualKey >= 1 && virtualKey <= 254 && m_Held.test(static_cast<std::size_t>(virtualKey));
 }
 
+bool CKeyStateFilter::AnyHeld() { return g_pInstalled && g_pInstalled->m_Held.any(); }
+
 void CKeyStateFilter::Set(int virtualKey, bool held) {
   if (virtualKey >= 1 && virtualKey <= 254)
     m_Held.set(static_cast<std::size_t>(virtualKey), held);

@@ -18,6 +18,9 @@ public:
   CKeyStateFilter &operator=(const CKeyStateFilter &) = delete;
 
   bool IsHeld(int virtualKey) const;
+  // Whether any key or button is held now on the installed filter; false
+  // without one.
+  static bool AnyHeld();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
