@@ -1,0 +1,499 @@
+// The file handler on the real kernel and the program's scene class: the
+// recent list, save-as names, the "Save changes?" question, failed saves
+// that keep the old file, autosave and its backups, and resource files.
+// Dialogs are answered as a user would.
+
+#include "CFileHandler.h"
+#include "ZinkraftMain.h"
+#include "platform/CKeyStateFilter.h"
+
+#include "kit/ChildProcess.h"
+#include "kit/LogCapture.h"
+#include "kit/ModalAnswer.h"
+#include "kit/PluginKit.h"
+#include "kit/QtApp.h"
+#include "kit/TempDir.h"
+
+#include "CEBFileStream.h"
+#include "CEBNodeParser.h"
+#include "CEBPathConverter.h"
+#include "CEBRegistry.h"
+#include "CEBSaveFileStream.h"
+#include "ZnContext.h"
+#include "ZnHistory.h"
+#include "ZnNameState.h"
+#include "ZnNode.h"
+#include "ZnResource.h"
+#include "ZnResourceLoader.h"
+#include "ZnResourceMgr.h"
+#include "ZnSceneNode.h"
+#include "TrellisStart.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One QApplication, the libraries and the two plug-ins that the program's
+// scenes need; the user's folders are temporary ones.
+class Environment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    for (const char *name : {"data", "config", "runtime"})
+      fs::create_directories(m_Folders.file(name));
+    // Qt refuses a run-time folder that others may enter.
+    fs::permissions(m_Folders.file("runtime"), fs::perms::owner_all);
+    setenv("XDG_DATA_HOME", m_Folders.file("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", m_Folders.file("config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", m_Folders.file("runtime").c_str(), 1);
+    zntest::qtApp();
+    trellisInitialize(nullptr, nullptr);
+    ZinkraftRegisterDefaults();
+    ASSERT_TRUE(zntest::loadPlugin("ZnKernel_Basics"));
+    ASSERT_TRUE(zntest::loadPlugin("Zinkraft3_Basics"));
+  }
+  void TearDown() override {
+    CFileHandler::Get().Shutdown();
+    trellisUnInitialize();
+  }
+
+private:
+  zntest::TempDir m_Folders;
+};
+
+[[maybe_unused]] ::testing::Environment *const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new Environment);
+
+CFileHandler &files() { return CFileHandler::Get(); }
+
+std::array<std::string, 4> recentList() {
+  std::array<std::string, 4> list;
+  for (int n = 1; n <= 4; ++n)
+    list[std::size_t(n - 1)] = std::string(CEBRegistry::Getstr(CEBString("LastSceneFile") + int32_t(n)).GetView());
+  return list;
+}
+
+void setRecentList(const std::array<std::string, 4> &list) {
+  for (int n = 1; n <= 4; ++n)
+    CEBRegistry::Setstr(CEBString("LastSceneFile") + int32_t(n), 3, CEBString(list[std::size_t(n - 1)].c_str()));
+}
+
+// One undoable edit: the scene now differs from its file.
+void changeScene() {
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  ASSERT_NE(scene, nullptr);
+  static int count = 0;
+  ZnContext::GetHistory()->Insert(new ZnNameState(scene));
+  scene->SetName(CEBString("Renamed ") + int32_t(++count));
+  ZnContext::GetHistory()->Commit("Rename");
+}
+
+bool isDirty() { return ZnContext::GetHistory()->IsDirty(); }
+
+class FileHandler : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // No question may stay unanswered from an earlier test.
+    ZnContext::GetHistory()->ClearDirty();
+    files().CloseScene();
+    CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(dir.dir().c_str()));
+    CEBRegistry::Setb("AutoSaveEnabled", 3, true);
+    CEBRegistry::Setu32("AutoSaveTime", 3, 300000);
+    setRecentList({"", "", "", ""});
+  }
+
+  void TearDown() override {
+    ZnContext::GetHistory()->ClearDirty();
+    files().CloseScene();
+    CEBRegistry::Clear("SceneOpenDirectory", 3);
+    CEBRegistry::Clear("AutoSaveTime", 3);
+  }
+
+  // A scene file "name" in the test folder, written from the template, and
+  // opened.
+  fs::path openScene(const std::string &name) {
+    const fs::path path = dir.file(name);
+    EXPECT_TRUE(files().NewScene()) << log.all();
+    EXPECT_TRUE(files().SaveSceneFile(path.c_str())) << log.all();
+    EXPECT_TRUE(files().LoadSceneFile(path.c_str())) << log.all();
+    return path;
+  }
+
+  zntest::TempDir dir;
+  zntest::LogCapture log;
+};
+
+} // namespace
+
+TEST_F(FileHandler, TheRecentListMovesAChosenPathToTheFrontAndPushesTheLastOut) {
+  struct Case {
+    const char *path;
+    std::array<std::string, 4> after;
+  };
+  const std::vector<Case> cases = {
+      {"c", {"c", "a", "b", "d"}}, // the third moves to the front
+      {"a", {"a", "b", "c", "d"}}, // the first stays
+      {"d", {"d", "a", "b", "c"}},
+      {"e", {"e", "a", "b", "c"}}, // a new path pushes d out
+      {"A", {"A", "a", "b", "c"}}, // compared with case
+  };
+  for (const Case &c : cases) {
+    setRecentList({"a", "b", "c", "d"});
+    files().AddRecentFile(c.path);
+    EXPECT_EQ(recentList(), c.after) << c.path;
+  }
+}
+
+TEST_F(FileHandler, ChoosingARecentFileOpensItAndMovesItEvenWhenItNoLongerLoads) {
+  const fs::path walk = openScene("walk.zn2");
+  setRecentList({"/gone/a.zn2", "/gone/b.zn2", walk.string(), "/gone/d.zn2"});
+  ZnContext::GetEventMgr()->Trigger("LastSceneFile3", 0);
+  EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
+  EXPECT_EQ(files().GetPath().GetView(), walk.string());
+  EXPECT_EQ(recentList()[0], walk.string());
+
+  ZnContext::GetEventMgr()->Trigger("lastscenefile4", 0);
+  EXPECT_EQ(recentList(), (std::array<std::string, 4>{"/gone/d.zn2", walk.string(), "/gone/a.zn2", "/gone/b.zn2"}));
+  EXPECT_TRUE(log.contains("Could not open file [/gone/d.zn2] for loading"));
+  // The load failed after the close: no scene is left.
+  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  EXPECT_EQ(ZnContext::GetSceneNode(), nullptr);
+}
+
+TEST_F(FileHandler, AnEmptyRecentEntryLoadsAnEmptyPathWhichFailsAfterTheClose) {
+  openScene("walk.zn2");
+  ZnContext::GetEventMgr()->Trigger("LastSceneFile2", 0);
+  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  EXPECT_EQ(ZnContext::GetSceneNode(), nullptr);
+}
+
+TEST_F(FileHandler, OpeningThroughTheDialogRemembersTheFolderAndTheFile) {
+  const fs::path walk = openScene("walk.zn2");
+  files().CloseScene();
+  CEBRegistry::Setstr("SceneOpenDirectory", 3, "");
+  zntest::ModalAnswer answer;
+  answer.then(zntest::chooseFile(walk.string()));
+  ZnContext::GetEventMgr()->Trigger("Scene_Open", 0);
+  EXPECT_EQ(answer.pending(), 0);
+  EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
+  EXPECT_EQ(files().GetTitle().GetView(), "walk");
+  EXPECT_EQ(recentList()[0], walk.string());
+  EXPECT_EQ(std::string(ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory")).GetView()), dir.dir());
+}
+
+TEST_F(FileHandler, SaveAsAddsZn2UnlessTheNameEndsInExactlyZn2) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"walk.ZN2", "walk.ZN2.zn2"}, {"walk", "walk.zn2"}, {"run.zn2", "run.zn2"}, {"jump.", "jump..zn2"}};
+  for (const auto &[typed, written] : cases) {
+    ASSERT_TRUE(files().NewScene());
+    changeScene();
+    zntest::ModalAnswer answer;
+    answer.then(zntest::chooseFile(dir.file(typed).string()));
+    EXPECT_TRUE(files().SaveScene()) << typed << log.all();
+    EXPECT_EQ(answer.unexpected(), 0);
+    EXPECT_TRUE(fs::exists(dir.file(written))) << typed;
+    EXPECT_EQ(files().GetPath().GetView(), dir.file(written).string());
+    EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
+    EXPECT_FALSE(isDirty());
+    EXPECT_EQ(recentList()[0], dir.file(written).string());
+  }
+  // The saved files are scenes.
+  EXPECT_TRUE(files().LoadSceneFile(dir.file("walk.ZN2.zn2").c_str())) << log.all();
+}
+
+TEST_F(FileHandler, SaveAsOverAnExistingFileAsksAndCancelLeavesTheFile) {
+  const fs::path other = dir.write("other.zn2", "someone else's");
+  ASSERT_TRUE(files().NewScene());
+  {
+    zntest::ModalAnswer answer;
+    answer.then(zntest::chooseFile(other.string())).then([&](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), QString::fromStdString("Overwrite " + other.string() + " ?"));
+      box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(files().SaveSceneAs());
+    EXPECT_EQ(answer.pending(), 0);
+  }
+  EXPECT_EQ(zntest::readFile(other), "someone else's");
+  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
+
+  zntest::ModalAnswer answer;
+  answer.then(zntest::chooseFile(other.string())).then(zntest::pressButton(QMessageBox::Ok));
+  EXPECT_TRUE(files().SaveSceneAs());
+  EXPECT_NE(zntest::readFile(other), "someone else's");
+  EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
+}
+
+TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
+  const fs::path walk = openScene("walk.zn2");
+  const fs::path run = dir.file("run.zn2");
+  fs::copy_file(walk, run);
+  changeScene();
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  for (const char *event : {"Scene_New", "Scene_Close", "Scene_Open"}) {
+    zntest::ModalAnswer answer;
+    if (std::string(event) == "Scene_Open")
+      answer.then(zntest::chooseFile(run.string()));
+    answer.then([](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "Save changes?");
+      box->button(QMessageBox::Cancel)->click();
+    });
+    ZnContext::GetEventMgr()->Trigger(event, 0);
+    EXPECT_EQ(answer.pending(), 0) << event;
+    EXPECT_EQ(ZnContext::GetSceneNode(), scene) << event;
+    EXPECT_EQ(files().GetPath().GetView(), walk.string());
+    EXPECT_EQ(files().GetTitle().GetView(), "walk");
+    EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
+    EXPECT_TRUE(isDirty());
+  }
+  // The refused open had already put its file at the front.
+  EXPECT_EQ(recentList()[0], run.string());
+
+  // A refused close keeps the main window open.
+  QCloseEvent close;
+  {
+    zntest::ModalAnswer answer;
+    answer.then(zntest::pressButton(QMessageBox::Cancel));
+    files().closing(&close);
+  }
+  EXPECT_FALSE(close.isAccepted());
+
+  // Yes saves to the scene's file, then the close goes on.
+  const std::string name(scene->GetName().GetView());
+  zntest::ModalAnswer answer;
+  answer.then(zntest::pressButton(QMessageBox::Yes));
+  EXPECT_TRUE(files().CloseScene());
+  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  EXPECT_NE(zntest::readFile(walk).find("Name { \"" + name + "\" }"), std::string::npos) << "the renamed scene was written";
+}
+
+TEST_F(FileHandler, AFailedSaveKeepsTheOldFileByteForByteAndTheSceneChanged) {
+  const fs::path walk = openScene("walk.zn2");
+  const std::string before = zntest::readFile(walk);
+  ASSERT_GT(before.size(), 512u);
+  changeScene();
+  const std::string fragment(ebGetFragmentPath().GetBaseDirectory().GetView());
+  // As root no permission stops a write; a file-size limit does.
+  const int result = zntest::runInChild([&] {
+    zntest::limitFileSize(512);
+    int bits = 0;
+    if (!files().SaveSceneFile(dir.file("sub/../walk.zn2").c_str()))
+      bits |= 1;
+    if (ZnContext::GetHistory()->IsDirty())
+      bits |= 2;
+    if (std::string(ebGetFragmentPath().GetBaseDirectory().GetView()) == fragment)
+      bits |= 4;
+    if (files().GetState() == CFileHandler::FileScene && files().GetPath().GetView() == walk.string())
+      bits |= 8;
+    return bits;
+  });
+  EXPECT_EQ(result, 1 | 2 | 4 | 8);
+  EXPECT_EQ(zntest::readFile(walk), before);
+  std::vector<std::string> left;
+  for (const auto &entry : fs::directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"walk.zn2"}) << "no temporary stays";
+}
+
+TEST_F(FileHandler, AUsersFailedSaveSaysSo) {
+  ASSERT_TRUE(files().NewScene());
+  changeScene();
+  const std::string target = dir.file("missing/walk.zn2").string();
+  QString shown;
+  zntest::ModalAnswer answer;
+  answer.then(zntest::chooseFile(target)).then([&](QWidget *modal) {
+    shown = qobject_cast<QMessageBox *>(modal) ? qobject_cast<QMessageBox *>(modal)->text() : QString();
+    modal->close();
+  });
+  EXPECT_FALSE(files().SaveSceneAs());
+  EXPECT_EQ(shown, QString::fromStdString("Could not save [" + target + "]"));
+  EXPECT_TRUE(log.contains("Could not open file [" + target + "] for saving"));
+  EXPECT_TRUE(isDirty());
+  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
+}
+
+TEST_F(FileHandler, ANameEndingInADotIsSavedAsASceneNotThroughAnExporterWithoutExtension) {
+  ASSERT_TRUE(files().NewScene());
+  const fs::path path = dir.file("walk.");
+  ASSERT_TRUE(files().SaveSceneFile(path.c_str())) << log.all();
+  EXPECT_EQ(zntest::readFile(path).rfind("Zinkraft {", 0), 0u);
+  EXPECT_TRUE(files().LoadSceneFile(path.c_str())) << log.all();
+}
+
+TEST_F(FileHandler, AFileWhoseFirstRootIsNoSceneIsRefusedAndLeavesNothingAlive) {
+  ASSERT_TRUE(files().NewScene());
+  const fs::path scene = dir.file("scene.zn2");
+  ASSERT_TRUE(files().SaveSceneFile(scene.c_str()));
+  files().CloseScene();
+  const int32_t nodesBefore = ZnNode::GetArray()->GetSize();
+  // The scene's first root named as a plain node's: a transform node first.
+  std::string text = zntest::readFile(scene);
+  const auto roots = text.find("Node_Root_Array");
+  ASSERT_NE(roots, std::string::npos);
+  const fs::path odd = dir.write("odd.zn2", text.substr(0, roots) + "Node_Root_Array { 0, }\r\n}\r\n");
+  EXPECT_FALSE(files().LoadSceneFile(odd.c_str()));
+  EXPECT_EQ(ZnContext::GetSceneNode(), nullptr);
+  EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodesBefore);
+  EXPECT_TRUE(log.contains("Could not load [" + odd.string() + "]"));
+}
+
+TEST_F(FileHandler, AChangedSceneIsBackedUpAfterThePeriodAndASaveDeletesTheBackup) {
+  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+  const fs::path walk = openScene("walk.zn2");
+  const fs::path backup = dir.file("walk.bak.zn2");
+  QTest::qWait(1400);
+  EXPECT_FALSE(fs::exists(backup)) << "unchanged: never";
+
+  changeScene();
+  QTest::qWait(1200);
+  ASSERT_TRUE(fs::exists(backup)) << log.all();
+  EXPECT_EQ(files().GetBackupPath(), backup.string());
+  // The backup leaves the scene changed and its folder where it was.
+  EXPECT_TRUE(isDirty());
+  EXPECT_EQ(std::string(ebGetFragmentPath().GetBaseDirectory().GetView()), dir.dir());
+
+  ASSERT_TRUE(files().SaveScene());
+  EXPECT_FALSE(fs::exists(backup));
+  EXPECT_FALSE(isDirty());
+  EXPECT_TRUE(fs::exists(walk));
+}
+
+TEST_F(FileHandler, AnotherRunsBackupSurvivesAndThisRunWritesBesideIt) {
+  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+  openScene("walk.zn2");
+  const fs::path theirs = dir.write("walk.bak.zn2", "another run's backup");
+  changeScene();
+  QTest::qWait(1300);
+  const fs::path ours = dir.file("walk.bak2.zn2");
+  ASSERT_TRUE(fs::exists(ours)) << log.all();
+
+  // A file put over our backup is no longer ours: the next backup goes
+  // elsewhere and that file stays.
+  fs::remove(ours);
+  dir.write("walk.bak2.zn2", "put here by hand");
+  changeScene();
+  QTest::qWait(1300);
+  EXPECT_TRUE(fs::exists(dir.file("walk.bak3.zn2")));
+
+  files().Shutdown();
+  files().Connect();
+  EXPECT_FALSE(fs::exists(dir.file("walk.bak3.zn2")));
+  EXPECT_EQ(zntest::readFile(theirs), "another run's backup");
+  EXPECT_EQ(zntest::readFile(ours), "put here by hand");
+}
+
+TEST_F(FileHandler, OpeningThisRunsBackupDoesNotDeleteIt) {
+  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+  openScene("walk.zn2");
+  changeScene();
+  QTest::qWait(1300);
+  const fs::path backup = dir.file("walk.bak.zn2");
+  ASSERT_TRUE(fs::exists(backup));
+  zntest::ModalAnswer answer;
+  answer.then(zntest::pressButton(QMessageBox::No));
+  EXPECT_TRUE(files().LoadSceneFile(backup.c_str())) << log.all();
+  EXPECT_TRUE(fs::exists(backup));
+  EXPECT_EQ(files().GetTitle().GetView(), "walk.bak");
+}
+
+TEST_F(FileHandler, AHeldKeyDelaysTheBackupAndAPeriodUnderASecondIsASecond) {
+  CKeyStateFilter keys;
+  QWidget target;
+  target.show();
+  CEBRegistry::Setu32("AutoSaveTime", 3, 1);
+  openScene("walk.zn2");
+  changeScene();
+  QTest::qWait(300);
+  const fs::path backup = dir.file("walk.bak.zn2");
+  EXPECT_FALSE(fs::exists(backup)) << "the period is at least a second";
+
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  QApplication::sendEvent(&target, &press);
+  ASSERT_TRUE(CKeyStateFilter::AnyHeld());
+  QTest::qWait(1500);
+  EXPECT_FALSE(fs::exists(backup)) << "not while a key is held";
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+  QApplication::sendEvent(&target, &release);
+  QTest::qWait(2300);
+  EXPECT_TRUE(fs::exists(backup));
+}
+
+TEST_F(FileHandler, TurningAutosaveOffDeletesTheBackupAndOnStartsItAgain) {
+  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+  openScene("walk.zn2");
+  changeScene();
+  QTest::qWait(1300);
+  const fs::path backup = dir.file("walk.bak.zn2");
+  ASSERT_TRUE(fs::exists(backup));
+  CEBRegistry::Setb("AutoSaveEnabled", 3, false);
+  EXPECT_FALSE(fs::exists(backup));
+  QTest::qWait(1300);
+  EXPECT_FALSE(fs::exists(backup));
+  CEBRegistry::Setb("AutoSaveEnabled", 3, true);
+  QTest::qWait(1300);
+  EXPECT_TRUE(fs::exists(backup));
+}
+
+TEST_F(FileHandler, AfterShutdownEventsAndTheAutosaveKeyReachItNoMore) {
+  openScene("walk.zn2");
+  files().Shutdown();
+  ZnContext::GetEventMgr()->Trigger("Scene_Close", 0);
+  EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
+  CEBRegistry::Setb("AutoSaveEnabled", 3, false);
+  CEBRegistry::Setb("AutoSaveEnabled", 3, true);
+  files().Connect();
+  ZnContext::GetEventMgr()->Trigger("Scene_Close", 0);
+  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+}
+
+TEST_F(FileHandler, AResourceFileJoinsTheResourcesNamedAfterTheFile) {
+  ASSERT_TRUE(files().NewScene());
+  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
+  ZnResource *made = loader->SaveNode(ZnContext::GetSceneNode(), false, 0, 0);
+  ASSERT_NE(made, nullptr);
+  const fs::path path = dir.file("tree.final.znr");
+  {
+    CEBSaveFileStream stream;
+    CEBNodeParser parser;
+    ASSERT_TRUE(stream.Open(path.c_str()) && parser.Open(&stream, false, true));
+    ASSERT_TRUE(loader->SaveResource(parser, made));
+    parser.Close();
+    ASSERT_TRUE(stream.Commit());
+  }
+  delete made;
+  ZnResourceMgr *resources = ZnContext::GetResourceMgr();
+  const int32_t before = resources->GetArray()->GetSize();
+  ASSERT_TRUE(files().LoadResourceFile(path.c_str())) << log.all();
+  ASSERT_EQ(resources->GetArray()->GetSize(), before + 1);
+  ZnResource *loaded = resources->GetArray()->GetLast();
+  EXPECT_EQ(loaded->GetName().GetView(), "tree.final");
+  EXPECT_EQ(loaded->GetPathName().GetView(), path.string());
+  EXPECT_EQ(loaded->GetType(), 2u);
+
+  const fs::path missing = dir.file("missing.znr");
+  EXPECT_FALSE(files().LoadResourceFile(missing.c_str()));
+  EXPECT_TRUE(log.contains("Could not open file [" + missing.string() + "] for loading"));
+  for (const char *text : {"", "Zinkraft {", "Zinkraft { Type { \"Scene\" } }", "\x01\x02{{{"}) {
+    const fs::path bad = dir.write("bad.znr", text);
+    EXPECT_FALSE(files().LoadResourceFile(bad.c_str())) << text;
+  }
+  EXPECT_EQ(resources->GetArray()->GetSize(), before + 1);
+  resources->Delete(loaded);
+}
