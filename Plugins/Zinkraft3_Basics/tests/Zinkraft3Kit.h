@@ -11,6 +11,7 @@
 
 #include "kit/GlxContext.h"
 #include "kit/LogCapture.h"
+#include "kit/NodeText.h"
 #include "kit/PluginKit.h"
 
 class CEBFactoryObject;
@@ -26,15 +27,9 @@ namespace z3test {
 // The context every test draws into: 64 x 64 pixels.
 zntest::GlxContext &Context();
 
-// A new object of the class read from the text; null when the repository
-// refuses it. The caller owns one reference.
-void *ReadInstanceRaw(uint32_t classId, const std::string &text);
-template <class T> T *ReadInstance(uint32_t classId, const std::string &text) {
-  return dynamic_cast<T *>(static_cast<CEBFactoryObject *>(ReadInstanceRaw(classId, text)));
-}
-
-// The node text an object writes.
-std::string Written(CEBFactoryObject &object);
+using zntest::ReadInstance;
+using zntest::ReadInstanceRaw;
+using zntest::Written;
 
 // The names of the nodes in an array of node pointers ("*" for null),
 // separated by spaces.

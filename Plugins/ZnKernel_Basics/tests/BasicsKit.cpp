@@ -54,24 +54,6 @@ Environment *g_pEnvironment = static_cast<Environment *>(::testing::AddGlobalTes
 
 zntest::GlxContext &Context() { return *g_pEnvironment->m_pContext; }
 
-void *ReadInstanceRaw(uint32_t classId, const std::string &text) {
-  CEBStringStream stream(text.c_str(), false);
-  CEBNodeParser parser(&stream, true, true);
-  return CEBRepository::CreateInstance(classId, &parser, 0);
-}
-
-std::string Written(CEBFactoryObject &object) {
-  CEBMemoryStream stream;
-  {
-    CEBNodeParser parser(&stream, false, true);
-    EXPECT_TRUE(object.OnWrite(parser, 0));
-  }
-  std::string text(static_cast<std::size_t>(stream.GetSize()), '\0');
-  stream.SetPosition(0);
-  stream.Read(text.data(), static_cast<int32_t>(text.size()));
-  return text;
-}
-
 ZnInterpolator *Channel(ZnUnknown &object, uint32_t logicalId) { return object.GetRecord().Find(logicalId); }
 
 void SetChannel(ZnUnknown &object, uint32_t logicalId, const void *value) {

@@ -10,6 +10,7 @@
 
 #include "kit/GlxContext.h"
 #include "kit/LogCapture.h"
+#include "kit/NodeText.h"
 #include "kit/PluginKit.h"
 
 class ZnInterpolator;
@@ -23,16 +24,9 @@ using zntest::Made;
 // The context every test draws into: 64 x 64 pixels.
 zntest::GlxContext &Context();
 
-// A new object of the class read from the text (a "Record" node and what
-// else the class reads); null when the repository refuses it. The caller
-// owns one reference.
-void *ReadInstanceRaw(uint32_t classId, const std::string &text);
-template <class T> T *ReadInstance(uint32_t classId, const std::string &text) {
-  return dynamic_cast<T *>(static_cast<CEBFactoryObject *>(ReadInstanceRaw(classId, text)));
-}
-
-// The node text an object writes.
-std::string Written(CEBFactoryObject &object);
+using zntest::ReadInstance;
+using zntest::ReadInstanceRaw;
+using zntest::Written;
 
 // The channel of the object's record with that logical id.
 ZnInterpolator *Channel(ZnUnknown &object, uint32_t logicalId);
