@@ -206,6 +206,10 @@ int ZinkraftMain(int argc, char **argv) {
     // The main window's listeners go while the managers they listen to are
     // still there.
     mainWnd.DisconnectEventListener();
+    // The cache holds visualizers made by plug-ins and listens to the
+    // kernel's managers: it goes before the kernel stops and unloads them,
+    // not when the application object goes.
+    CUIPixmapCache::UnInitialize();
     trellisUnInitialize();
     delete splash.data();
     znplatform::RemoveHooks();
