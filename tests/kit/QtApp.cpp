@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace zntest {
@@ -20,7 +21,7 @@ class QtEnvironment : public ::testing::Environment {
 public:
   void SetUp() override { qtApp(); }
   // Widgets still alive would outlive their application otherwise.
-  void TearDown() override { g_pApp.reset(); }
+  void TearDown() override { destroyQtApp(); }
 };
 
 [[maybe_unused]] ::testing::Environment *const g_pEnvironment =
@@ -29,9 +30,16 @@ public:
 } // namespace
 
 QApplication &qtApp() {
-  if (!g_pApp)
+  if (!g_pApp) {
     g_pApp = std::make_unique<QApplication>(g_Argc, g_Argv);
+    // Exit handlers run in reverse order of registration: this one runs
+    // before the destructors of Qt's statics made by the line above.
+    static const bool registered = std::atexit(destroyQtApp) == 0;
+    (void)registered;
+  }
   return *g_pApp;
 }
+
+void destroyQtApp() { g_pApp.reset(); }
 
 } // namespace zntest

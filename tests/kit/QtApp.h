@@ -9,5 +9,10 @@ class QApplication;
 namespace zntest {
 
 QApplication &qtApp();
+// Destroys the application (when there is one). A program whose end does not
+// call it destroys it at exit, before the statics that Qt made while it was
+// being built: Qt cannot be torn down after those (a static destructor of
+// the kit's would run too late and crash).
+void destroyQtApp();
 
 } // namespace zntest

@@ -103,13 +103,59 @@ ZnInterpolator *addChannel(ZnUnknown *object, const char *name, uint32_t logical
   return channel;
 }
 
-std::string makeSceneText(int nodes, int channels, int keys) {
+namespace {
+
+std::string nodeName(int n) { return n == 0 ? std::string("Node") : "Node (" + std::to_string(n + 1) + ")"; }
+
+// One channel of the program's scene with one key at frame 0 holding the
+// value, as the writer leaves it at a depth of 4.
+std::string sceneChannel(const char *className, const char *name, int logicalId, const char *input,
+                         const char *output, const char *value, const char *keyClass, const char *keyTail = "") {
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "        %s {\r\n          Name { \"%s\" }\r\n          LogicalId { %d }\r\n"
+                "          Input { %s }\r\n          Output { %s }\r\n          Data { %s }\r\n"
+                "          KeyframeList {\r\n            %s {\r\n              Input { %s }\r\n"
+                "              Frame { 0 }\r\n              Data { %s }\r\n%s            }\r\n          }\r\n"
+                "        }\r\n",
+                className, name, logicalId, input, output, value, keyClass, input, value, keyTail);
+  return text;
+}
+
+// The record of the program's scene: the five channels of a new scene, the
+// drawing order holding every node at frame 0.
+std::string zinkraftSceneRecord(int nodes) {
+  std::string text = sceneChannel("ZnxAspectRatioInterpolatorSignaler", "Aspect ratio", 1799, "\"U32\", 2",
+                                  "\"F64\", 1", "768, 576", "ZnKeyframe");
+  text += sceneChannel("ZnxColorInterpolator", "Background color", 1796, "\"U8\", 3", "\"F32\", 3", "127, 127, 127",
+                       "ZnxColorKeyframe",
+                       "              Type { 3 }\r\n              Tangent 1 { 0, 0, 0 }\r\n"
+                       "              Tangent 2 { 0, 0, 0 }\r\n              Broken { \"false\" }\r\n");
+  text += sceneChannel("ZnxJitterInterpolator", "Antialiasing", 2048, "\"U8\", 1", "\"U32\", 1", "1", "ZnKeyframe");
+  text += sceneChannel("ZnxJitterInterpolator", "Depth of field", 2049, "\"U8\", 1", "\"U32\", 1", "1", "ZnKeyframe");
+  std::string order = "Array { " + std::to_string(nodes);
+  for (int n = 0; n < nodes; ++n)
+    order += ", \"" + nodeName(n) + "\"";
+  order += " }";
+  text += "        ZnxSortInterpolator {\r\n          Name { \"Sorting\" }\r\n          LogicalId { 2050 }\r\n"
+          "          Input { \"PTRARRAY\", 1 }\r\n          Output { \"PTRARRAY\", 1 }\r\n          Data {\r\n"
+          "            Array { 0 }\r\n          }\r\n          KeyframeList {\r\n            ZnKeyframe {\r\n"
+          "              Input { \"PTRARRAY\", 1 }\r\n              Frame { 0 }\r\n              Data {\r\n"
+          "                " + order + "\r\n              }\r\n            }\r\n          }\r\n        }\r\n";
+  return text;
+}
+
+} // namespace
+
+std::string makeSceneText(int nodes, int channels, int keys, SceneRoot root) {
   std::string text = "Zinkraft {\r\n  Type { \"Scene\" }\r\n  Version { \"3.0\" }\r\n  Geometry_Array {\r\n  }\r\n"
-                     "  Image_Array {\r\n  }\r\n  Shader_Array {\r\n  }\r\n  Sound_Array {\r\n  }\r\n"
-                     "  Node_Array {\r\n    ZnTestFileScene {\r\n      Name { \"Scene\" }\r\n      Record {\r\n"
-                     "      }\r\n    }\r\n";
+                     "  Image_Array {\r\n  }\r\n  Shader_Array {\r\n  }\r\n  Sound_Array {\r\n  }\r\n  Node_Array {\r\n";
+  if (root == SceneRoot::Zinkraft)
+    text += "    ZnxZinkraftScene {\r\n      Name { \"Scene\" }\r\n      Record {\r\n" + zinkraftSceneRecord(nodes) +
+            "      }\r\n    }\r\n";
+  else
+    text += "    ZnTestFileScene {\r\n      Name { \"Scene\" }\r\n      Record {\r\n      }\r\n    }\r\n";
   char line[256];
-  auto nodeName = [](int n) { return n == 0 ? std::string("Node") : "Node (" + std::to_string(n + 1) + ")"; };
   for (int n = 0; n < nodes; ++n) {
     text += "    ZnTestFileNode {\r\n      Name { \"" + nodeName(n) + "\" }\r\n      Record {\r\n";
     for (int c = 0; c < channels; ++c) {

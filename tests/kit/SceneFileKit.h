@@ -63,6 +63,10 @@ ZnInterpolator *addChannel(ZnUnknown *object, const char *name, uint32_t logical
 // ..., each a child of the scene, each with channels of F64 x 3 with keys.
 // (A read shares an object with one of the same name read before it, so a
 // file never holds two nodes of one name.)
-std::string makeSceneText(int nodes, int channels, int keys);
+// With SceneRoot::Zinkraft the root is the program's scene (class 2048, of
+// its plug-in) with the channels of a new scene and a drawing order of every
+// node at frame 0, as the program writes it.
+enum class SceneRoot { Kit, Zinkraft };
+std::string makeSceneText(int nodes, int channels, int keys, SceneRoot root = SceneRoot::Kit);
 
 } // namespace zntest

@@ -20,7 +20,9 @@
 #include "ZnKernel.h"
 #include "Zinkraft3Kit.h"
 #include "kit/KernelKit.h"
+#include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
+#include "kit/SceneFileKit.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 
@@ -142,6 +144,32 @@ TEST_F(SceneFile, ASmallSceneWithItsDrawingOrderMatchesItsGolden) {
 }
 
 // The reading side of the next test, run in a process of its own.
+// The kit's generated scene with the program's scene as its root, as the
+// file handler's benchmark loads it: read without a channel made again, with
+// every node in the drawing order, and written back as generated.
+TEST_F(SceneFile, AGeneratedSceneOfThisClassReadsWithoutRepairAndIsWrittenAsGenerated) {
+  static const bool registered = zntest::registerKernelTestClasses() && zntest::registerFileTestClasses();
+  ASSERT_TRUE(registered);
+  const std::string text = zntest::makeSceneText(3, 2, 2, zntest::SceneRoot::Zinkraft);
+  zntest::TempDir dir;
+  zntest::LogCapture log;
+  Held<ZnSceneNode> scene(LoadSceneFile(dir.write("generated.zn2", text)));
+  ASSERT_NE(scene, nullptr) << log.all();
+  EXPECT_EQ(scene->GetClassId(), kSceneId);
+  EXPECT_EQ(log.count(3), 0) << log.all();
+  ZnInterpolator *sorting = z3test::Sorting(*scene);
+  ASSERT_NE(sorting, nullptr);
+  EXPECT_EQ(Names(KeyArray(sorting->GetKeyframeList()->GetHead())).rfind("Node Node (2) Node (3)", 0), 0u);
+  ZnContext::SetSceneNode(scene.get());
+  // Byte for byte but the drawing order, which gains the nodes announced
+  // after the read.
+  const std::string saved = SavedBytes(scene.get());
+  const auto cut = [](const std::string &bytes) {
+    return bytes.substr(0, bytes.find("        ZnxSortInterpolator {")) + bytes.substr(bytes.find("    ZnTestFileNode {"));
+  };
+  EXPECT_EQ(cut(saved), cut(text));
+}
+
 TEST_F(SceneFile, LargeOrderReadSide) {
   const char *file = std::getenv("Z3_SORT_FILE");
   if (!file)
