@@ -13,6 +13,7 @@
 #include "kit/PluginKit.h"
 #include "kit/QtApp.h"
 #include "kit/TempDir.h"
+#include "kit/TestPaths.h"
 
 #include "CEBFileStream.h"
 #include "CEBNodeParser.h"
@@ -352,6 +353,26 @@ TEST_F(FileHandler, AFileWhoseFirstRootIsNoSceneIsRefusedAndLeavesNothingAlive) 
   EXPECT_EQ(ZnContext::GetSceneNode(), nullptr);
   EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodesBefore);
   EXPECT_TRUE(log.contains("Could not load [" + odd.string() + "]"));
+}
+
+// A file whose tree fails after the scene and some nodes were made (two
+// nodes of one name read as one, the tree naming the second): over an open
+// scene, the load is refused, everything it made is released, and the next
+// scene opens.
+TEST_F(FileHandler, AFileWhoseTreeFailsHalfWayIsRefusedOverAnOpenSceneAndLeavesNothingAlive) {
+  const int32_t nodesNone = ZnNode::GetArray()->GetSize();
+  openScene("open.zn2");
+  const int32_t nodesOpen = ZnNode::GetArray()->GetSize();
+  const fs::path hostile = fs::absolute(zntest::dataDir() / "HostileTree.zn2");
+  EXPECT_FALSE(files().LoadSceneFile(hostile.c_str()));
+  EXPECT_TRUE(log.contains("Invalid child reference to non-existing node [Node (2)]")) << log.all();
+  EXPECT_TRUE(log.contains("Could not load [" + hostile.string() + "]"));
+  EXPECT_EQ(ZnContext::GetSceneNode(), nullptr);
+  EXPECT_EQ(files().GetState(), uint32_t(CFileHandler::NoScene));
+  EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodesNone);
+  const fs::path again = openScene("again.zn2");
+  EXPECT_EQ(files().GetPath().GetView(), again.string());
+  EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodesOpen);
 }
 
 TEST_F(FileHandler, AChangedSceneIsBackedUpAfterThePeriodAndASaveDeletesTheBackup) {
