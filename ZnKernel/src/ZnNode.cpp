@@ -137,8 +137,17 @@ void ZnNode::SetParentN(ZnNode *parent, ZnNode *sibling) {
 }
 
 void ZnNode::ClearChildren() {
-  while (m_pFirstChild)
-    m_pFirstChild->SetParentH(nullptr);
+  // Last child first: a later child and what it holds were mostly made
+  // later, and a live list shifts only what lies after an object that goes,
+  // so that a large tree goes in linear time rather than quadratic.
+  ZnNode *last = m_pFirstChild;
+  while (last && last->m_pNext)
+    last = last->m_pNext;
+  while (last) {
+    ZnNode *previous = last->m_pPrevious;
+    last->SetParentH(nullptr);
+    last = previous;
+  }
 }
 
 void ZnNode::GetChildren(CEBPtrArray<ZnNode> *out) {
