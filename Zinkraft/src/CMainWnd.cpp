@@ -1,5 +1,6 @@
 #include "CMainWnd.h"
 
+#include "CPlayTimer.h"
 #include "OnFileNameChanged.h"
 #include "internal/CDialogText.h"
 #include "internal/FunctionSignal.h"
@@ -346,6 +347,8 @@ void CMainWnd::DisconnectEventListener() {
   m_EventListenerConnected = false;
 }
 
+void CMainWnd::SetPlayTimer(CPlayTimer *timer) { m_pPlayTimer = timer; }
+
 void CMainWnd::UpdateScene() {
   if (ZnSceneNode *scene = ZnContext::GetSceneNode())
     scene->Update(ZnContext::GetTimeMgr() ? ZnContext::GetTimeMgr()->GetAbs() : 0.0f, 0);
@@ -384,6 +387,12 @@ void CMainWnd::OnEvent(const CEBString &name, uintptr_t data) {
   } else if (is("Stop")) {
     if (ZnPlayMgr *player = ZnContext::GetPlayMgr())
       player->Stop();
+  } else if (is("PrevFrame")) {
+    if (m_pPlayTimer)
+      m_pPlayTimer->Step(-CPlayTimer::FrameDuration());
+  } else if (is("NextFrame")) {
+    if (m_pPlayTimer)
+      m_pPlayTimer->Step(CPlayTimer::FrameDuration());
   } else if (is("Help")) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath("Doc/Zinkraft_Manual_v3.pdf")));
   } else if (is("EditImages")) {

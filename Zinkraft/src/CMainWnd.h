@@ -11,6 +11,7 @@
 #include <vector>
 
 class CEBSignal;
+class CPlayTimer;
 
 
 // The controller of the main window. It builds the main widget "Main" from
@@ -48,6 +49,8 @@ public:
   void ConnectEventListener();
   void DisconnectEventListener();
   void OnEvent(const CEBString &name, uintptr_t data);
+  // The clock that "PrevFrame" and "NextFrame" step (none: they do nothing).
+  void SetPlayTimer(CPlayTimer *timer);
 
   // Property dialogs (class 216) for the preferences and the selection.
   void ShowPreferences();
@@ -121,4 +124,5 @@ private:
   bool m_EventListenerConnected = false;
   // The context's class-wide events leave their callbacks to the listener.
   std::unique_ptr<CEBSignal> m_pSetParentSignal;
+  QPointer<CPlayTimer> m_pPlayTimer;
 };

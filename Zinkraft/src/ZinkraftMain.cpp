@@ -2,6 +2,7 @@
 
 #include "CFileHandler.h"
 #include "CMainWnd.h"
+#include "CPlayTimer.h"
 #include "CSplashWnd.h"
 #include "LogPrinter.h"
 #include "internal/ProgramPath.h"
@@ -170,6 +171,8 @@ int ZinkraftMain(int argc, char **argv) {
 
     CMainWnd mainWnd;
     mainWnd.ConnectEventListener();
+    CPlayTimer clock;
+    mainWnd.SetPlayTimer(&clock);
     if (!mainWnd.Init()) {
       std::fputs("Failed to initialize main window\n", stderr);
       mainWnd.DisconnectEventListener();
@@ -197,8 +200,9 @@ int ZinkraftMain(int argc, char **argv) {
 
     exitCode = QApplication::exec();
 
-    // Autosave stops, and the handler leaves the kernel while it runs.
+    // Autosave and playback stop, and both leave the kernel while it runs.
     files.Shutdown();
+    clock.Shutdown();
     CSoContext::Abort();
     mainWnd.SaveLayout();
     CEBRegistry::WriteComputer();
