@@ -7,10 +7,13 @@
 #include "internal/ProgramPath.h"
 
 #include "CEBData.h"
+#include "CEBFileStream.h"
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
+#include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
+#include "CEBSaveFileStream.h"
 #include "CEBStringStream.h"
 #include "CUIFormLoader.h"
 #include "CUISelectionGroupMgr.h"
@@ -36,6 +39,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSplitter>
@@ -46,6 +50,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -70,6 +76,40 @@ CEBString recentKey(int n) { return CEBString("LastSceneFile") + static_cast<int
 
 QString recentText(int n) {
   return QStringLiteral("&%1 ").arg(n) + QString::fromUtf8(CEBRegistry::Getstr(recentKey(n)).GetView());
+}
+
+// Palette files: a magic word, then the 256 floats of the key, all
+// little-endian.
+constexpr const char *kPaletteKey = "Palette";
+constexpr uint32_t kPaletteMagic = 0x7A6B0C01;
+constexpr uint32_t kPaletteCount = 256;
+constexpr int32_t kPaletteFileSize = 4 + 4 * int32_t(kPaletteCount);
+
+uint32_t readLittleEndian(const unsigned char *bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+bool writeLittleEndian(CEBStream &stream, uint32_t word) {
+  const std::array<unsigned char, 4> bytes = {static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
+                                              static_cast<unsigned char>(word >> 16),
+                                              static_cast<unsigned char>(word >> 24)};
+  return stream.Write(bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
+}
+
+// The palette's file dialog: non-native, in the scene folder, palette files
+// only. The folder chosen is not remembered.
+void preparePaletteDialog(QFileDialog &dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const CEBString folder = ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory"));
+  dialog.setDirectory(QString::fromUtf8(folder.GetView()));
+  dialog.setNameFilter(QStringLiteral("Zinkraft palette files (*.znc)"));
+}
+
+// The name the dialog accepted; empty when it was cancelled.
+QString chosenFile(QFileDialog &dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return QString();
+  return dialog.selectedFiles().constFirst();
 }
 
 // Lays out every widget of the tree now, parents first, so that splitters
@@ -397,6 +437,10 @@ void CMainWnd::OnEvent(const CEBString &name, uintptr_t data) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath("Doc/Zinkraft_Manual_v3.pdf")));
   } else if (is("EditImages")) {
     EditImages();
+  } else if (is("ImportPalette")) {
+    ImportPalette();
+  } else if (is("ExportPalette")) {
+    ExportPalette();
   }
 }
 
@@ -459,6 +503,91 @@ void CMainWnd::EditImages() {
   // One argument, no shell between: the paths need no quoting.
   if (!paths.isEmpty())
     QProcess::startDetached(editor, {paths});
+}
+
+void CMainWnd::ImportPalette() {
+  QFileDialog dialog(m_pMainWidget, QStringLiteral("Import palette"));
+  preparePaletteDialog(dialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  const QString name = chosenFile(dialog);
+  if (name.isEmpty())
+    return;
+  const CEBString path(name.toUtf8().constData());
+  CEBFileStream stream;
+  if (!stream.Open(path, CEBFileStream::ModeRead)) {
+    CEBLog::Error(CEBString("Could not open file [") + path + "] for loading");
+    return;
+  }
+  // The whole file is read and checked before the palette takes any of it.
+  std::array<unsigned char, kPaletteFileSize> bytes{};
+  const int32_t read = stream.Read(bytes.data(), kPaletteFileSize);
+  stream.Close();
+  if (read < 4 || readLittleEndian(bytes.data()) != kPaletteMagic) {
+    CEBLog::Error(CEBString("Not a palette file [") + path + "]");
+    return;
+  }
+  if (read < kPaletteFileSize) {
+    CEBLog::Error(CEBString("Palette file [") + path + "] is too short: " + read + " of " + kPaletteFileSize +
+                  " bytes");
+    return;
+  }
+  std::array<float, kPaletteCount> values{};
+  for (uint32_t i = 0; i < kPaletteCount; ++i) {
+    values[i] = std::bit_cast<float>(readLittleEndian(bytes.data() + 4 + 4 * i));
+    if (!std::isfinite(values[i])) {
+      CEBLog::Error(CEBString("Palette file [") + path + "] holds a value that is not a finite number");
+      return;
+    }
+  }
+  // The scene's layer first, then the user's.
+  CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 0, values.data());
+  CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 3, values.data());
+}
+
+void CMainWnd::ExportPalette() {
+  if (!CEBRegistry::Get(kPaletteKey))
+    return;
+  // Any other value would be written as if it were 256 floats.
+  if (CEBRegistry::GetType(kPaletteKey) != CEBData::TypeF32 || CEBRegistry::GetDim(kPaletteKey) != kPaletteCount) {
+    CEBLog::Error(CEBString("Could not export [") + kPaletteKey + "]: it does not hold " +
+                  static_cast<int32_t>(kPaletteCount) + " floats");
+    return;
+  }
+  QFileDialog dialog(m_pMainWidget, QStringLiteral("Export Palette"));
+  preparePaletteDialog(dialog);
+  // The overwrite question below is the command's own.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QString name = chosenFile(dialog);
+  if (name.isEmpty())
+    return;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0 || name.mid(dot + 1) != QLatin1String("znc"))
+    name += QStringLiteral(".znc");
+  if (QFileInfo::exists(name) &&
+      QMessageBox::question(m_pMainWidget, QStringLiteral("Zinkraft"),
+                            QStringLiteral("Overwrite ") + name + QStringLiteral(" ?"),
+                            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    return;
+  // The dialogs ran the event loop: the key is read only now.
+  const auto *current = static_cast<const float *>(CEBRegistry::Get(kPaletteKey));
+  if (!current)
+    return;
+  std::array<float, kPaletteCount> values{};
+  std::copy_n(current, kPaletteCount, values.begin());
+
+  const CEBString path(name.toUtf8().constData());
+  CEBSaveFileStream stream;
+  if (!stream.Open(path)) {
+    CEBLog::Error(CEBString("Could not open file [") + path + "] for saving");
+    return;
+  }
+  bool written = writeLittleEndian(stream, kPaletteMagic);
+  for (const float value : values)
+    written = writeLittleEndian(stream, std::bit_cast<uint32_t>(value)) && written;
+  if (!written || !stream.Commit())
+    CEBLog::Error(CEBString("Could not save [") + path + "]");
 }
 
 void CMainWnd::OnMenuItem(int id) {

@@ -59,6 +59,10 @@ public:
   void ConfigureUnknowns();
   // Opens the selected shaders' image files in the outside image editor.
   void EditImages();
+  // Palette files (".znc"): the preference key "Palette" read from and
+  // written to a file that the user chooses.
+  void ImportPalette();
+  void ExportPalette();
 
 public Q_SLOTS:
   virtual void editCopy();

@@ -8,7 +8,9 @@
 #include "ZinkraftMain.h"
 #include "internal/CDialogText.h"
 
+#include "kit/ChildProcess.h"
 #include "kit/LogCapture.h"
+#include "kit/ModalAnswer.h"
 #include "kit/PluginKit.h"
 #include "kit/QtApp.h"
 #include "kit/TempDir.h"
@@ -16,6 +18,7 @@
 #include "CEBData.h"
 #include "CEBFactory.h"
 #include "CEBNodeParser.h"
+#include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBRepositoryEntry.h"
@@ -30,11 +33,14 @@
 #include "ZnPlayMgr.h"
 #include "ZnSelectionMgr.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -45,10 +51,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -252,6 +261,8 @@ TEST_F(MainWnd, EachCommandSlotTriggersItsEventWithDataZero) {
       {"filePreferences", "Preferences"}, {"helpAbout", "About"},
       {"fileRender", "Render"}};
   for (const auto &[slot, event] : table) {
+    // Commands that ask for a file are cancelled.
+    zntest::ModalAnswer dialogs;
     EventRecorder recorder;
     ASSERT_TRUE(QMetaObject::invokeMethod(&wnd, slot)) << slot;
     // The main window's own listener may trigger further events first.
@@ -478,6 +489,237 @@ TEST_F(MainWnd, TheImageEditorGetsTheSelectedShadersImagesAsOneArgument) {
   CEBRegistry::Clear("ImageEditApplication", 3);
   imageA->Release();
   imageB->Release();
+}
+
+namespace {
+
+using PaletteValues = std::array<float, 256>;
+
+PaletteValues paletteOf(float base) {
+  PaletteValues values{};
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] = base + float(i) / 255.0f;
+  return values;
+}
+
+void setPalette(PaletteValues values) {
+  CEBRegistry::SetC("Palette", CEBData::TypeF32, 256, 0, values.data());
+  CEBRegistry::SetC("Palette", CEBData::TypeF32, 256, 3, values.data());
+}
+
+// The bits of the scene's and the user's layer, in that order (the scene's
+// is taken out to read the user's).
+std::array<std::array<uint32_t, 256>, 2> paletteLayers() {
+  std::array<std::array<uint32_t, 256>, 2> layers{};
+  for (auto &layer : layers) {
+    const auto *current = static_cast<const float *>(CEBRegistry::Get("Palette"));
+    for (std::size_t i = 0; current && i < layer.size(); ++i)
+      layer[i] = std::bit_cast<uint32_t>(current[i]);
+    CEBRegistry::Clear("Palette", 0);
+  }
+  return layers;
+}
+
+std::array<uint32_t, 256> bitsOf(const PaletteValues &values) {
+  std::array<uint32_t, 256> bits{};
+  std::transform(values.begin(), values.end(), bits.begin(), [](float v) { return std::bit_cast<uint32_t>(v); });
+  return bits;
+}
+
+// A palette file's bytes: the word, then the values, little-endian.
+std::string paletteFile(uint32_t magic, const PaletteValues &values) {
+  std::string bytes;
+  const auto put = [&bytes](uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes += char((word >> shift) & 0xff);
+  };
+  put(magic);
+  for (float value : values)
+    put(std::bit_cast<uint32_t>(value));
+  return bytes;
+}
+
+constexpr uint32_t kPaletteMagic = 0x7A6B0C01;
+
+// The palette commands on the main window, with the scene folder a
+// temporary one.
+class PaletteFile : public MainWnd {
+protected:
+  void SetUp() override {
+    MainWnd::SetUp();
+    // Stored as the folder commands store it: relative to the user's folder.
+    CEBRegistry::Setstr("SceneOpenDirectory", 3, ebGetUserPath().AbsToRel(CEBString(dir.dir().c_str())));
+  }
+  void TearDown() override {
+    CEBRegistry::Clear("Palette", 0);
+    CEBRegistry::Clear("Palette", 3);
+    CEBRegistry::Clear("SceneOpenDirectory", 3);
+    MainWnd::TearDown();
+  }
+
+  void exportTo(const fs::path &path) {
+    zntest::ModalAnswer answer;
+    answer.then(zntest::chooseFile(path.string()));
+    ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_EQ(answer.unexpected(), 0);
+  }
+  void importFrom(const fs::path &path) {
+    zntest::ModalAnswer answer;
+    answer.then(zntest::chooseFile(path.string()));
+    ZnContext::GetEventMgr()->Trigger("ImportPalette", 0);
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_EQ(answer.unexpected(), 0);
+  }
+
+  zntest::TempDir dir;
+};
+
+} // namespace
+
+// First of the palette cases: the key has no type yet in this run.
+TEST_F(PaletteFile, ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape) {
+  if (CEBRegistry::GetType("Palette") != 0)
+    GTEST_SKIP() << "the palette key has a value already in this run";
+  {
+    zntest::ModalAnswer answer;
+    ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
+    EXPECT_EQ(answer.unexpected(), 0);
+  }
+  EXPECT_EQ(CEBRegistry::GetType("Palette"), 0u);
+  // A damaged preference file may have given the key another shape; the
+  // child keeps it from the later cases.
+  const int result = zntest::runInChild([&] {
+    std::array<uint32_t, 16> other{};
+    CEBRegistry::SetC("Palette", CEBData::TypeU32, 16, 3, other.data());
+    zntest::LogCapture childLog;
+    // A dialog would run an event loop: the child then ends at once.
+    QTimer::singleShot(0, [] { ::_exit(100); });
+    ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
+    return childLog.contains("Could not export [Palette]: it does not hold 256 floats") ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0) << "100: a dialog was shown";
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(PaletteFile, ExportThenImportGivesTheSameValuesInTheScenesAndTheUsersLayer) {
+  PaletteValues values = paletteOf(-0.5f);
+  // Values whose bits a careless conversion would change.
+  values[1] = -0.0f;
+  values[2] = 1e-40f;
+  values[3] = std::numeric_limits<float>::max();
+  values[4] = 1.0f / 3.0f;
+  setPalette(values);
+  const fs::path path = dir.file("colours.znc");
+  {
+    zntest::ModalAnswer answer;
+    answer.then([&](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), "Export Palette");
+      EXPECT_EQ(dialog->parentWidget(), main);
+      EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+      EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir.path().string());
+      EXPECT_EQ(dialog->nameFilters(), QStringList{"Zinkraft palette files (*.znc)"});
+      zntest::chooseFile(path.string())(modal);
+    });
+    ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
+    EXPECT_EQ(answer.pending(), 0);
+  }
+  const std::string bytes = zntest::readFile(path);
+  ASSERT_EQ(bytes.size(), 1028u) << log.all();
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x0C\x6B\x7A"));
+  EXPECT_EQ(bytes, paletteFile(kPaletteMagic, values));
+  // The folder chosen is not remembered.
+  EXPECT_EQ(CEBRegistry::Getstr("SceneOpenDirectory").GetView(), ebGetUserPath().AbsToRel(dir.dir().c_str()).GetView());
+
+  setPalette(paletteOf(0.25f));
+  {
+    zntest::ModalAnswer answer;
+    answer.then([&](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), "Import palette");
+      EXPECT_EQ(dialog->parentWidget(), main);
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+      EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir.path().string());
+      zntest::chooseFile(path.string())(modal);
+    });
+    ZnContext::GetEventMgr()->Trigger("ImportPalette", 0);
+    EXPECT_EQ(answer.pending(), 0);
+  }
+  const auto layers = paletteLayers();
+  EXPECT_EQ(layers[0], bitsOf(values)) << "the scene's layer";
+  EXPECT_EQ(layers[1], bitsOf(values)) << "the user's layer";
+  EXPECT_FALSE(log.contains("[" + path.string() + "]")) << log.all();
+}
+
+TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersChangesNothing) {
+  const PaletteValues good = paletteOf(0.0f);
+  PaletteValues withNaN = good, withInfinity = good;
+  withNaN[200] = std::numeric_limits<float>::quiet_NaN();
+  withInfinity[0] = -std::numeric_limits<float>::infinity();
+  const std::string whole = paletteFile(kPaletteMagic, good);
+  const std::vector<std::pair<const char *, std::string>> cases = {
+      {"wrong-magic.znc", paletteFile(0x010C6B7A, good)},
+      {"short.znc", whole.substr(0, 1027)},
+      {"magic-only.znc", whole.substr(0, 4)},
+      {"empty.znc", ""},
+      {"nan.znc", paletteFile(kPaletteMagic, withNaN)},
+      {"infinity.znc", paletteFile(kPaletteMagic, withInfinity)},
+  };
+  const PaletteValues kept = paletteOf(0.5f);
+  for (const auto &[name, contents] : cases) {
+    setPalette(kept);
+    const fs::path path = dir.write(name, contents);
+    log.clear();
+    importFrom(path);
+    const auto layers = paletteLayers();
+    EXPECT_EQ(layers[0], bitsOf(kept)) << name;
+    EXPECT_EQ(layers[1], bitsOf(kept)) << name;
+    EXPECT_TRUE(log.contains("[" + path.string() + "]")) << name << "\n" << log.all();
+  }
+}
+
+TEST_F(PaletteFile, ExportAppendsZncUnlessTheNameEndsInExactlyZnc) {
+  setPalette(paletteOf(0.0f));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain", "plain.znc"}, {"loud.ZNC", "loud.ZNC.znc"}, {"right.znc", "right.znc"}, {"dot.", "dot..znc"}};
+  for (const auto &[typed, written] : cases) {
+    exportTo(dir.file(typed));
+    EXPECT_EQ(zntest::readFile(dir.file(written)).size(), 1028u) << typed;
+  }
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dot..znc", "loud.ZNC.znc", "plain.znc", "right.znc"}));
+}
+
+TEST_F(PaletteFile, CancelAtTheOverwriteQuestionKeepsTheFileAndOkReplacesIt) {
+  setPalette(paletteOf(0.0f));
+  const fs::path path = dir.write("mine.znc", "someone else's");
+  {
+    zntest::ModalAnswer answer;
+    answer.then(zntest::chooseFile(path.string())).then([&](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), "Zinkraft");
+      EXPECT_EQ(box->text(), QString::fromStdString("Overwrite " + path.string() + " ?"));
+      EXPECT_EQ(box->parentWidget(), main);
+      box->button(QMessageBox::Cancel)->click();
+    });
+    ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
+    EXPECT_EQ(answer.pending(), 0);
+  }
+  EXPECT_EQ(zntest::readFile(path), "someone else's");
+
+  zntest::ModalAnswer answer;
+  answer.then(zntest::chooseFile(path.string())).then(zntest::pressButton(QMessageBox::Ok));
+  ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
+  EXPECT_EQ(answer.pending(), 0);
+  EXPECT_EQ(zntest::readFile(path), paletteFile(kPaletteMagic, paletteOf(0.0f)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary stays";
 }
 
 TEST(Defaults, TheProgramsDefaultsAreRegisteredWithTheirTypes) {
