@@ -39,10 +39,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -517,4 +523,65 @@ TEST_F(FileHandler, AResourceFileJoinsTheResourcesNamedAfterTheFile) {
   }
   EXPECT_EQ(resources->GetArray()->GetSize(), before + 1);
   resources->Delete(loaded);
+}
+
+// A save killed at any moment leaves the old file or the new one, whole; a
+// temporary it leaves behind does not stop the next save.
+TEST_F(FileHandler, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
+  // No autosave timer in the children.
+  CEBRegistry::Setb("AutoSaveEnabled", 3, false);
+  const fs::path walk = dir.file("walk.zn2");
+  ASSERT_TRUE(files().NewScene()) << log.all();
+  const auto version = [](const char *name) {
+    ZnContext::GetSceneNode()->SetName(name);
+    return std::string(name);
+  };
+  std::array<std::string, 2> versions;
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    version(i == 0 ? "Version A" : "Version B");
+    ASSERT_TRUE(files().SaveSceneFile(walk.c_str())) << log.all();
+    versions[i] = zntest::readFile(walk);
+  }
+  ASSERT_NE(versions[0], versions[1]);
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(0, 20000);
+  std::array<int, 2> seen{};
+  std::size_t temporaries = 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    const int pid = zntest::startChild([&] {
+      for (int n = 0;; ++n) {
+        version(n % 2 == 0 ? "Version A" : "Version B");
+        if (!files().SaveSceneFile(walk.c_str()))
+          return 1;
+      }
+    });
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(zntest::waitChild(pid), -SIGKILL) << "a save failed in the child, kill " << kill;
+
+    const std::string now = zntest::readFile(walk);
+    const auto which = std::find(versions.begin(), versions.end(), now);
+    ASSERT_NE(which, versions.end()) << "kill " << kill << ": " << now.size() << " bytes";
+    ++seen[std::size_t(which - versions.begin())];
+    temporaries = 0;
+    for (const auto &entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name == "walk.zn2")
+        continue;
+      ++temporaries;
+      EXPECT_TRUE(name.starts_with("walk.zn2.") && name.ends_with(".tmp")) << name;
+    }
+  }
+  EXPECT_GT(seen[0] + seen[1], 0);
+  // The file reads as a scene, and a save goes on beside what the kills left.
+  EXPECT_TRUE(files().LoadSceneFile(walk.c_str())) << log.all();
+  version("Version C");
+  EXPECT_TRUE(files().SaveSceneFile(walk.c_str())) << log.all();
+  EXPECT_TRUE(files().LoadSceneFile(walk.c_str())) << log.all();
+  EXPECT_EQ(ZnContext::GetSceneNode()->GetName().GetView(), "Version C");
+  RecordProperty("temporaries_left", int(temporaries));
 }
