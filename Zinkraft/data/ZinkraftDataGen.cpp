@@ -1,6 +1,6 @@
 // Writes the program's pictures and manual into the build tree: the splash
-// picture, one shelf icon per tab label of the main window's form, and the
-// manual as a PDF. Run by the build; no display is needed.
+// picture, one shelf icon per tab label of the main window's form, the icon
+// of the program's files and the manual as a PDF. Run by the build; no display is needed.
 //
 //   ZinkraftDataGen <form.ui> <bin folder>
 
@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QStringList>
@@ -86,6 +87,37 @@ QImage shelfIcon(const QString &label) {
   return image;
 }
 
+// The icon that the desktop shows for scene and resource files: a page with
+// a folded corner and the program's initial.
+QImage sceneIcon() {
+  QImage image(48, 48, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath page;
+  page.moveTo(8.5, 2.5);
+  page.lineTo(30.5, 2.5);
+  page.lineTo(39.5, 11.5);
+  page.lineTo(39.5, 45.5);
+  page.lineTo(8.5, 45.5);
+  page.closeSubpath();
+  painter.setPen(QPen(QColor(60, 60, 70), 1.0));
+  painter.setBrush(QColor(250, 250, 245));
+  painter.drawPath(page);
+  painter.setBrush(QColor(214, 214, 220));
+  painter.drawPolygon(QPolygonF({QPointF(30.5, 2.5), QPointF(30.5, 11.5), QPointF(39.5, 11.5)}));
+  QLinearGradient sky(0, 16, 0, 40);
+  sky.setColorAt(0.0, QColor(32, 44, 92));
+  sky.setColorAt(1.0, QColor(214, 120, 60));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(sky);
+  painter.drawRoundedRect(QRectF(12, 16, 24, 24), 3, 3);
+  painter.setPen(Qt::white);
+  painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12, QFont::Bold));
+  painter.drawText(QRectF(12, 16, 24, 24), Qt::AlignCenter, QStringLiteral("Z"));
+  return image;
+}
+
 const char kManual[] = R"(
 <h1>Zinkraft&reg; 3.0 Manual</h1>
 <p>Zinkraft is an authoring suite for two-dimensional cartoon animation. A scene is a tree of
@@ -156,6 +188,8 @@ int main(int argc, char **argv) {
   if (!bin.mkpath(QStringLiteral("UI")) || !bin.mkpath(QStringLiteral("Doc")))
     return 1;
   if (!saveImage(splash(), bin.filePath(QStringLiteral("UI/Splash.png")), "PNG"))
+    return 1;
+  if (!saveImage(sceneIcon(), bin.filePath(QStringLiteral("UI/Zinkraft2Scene.ico")), "ICO"))
     return 1;
   for (const QString &label : labels)
     if (!saveImage(shelfIcon(label), bin.filePath(QStringLiteral("UI/%1shelf.xpm").arg(label)), "XPM"))

@@ -6,8 +6,10 @@
 #include "CSplashWnd.h"
 #include "LogPrinter.h"
 #include "internal/ProgramPath.h"
+#include "platform/CDdeService.h"
 #include "platform/CKeyStateFilter.h"
 #include "platform/PlatformHooks.h"
+#include "platform/RegisterFileType.h"
 
 #include "CEBFactoryPluginMgr.h"
 #include "CEBPathConverter.h"
@@ -31,6 +33,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -124,6 +127,18 @@ bool endsWithZn2(const char *argument) {
   return dot != std::string::npos && text.compare(dot + 1, std::string::npos, "zn2") == 0;
 }
 
+bool endsWithZnr(const char *argument) {
+  const std::string text(argument);
+  const auto dot = text.rfind('.');
+  return dot != std::string::npos && text.compare(dot + 1, std::string::npos, "znr") == 0;
+}
+
+std::string absolutePath(const char *argument) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(argument, error);
+  return error ? std::string(argument) : path.string();
+}
+
 } // namespace
 
 int ZinkraftMain(int argc, char **argv) {
@@ -142,6 +157,10 @@ int ZinkraftMain(int argc, char **argv) {
 
   PrinterScope printer;
   trellisInitialize(&argc, &argv);
+  RegisterZinkraftFileTypes();
+  // A running program takes the file over and this start ends.
+  if (argc > 1 && CDdeService::HandOver(absolutePath(argv[1])))
+    return 0;
   ZinkraftRegisterDefaults();
   CEBRegistry::ReadComputer();
   CEBRegistry::ReadUser();
@@ -159,6 +178,8 @@ int ZinkraftMain(int argc, char **argv) {
     std::setlocale(LC_NUMERIC, "C");
     znplatform::InstallHooks();
     CKeyStateFilter keyState;
+    CDdeService dde;
+    dde.Start();
     QApplication::addLibraryPath(QString::fromUtf8(pluginFolder.GetView()));
     QTranslator qtTranslator;
     QTranslator programTranslator;
@@ -189,6 +210,8 @@ int ZinkraftMain(int argc, char **argv) {
     files.NewScene();
     if (argc > 1 && endsWithZn2(argv[1]))
       files.LoadSceneFile(argv[1]);
+    else if (argc > 1 && endsWithZnr(argv[1]))
+      dde.Post(CDdeService::OpenText(absolutePath(argv[1])));
 
     main->show();
     // Without a window manager nothing keeps the splash above the window
@@ -200,6 +223,8 @@ int ZinkraftMain(int argc, char **argv) {
 
     exitCode = QApplication::exec();
 
+    // No file request may run into the shut-down.
+    dde.Stop();
     // Autosave and playback stop, and both leave the kernel while it runs.
     files.Shutdown();
     clock.Shutdown();

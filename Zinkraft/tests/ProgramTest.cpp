@@ -4,6 +4,7 @@
 #include "kit/ProgramRun.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
+#include "kit/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,18 @@ std::string settingsFile(const std::vector<long long> &values) {
          " }\r\n  Data { " + data + " }\r\n}\r\n";
 }
 
+// The user's data and run-time folders of every run: the program's file
+// types and its socket stay out of the real ones.
+const zntest::UserFolders &userFolders() {
+  static const zntest::UserFolders folders;
+  return folders;
+}
+
 ProgramRun::Environment environmentFor(const zntest::TempDir &config) {
-  return {{"XDG_CONFIG_HOME", config.path().string()}, {"QT_QPA_PLATFORM", "xcb"}};
+  return {{"XDG_CONFIG_HOME", config.path().string()},
+          {"XDG_DATA_HOME", userFolders().data().string()},
+          {"XDG_RUNTIME_DIR", userFolders().runtime().string()},
+          {"QT_QPA_PLATFORM", "xcb"}};
 }
 
 // Starts the program, clicks its splash away, closes its window and waits
@@ -223,4 +234,34 @@ TEST(Program, OnlyALowerCaseZn2ArgumentIsOpened) {
   const ProgramResult opened = runAndClose(zntest::binDir() / "Zinkraft", config, {lower});
   EXPECT_EQ(opened.exitCode, 0);
   EXPECT_NE(opened.out.find("Could not open file [" + lower + "] for loading"), std::string::npos) << opened.out;
+}
+
+TEST(Program, ASecondStartHandsItsSceneToTheRunningProgramAndEndsWithZero) {
+  const fs::path untitled = zntest::binDir() / "UI" / "Untitled";
+  if (!fs::exists(untitled))
+    GTEST_SKIP() << "the new-scene template is not built";
+  zntest::TempDir config, scenes;
+  const fs::path walk = scenes.file("walk.zn2");
+  fs::copy_file(untitled, walk);
+  ProgramRun first(zntest::binDir() / "Zinkraft", {}, environmentFor(config));
+  ASSERT_TRUE(first.clickSplash(kStart));
+  ASSERT_TRUE(first.waitMainTitle("Zinkraft\u00ae 3.0 - Untitled", kStart));
+
+  // Started from the scene's folder with a relative name, as a file manager
+  // might.
+  const fs::path here = fs::current_path();
+  fs::current_path(scenes.path());
+  ProgramRun second(zntest::binDir() / "Zinkraft", {"walk.zn2"}, environmentFor(config));
+  fs::current_path(here);
+  const ProgramResult handed = second.wait(kStart);
+  ASSERT_TRUE(handed.exited);
+  EXPECT_EQ(handed.exitCode, 0) << handed.out << handed.err;
+  EXPECT_TRUE(first.waitMainTitle("Zinkraft\u00ae 3.0 - walk", kStart));
+
+  ASSERT_TRUE(first.closeMain(kStart));
+  const ProgramResult result = first.wait(kStart);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(result.out.find("DDE failed to initialize!"), std::string::npos) << result.out;
+  // The file types were registered on the way.
+  EXPECT_TRUE(fs::exists(userFolders().data() / "applications" / "zinkraft.desktop"));
 }

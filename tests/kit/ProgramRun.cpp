@@ -281,6 +281,11 @@ bool ProgramRun::closeMain(Seconds timeout) {
   return true;
 }
 
+bool ProgramRun::waitMainTitle(const std::string &title, Seconds timeout) {
+  Display *display = m->display;
+  return m->waitFor([&](Window w) { return !isSplash(display, w) && windowName(display, w) == title; }, timeout) != 0;
+}
+
 bool ProgramRun::mainGeometry(int (&geometry)[4]) {
   Display *display = m->display;
   const Window main = m->waitFor(

@@ -46,6 +46,8 @@ public:
   // Waits for the mapped main window (a normal window whose title begins
   // with "Zinkraft") and sends it WM_DELETE_WINDOW.
   bool closeMain(Seconds timeout);
+  // Waits for the main window's title to be exactly title.
+  bool waitMainTitle(const std::string &title, Seconds timeout);
   // The main window's geometry on the screen: x, y, width, height.
   bool mainGeometry(int (&geometry)[4]);
   // Waits for the exit (killing the program after the time-out) and returns

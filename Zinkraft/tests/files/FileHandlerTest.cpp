@@ -4,6 +4,7 @@
 // Dialogs are answered as a user would.
 
 #include "CFileHandler.h"
+#include "SceneFileTests.h"
 #include "ZinkraftMain.h"
 #include "platform/CKeyStateFilter.h"
 
@@ -14,6 +15,7 @@
 #include "kit/QtApp.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
+#include "kit/UserFolders.h"
 
 #include "CEBFileStream.h"
 #include "CEBNodeParser.h"
@@ -60,13 +62,7 @@ namespace {
 class Environment : public ::testing::Environment {
 public:
   void SetUp() override {
-    for (const char *name : {"data", "config", "runtime"})
-      fs::create_directories(m_Folders.file(name));
-    // Qt refuses a run-time folder that others may enter.
-    fs::permissions(m_Folders.file("runtime"), fs::perms::owner_all);
-    setenv("XDG_DATA_HOME", m_Folders.file("data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", m_Folders.file("config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", m_Folders.file("runtime").c_str(), 1);
+    m_Folders.use();
     zntest::qtApp();
     trellisInitialize(nullptr, nullptr);
     ZinkraftRegisterDefaults();
@@ -79,7 +75,7 @@ public:
   }
 
 private:
-  zntest::TempDir m_Folders;
+  zntest::UserFolders m_Folders;
 };
 
 [[maybe_unused]] ::testing::Environment *const g_pEnvironment =
@@ -87,29 +83,6 @@ private:
 
 CFileHandler &files() { return CFileHandler::Get(); }
 
-std::array<std::string, 4> recentList() {
-  std::array<std::string, 4> list;
-  for (int n = 1; n <= 4; ++n)
-    list[std::size_t(n - 1)] = std::string(CEBRegistry::Getstr(CEBString("LastSceneFile") + int32_t(n)).GetView());
-  return list;
-}
-
-void setRecentList(const std::array<std::string, 4> &list) {
-  for (int n = 1; n <= 4; ++n)
-    CEBRegistry::Setstr(CEBString("LastSceneFile") + int32_t(n), 3, CEBString(list[std::size_t(n - 1)].c_str()));
-}
-
-// One undoable edit: the scene now differs from its file.
-void changeScene() {
-  ZnSceneNode *scene = ZnContext::GetSceneNode();
-  ASSERT_NE(scene, nullptr);
-  static int count = 0;
-  ZnContext::GetHistory()->Insert(new ZnNameState(scene));
-  scene->SetName(CEBString("Renamed ") + int32_t(++count));
-  ZnContext::GetHistory()->Commit("Rename");
-}
-
-bool isDirty() { return ZnContext::GetHistory()->IsDirty(); }
 
 class FileHandler : public ::testing::Test {
 protected:

@@ -1,0 +1,32 @@
+#include "SceneFileTests.h"
+
+#include "CEBRegistry.h"
+#include "ZnContext.h"
+#include "ZnHistory.h"
+#include "ZnNameState.h"
+#include "ZnSceneNode.h"
+
+#include <gtest/gtest.h>
+
+std::array<std::string, 4> recentList() {
+  std::array<std::string, 4> list;
+  for (int n = 1; n <= 4; ++n)
+    list[std::size_t(n - 1)] = std::string(CEBRegistry::Getstr(CEBString("LastSceneFile") + int32_t(n)).GetView());
+  return list;
+}
+
+void setRecentList(const std::array<std::string, 4> &list) {
+  for (int n = 1; n <= 4; ++n)
+    CEBRegistry::Setstr(CEBString("LastSceneFile") + int32_t(n), 3, CEBString(list[std::size_t(n - 1)].c_str()));
+}
+
+void changeScene() {
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  ASSERT_NE(scene, nullptr);
+  static int count = 0;
+  ZnContext::GetHistory()->Insert(new ZnNameState(scene));
+  scene->SetName(CEBString("Renamed ") + int32_t(++count));
+  ZnContext::GetHistory()->Commit("Rename");
+}
+
+bool isDirty() { return ZnContext::GetHistory()->IsDirty(); }
