@@ -8,7 +8,6 @@
 CSplashWnd::CSplashWnd(const QPixmap &picture)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_Picture(picture) {
-  setAttribute(Qt::WA_DeleteOnClose);
   // Closing the splash must never end the program.
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowModality(Qt::ApplicationModal);
@@ -18,10 +17,13 @@ CSplashWnd::CSplashWnd(const QPixmap &picture)
     const QRect desk = screen->geometry();
     move((desk.left() + desk.right()) / 2 - width() / 2, (desk.top() + desk.bottom()) / 2 - height() / 2);
   }
+  startTimer(m_TimeOut);
   show();
   repaint();
   QGuiApplication::sync();
-  startTimer(m_TimeOut);
+  // Only now: a click handled by the sync above must hide the splash, not
+  // delete it inside its own constructor.
+  setAttribute(Qt::WA_DeleteOnClose);
 }
 
 void CSplashWnd::paintEvent(QPaintEvent *) {

@@ -157,7 +157,6 @@ int ZinkraftMain(int argc, char **argv) {
 
   PrinterScope printer;
   trellisInitialize(&argc, &argv);
-  RegisterZinkraftFileTypes();
   // A running program takes the file over and this start ends.
   if (argc > 1 && CDdeService::HandOver(absolutePath(argv[1])))
     return 0;
@@ -178,6 +177,9 @@ int ZinkraftMain(int argc, char **argv) {
     std::setlocale(LC_NUMERIC, "C");
     znplatform::InstallHooks();
     CKeyStateFilter keyState;
+    // Qt reads the icon and starts the database's update only once its
+    // application exists.
+    RegisterZinkraftFileTypes();
     CDdeService dde;
     dde.Start();
     QApplication::addLibraryPath(QString::fromUtf8(pluginFolder.GetView()));
