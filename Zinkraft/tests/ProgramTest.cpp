@@ -6,6 +6,8 @@
 #include "kit/TestPaths.h"
 #include "kit/UserFolders.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,21 +90,21 @@ ProgramResult runAndClose(const fs::path &program, const zntest::TempDir &config
 // A copy of the program folder (program and libraries; the plug-ins and the
 // data linked), with the given form in place of the real one (none when
 // empty). The program finds its data beside libKeystone.so.
-fs::path copyProgram(const zntest::TempDir &folder, const std::string &form) {
+fs::path copyProgram(const fs::path &folder, const std::string &form) {
   const fs::path bin = zntest::binDir();
   for (const auto &entry : fs::directory_iterator(bin)) {
     const fs::path name = entry.path().filename();
     if (entry.is_regular_file() && (name == "Zinkraft" || name.extension() == ".so"))
-      fs::copy_file(entry.path(), folder.path() / name);
+      fs::copy_file(entry.path(), folder / name);
   }
-  fs::create_directory_symlink(bin / "Plugins", folder.path() / "Plugins");
-  fs::create_directory(folder.path() / "UI");
+  fs::create_directory_symlink(bin / "Plugins", folder / "Plugins");
+  fs::create_directory(folder / "UI");
   for (const auto &entry : fs::directory_iterator(bin / "UI"))
     if (entry.path().filename() != "Zinkraft3.ui")
-      fs::create_symlink(entry.path(), folder.path() / "UI" / entry.path().filename());
+      fs::create_symlink(entry.path(), folder / "UI" / entry.path().filename());
   if (!form.empty())
-    zntest::writeFile(folder.path() / "UI" / "Zinkraft3.ui", form);
-  return folder.path() / "Zinkraft";
+    zntest::writeFile(folder / "UI" / "Zinkraft3.ui", form);
+  return folder / "Zinkraft";
 }
 
 // Standard error without the plug-in manager's complaint about an empty
@@ -199,7 +201,7 @@ TEST(Program, WithoutADisplayItSaysSoAndEndsWithOne) {
 
 TEST(Program, WithoutItsFormItSaysSoAndEndsWithOneWritingNoPreferences) {
   zntest::TempDir folder, config;
-  const fs::path program = copyProgram(folder, "");
+  const fs::path program = copyProgram(folder.path(), "");
   ProgramRun run(program, {}, environmentFor(config));
   const ProgramResult result = run.wait(kStart);
   ASSERT_TRUE(result.exited) << result.out << result.err;
@@ -217,7 +219,7 @@ TEST(Program, AFormMissingSomeWidgetsNamesThemAndStillRuns) {
     ASSERT_NE(at, std::string::npos) << name;
     form.replace(at, 5 + name.size(), "name=\"Renamed" + name.substr(1));
   }
-  const ProgramResult result = runAndClose(copyProgram(folder, form), config);
+  const ProgramResult result = runAndClose(copyProgram(folder.path(), form), config);
   ASSERT_TRUE(result.exited) << result.out << result.err;
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   for (const char *name : {"Animation", "MainVSplitter", "fileMenu"})
@@ -234,6 +236,39 @@ TEST(Program, OnlyALowerCaseZn2ArgumentIsOpened) {
   const ProgramResult opened = runAndClose(zntest::binDir() / "Zinkraft", config, {lower});
   EXPECT_EQ(opened.exitCode, 0);
   EXPECT_NE(opened.out.find("Could not open file [" + lower + "] for loading"), std::string::npos) << opened.out;
+}
+
+TEST(Program, AResourceArgumentGoesToTheFileHandlerOnceStarted) {
+  zntest::TempDir config, files;
+  // Named relative to the folder the program starts in.
+  const fs::path here = fs::current_path();
+  fs::current_path(files.path());
+  ProgramRun run(zntest::binDir() / "Zinkraft", {"tree.znr"}, environmentFor(config));
+  fs::current_path(here);
+  ASSERT_TRUE(run.clickSplash(kStart));
+  ASSERT_TRUE(run.closeMain(kStart));
+  const ProgramResult result = run.wait(kStart);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::string failed = "Could not open file [" + (files.path() / "tree.znr").string() + "] for loading";
+  EXPECT_NE(result.out.find(failed), std::string::npos) << result.out;
+}
+
+TEST(Program, ItsDesktopFileStartsItFromAFolderOfAnyName) {
+  zntest::TempDir folder, config;
+  const fs::path odd = folder.path() / "a \"b\" $c %d\\e`f";
+  fs::create_directory(odd);
+  // Without its form the program ends early, after the file types.
+  ProgramRun run(copyProgram(odd, ""), {}, environmentFor(config));
+  ASSERT_EQ(run.wait(kStart).exitCode, 1);
+  const fs::path desktop = userFolders().data() / "applications" / "zinkraft.desktop";
+  const std::string text = zntest::readFile(desktop);
+  const std::string exec = "\nExec=\"" + folder.path().string() + R"(/a \\"b\\" \\$c %%d\\\\e\\`f/Zinkraft" %f)" + "\n";
+  EXPECT_NE(text.find(exec), std::string::npos) << text;
+  QProcess validate;
+  validate.setProcessChannelMode(QProcess::MergedChannels);
+  validate.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(desktop.string())});
+  ASSERT_TRUE(validate.waitForFinished(30000));
+  EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
 }
 
 TEST(Program, ASecondStartHandsItsSceneToTheRunningProgramAndEndsWithZero) {
