@@ -1,11 +1,11 @@
-// Start-up time of the built program: a new process per iteration, with an
-// empty preference folder, timed from the spawn to the map of its first
+// Start-up time of the built program: a new process per iteration, with
+// empty user folders (preferences, file types, its socket), timed from the spawn to the map of its first
 // window that is not override-redirect (the splash). Each run is then
 // closed as a user would (splash clicked away, window closed). Run it on an
 // X display (xvfb-run -a); the median is the figure to read.
 
 #include "kit/ProgramRun.h"
-#include "kit/TempDir.h"
+#include "kit/UserFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +24,8 @@ std::filesystem::path programPath() {
 void BM_StartToFirstWindow(benchmark::State &state) {
   using zntest::ProgramRun;
   for (auto _ : state) {
-    zntest::TempDir config;
-    ProgramRun run(programPath(), {}, {{"XDG_CONFIG_HOME", config.path().string()}});
+    const zntest::UserFolders user;
+    ProgramRun run(programPath(), {}, user.environment());
     const ProgramRun::Seconds mapped = run.waitFirstMap(ProgramRun::Seconds(60));
     if (mapped.count() < 0) {
       state.SkipWithError("the program showed no window");
