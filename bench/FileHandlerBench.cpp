@@ -6,6 +6,10 @@
 // as the autosave timer runs it. The kernel rows read and write the same
 // text in memory as bench/SceneFileBench does, and the sync row writes the
 // same bytes through the save stream: the handler's share is the difference.
+// The load row releases the open scene as well as reading the new one, so it
+// compares with the kernel row that times a read and the release of what was
+// read (the row without the release is bench/SceneFileBench's figure); the
+// save rows compare with the kernel's save plus the sync row.
 //
 // Run from the build tree under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench/FileHandlerBench
@@ -228,5 +232,30 @@ void BM_KernelLoadScene(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.text.size()));
 }
 BENCHMARK(BM_KernelLoadScene)->Unit(benchmark::kMillisecond);
+
+// As above with the release timed: the handler's load over an open scene
+// does as much work, the release falling on the old scene instead.
+void BM_KernelLoadAndReleaseScene(benchmark::State &state) {
+  World &w = world();
+  if (w.error) {
+    state.SkipWithError(w.error);
+    return;
+  }
+  ZnContext::GetHistory()->ClearDirty();
+  CFileHandler::Get().CloseScene();
+  for (auto _ : state) {
+    ZnResourceLoaderInfo info;
+    CEBMemoryStream stream(w.text.data(), int32_t(w.text.size()));
+    CEBNodeParser parser(&stream, true, true);
+    const bool ok = ZnContext::GetResourceLoader()->LoadScene(parser, &info, 31, 0);
+    info.ReleaseCreated();
+    if (!ok) {
+      state.SkipWithError("the scene did not load");
+      return;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.text.size()));
+}
+BENCHMARK(BM_KernelLoadAndReleaseScene)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CEBStream.h"
 #include "CEBString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,7 +14,10 @@
 // it names; the file's permission bits are kept); Commit() puts it in the
 // target's place in one step and makes it last. A stream that is closed or
 // destroyed without a successful Commit() deletes its temporary and leaves the
-// target as it was. Cannot be copied: one object owns the temporary.
+// target as it was. Writes are gathered in the stream's own buffer and go out
+// in large pieces, so that a writer handing over a few bytes at a time (the
+// node writer) pays a copy, not a call into the C library, per piece. Cannot
+// be copied: one object owns the temporary.
 class KEYSTONE_API CEBSaveFileStream : public CEBStream {
 public:
   CEBSaveFileStream();
@@ -52,8 +56,15 @@ private:
   };
   enum class LastOp : uint8_t { None, Read, Write };
   void Switch(LastOp op);
+  // Hands the gathered bytes to the file; false (and the save failed) when
+  // they do not all go.
+  bool Flush();
 
   std::unique_ptr<std::FILE, Closer> m_File;
+  // Bytes written but not yet handed to the file; they come after the
+  // file's position.
+  std::unique_ptr<char[]> m_Buffer;
+  size_t m_Pending = 0;
   std::string m_Target;
   std::string m_Temporary;
   LastOp m_LastOp = LastOp::None;

@@ -3,6 +3,7 @@
 #include "platform/EBReplaceFile.h"
 
 #include <climits>
+#include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@ namespace {
 
 int32_t Narrow(off_t v) { return v < 0 || v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
 
-// Large writes (a scene of many megabytes) go out in few system calls.
-constexpr size_t BufferSize = 1 << 16;
+// A scene of many megabytes goes out in few system calls.
+constexpr size_t BufferSize = size_t(1) << 18;
 
 } // namespace
 
@@ -34,7 +35,10 @@ bool CEBSaveFileStream::Open(const CEBString &path) {
     ebreplacefile::Remove(temporary);
     return false;
   }
-  std::setvbuf(m_File.get(), nullptr, _IOFBF, BufferSize);
+  // The stream gathers the writes itself; a second buffer would only copy.
+  std::setvbuf(m_File.get(), nullptr, _IONBF, 0);
+  if (!m_Buffer)
+    m_Buffer = std::make_unique_for_overwrite<char[]>(BufferSize);
   m_Target = target;
   m_Temporary = temporary;
   return true;
@@ -44,7 +48,7 @@ bool CEBSaveFileStream::Commit() {
   if (!m_File)
     return false;
   std::FILE *file = m_File.get();
-  bool ok = !m_Failed && std::fflush(file) == 0 && !std::ferror(file) && ebreplacefile::SyncFile(fileno(file));
+  bool ok = !m_Failed && Flush() && std::fflush(file) == 0 && !std::ferror(file) && ebreplacefile::SyncFile(fileno(file));
   // fclose reports a failure of the last write-back too.
   ok = std::fclose(m_File.release()) == 0 && ok;
   ok = ok && ebreplacefile::Replace(m_Temporary, m_Target);
@@ -60,6 +64,7 @@ bool CEBSaveFileStream::Commit() {
 
 void CEBSaveFileStream::Close() {
   m_File.reset();
+  m_Pending = 0;
   if (!m_Temporary.empty())
     ebreplacefile::Remove(m_Temporary);
   m_Temporary.clear();
@@ -74,8 +79,17 @@ void CEBSaveFileStream::Switch(LastOp op) {
   m_LastOp = op;
 }
 
+bool CEBSaveFileStream::Flush() {
+  if (m_Pending == 0)
+    return true;
+  const bool whole = std::fwrite(m_Buffer.get(), 1, m_Pending, m_File.get()) == m_Pending;
+  m_Pending = 0;
+  m_Failed = m_Failed || !whole;
+  return whole;
+}
+
 int32_t CEBSaveFileStream::Read(void *buffer, int32_t count) {
-  if (count <= 0 || !buffer || !m_File)
+  if (count <= 0 || !buffer || !m_File || !Flush())
     return 0;
   Switch(LastOp::Read);
   return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(count), m_File.get()));
@@ -85,18 +99,27 @@ int32_t CEBSaveFileStream::Write(const void *data, int32_t count) {
   if (count <= 0 || !data || !m_File)
     return 0;
   Switch(LastOp::Write);
-  const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), m_File.get());
-  if (written != static_cast<size_t>(count))
-    m_Failed = true;
-  return static_cast<int32_t>(written);
+  const auto size = static_cast<size_t>(count);
+  if (size > BufferSize - m_Pending) {
+    if (!Flush())
+      return 0;
+    if (size >= BufferSize) {
+      const size_t written = std::fwrite(data, 1, size, m_File.get());
+      m_Failed = m_Failed || written != size;
+      return static_cast<int32_t>(written);
+    }
+  }
+  std::memcpy(m_Buffer.get() + m_Pending, data, size);
+  m_Pending += size;
+  return count;
 }
 
-int32_t CEBSaveFileStream::GetPosition() { return m_File ? Narrow(ftello(m_File.get())) : -1; }
+int32_t CEBSaveFileStream::GetPosition() { return m_File && Flush() ? Narrow(ftello(m_File.get())) : -1; }
 
 int32_t CEBSaveFileStream::SetPosition(int32_t position) {
-  if (!m_File || position < 0)
+  // What was gathered goes out first; a failure there is a lost write.
+  if (!m_File || position < 0 || !Flush())
     return -1;
-  // A seek writes out what the library holds; a failure there is a lost write.
   if (fseeko(m_File.get(), position, SEEK_SET) != 0) {
     m_Failed = m_Failed || std::ferror(m_File.get());
     return -1;
@@ -106,7 +129,7 @@ int32_t CEBSaveFileStream::SetPosition(int32_t position) {
 }
 
 int32_t CEBSaveFileStream::GetSize() {
-  if (!m_File)
+  if (!m_File || !Flush())
     return -1;
   std::FILE *file = m_File.get();
   const off_t position = ftello(file);

@@ -18,13 +18,13 @@ namespace {
 
 static_assert(!std::is_copy_constructible_v<CEBSaveFileStream> && !std::is_copy_assignable_v<CEBSaveFileStream>);
 
-bool Save(const fs::path &path, const std::string &content) {
+// In pieces, as a node writer hands them over.
+bool Save(const fs::path &path, const std::string &content, size_t piece = 1000) {
   CEBSaveFileStream file;
   if (!file.Open(path.c_str()))
     return false;
-  // In pieces, as a node writer hands them over.
-  for (size_t at = 0; at < content.size(); at += 1000) {
-    const auto count = static_cast<int32_t>(std::min<size_t>(1000, content.size() - at));
+  for (size_t at = 0; at < content.size(); at += piece) {
+    const auto count = static_cast<int32_t>(std::min<size_t>(piece, content.size() - at));
     if (file.Write(content.data() + at, count) != count)
       break;
   }
@@ -58,6 +58,25 @@ TEST(SaveFileStream, CommitReplacesTheFileAndKeepsItsMode) {
   EXPECT_EQ(Mode(dir.file("new.zn2")), fs::perms(0644));
 }
 
+// Small pieces are gathered and large ones go straight out: whatever the mix,
+// the file holds every byte in order.
+TEST(SaveFileStream, PiecesOfAnySizeArriveInOrder) {
+  zntest::TempDir dir;
+  std::string content(700000, '\0');
+  for (size_t i = 0; i < content.size(); ++i)
+    content[i] = static_cast<char>(i * 7 + i / 251);
+  CEBSaveFileStream file;
+  ASSERT_TRUE(file.Open(dir.file("scene.zn2").c_str()));
+  const size_t pieces[] = {1, 997, 300000, 5};
+  for (size_t at = 0, i = 0; at < content.size(); ++i) {
+    const auto count = static_cast<int32_t>(std::min(pieces[i % 4], content.size() - at));
+    ASSERT_EQ(file.Write(content.data() + at, count), count);
+    at += static_cast<size_t>(count);
+  }
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(zntest::readFile(dir.file("scene.zn2")), content);
+}
+
 TEST(SaveFileStream, ALinkKeepsPointingAtTheSavedFile) {
   zntest::TempDir dir;
   dir.write("real/scene.zn2", "old");
@@ -85,6 +104,13 @@ TEST(SaveFileStream, WithoutCommitNothingChanges) {
     EXPECT_EQ(file.SetPosition(4), 4);
     EXPECT_EQ(file.Read(buffer, 3), 3);
     EXPECT_EQ(std::string(buffer, 3), "con");
+    // A write after a read lands where the read stopped.
+    EXPECT_EQ(file.Write("X", 1), 1);
+    EXPECT_EQ(file.GetPosition(), 8);
+    std::string all(11, '\0');
+    EXPECT_EQ(file.SetPosition(0), 0);
+    EXPECT_EQ(file.Read(all.data(), 11), 11);
+    EXPECT_EQ(all, "new conXent");
     EXPECT_EQ(Names(dir.path()).size(), 2u);
   }
   EXPECT_EQ(zntest::readFile(path), "old");
@@ -110,14 +136,18 @@ TEST(SaveFileStream, AFailedWriteLeavesTheOldFileByteForByte) {
   for (size_t i = 0; i < old.size(); ++i)
     old[i] = static_cast<char>(i * 7);
   const fs::path path = dir.write("scene.zn2", old);
-  // Short writes show up at once (a large piece) or only when the buffer goes
-  // out at the commit (small pieces).
-  for (const size_t size : {size_t(1000), size_t(300000)}) {
+  // A short write shows up when the gathered pieces go out at the commit,
+  // when they fill the stream's buffer, or at once for one piece larger than
+  // the buffer.
+  struct Case {
+    size_t size, piece;
+  };
+  for (const Case &c : {Case{5000, 1000}, Case{300000, 1000}, Case{300000, 300000}}) {
     const int result = zntest::runInChild([&] {
       zntest::limitFileSize(4096);
-      return Save(path, std::string(size == 1000 ? 5000 : size, 'n')) ? 1 : 0;
+      return Save(path, std::string(c.size, 'n'), c.piece) ? 1 : 0;
     });
-    EXPECT_EQ(result, 0) << size;
+    EXPECT_EQ(result, 0) << c.size << " in pieces of " << c.piece;
     EXPECT_EQ(zntest::readFile(path), old);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
   }
