@@ -187,6 +187,19 @@ uint32_t autoSavePeriod() {
 
 bool autoSaveEnabled() { return CEBRegistry::Getb(kAutoSaveEnabled); }
 
+// The parser reads the whole file on opening; the stream stays the caller's.
+bool openForLoading(const CEBString &path, CEBFileStream &stream, CEBNodeParser &parser) {
+  if (!stream.Open(path, 0)) {
+    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading");
+    return false;
+  }
+  if (!parser.Open(&stream, true, true)) {
+    CEBLog::Info(CEBString("Could not open stream [") + path + "] for loading");
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 CFileHandler::CFileHandler() {
@@ -289,15 +302,9 @@ bool CFileHandler::LoadSceneFile(const CEBString &path) {
   }
 
   CEBFileStream stream;
-  if (!stream.Open(path, 0)) {
-    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading");
-    return false;
-  }
   CEBNodeParser parser;
-  if (!parser.Open(&stream, true, true)) {
-    CEBLog::Info(CEBString("Could not open stream [") + path + "] for loading");
+  if (!openForLoading(path, stream, parser))
     return false;
-  }
   if (!ReadScene(parser)) {
     CEBLog::Info(CEBString("Could not load [") + path + "]");
     return false;
@@ -517,15 +524,9 @@ void CFileHandler::SetFileName(const CEBString &path) {
 
 bool CFileHandler::LoadResourceFile(const CEBString &path) {
   CEBFileStream stream;
-  if (!stream.Open(path, 0)) {
-    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading");
-    return false;
-  }
   CEBNodeParser parser;
-  if (!parser.Open(&stream, true, true)) {
-    CEBLog::Info(CEBString("Could not open stream [") + path + "] for loading");
+  if (!openForLoading(path, stream, parser))
     return false;
-  }
   ZnResourceLoader *loader = ZnContext::GetResourceLoader();
   ZnResourceMgr *resources = ZnContext::GetResourceMgr();
   ZnResource *resource = loader ? loader->LoadResource(parser) : nullptr;
