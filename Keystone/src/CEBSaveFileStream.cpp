@@ -2,6 +2,7 @@
 
 #include "platform/EBReplaceFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <sys/types.h>
@@ -13,6 +14,8 @@ int32_t Narrow(off_t v) { return v < 0 || v > INT32_MAX ? -1 : static_cast<int32
 
 // A scene of many megabytes goes out in few system calls.
 constexpr size_t BufferSize = size_t(1) << 18;
+// Temporary names tried before a save gives up.
+constexpr int MaxNameAttempts = 1000;
 
 } // namespace
 
@@ -25,8 +28,16 @@ bool CEBSaveFileStream::Open(const CEBString &path) {
   if (path.IsEmpty())
     return false;
   const std::string target = ebreplacefile::FollowLinks(std::string(path.GetView()));
-  const std::string temporary = ebreplacefile::TemporaryNameFor(target);
-  const int descriptor = ebreplacefile::CreateTemporary(temporary, target);
+  std::string temporary;
+  int descriptor = -1;
+  // A run that was killed mid-save may have left the name that this run
+  // would take (process ids come round again): the next name is free.
+  for (int attempt = 0; attempt < MaxNameAttempts && descriptor < 0; ++attempt) {
+    temporary = ebreplacefile::TemporaryNameFor(target);
+    descriptor = ebreplacefile::CreateTemporary(temporary, target);
+    if (descriptor < 0 && errno != EEXIST)
+      break;
+  }
   if (descriptor < 0)
     return false;
   m_File.reset(::fdopen(descriptor, "w+b"));

@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -151,6 +152,23 @@ TEST(SaveFileStream, AFailedWriteLeavesTheOldFileByteForByte) {
     EXPECT_EQ(zntest::readFile(path), old);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
   }
+}
+
+// A run killed mid-save leaves its temporary; a later run whose process id
+// came round again takes the next free name instead of failing every save.
+TEST(SaveFileStream, TemporariesLeftByAnEarlierRunOfTheSameIdDoNotStopASave) {
+  zntest::TempDir dir;
+  const fs::path path = dir.write("scene.zn2", "old");
+  std::vector<std::string> left;
+  for (int n = 1; n <= 50; ++n)
+    left.push_back(dir.write("scene.zn2." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp", "stale")
+                       .filename()
+                       .string());
+  ASSERT_TRUE(Save(path, "new"));
+  EXPECT_EQ(zntest::readFile(path), "new");
+  left.push_back("scene.zn2");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Names(dir.path()), left) << "the stale temporaries stay as they were";
 }
 
 // A save killed at any moment leaves the file either wholly old or wholly new.

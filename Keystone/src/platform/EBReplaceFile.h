@@ -16,7 +16,7 @@ std::string FollowLinks(const std::string &path);
 std::string TemporaryNameFor(const std::string &path);
 // Creates temporary (which must not exist) for reading and writing; it gets
 // the permission bits of path when path exists, else those of a new file.
-// Returns the descriptor, or -1.
+// Returns the descriptor, or -1 (errno EEXIST when the name is taken).
 int CreateTemporary(const std::string &temporary, const std::string &path);
 // Hands what the system still holds of the file to the disk; false when it
 // cannot.
