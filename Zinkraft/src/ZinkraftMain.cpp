@@ -213,7 +213,7 @@ int ZinkraftMain(int argc, char **argv) {
     if (argc > 1 && endsWithZn2(argv[1]))
       files.LoadSceneFile(argv[1]);
     else if (argc > 1 && endsWithZnr(argv[1]))
-      dde.Post(CDdeService::OpenText(absolutePath(argv[1])));
+      dde.PostOpen(absolutePath(argv[1]));
 
     main->show();
     // Without a window manager nothing keeps the splash above the window

@@ -190,6 +190,16 @@ void CDdeService::Post(std::string text) {
     m_RunTimer.start(0);
 }
 
+bool CDdeService::PostOpen(std::string_view path) {
+  if (path.find('"') != std::string_view::npos) {
+    CEBLog::Error(CEBString("[") + CEBString(std::string(path).c_str()) +
+                  "] cannot be opened through an execute text: its name holds a double quote");
+    return false;
+  }
+  Post(OpenText(path));
+  return true;
+}
+
 bool CDdeService::CanRun() const {
   // A text opens and closes scenes: never under a command's question or
   // dialog, a menu or a drag, whose code still holds the scene.

@@ -38,6 +38,10 @@ public:
 
   // Queues an execute text to run when the GUI thread is free.
   void Post(std::string text);
+  // Queues the text that opens the path; false, and logged, when the text
+  // cannot carry the path (a double quote would end it early, so that the
+  // part before it were opened instead).
+  bool PostOpen(std::string_view path);
   // How long a connection may take to send its text (5 s).
   void SetReceiveTimeout(std::chrono::milliseconds timeout) { m_ReceiveTimeout = timeout; }
 

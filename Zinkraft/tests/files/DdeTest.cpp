@@ -286,3 +286,25 @@ TEST_F(Dde, ADeadRunsSocketIsReplacedAndALiveOneKeepsItsProgram) {
   pumpFor(100);
   EXPECT_EQ(exchange(withNul("[open(\"/nowhere.txt\")]")).bytes, "ACK") << "the first program still listens";
 }
+
+// A resource named at start goes through the same text; a quote in its path
+// would cut the path short and open whatever the part before it names.
+TEST_F(Dde, APathThatTheTextCannotCarryIsRefusedNotCutShort) {
+  const fs::path trap = sceneFile("trap.zn2");
+  fs::create_directory(dir.file("trap.zn2\"x"));
+  const std::string quoted = dir.file("trap.zn2\"x/tree.znr").string();
+  fs::copy_file(resourceFile("tree.znr"), quoted);
+  const fs::path walk = sceneFile("walk.zn2");
+  ZnResourceMgr *resources = ZnContext::GetResourceMgr();
+  const int32_t count = resources->GetArray()->GetSize();
+  EXPECT_FALSE(service.PostOpen(quoted));
+  pumpFor(200);
+  EXPECT_EQ(openPath(), walk.string()) << "not " << trap;
+  EXPECT_EQ(resources->GetArray()->GetSize(), count);
+  EXPECT_TRUE(log.contains("[" + quoted + "] cannot be opened")) << log.all();
+
+  const std::string plain = dir.file("tree.znr").string();
+  EXPECT_TRUE(service.PostOpen(plain));
+  ASSERT_TRUE(pumpUntil([&] { return resources->GetArray()->GetSize() == count + 1; })) << log.all();
+  resources->Delete(resources->GetArray()->GetLast());
+}
