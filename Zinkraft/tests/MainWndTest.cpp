@@ -557,20 +557,16 @@ protected:
     MainWnd::TearDown();
   }
 
-  void exportTo(const fs::path &path) {
+  // The command with path chosen in its dialog and nothing else asked.
+  void runWithFile(const char *event, const fs::path &path) {
     zntest::ModalAnswer answer;
     answer.then(zntest::chooseFile(path.string()));
-    ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
-    EXPECT_EQ(answer.pending(), 0);
-    EXPECT_EQ(answer.unexpected(), 0);
+    ZnContext::GetEventMgr()->Trigger(event, 0);
+    EXPECT_EQ(answer.pending(), 0) << event;
+    EXPECT_EQ(answer.unexpected(), 0) << event;
   }
-  void importFrom(const fs::path &path) {
-    zntest::ModalAnswer answer;
-    answer.then(zntest::chooseFile(path.string()));
-    ZnContext::GetEventMgr()->Trigger("ImportPalette", 0);
-    EXPECT_EQ(answer.pending(), 0);
-    EXPECT_EQ(answer.unexpected(), 0);
-  }
+  void exportTo(const fs::path &path) { runWithFile("ExportPalette", path); }
+  void importFrom(const fs::path &path) { runWithFile("ImportPalette", path); }
 
   zntest::TempDir dir;
 };

@@ -10,12 +10,9 @@
 #include "kit/ModalAnswer.h"
 #include "kit/TempDir.h"
 
-#include "CEBNodeParser.h"
-#include "CEBSaveFileStream.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
 #include "ZnResource.h"
-#include "ZnResourceLoader.h"
 #include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
 
@@ -33,6 +30,7 @@
 #include <future>
 #include <string>
 #include <sys/socket.h>
+#include <vector>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -108,17 +106,32 @@ protected:
   // A resource file "name" holding the open scene's tree.
   fs::path resourceFile(const std::string &name) {
     const fs::path path = dir.file(name);
-    ZnResourceLoader *loader = ZnContext::GetResourceLoader();
-    ZnResource *made = loader->SaveNode(ZnContext::GetSceneNode(), false, 0, 0);
-    EXPECT_NE(made, nullptr);
-    CEBSaveFileStream stream;
-    CEBNodeParser parser;
-    EXPECT_TRUE(stream.Open(path.c_str()) && parser.Open(&stream, false, true));
-    EXPECT_TRUE(loader->SaveResource(parser, made));
-    parser.Close();
-    EXPECT_TRUE(stream.Commit());
-    delete made;
+    writeResourceFile(path);
     return path;
+  }
+
+  // Scenes run, jump and walk; walk is open and changed, so that the next
+  // file command asks "Save changes?".
+  struct Scenes {
+    fs::path run, jump, walk;
+  };
+  Scenes changedWalk() {
+    Scenes scenes{sceneFile("run.zn2"), sceneFile("jump.zn2"), sceneFile("walk.zn2")};
+    EXPECT_TRUE(files().LoadSceneFile(scenes.walk.c_str()));
+    changeScene();
+    return scenes;
+  }
+
+  // Answers "Save changes?" with No after handing the paths over while it
+  // is up: each text is acknowledged at once and none runs under it.
+  std::function<void(QWidget *)> handOverThenNo(std::vector<fs::path> paths, fs::path stillOpen) {
+    return [this, paths = std::move(paths), stillOpen = std::move(stillOpen)](QWidget *modal) {
+      for (const fs::path &path : paths)
+        EXPECT_EQ(exchange(withNul(CDdeService::OpenText(path.string()))).bytes, "ACK") << path;
+      pumpFor(300);
+      EXPECT_EQ(openPath(), stillOpen.string());
+      qobject_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    };
   }
 
   std::string openPath() const { return std::string(files().GetPath().GetView()); }
@@ -189,21 +202,11 @@ TEST_F(Dde, OnlyTheVerbOpenWithAQuotedZn2OrZnrPathDoesAnything) {
 }
 
 TEST_F(Dde, TextsWaitForARunningFileCommandAndRunOneAtATime) {
-  const fs::path run = sceneFile("run.zn2");
-  const fs::path jump = sceneFile("jump.zn2");
-  const fs::path walk = sceneFile("walk.zn2");
-  ASSERT_TRUE(files().LoadSceneFile(walk.c_str()));
-  changeScene();
+  const auto [run, jump, walk] = changedWalk();
   zntest::ModalAnswer answer;
-  answer.then([&](QWidget *modal) {
-    // Under the command's question both texts are taken and answered, and
-    // neither runs.
-    EXPECT_EQ(exchange(withNul(CDdeService::OpenText(run.string()))).bytes, "ACK");
-    EXPECT_EQ(exchange(withNul(CDdeService::OpenText(jump.string()))).bytes, "ACK");
-    pumpFor(300);
-    EXPECT_EQ(openPath(), walk.string());
-    qobject_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
-  });
+  // Under the command's question both texts are taken and answered, and
+  // neither runs.
+  answer.then(handOverThenNo({run, jump}, walk));
   ZnContext::GetEventMgr()->Trigger("Scene_New", 0);
   EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
   // Then run opens over the unchanged new scene, and jump after it; another
@@ -214,18 +217,9 @@ TEST_F(Dde, TextsWaitForARunningFileCommandAndRunOneAtATime) {
 }
 
 TEST_F(Dde, ATextUnderAnOpensQuestionWaitsForThatOpen) {
-  const fs::path run = sceneFile("run.zn2");
-  const fs::path jump = sceneFile("jump.zn2");
-  const fs::path walk = sceneFile("walk.zn2");
-  ASSERT_TRUE(files().LoadSceneFile(walk.c_str()));
-  changeScene();
+  const auto [run, jump, walk] = changedWalk();
   zntest::ModalAnswer answer;
-  answer.then([&](QWidget *modal) {
-    EXPECT_EQ(exchange(withNul(CDdeService::OpenText(jump.string()))).bytes, "ACK");
-    pumpFor(300);
-    EXPECT_EQ(openPath(), walk.string());
-    qobject_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
-  });
+  answer.then(handOverThenNo({jump}, walk));
   service.Post(CDdeService::OpenText(run.string()));
   ASSERT_TRUE(pumpUntil([&] { return openPath() == jump.string(); })) << log.all();
   EXPECT_EQ(answer.pending(), 0);

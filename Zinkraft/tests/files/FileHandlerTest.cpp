@@ -17,17 +17,13 @@
 #include "kit/TestPaths.h"
 #include "kit/UserFolders.h"
 
-#include "CEBFileStream.h"
-#include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
-#include "CEBSaveFileStream.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
 #include "ZnNameState.h"
 #include "ZnNode.h"
 #include "ZnResource.h"
-#include "ZnResourceLoader.h"
 #include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
 #include "TrellisStart.h"
@@ -111,6 +107,18 @@ protected:
     EXPECT_TRUE(files().SaveSceneFile(path.c_str())) << log.all();
     EXPECT_TRUE(files().LoadSceneFile(path.c_str())) << log.all();
     return path;
+  }
+
+  // walk.zn2 opened, changed and backed up with a period of a second: this
+  // run's backup.
+  fs::path backedUpWalk() {
+    CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+    openScene("walk.zn2");
+    changeScene();
+    QTest::qWait(1300);
+    const fs::path backup = dir.file("walk.bak.zn2");
+    EXPECT_TRUE(fs::exists(backup)) << log.all();
+    return backup;
   }
 
   zntest::TempDir dir;
@@ -400,11 +408,7 @@ TEST_F(FileHandler, AnotherRunsBackupSurvivesAndThisRunWritesBesideIt) {
 }
 
 TEST_F(FileHandler, OpeningThisRunsBackupDoesNotDeleteIt) {
-  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
-  openScene("walk.zn2");
-  changeScene();
-  QTest::qWait(1300);
-  const fs::path backup = dir.file("walk.bak.zn2");
+  const fs::path backup = backedUpWalk();
   ASSERT_TRUE(fs::exists(backup));
   zntest::ModalAnswer answer;
   answer.then(zntest::pressButton(QMessageBox::No));
@@ -436,11 +440,7 @@ TEST_F(FileHandler, AHeldKeyDelaysTheBackupAndAPeriodUnderASecondIsASecond) {
 }
 
 TEST_F(FileHandler, TurningAutosaveOffDeletesTheBackupAndOnStartsItAgain) {
-  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
-  openScene("walk.zn2");
-  changeScene();
-  QTest::qWait(1300);
-  const fs::path backup = dir.file("walk.bak.zn2");
+  const fs::path backup = backedUpWalk();
   ASSERT_TRUE(fs::exists(backup));
   CEBRegistry::Setb("AutoSaveEnabled", 3, false);
   EXPECT_FALSE(fs::exists(backup));
@@ -465,19 +465,8 @@ TEST_F(FileHandler, AfterShutdownEventsAndTheAutosaveKeyReachItNoMore) {
 
 TEST_F(FileHandler, AResourceFileJoinsTheResourcesNamedAfterTheFile) {
   ASSERT_TRUE(files().NewScene());
-  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
-  ZnResource *made = loader->SaveNode(ZnContext::GetSceneNode(), false, 0, 0);
-  ASSERT_NE(made, nullptr);
   const fs::path path = dir.file("tree.final.znr");
-  {
-    CEBSaveFileStream stream;
-    CEBNodeParser parser;
-    ASSERT_TRUE(stream.Open(path.c_str()) && parser.Open(&stream, false, true));
-    ASSERT_TRUE(loader->SaveResource(parser, made));
-    parser.Close();
-    ASSERT_TRUE(stream.Commit());
-  }
-  delete made;
+  ASSERT_NO_FATAL_FAILURE(writeResourceFile(path));
   ZnResourceMgr *resources = ZnContext::GetResourceMgr();
   const int32_t before = resources->GetArray()->GetSize();
   ASSERT_TRUE(files().LoadResourceFile(path.c_str())) << log.all();

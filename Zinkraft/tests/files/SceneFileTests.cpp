@@ -1,9 +1,13 @@
 #include "SceneFileTests.h"
 
+#include "CEBNodeParser.h"
 #include "CEBRegistry.h"
+#include "CEBSaveFileStream.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
 #include "ZnNameState.h"
+#include "ZnResource.h"
+#include "ZnResourceLoader.h"
 #include "ZnSceneNode.h"
 
 #include <gtest/gtest.h>
@@ -30,3 +34,16 @@ void changeScene() {
 }
 
 bool isDirty() { return ZnContext::GetHistory()->IsDirty(); }
+
+void writeResourceFile(const std::filesystem::path &path) {
+  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
+  ZnResource *made = loader->SaveNode(ZnContext::GetSceneNode(), false, 0, 0);
+  ASSERT_NE(made, nullptr);
+  CEBSaveFileStream stream;
+  CEBNodeParser parser;
+  const bool written =
+      stream.Open(path.c_str()) && parser.Open(&stream, false, true) && loader->SaveResource(parser, made);
+  parser.Close();
+  delete made;
+  ASSERT_TRUE(written && stream.Commit()) << path;
+}

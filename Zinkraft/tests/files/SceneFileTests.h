@@ -1,9 +1,10 @@
 #pragma once
 
-// What the tests of the program's scene files share: the recent list and a
-// change to the open scene.
+// What the tests of the program's scene files share: the recent list, a
+// change to the open scene and a resource file of its tree.
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 std::array<std::string, 4> recentList();
@@ -11,3 +12,5 @@ void setRecentList(const std::array<std::string, 4> &list);
 // One undoable edit: the scene now differs from its file.
 void changeScene();
 bool isDirty();
+// Writes the open scene's tree to path as a resource file.
+void writeResourceFile(const std::filesystem::path &path);
