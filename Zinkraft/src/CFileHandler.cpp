@@ -54,6 +54,8 @@ constexpr const char *kAutoSaveTime = "AutoSaveTime";
 constexpr uint32_t kAutoSaveTimeDefault = 300000;
 // While a key is held, the backup is tried again this often.
 constexpr int kKeyRetryMs = 2000;
+// Backup names tried: "<title>.bak.zn2", then "<title>.bak2.zn2" and on.
+constexpr int kBackupNames = 9999;
 // IDC_WAIT.
 constexpr uint32_t kWaitCursor = 32514;
 
@@ -612,10 +614,14 @@ void CFileHandler::RemoveBackup() {
   std::remove(path.c_str());
 }
 
-std::string CFileHandler::ChooseBackupPath() const {
+std::string CFileHandler::BackupBase() const {
   const std::string folder(view(ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory"))));
-  const std::string base = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + std::string(view(m_Title));
-  for (int n = 1; n < 10000; ++n) {
+  return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + std::string(view(m_Title));
+}
+
+std::string CFileHandler::ChooseBackupPath() const {
+  const std::string base = BackupBase();
+  for (int n = 1; n <= kBackupNames; ++n) {
     const std::string candidate = base + (n == 1 ? std::string(".bak") : ".bak" + std::to_string(n)) + ".zn2";
     struct stat st {};
     // A dangling link counts as taken too.
@@ -637,8 +643,13 @@ void CFileHandler::AutoSave() {
   }
   WaitCursor wait;
   const std::string chosen = ChooseBackupPath();
+  if (chosen.empty()) {
+    CEBLog::Info(CEBString("Could not save [") + CEBString(BackupBase().c_str()) +
+                 ".bak.zn2]: every backup name is taken");
+    return;
+  }
   const CEBString path = toCEB(chosen);
-  if (chosen.empty() || !WriteSceneFile(path, false))
+  if (!WriteSceneFile(path, false))
     return;
   struct stat st {};
   const std::string previous = m_Backup.path;

@@ -110,6 +110,10 @@ private:
   void StartTimer(int milliseconds);
   void KillTimer();
   void RemoveBackup();
+  // The backup folder and the scene's title.
+  std::string BackupBase() const;
+  // This run's backup or the first free backup name; empty when all are
+  // taken.
   std::string ChooseBackupPath() const;
   bool IsOwnBackup(const std::string &path) const;
 

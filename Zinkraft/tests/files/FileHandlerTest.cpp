@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -405,6 +406,20 @@ TEST_F(FileHandler, AnotherRunsBackupSurvivesAndThisRunWritesBesideIt) {
   EXPECT_FALSE(fs::exists(dir.file("walk.bak3.zn2")));
   EXPECT_EQ(zntest::readFile(theirs), "another run's backup");
   EXPECT_EQ(zntest::readFile(ours), "put here by hand");
+}
+
+TEST_F(FileHandler, WhenEveryBackupNameIsTakenTheBackupSaysSoAndTouchesNothing) {
+  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+  openScene("walk.zn2");
+  dir.write("walk.bak.zn2", "taken");
+  for (int n = 2; n <= 9999; ++n)
+    std::ofstream(dir.file("walk.bak" + std::to_string(n) + ".zn2"));
+  changeScene();
+  QTest::qWait(1300);
+  EXPECT_TRUE(log.contains("Could not save [" + dir.file("walk.bak.zn2").string() + "]: every backup name is taken"))
+      << log.all();
+  EXPECT_EQ(zntest::readFile(dir.file("walk.bak.zn2")), "taken");
+  EXPECT_EQ(files().GetBackupPath(), "");
 }
 
 TEST_F(FileHandler, OpeningThisRunsBackupDoesNotDeleteIt) {
