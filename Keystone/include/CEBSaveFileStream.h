@@ -30,8 +30,10 @@ public:
   bool Open(const CEBString &path);
   // Writes out what is held, syncs the temporary, renames it over the target
   // and syncs the folder. False when any write so far came up short or any of
-  // these steps fails; the target is then untouched and the temporary gone.
-  // The stream is closed afterwards either way.
+  // these steps fails; the temporary is then gone and the target untouched,
+  // unless only the folder's sync failed: the new file stands in its place
+  // then, but may not survive a crash. The stream is closed afterwards either
+  // way.
   bool Commit();
   // Drops the save: the temporary is deleted, the target stays.
   void Close();
