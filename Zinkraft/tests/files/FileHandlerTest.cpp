@@ -5,6 +5,7 @@
 
 #include "CFileHandler.h"
 #include "SceneFileTests.h"
+#include "TestSceneLoader.h"
 #include "ZinkraftMain.h"
 #include "platform/CKeyStateFilter.h"
 
@@ -30,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
@@ -324,6 +326,58 @@ TEST_F(FileHandler, ANameEndingInADotIsSavedAsASceneNotThroughAnExporterWithoutE
   ASSERT_TRUE(files().SaveSceneFile(path.c_str())) << log.all();
   EXPECT_EQ(zntest::readFile(path).rfind("Zinkraft {", 0), 0u);
   EXPECT_TRUE(files().LoadSceneFile(path.c_str())) << log.all();
+}
+
+// A plug-in's format: offered in the dialogs, its files open untitled, and a
+// name with its extension (in any case) is written by its exporter.
+TEST_F(FileHandler, APluginsFormatOpensUntitledAndItsExtensionSavesThroughItsExporter) {
+  ASSERT_TRUE(registerTestSceneLoader());
+  TestSceneLoader::Calls().clear();
+  const fs::path shot = dir.write("shot.tsc", "scene");
+  {
+    zntest::ModalAnswer answer;
+    answer.then([](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_TRUE(dialog->nameFilters().contains("Test scenes (*.tsc)"))
+          << dialog->nameFilters().join("; ").toStdString();
+      EXPECT_EQ(dialog->selectedNameFilter(), "Zinkraft 2 scene files (*.zn2)");
+      zntest::chooseFile(dialog->directory().filePath("shot.tsc").toStdString())(modal);
+    });
+    ZnContext::GetEventMgr()->Trigger("Scene_Open", 0);
+    EXPECT_EQ(answer.pending(), 0);
+  }
+  EXPECT_EQ(TestSceneLoader::Calls(), std::vector<std::string>{"load " + shot.string()});
+  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
+  EXPECT_EQ(files().GetTitle().GetView(), "");
+  EXPECT_EQ(files().GetPath().GetView(), "");
+  {
+    // Untitled: the next save asks for a name.
+    zntest::ModalAnswer answer;
+    answer.then([](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), "Save scene");
+      dialog->reject();
+    });
+    EXPECT_FALSE(files().SaveScene());
+    EXPECT_EQ(answer.pending(), 0);
+  }
+
+  const fs::path exported = dir.file("out.TSC");
+  ASSERT_TRUE(files().SaveSceneFile(exported.c_str())) << log.all();
+  EXPECT_EQ(TestSceneLoader::Calls().back(), "save " + exported.string());
+  EXPECT_EQ(zntest::readFile(exported), "exported");
+  EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
+  EXPECT_EQ(files().GetTitle().GetView(), "out");
+
+  // A file the importer refuses leaves no scene, without a message of the
+  // handler's.
+  const fs::path broken = dir.write("broken.tsc", "not a scene");
+  log.clear();
+  EXPECT_FALSE(files().LoadSceneFile(broken.c_str()));
+  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  EXPECT_FALSE(log.contains("Could not load [" + broken.string() + "]")) << log.all();
 }
 
 TEST_F(FileHandler, AFileWhoseFirstRootIsNoSceneIsRefusedAndLeavesNothingAlive) {
