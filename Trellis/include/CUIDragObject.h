@@ -224,8 +224,6 @@ private:
                                       uint32_t mode);
   static bool PasteStoredOnObjects(ZnResource *resource, const std::vector<ZnUnknown *> &targets, float time,
                                    uint32_t mode);
-  static bool PasteMedia(CEBFactoryObject *media, uint32_t logicalId, uint32_t nodeClassId, ZnNode *target,
-                         uint32_t mode, const double *position, const char *createLabel, const char *keyLabel);
 
   // Whether the payload's thing still lives (pointer formats).
   bool IsAlive() const;

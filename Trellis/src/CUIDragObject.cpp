@@ -171,18 +171,26 @@ bool CUIDragObject::IsAlive() const {
 
 // --- Decoders ----------------------------------------------------------------------
 
+namespace {
+
+// The out-parameter form of a decoder: out is left alone when nothing decodes.
+template <typename T> bool Found(T *thing, T **out) {
+  if (!thing)
+    return false;
+  if (out)
+    *out = thing;
+  return true;
+}
+
+} // namespace
+
 CEBFactoryObject *CUIDragObject::Decode2CEBFactoryObject(const QMimeData *source) {
   const CUIDragObject *own = OwnPayload(source, m_FactoryObjectFormat);
   return own && own->IsAlive() ? own->m_pObject : nullptr;
 }
 
 bool CUIDragObject::Decode2CEBFactoryObject(const QMimeData *source, CEBFactoryObject **out) {
-  CEBFactoryObject *object = Decode2CEBFactoryObject(source);
-  if (!object)
-    return false;
-  if (out)
-    *out = object;
-  return true;
+  return Found(Decode2CEBFactoryObject(source), out);
 }
 
 CEBRepositoryEntry *CUIDragObject::Decode2CEBRepositoryEntry(const QMimeData *source) {
@@ -191,12 +199,7 @@ CEBRepositoryEntry *CUIDragObject::Decode2CEBRepositoryEntry(const QMimeData *so
 }
 
 bool CUIDragObject::Decode2CEBRepositoryEntry(const QMimeData *source, CEBRepositoryEntry **out) {
-  CEBRepositoryEntry *entry = Decode2CEBRepositoryEntry(source);
-  if (!entry)
-    return false;
-  if (out)
-    *out = entry;
-  return true;
+  return Found(Decode2CEBRepositoryEntry(source), out);
 }
 
 ZnKeyframeInstance *CUIDragObject::Decode2ZnKeyframeInstance(const QMimeData *source) {
@@ -205,12 +208,7 @@ ZnKeyframeInstance *CUIDragObject::Decode2ZnKeyframeInstance(const QMimeData *so
 }
 
 bool CUIDragObject::Decode2ZnKeyframeInstance(const QMimeData *source, ZnKeyframeInstance **out) {
-  ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source);
-  if (!clip)
-    return false;
-  if (out)
-    *out = clip;
-  return true;
+  return Found(Decode2ZnKeyframeInstance(source), out);
 }
 
 ZnResource *CUIDragObject::Decode2ZnResource(const QMimeData *source) {
@@ -219,12 +217,7 @@ ZnResource *CUIDragObject::Decode2ZnResource(const QMimeData *source) {
 }
 
 bool CUIDragObject::Decode2ZnResource(const QMimeData *source, ZnResource **out) {
-  ZnResource *resource = Decode2ZnResource(source);
-  if (!resource)
-    return false;
-  if (out)
-    *out = resource;
-  return true;
+  return Found(Decode2ZnResource(source), out);
 }
 
 bool CUIDragObject::Decode2CEBColor(const QMimeData *source, CEBColor<unsigned char> *out) {

@@ -147,121 +147,87 @@ uint32_t CUIDragObject::ResourceMask() {
 // --- Any source ------------------------------------------------------------------
 // The first format decides: at most one decoder answers.
 
+namespace {
+
+// The payload kinds a target takes, tried in this order.
+enum Kinds : unsigned { Objects = 1, Entries = 2, Clips = 4, Resources = 8, Colors = 16 };
+constexpr unsigned OnInterpolator = Objects | Clips | Resources;
+constexpr unsigned OnObjects = Clips | Resources;
+constexpr unsigned OnNode = Objects | Entries | Resources | Colors;
+
+// The rule applied to what the source carries; R{} (refused) when it
+// carries none of the kinds.
+template <typename R, unsigned kinds, typename Rule> R OnPayload(const QMimeData *source, Rule rule) {
+  if constexpr ((kinds & Objects) != 0)
+    if (CEBFactoryObject *object = CUIDragObject::Decode2CEBFactoryObject(source))
+      return rule(object);
+  if constexpr ((kinds & Entries) != 0)
+    if (CEBRepositoryEntry *entry = CUIDragObject::Decode2CEBRepositoryEntry(source))
+      return rule(entry);
+  if constexpr ((kinds & Clips) != 0)
+    if (ZnKeyframeInstance *clip = CUIDragObject::Decode2ZnKeyframeInstance(source))
+      return rule(clip);
+  if constexpr ((kinds & Resources) != 0)
+    if (ZnResource *resource = CUIDragObject::Decode2ZnResource(source))
+      return rule(resource);
+  if constexpr ((kinds & Colors) != 0) {
+    CEBColor<unsigned char> color;
+    if (CUIDragObject::Decode2CEBColor(source, &color))
+      return rule(std::as_const(color));
+  }
+  return R{};
+}
+
+} // namespace
+
 uint32_t CUIDragObject::CanPaste(const QMimeData *source, ZnInterpolator *target, float time) {
-  if (CEBFactoryObject *object = Decode2CEBFactoryObject(source))
-    return CanPaste(object, target, time);
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return CanPaste(clip, target, time);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, target, time);
-  return 0;
+  return OnPayload<uint32_t, OnInterpolator>(source, [&](auto payload) { return CanPaste(payload, target, time); });
 }
 
 bool CUIDragObject::CanPaste(const QMimeData *source, ZnInterpolator *target, float time, uint32_t mode) {
-  if (CEBFactoryObject *object = Decode2CEBFactoryObject(source))
-    return CanPaste(object, target, time, mode);
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return CanPaste(clip, target, time, mode);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, target, time, mode);
-  return false;
+  return OnPayload<bool, OnInterpolator>(source,
+                                         [&](auto payload) { return CanPaste(payload, target, time, mode); });
 }
 
 bool CUIDragObject::Paste(const QMimeData *source, ZnInterpolator *target, float time, uint32_t mode) {
-  if (CEBFactoryObject *object = Decode2CEBFactoryObject(source))
-    return Paste(object, target, time, mode);
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return Paste(clip, target, time, mode);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return Paste(resource, target, time, mode);
-  return false;
+  return OnPayload<bool, OnInterpolator>(source, [&](auto payload) { return Paste(payload, target, time, mode); });
 }
 
 uint32_t CUIDragObject::CanPaste(const QMimeData *source, ZnUnknown *target, float time) {
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return CanPaste(clip, target, time);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, target, time);
-  return 0;
+  return OnPayload<uint32_t, OnObjects>(source, [&](auto payload) { return CanPaste(payload, target, time); });
 }
 
 bool CUIDragObject::CanPaste(const QMimeData *source, ZnUnknown *target, float time, uint32_t mode) {
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return CanPaste(clip, target, time, mode);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, target, time, mode);
-  return false;
+  return OnPayload<bool, OnObjects>(source, [&](auto payload) { return CanPaste(payload, target, time, mode); });
 }
 
 bool CUIDragObject::Paste(const QMimeData *source, ZnUnknown *target, float time, uint32_t mode) {
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return Paste(clip, target, time, mode);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return Paste(resource, target, time, mode);
-  return false;
+  return OnPayload<bool, OnObjects>(source, [&](auto payload) { return Paste(payload, target, time, mode); });
 }
 
 uint32_t CUIDragObject::CanPaste(const QMimeData *source, CEBPtrArray<ZnUnknown> *targets, float time) {
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return CanPaste(clip, targets, time);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, targets, time);
-  return 0;
+  return OnPayload<uint32_t, OnObjects>(source, [&](auto payload) { return CanPaste(payload, targets, time); });
 }
 
 bool CUIDragObject::CanPaste(const QMimeData *source, CEBPtrArray<ZnUnknown> *targets, float time, uint32_t mode) {
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return CanPaste(clip, targets, time, mode);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, targets, time, mode);
-  return false;
+  return OnPayload<bool, OnObjects>(source, [&](auto payload) { return CanPaste(payload, targets, time, mode); });
 }
 
 bool CUIDragObject::Paste(const QMimeData *source, CEBPtrArray<ZnUnknown> *targets, float time, uint32_t mode) {
-  if (ZnKeyframeInstance *clip = Decode2ZnKeyframeInstance(source))
-    return Paste(clip, targets, time, mode);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return Paste(resource, targets, time, mode);
-  return false;
+  return OnPayload<bool, OnObjects>(source, [&](auto payload) { return Paste(payload, targets, time, mode); });
 }
 
 uint32_t CUIDragObject::CanPaste(const QMimeData *source, ZnNode *target) {
-  CEBColor<unsigned char> color;
-  if (CEBFactoryObject *object = Decode2CEBFactoryObject(source))
-    return CanPaste(object, target);
-  if (CEBRepositoryEntry *entry = Decode2CEBRepositoryEntry(source))
-    return CanPaste(entry, target);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, target);
-  if (Decode2CEBColor(source, &color))
-    return CanPaste(color, target);
-  return 0;
+  return OnPayload<uint32_t, OnNode>(source, [&](const auto &payload) { return CanPaste(payload, target); });
 }
 
 bool CUIDragObject::CanPaste(const QMimeData *source, ZnNode *target, uint32_t mode) {
-  CEBColor<unsigned char> color;
-  if (CEBFactoryObject *object = Decode2CEBFactoryObject(source))
-    return CanPaste(object, target, mode);
-  if (CEBRepositoryEntry *entry = Decode2CEBRepositoryEntry(source))
-    return CanPaste(entry, target, mode);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return CanPaste(resource, target, mode);
-  if (Decode2CEBColor(source, &color))
-    return CanPaste(color, target, mode);
-  return false;
+  return OnPayload<bool, OnNode>(source, [&](const auto &payload) { return CanPaste(payload, target, mode); });
 }
 
 bool CUIDragObject::Paste(const QMimeData *source, ZnNode *target, uint32_t mode, const double *position) {
-  CEBColor<unsigned char> color;
-  if (CEBFactoryObject *object = Decode2CEBFactoryObject(source))
-    return Paste(object, target, mode, position);
-  if (CEBRepositoryEntry *entry = Decode2CEBRepositoryEntry(source))
-    return Paste(entry, target, mode, position);
-  if (ZnResource *resource = Decode2ZnResource(source))
-    return Paste(resource, target, mode, position);
-  if (Decode2CEBColor(source, &color))
-    return Paste(color, target, mode, position);
-  return false;
+  return OnPayload<bool, OnNode>(source,
+                                 [&](const auto &payload) { return Paste(payload, target, mode, position); });
 }
 
 // --- A clip onto one interpolator ------------------------------------------------
@@ -553,46 +519,34 @@ bool CUIDragObject::Paste(ZnResource *resource, CEBPtrArray<ZnUnknown> *targets,
 
 // --- Onto a node: kernel objects by class --------------------------------------------
 
-uint32_t CUIDragObject::CanPaste(CEBFactoryObject *object, ZnNode *target) {
-  if (!object)
-    return 0;
+namespace {
+
+// The rule applied to the object as the first of its classes that goes on a
+// node; R{} (refused) for any other object.
+template <typename R, typename Rule> R ByClass(CEBFactoryObject *object, Rule rule) {
   if (auto *node = dynamic_cast<ZnNode *>(object))
-    return CanPaste(node, target);
+    return rule(node);
   if (auto *shader = dynamic_cast<ZnShader *>(object))
-    return CanPaste(shader, target);
+    return rule(shader);
   if (auto *sound = dynamic_cast<ZnSound *>(object))
-    return CanPaste(sound, target);
+    return rule(sound);
   if (auto *geometry = dynamic_cast<ZnGeometry *>(object))
-    return CanPaste(geometry, target);
-  return 0;
+    return rule(geometry);
+  return R{};
+}
+
+} // namespace
+
+uint32_t CUIDragObject::CanPaste(CEBFactoryObject *object, ZnNode *target) {
+  return ByClass<uint32_t>(object, [&](auto *thing) { return CanPaste(thing, target); });
 }
 
 bool CUIDragObject::CanPaste(CEBFactoryObject *object, ZnNode *target, uint32_t mode) {
-  if (!object)
-    return false;
-  if (auto *node = dynamic_cast<ZnNode *>(object))
-    return CanPaste(node, target, mode);
-  if (auto *shader = dynamic_cast<ZnShader *>(object))
-    return CanPaste(shader, target, mode);
-  if (auto *sound = dynamic_cast<ZnSound *>(object))
-    return CanPaste(sound, target, mode);
-  if (auto *geometry = dynamic_cast<ZnGeometry *>(object))
-    return CanPaste(geometry, target, mode);
-  return false;
+  return ByClass<bool>(object, [&](auto *thing) { return CanPaste(thing, target, mode); });
 }
 
 bool CUIDragObject::Paste(CEBFactoryObject *object, ZnNode *target, uint32_t mode, const double *position) {
-  if (!object)
-    return false;
-  if (auto *node = dynamic_cast<ZnNode *>(object))
-    return Paste(node, target, mode, position);
-  if (auto *shader = dynamic_cast<ZnShader *>(object))
-    return Paste(shader, target, mode, position);
-  if (auto *sound = dynamic_cast<ZnSound *>(object))
-    return Paste(sound, target, mode, position);
-  if (auto *geometry = dynamic_cast<ZnGeometry *>(object))
-    return Paste(geometry, target, mode, position);
-  return false;
+  return ByClass<bool>(object, [&](auto *thing) { return Paste(thing, target, mode, position); });
 }
 
 // --- A node onto a node ------------------------------------------------------------
@@ -634,40 +588,57 @@ bool CUIDragObject::Paste(ZnNode *node, ZnNode *target, uint32_t mode, const dou
 
 namespace {
 
-bool CanPasteMedia(CEBFactoryObject *media, uint32_t logicalId, uint32_t nodeClassId, ZnNode *target, uint32_t mode,
-                   bool creates) {
+// What one kind of media goes on a node by: the channel that takes it, the
+// class of node made to show it (none: only keying is offered) and the undo
+// labels of the two modes.
+struct MediaRule {
+  uint32_t logicalId;
+  uint32_t nodeClassId;
+  bool creates;
+  const char *createLabel;
+  const char *keyLabel;
+};
+
+MediaRule ShaderRule() {
+  return {ShaderId, CUIDragObject::GetShader2NodeClassId(), true, "Create node from shader", "Add shader keyframe"};
+}
+MediaRule SoundRule() {
+  return {SoundId, CUIDragObject::GetSound2NodeClassId(), true, "Create node from sound", "Add sound keyframe"};
+}
+// Geometry makes no node of its own.
+MediaRule GeometryRule() { return {GeometryId, 0, false, "", "Add shader keyframe"}; }
+
+bool CanPasteMedia(CEBFactoryObject *media, const MediaRule &rule, ZnNode *target, uint32_t mode) {
   target = NodeTarget(target);
   if (!CUIDragObject::IsInitialized() || !media || !target)
     return false;
   if (mode == CUIDragObject::m_CopyMode)
-    return creates && CEBRepository::IsDerivedFrom(nodeClassId, ZnNode::m_ClassId);
-  return mode == CUIDragObject::m_KeyMode && TakesObject(Channel(target, logicalId), media);
+    return rule.creates && CEBRepository::IsDerivedFrom(rule.nodeClassId, ZnNode::m_ClassId);
+  return mode == CUIDragObject::m_KeyMode && TakesObject(Channel(target, rule.logicalId), media);
 }
 
-uint32_t MediaMask(CEBFactoryObject *media, uint32_t logicalId, uint32_t nodeClassId, ZnNode *target, bool creates) {
+uint32_t MediaMask(CEBFactoryObject *media, const MediaRule &rule, ZnNode *target) {
   const uint32_t mask = ShiftHeld() ? CUIDragObject::m_KeyMode : CUIDragObject::m_CopyMode;
-  return CanPasteMedia(media, logicalId, nodeClassId, target, mask, creates) ? mask : 0;
+  return CanPasteMedia(media, rule, target, mask) ? mask : 0;
 }
 
-} // namespace
-
-bool CUIDragObject::PasteMedia(CEBFactoryObject *media, uint32_t logicalId, uint32_t nodeClassId, ZnNode *target,
-                               uint32_t mode, const double *position, const char *createLabel,
-                               const char *keyLabel) {
+// Done once CanPasteMedia allowed the mode.
+bool PasteMedia(CEBFactoryObject *media, const MediaRule &rule, ZnNode *target, uint32_t mode,
+                const double *position) {
   target = NodeTarget(target);
   ZnUpdateLocker lock;
-  if (mode == m_KeyMode) {
+  if (mode == CUIDragObject::m_KeyMode) {
     const float now = CurrentTime();
-    ZnInterpolator *channel = Channel(target, logicalId);
-    ZnContext::GetHistory()->Insert(new ZnKeyframeRangeState(channel, now), CEBString(keyLabel));
+    ZnInterpolator *channel = Channel(target, rule.logicalId);
+    ZnContext::GetHistory()->Insert(new ZnKeyframeRangeState(channel, now), CEBString(rule.keyLabel));
     KeyObject(channel, media, now);
     target->OnUpdate(now, 0);
     return true;
   }
-  ZnNode *node = NewNode(nodeClassId);
+  ZnNode *node = NewNode(rule.nodeClassId);
   if (!node)
     return false;
-  ZnInterpolator *channel = Channel(node, logicalId);
+  ZnInterpolator *channel = Channel(node, rule.logicalId);
   if (!TakesObject(channel, media)) {
     // A node that cannot show the thing is no result.
     node->Release();
@@ -678,48 +649,42 @@ bool CUIDragObject::PasteMedia(CEBFactoryObject *media, uint32_t logicalId, uint
   if (position && TakesPosition(place))
     KeyPosition(place, position, 0.0f);
   node->SetName(media->GetName());
-  Adopt(node, target, createLabel);
+  Adopt(node, target, rule.createLabel);
   return true;
 }
 
+} // namespace
+
 bool CUIDragObject::CanPaste(ZnShader *shader, ZnNode *target, uint32_t mode) {
-  return CanPasteMedia(shader, ShaderId, m_Shader2NodeClassId, target, mode, true);
+  return CanPasteMedia(shader, ShaderRule(), target, mode);
 }
 
-uint32_t CUIDragObject::CanPaste(ZnShader *shader, ZnNode *target) {
-  return MediaMask(shader, ShaderId, m_Shader2NodeClassId, target, true);
-}
+uint32_t CUIDragObject::CanPaste(ZnShader *shader, ZnNode *target) { return MediaMask(shader, ShaderRule(), target); }
 
 bool CUIDragObject::Paste(ZnShader *shader, ZnNode *target, uint32_t mode, const double *position) {
-  return CanPaste(shader, target, mode) && PasteMedia(shader, ShaderId, m_Shader2NodeClassId, target, mode, position,
-                                                      "Create node from shader", "Add shader keyframe");
+  return CanPaste(shader, target, mode) && PasteMedia(shader, ShaderRule(), target, mode, position);
 }
 
 bool CUIDragObject::CanPaste(ZnSound *sound, ZnNode *target, uint32_t mode) {
-  return CanPasteMedia(sound, SoundId, m_Sound2NodeClassId, target, mode, true);
+  return CanPasteMedia(sound, SoundRule(), target, mode);
 }
 
-uint32_t CUIDragObject::CanPaste(ZnSound *sound, ZnNode *target) {
-  return MediaMask(sound, SoundId, m_Sound2NodeClassId, target, true);
-}
+uint32_t CUIDragObject::CanPaste(ZnSound *sound, ZnNode *target) { return MediaMask(sound, SoundRule(), target); }
 
 bool CUIDragObject::Paste(ZnSound *sound, ZnNode *target, uint32_t mode, const double *position) {
-  return CanPaste(sound, target, mode) && PasteMedia(sound, SoundId, m_Sound2NodeClassId, target, mode, position,
-                                                     "Create node from sound", "Add sound keyframe");
+  return CanPaste(sound, target, mode) && PasteMedia(sound, SoundRule(), target, mode, position);
 }
 
-// Geometry makes no node of its own: only keying is offered.
 bool CUIDragObject::CanPaste(ZnGeometry *geometry, ZnNode *target, uint32_t mode) {
-  return CanPasteMedia(geometry, GeometryId, 0, target, mode, false);
+  return CanPasteMedia(geometry, GeometryRule(), target, mode);
 }
 
 uint32_t CUIDragObject::CanPaste(ZnGeometry *geometry, ZnNode *target) {
-  return MediaMask(geometry, GeometryId, 0, target, false);
+  return MediaMask(geometry, GeometryRule(), target);
 }
 
 bool CUIDragObject::Paste(ZnGeometry *geometry, ZnNode *target, uint32_t mode, const double *position) {
-  return CanPaste(geometry, target, mode) &&
-         PasteMedia(geometry, GeometryId, 0, target, mode, position, "", "Add shader keyframe");
+  return CanPaste(geometry, target, mode) && PasteMedia(geometry, GeometryRule(), target, mode, position);
 }
 
 // --- A class onto a node ------------------------------------------------------------
