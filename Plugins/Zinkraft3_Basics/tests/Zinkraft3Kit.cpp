@@ -3,60 +3,32 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "CEBData.h"
 #include "CEBMemoryStream.h"
 #include "CEBNodeParser.h"
 #include "CEBStringStream.h"
 #include "ZnKernel.h"
+#include "kit/KernelEnvironment.h"
 #include "kit/KernelKit.h"
 #include "kit/NodeKit.h"
 #include "kit/ToolKit.h"
-#include "pxwContext.h"
 
 namespace z3test {
 
 namespace {
 
-[[noreturn]] void Stop(const std::string &why) {
-  std::fprintf(stderr, "Zinkraft3_Basics tests cannot start: %s\n", why.c_str());
-  std::exit(1);
-}
-
-class Environment : public ::testing::Environment {
-public:
-  // A failure here would only skip every test: stop the program instead.
-  void SetUp() override {
-    zntest::LogCapture log;
-    m_pContext = new zntest::GlxContext(64, 64);
-    if (!m_pContext->ok() || !m_pContext->makeCurrent())
-      Stop("no GL context: " + m_pContext->error());
-    m_pToolkit = pxwCreateContext();
-    if (!m_pToolkit)
-      Stop("no toolkit context");
-    pxwMakeCurrent(m_pToolkit);
-    if (!znkernelInitialize(nullptr, nullptr))
-      Stop("the kernel does not start\n" + log.all());
-    for (const char *plugin : {"ZnKernel_Basics", "Zinkraft3_Basics"})
-      if (!zntest::loadPlugin(plugin))
-        Stop(std::string("the plug-in does not load: ") + plugin + "\n" + log.all());
-    if (!zntest::registerNodeTestClasses() || !zntest::registerToolTestClasses())
-      Stop("the kit's classes are refused\n" + log.all());
-    ZnContext::GetToolMgr()->Initialize(0, 1024);
-  }
-  // The kernel and plug-ins stay until the process ends, as in the program.
-
-  zntest::GlxContext *m_pContext = nullptr;
-  PXWCONTEXT *m_pToolkit = nullptr;
-};
-
-Environment *g_pEnvironment = static_cast<Environment *>(::testing::AddGlobalTestEnvironment(new Environment));
+zntest::KernelEnvironment *const g_pEnvironment = static_cast<zntest::KernelEnvironment *>(
+    ::testing::AddGlobalTestEnvironment(new zntest::KernelEnvironment(
+        "Zinkraft3_Basics", {"ZnKernel_Basics", "Zinkraft3_Basics"}, [] {
+          if (!zntest::registerNodeTestClasses() || !zntest::registerToolTestClasses())
+            return false;
+          ZnContext::GetToolMgr()->Initialize(0, 1024);
+          return true;
+        })));
 
 } // namespace
 
-zntest::GlxContext &Context() { return *g_pEnvironment->m_pContext; }
+zntest::GlxContext &Context() { return g_pEnvironment->context(); }
 
 std::string Names(const void *ptrArray) {
   std::string names;

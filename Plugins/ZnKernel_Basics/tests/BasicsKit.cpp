@@ -3,56 +3,22 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "CEBMemoryStream.h"
 #include "CEBNodeParser.h"
 #include "CEBStringStream.h"
 #include "ZnKernel.h"
-#include "pxwContext.h"
+#include "kit/KernelEnvironment.h"
 
 namespace basics {
 
 namespace {
 
-// Order matters: the label fonts of cameras need the toolkit context, and
-// fonts made without a GL context would be cached without display lists.
-[[noreturn]] void Stop(const std::string &why) {
-  std::fprintf(stderr, "ZnKernel_Basics tests cannot start: %s\n", why.c_str());
-  std::exit(1);
-}
-
-class Environment : public ::testing::Environment {
-public:
-  // A failure here would only skip every test: stop the program instead.
-  void SetUp() override {
-    zntest::LogCapture log;
-    m_pContext = new zntest::GlxContext(64, 64);
-    if (!m_pContext->ok())
-      Stop("no GL context: " + m_pContext->error());
-    if (!m_pContext->makeCurrent())
-      Stop("the GL context cannot be made current");
-    m_pToolkit = pxwCreateContext();
-    if (!m_pToolkit)
-      Stop("no toolkit context");
-    pxwMakeCurrent(m_pToolkit);
-    if (!znkernelInitialize(nullptr, nullptr))
-      Stop("the kernel does not start\n" + log.all());
-    if (!zntest::loadPlugin("ZnKernel_Basics"))
-      Stop("the plug-in does not load from " + zntest::pluginFile("ZnKernel_Basics").string() + "\n" + log.all());
-  }
-  // The kernel and plug-in stay until the process ends, as in the program.
-
-  zntest::GlxContext *m_pContext = nullptr;
-  PXWCONTEXT *m_pToolkit = nullptr;
-};
-
-Environment *g_pEnvironment = static_cast<Environment *>(::testing::AddGlobalTestEnvironment(new Environment));
+zntest::KernelEnvironment *const g_pEnvironment = static_cast<zntest::KernelEnvironment *>(
+    ::testing::AddGlobalTestEnvironment(new zntest::KernelEnvironment("ZnKernel_Basics", {"ZnKernel_Basics"})));
 
 } // namespace
 
-zntest::GlxContext &Context() { return *g_pEnvironment->m_pContext; }
+zntest::GlxContext &Context() { return g_pEnvironment->context(); }
 
 ZnInterpolator *Channel(ZnUnknown &object, uint32_t logicalId) { return object.GetRecord().Find(logicalId); }
 
