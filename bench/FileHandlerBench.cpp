@@ -82,6 +82,16 @@ World &world() {
   return *w;
 }
 
+// The world, or null once the row is skipped because it did not start.
+World *ready(benchmark::State &state) {
+  World &w = world();
+  if (w.error) {
+    state.SkipWithError(w.error);
+    return nullptr;
+  }
+  return &w;
+}
+
 double megabytes(std::size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 void changeScene() {
@@ -104,48 +114,42 @@ bool fireAutoSaveTimer() {
 }
 
 void BM_LoadSceneFileOverOpenScene(benchmark::State &state) {
-  World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  World *w = ready(state);
+  if (!w)
     return;
-  }
   bool other = true;
   for (auto _ : state) {
     ZnContext::GetHistory()->ClearDirty();
-    if (!CFileHandler::Get().LoadSceneFile((other ? w.b : w.a).c_str())) {
+    if (!CFileHandler::Get().LoadSceneFile((other ? w->b : w->a).c_str())) {
       state.SkipWithError("the scene did not load");
       return;
     }
     other = !other;
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.text.size()));
-  state.counters["file_MB"] = megabytes(w.text.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w->text.size()));
+  state.counters["file_MB"] = megabytes(w->text.size());
 }
 BENCHMARK(BM_LoadSceneFileOverOpenScene)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSceneFile(benchmark::State &state) {
-  World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  World *w = ready(state);
+  if (!w)
     return;
-  }
   for (auto _ : state)
-    if (!CFileHandler::Get().SaveSceneFile(w.saved.c_str())) {
+    if (!CFileHandler::Get().SaveSceneFile(w->saved.c_str())) {
       state.SkipWithError("the scene was not written");
       return;
     }
-  const auto size = std::filesystem::file_size(w.saved);
+  const auto size = std::filesystem::file_size(w->saved);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
   state.counters["file_MB"] = megabytes(size);
 }
 BENCHMARK(BM_SaveSceneFile)->Unit(benchmark::kMillisecond);
 
 void BM_AutoSave(benchmark::State &state) {
-  World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  World *w = ready(state);
+  if (!w)
     return;
-  }
   for (auto _ : state) {
     state.PauseTiming();
     changeScene();
@@ -165,11 +169,9 @@ BENCHMARK(BM_AutoSave)->Unit(benchmark::kMillisecond);
 // The kernel alone, to memory, as bench/SceneFileBench measures it: the
 // handler's open scene.
 void BM_KernelSaveScene(benchmark::State &state) {
-  World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  World *w = ready(state);
+  if (!w)
     return;
-  }
   int64_t bytes = 0;
   for (auto _ : state) {
     CEBMemoryStream stream(1 << 20);
@@ -188,74 +190,55 @@ BENCHMARK(BM_KernelSaveScene)->Unit(benchmark::kMillisecond);
 // The same bytes through the save stream alone: write, flush, fsync, rename,
 // fsync of the folder.
 void BM_WriteAndSync(benchmark::State &state) {
-  World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  World *w = ready(state);
+  if (!w)
     return;
-  }
   for (auto _ : state) {
     CEBSaveFileStream stream;
-    if (!stream.Open(CEBString(w.synced.c_str())) ||
-        stream.Write(w.text.data(), int32_t(w.text.size())) != int32_t(w.text.size()) || !stream.Commit()) {
+    if (!stream.Open(CEBString(w->synced.c_str())) ||
+        stream.Write(w->text.data(), int32_t(w->text.size())) != int32_t(w->text.size()) || !stream.Commit()) {
       state.SkipWithError("the file was not written");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.text.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w->text.size()));
 }
 BENCHMARK(BM_WriteAndSync)->Unit(benchmark::kMillisecond);
 
-// The kernel alone, from memory, as bench/SceneFileBench measures it (the
-// release of what was read is not timed), with the handler's sharing and,
-// as for the handler, no other scene alive (its names would be shared).
-void BM_KernelLoadScene(benchmark::State &state) {
-  World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+// The kernel alone, from memory, as bench/SceneFileBench measures it, with
+// the handler's sharing and, as for the handler, no other scene alive (its
+// names would be shared). The release of what was read is timed or not.
+void kernelLoad(benchmark::State &state, bool timeRelease) {
+  World *w = ready(state);
+  if (!w)
     return;
-  }
   ZnContext::GetHistory()->ClearDirty();
   CFileHandler::Get().CloseScene();
   for (auto _ : state) {
     ZnResourceLoaderInfo info;
-    CEBMemoryStream stream(w.text.data(), int32_t(w.text.size()));
+    CEBMemoryStream stream(w->text.data(), int32_t(w->text.size()));
     CEBNodeParser parser(&stream, true, true);
     const bool ok = ZnContext::GetResourceLoader()->LoadScene(parser, &info, 31, 0);
-    state.PauseTiming();
+    if (!timeRelease)
+      state.PauseTiming();
     info.ReleaseCreated();
-    state.ResumeTiming();
+    if (!timeRelease)
+      state.ResumeTiming();
     if (!ok) {
       state.SkipWithError("the scene did not load");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.text.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w->text.size()));
 }
+
+// bench/SceneFileBench's figure.
+void BM_KernelLoadScene(benchmark::State &state) { kernelLoad(state, false); }
 BENCHMARK(BM_KernelLoadScene)->Unit(benchmark::kMillisecond);
 
-// As above with the release timed: the handler's load over an open scene
-// does as much work, the release falling on the old scene instead.
-void BM_KernelLoadAndReleaseScene(benchmark::State &state) {
-  World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
-    return;
-  }
-  ZnContext::GetHistory()->ClearDirty();
-  CFileHandler::Get().CloseScene();
-  for (auto _ : state) {
-    ZnResourceLoaderInfo info;
-    CEBMemoryStream stream(w.text.data(), int32_t(w.text.size()));
-    CEBNodeParser parser(&stream, true, true);
-    const bool ok = ZnContext::GetResourceLoader()->LoadScene(parser, &info, 31, 0);
-    info.ReleaseCreated();
-    if (!ok) {
-      state.SkipWithError("the scene did not load");
-      return;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(w.text.size()));
-}
+// The handler's load over an open scene does as much work as this, the
+// release falling on the old scene instead.
+void BM_KernelLoadAndReleaseScene(benchmark::State &state) { kernelLoad(state, true); }
 BENCHMARK(BM_KernelLoadAndReleaseScene)->Unit(benchmark::kMillisecond);
 
 } // namespace
