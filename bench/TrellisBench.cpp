@@ -100,6 +100,13 @@ World &TheWorld() {
   return *world;
 }
 
+// False once the row is skipped because the world did not start.
+bool Ready(benchmark::State &state) {
+  if (TheWorld().error)
+    state.SkipWithError(TheWorld().error);
+  return !TheWorld().error;
+}
+
 // Times one phase of an iteration (the benchmarks use manual time) in CPU
 // time of this thread: on a shared, loaded machine the wall clock also
 // counts the turns of other programs.
@@ -108,8 +115,23 @@ public:
   void start() { m_Start = Now(); }
   void stop() { m_Seconds += Now() - m_Start; }
   double seconds() const { return m_Seconds; }
+  // Runs op, timed only when on (the phase timed is op's).
+  template <class Op>
+  auto time(bool on, Op op) {
+    if (on)
+      start();
+    const StopAtEnd stop{on ? this : nullptr};
+    return op();
+  }
 
 private:
+  struct StopAtEnd {
+    Stopwatch *watch;
+    ~StopAtEnd() {
+      if (watch)
+        watch->stop();
+    }
+  };
   static double Now() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -141,10 +163,8 @@ ZnNode *BuildSelected(int64_t parents, int64_t children) {
 
 // Arguments: the number of top nodes, the children of each, the phase timed.
 void DeleteSelection(benchmark::State &state) {
-  if (TheWorld().error) {
-    state.SkipWithError(TheWorld().error);
+  if (!Ready(state))
     return;
-  }
   ZnHistory *history = ZnContext::GetHistory();
   const auto phase = static_cast<Phase>(state.range(2));
   for (auto _ : state) {
@@ -207,10 +227,8 @@ std::vector<QPixmap *> Ask(const std::vector<ZnResource *> &resources) {
 
 // Argument: the phase timed.
 void ThumbnailCache(benchmark::State &state) {
-  if (TheWorld().error) {
-    state.SkipWithError(TheWorld().error);
+  if (!Ready(state))
     return;
-  }
   ZnResourceMgr *shelves = ZnContext::GetResourceMgr();
   const auto phase = static_cast<CachePhase>(state.range(0));
   uint64_t held = 0, after = 0;
@@ -240,18 +258,12 @@ void ThumbnailCache(benchmark::State &state) {
     for (auto _ : state) {
       Stopwatch watch;
       const std::vector<ZnResource *> resources = Shelve();
-      if (phase == Fill)
-        watch.start();
-      if (phase != DeleteUnpictured)
-        benchmark::DoNotOptimize(Ask(resources));
-      if (phase == Fill)
-        watch.stop();
+      watch.time(phase == Fill, [&] {
+        if (phase != DeleteUnpictured)
+          benchmark::DoNotOptimize(Ask(resources));
+      });
       held = CUIPixmapCache::GetMemUsage();
-      if (phase != Fill)
-        watch.start();
-      shelves->DeleteAll();
-      if (phase != Fill)
-        watch.stop();
+      watch.time(phase != Fill, [&] { shelves->DeleteAll(); });
       after = CUIPixmapCache::GetMemUsage();
       state.SetIterationTime(watch.seconds());
     }
@@ -312,10 +324,8 @@ void DropScene() {
 
 // Argument: the phase timed.
 void PasteStoredTree(benchmark::State &state) {
-  if (TheWorld().error) {
-    state.SkipWithError(TheWorld().error);
+  if (!Ready(state))
     return;
-  }
   static const std::unique_ptr<ZnResource> stored = StoredTree();
   ZnHistory *history = ZnContext::GetHistory();
   const auto phase = static_cast<TreePhase>(state.range(0));
@@ -337,11 +347,9 @@ void PasteStoredTree(benchmark::State &state) {
         break;
       }
     } else {
-      if (phase == PasteTree)
-        watch.start();
-      const bool pasted = CUIDragObject::Paste(stored.get(), nullptr, CUIDragObject::m_CopyMode, nullptr);
-      if (phase == PasteTree)
-        watch.stop();
+      const bool pasted = watch.time(phase == PasteTree, [&] {
+        return CUIDragObject::Paste(stored.get(), nullptr, CUIDragObject::m_CopyMode, nullptr);
+      });
       made = ZnNode::GetArray()->GetSize() - nodes;
       if (!pasted || history->GetSize() != 1) {
         state.SkipWithError("the paste made no step");
@@ -362,16 +370,8 @@ void PasteStoredTree(benchmark::State &state) {
         state.SetIterationTime(watch.seconds());
         continue;
       }
-      if (phase == UndoPaste)
-        watch.start();
-      history->Undo();
-      if (phase == UndoPaste)
-        watch.stop();
-      if (phase == RedoPaste)
-        watch.start();
-      history->Redo();
-      if (phase == RedoPaste)
-        watch.stop();
+      watch.time(phase == UndoPaste, [&] { history->Undo(); });
+      watch.time(phase == RedoPaste, [&] { history->Redo(); });
     }
     state.SetIterationTime(watch.seconds());
   }
@@ -385,10 +385,8 @@ enum ClipPhase : int64_t { Match, PasteClip, UndoClip, RedoClip };
 
 // Arguments: the number of objects, the phase timed.
 void PasteClipOnObjects(benchmark::State &state) {
-  if (TheWorld().error) {
-    state.SkipWithError(TheWorld().error);
+  if (!Ready(state))
     return;
-  }
   ZnHistory *history = ZnContext::GetHistory();
   const int64_t count = state.range(0);
   const auto phase = static_cast<ClipPhase>(state.range(1));
@@ -421,25 +419,15 @@ void PasteClipOnObjects(benchmark::State &state) {
         break;
       }
     } else {
-      if (phase == PasteClip)
-        watch.start();
-      const bool pasted = CUIDragObject::Paste(&clip, &targets, at, CUIDragObject::m_CopyMode);
-      if (phase == PasteClip)
-        watch.stop();
+      const bool pasted = watch.time(phase == PasteClip, [&] {
+        return CUIDragObject::Paste(&clip, &targets, at, CUIDragObject::m_CopyMode);
+      });
       if (!pasted || history->GetSize() != 1) {
         state.SkipWithError("the paste made no step");
         break;
       }
-      if (phase == UndoClip)
-        watch.start();
-      history->Undo();
-      if (phase == UndoClip)
-        watch.stop();
-      if (phase == RedoClip)
-        watch.start();
-      history->Redo();
-      if (phase == RedoClip)
-        watch.stop();
+      watch.time(phase == UndoClip, [&] { history->Undo(); });
+      watch.time(phase == RedoClip, [&] { history->Redo(); });
     }
     seconds += watch.seconds();
     state.SetIterationTime(watch.seconds());
