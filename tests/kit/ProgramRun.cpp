@@ -11,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace zntest {
@@ -23,57 +25,44 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool isSplash(Display *display, Window window) {
-  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-  const Atom splash = XInternAtom(display, "_NET_WM_WINDOW_TYPE_SPLASH", False);
+struct XFreer {
+  void operator()(unsigned char *data) const { XFree(data); }
+};
+
+// A window's property as the server hands it (32-bit items as longs), and
+// the number of its items; null when the window has none of that type.
+struct Property {
+  std::unique_ptr<unsigned char, XFreer> data;
+  unsigned long count = 0;
+};
+
+Property property(Display *display, Window window, const char *name, Atom type, long length) {
   Atom actual = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, window, type, 0, 32, False, XA_ATOM, &actual, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    const auto *atoms = reinterpret_cast<const Atom *>(data);
-    for (unsigned long i = 0; i < count; ++i)
-      found = found || atoms[i] == splash;
-    XFree(data);
-  }
-  return found;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type, &actual, &format,
+                         &count, &after, &data) != Success)
+    return {};
+  return {std::unique_ptr<unsigned char, XFreer>(data), data ? count : 0};
+}
+
+bool isSplash(Display *display, Window window) {
+  const Atom splash = XInternAtom(display, "_NET_WM_WINDOW_TYPE_SPLASH", False);
+  const Property types = property(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM, 32);
+  const auto *atoms = reinterpret_cast<const Atom *>(types.data.get());
+  return std::find(atoms, atoms + types.count, splash) != atoms + types.count;
 }
 
 std::string windowName(Display *display, Window window) {
-  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom actual = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  std::string name;
-  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &actual, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    name.assign(reinterpret_cast<const char *>(data), count);
-    XFree(data);
-  }
-  return name;
+  const Property name =
+      property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 1024);
+  return name.data ? std::string(reinterpret_cast<const char *>(name.data.get()), name.count) : std::string();
 }
 
 long windowPid(Display *display, Window window) {
-  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-  Atom actual = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  long pid = -1;
-  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &actual, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    if (count == 1)
-      pid = *reinterpret_cast<const long *>(data);
-    XFree(data);
-  }
-  return pid;
+  const Property pid = property(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+  return pid.count == 1 ? *reinterpret_cast<const long *>(pid.data.get()) : -1;
 }
 
 void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
