@@ -44,5 +44,9 @@ public:
   CEBPtrArray<CUIComponent> *GetArray() { return &m_Array; }
 
 private:
+  // Reads the name under key and finds its component; null, logged with the
+  // role, when none has that name.
+  CUIComponent *ReadReference(CEBNodeParser &parser, const char *key, const char *role, CEBString &name);
+
   CEBPtrArray<CUIComponent> m_Array{64};
 };

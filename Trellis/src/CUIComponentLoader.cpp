@@ -113,21 +113,13 @@ bool CUIComponentLoader::LoadTree(CEBNodeParser &parser) {
       return false;
 
     CEBString parentName;
-    if (!parser.ReadString(CEBString("Parent"), parentName))
+    CUIComponent *parent = ReadReference(parser, "Parent", "parent", parentName);
+    if (!parent)
       return false;
-    CUIComponent *parent = Find(parentName);
-    if (!parent) {
-      CEBLog::Info(CEBString("Invalid parent reference to non-existing UI component [") + parentName + "], aborting ...");
-      return false;
-    }
     CEBString childName;
-    if (!parser.ReadString(CEBString("Child"), childName))
+    CUIComponent *child = ReadReference(parser, "Child", "child", childName);
+    if (!child)
       return false;
-    CUIComponent *child = Find(childName);
-    if (!child) {
-      CEBLog::Info(CEBString("Invalid child reference to non-existing UI component [") + childName + "], aborting ...");
-      return false;
-    }
 
     if (parser.GetType() != CEBNodeParser::TypeNode)
       return false;
@@ -143,6 +135,16 @@ bool CUIComponentLoader::LoadTree(CEBNodeParser &parser) {
     LeaveAt(parser, nodeEnd);
   }
   return true;
+}
+
+CUIComponent *CUIComponentLoader::ReadReference(CEBNodeParser &parser, const char *key, const char *role,
+                                                CEBString &name) {
+  if (!parser.ReadString(CEBString(key), name))
+    return nullptr;
+  CUIComponent *component = Find(name);
+  if (!component)
+    CEBLog::Info(CEBString("Invalid ") + role + " reference to non-existing UI component [" + name + "], aborting ...");
+  return component;
 }
 
 CUIComponent *CUIComponentLoader::Find(const CEBString &name) {
