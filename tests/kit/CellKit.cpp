@@ -1,5 +1,6 @@
 #include "CellKit.h"
 
+#include "FactoryKit.h"
 #include "CEBFactory.h"
 #include "CEBRepository.h"
 #include "CEBStringStream.h"
@@ -54,11 +55,7 @@ public:
 bool registerAnimationCellTestClass() {
   if (CEBRepository::GetEntry(TestAnimationCellId))
     return true;
-  auto *factory = new CellTestFactory;
-  factory->AddRef();
-  const bool ok = factory->RegisterEntries();
-  factory->Release();
-  return ok;
+  return registerFactory<CellTestFactory>();
 }
 
 } // namespace zntest

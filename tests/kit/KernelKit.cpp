@@ -1,5 +1,7 @@
 #include "KernelKit.h"
 
+#include "FactoryKit.h"
+
 #include <cstdio>
 #include <string>
 
@@ -107,11 +109,7 @@ template class TestF64Interpolator<ZnDynamicInterpolator>;
 template class TestF64Interpolator<ZnStaticInterpolator>;
 
 bool registerKernelTestClasses() {
-  auto *factory = new KernelTestFactory;
-  factory->AddRef();
-  const bool ok = factory->RegisterEntries();
-  factory->Release();
-  return ok;
+  return registerFactory<KernelTestFactory>();
 }
 
 TestDynamicF64 *newDynamicF64(uint32_t dim, const char *name, uint32_t logicalId) {

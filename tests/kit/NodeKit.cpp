@@ -1,5 +1,7 @@
 #include "NodeKit.h"
 
+#include "FactoryKit.h"
+
 #include <GL/gl.h>
 
 #include <initializer_list>
@@ -175,11 +177,7 @@ void TestScene::DrawFrame(ZnCameraNode *camera, uint32_t flags) {
 }
 
 bool registerNodeTestClasses() {
-  auto *factory = new NodeTestFactory;
-  factory->AddRef();
-  const bool ok = factory->RegisterEntries();
-  factory->Release();
-  return ok;
+  return registerFactory<NodeTestFactory>();
 }
 
 } // namespace zntest

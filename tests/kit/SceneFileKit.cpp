@@ -1,5 +1,6 @@
 #include "SceneFileKit.h"
 
+#include "FactoryKit.h"
 #include "KernelKit.h"
 
 #include <cstdio>
@@ -64,11 +65,7 @@ bool TangentKeyframe::OnWrite(CEBNodeParser &parser, uint32_t flags) {
 }
 
 bool registerFileTestClasses() {
-  auto *factory = new FileTestFactory;
-  factory->AddRef();
-  const bool ok = factory->RegisterEntries();
-  factory->Release();
-  return ok;
+  return registerFactory<FileTestFactory>();
 }
 
 ZnNode *newFileNode(const char *name, uint32_t classId) {

@@ -1,5 +1,7 @@
 #include "ToolKit.h"
 
+#include "FactoryKit.h"
+
 #include <GL/gl.h>
 
 namespace zntest {
@@ -51,11 +53,7 @@ void KitQuadNode::OnDraw(uint32_t flags) {
 }
 
 bool registerToolTestClasses() {
-  auto *factory = new ToolTestFactory;
-  factory->AddRef();
-  const bool ok = factory->RegisterEntries();
-  factory->Release();
-  return ok;
+  return registerFactory<ToolTestFactory>();
 }
 
 KitToolEntry *kitToolEntry(uint32_t classId) { return dynamic_cast<KitToolEntry *>(CEBRepository::GetEntry(classId)); }

@@ -1,5 +1,6 @@
 #include "UIKit.h"
 
+#include "FactoryKit.h"
 #include "CEBFactory.h"
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
@@ -59,11 +60,7 @@ bool TestHost::OnReadChild(CEBNodeParser &parser, CUIComponent *child) {
 }
 
 bool registerUITestClasses() {
-  auto *factory = new UITestFactory;
-  factory->AddRef();
-  const bool ok = factory->RegisterEntries();
-  factory->Release();
-  return ok;
+  return registerFactory<UITestFactory>();
 }
 
 CUIComponent *newComponent(uint32_t classId, const std::string &name) {

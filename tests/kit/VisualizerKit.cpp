@@ -1,5 +1,6 @@
 #include "VisualizerKit.h"
 
+#include "FactoryKit.h"
 #include "CEBFactory.h"
 #include "CEBRepository.h"
 #include "ZnNode.h"
@@ -88,11 +89,7 @@ bool TestVisualizerEntry::Supports(uint32_t kind, void *object) {
 bool registerVisualizerTestClass() {
   if (CEBRepository::GetEntry(TestVisualizerId))
     return true;
-  auto *factory = new VisualizerTestFactory;
-  factory->AddRef();
-  const bool ok = factory->RegisterEntries();
-  factory->Release();
-  return ok;
+  return registerFactory<VisualizerTestFactory>();
 }
 
 } // namespace zntest
