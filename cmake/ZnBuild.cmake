@@ -22,6 +22,20 @@ endif()
 
 set(ZN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# -DZN_SANITIZE=address,undefined builds every target (libraries, plug-ins,
+# programs, tests, benchmarks) with those sanitizers. Undefined behaviour then
+# stops the program, so that a test sees it as a failure.
+set(ZN_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,undefined (empty: none)")
+if(ZN_SANITIZE)
+  add_compile_options(-fsanitize=${ZN_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${ZN_SANITIZE})
+  if(ZN_SANITIZE MATCHES "undefined")
+    # The dynamic-type check needs the type information of every class a
+    # test touches, and plug-ins keep theirs hidden inside the module.
+    add_compile_options(-fno-sanitize-recover=undefined -fno-sanitize=vptr)
+  endif()
+endif()
+
 # The version note: an ELF note "Zinkraft", type 1, holding the four parts
 # of the product version as 32-bit numbers. It is read from the file without
 # loading it.
@@ -80,6 +94,9 @@ function(zn_add_tests name)
   endif()
   cmake_parse_arguments(ARG "DISPLAY;SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ZN_SANITIZE)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/kit/SanitizerDefaults.cpp)
+  endif()
   target_compile_options(${name} PRIVATE ${ZN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZnTestKit GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -89,9 +106,15 @@ function(zn_add_tests name)
   # program's name, and one variable; the test data are "data" in the working
   # folder, where TestPaths looks without ZN_TEST_DATA.
   # Test names begin with the program's name, so "ctest -R <name>" picks them.
+  # Under the sanitizers, leaks inside the system's GL driver, X and Qt are
+  # suppressed (tests/lsan.supp); ours are reported.
+  set(sanitize_env "")
+  if(ZN_SANITIZE)
+    set(sanitize_env ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-    PROPERTIES LABELS ${name} ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR}" RUN_SERIAL ${ARG_SERIAL})
+    PROPERTIES LABELS ${name} ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR}" RUN_SERIAL ${ARG_SERIAL} ${sanitize_env})
 endfunction()
 
 # zn_add_benchmark(<name> SOURCES ... [LIBS ...]): built, never run by the tests.
