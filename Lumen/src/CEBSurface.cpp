@@ -18,6 +18,8 @@ CEBSurface::CEBSurface() : m_LastUsedTime(now()) { OnAddEmitSignal(this); }
 CEBSurface::~CEBSurface() {
   Destroy();
   OnRemoveEmitSignal(this);
+  // Listeners of the surface's own event are the surface's to delete.
+  m_OnChangedSignalArray.DeleteAll();
 }
 
 unsigned char *CEBSurface::Create(const CEBFormat &format, int32_t width, int32_t height) {
