@@ -42,6 +42,8 @@ ZnInterpolator::~ZnInterpolator() {
   ListAsObjectChannel(false);
   ClearAll();
   FreeBuffers();
+  // Listeners of the channel's own event are the channel's to delete.
+  OnEvaluateOutputSignalArray.DeleteAll();
 }
 
 uint32_t ZnInterpolator::GetClassId() { return m_ClassId; }
