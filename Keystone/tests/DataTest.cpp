@@ -6,6 +6,7 @@
 #include "CEBRepositoryEntry.h"
 #include "NodeTextHelpers.h"
 #include "StandardTypeTable.h"
+#include "kit/RepositoryRestore.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ bool read(const std::string &text, uint32_t type, uint32_t dim, void *value) {
 // --- Type names ------------------------------------------------------------------
 
 TEST_F(Data, TypeNamesNumbersAndClassNames) {
+  zntest::RepositoryRestore restore;
   if (!CEBRepository::GetEntry(31249)) {
     auto entry = std::make_unique<CEBRepositoryEntry>(31249, "DataTestClass", "Data test", "", nullptr);
     *entry << 100 << 31249;

@@ -3,6 +3,7 @@
 #include "CEBDynamicSurfaceLoaderEntry.h"
 #include "CEBRepository.h"
 #include "StandIns.h"
+#include "kit/RepositoryRestore.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TEST(LoaderEntryTest, FlagsAndFilters) {
 }
 
 TEST(LoaderEntryTest, LoadersTakeTheFlagsOfTheirEntry) {
+  zntest::RepositoryRestore restore;
   standin::registerStandIns();
   auto loader = static_cast<CEBStaticSurfaceLoader *>(
       static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(standin::kXyzLoaderId, nullptr, 0)));

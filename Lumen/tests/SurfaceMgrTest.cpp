@@ -9,6 +9,7 @@
 #include "CEBSurfaceMgr.h"
 #include "StandIns.h"
 #include "kit/LogCapture.h"
+#include "kit/RepositoryRestore.h"
 #include "kit/TestKit.h"
 
 using namespace standin;
@@ -17,6 +18,7 @@ namespace {
 
 class SurfaceMgrTest : public ::testing::Test {
 protected:
+  zntest::RepositoryRestore m_Restore; // goes last, after the manager
   void SetUp() override {
     registerStandIns();
     XyzLoader::loads = 0;
