@@ -57,7 +57,13 @@ TEST_F(KernelTest, TypesWithoutTextCanStillBeMadeCopiedAndCompared) {
 
 TEST_F(KernelTest, BlendModeText) {
   Value mode(ZnData::TypeBLENDMODE, 1);
-  *mode.as<PXWBLENDMODE>() = {1, 770, 771, 32774};
+  // Field by field: a whole struct assigned may bring its padding along, and
+  // blend modes compare every byte.
+  PXWBLENDMODE &fields = *mode.as<PXWBLENDMODE>();
+  fields.enabled = 1;
+  fields.srcFactor = 770;
+  fields.dstFactor = 771;
+  fields.equation = 32774;
   NodeTextWriter writer;
   ASSERT_TRUE(CEBData::Write(writer.parser, ZnData::TypeBLENDMODE, 1, mode.data));
   EXPECT_EQ(writer.text(), "Data {\r\n  Blendmode { \"true\", 770, 771, 32774 }\r\n}\r\n");
