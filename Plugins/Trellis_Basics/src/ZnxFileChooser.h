@@ -14,7 +14,9 @@ class ZnxFileChooser : public QWidget {
   Q_PROPERTY(QString filter READ filter WRITE setFilter)
 
 public:
-  enum Mode { File = 0, Directory = 1 };
+  // A fixed underlying type: a form may set any number, and a mode that is
+  // neither must still be a value of the type (it changes nothing).
+  enum Mode : int { File = 0, Directory = 1 };
   Q_ENUM(Mode)
 
   explicit ZnxFileChooser(QWidget *parent = nullptr, const QString &name = QString());
