@@ -199,6 +199,10 @@ int ZinkraftMain(int argc, char **argv) {
     if (!mainWnd.Init()) {
       std::fputs("Failed to initialize main window\n", stderr);
       mainWnd.DisconnectEventListener();
+      // Stopped as after a normal run: the cache's listeners and the
+      // visualizers it holds go before the kernel does.
+      CUIPixmapCache::UnInitialize();
+      trellisUnInitialize();
       delete splash.data();
       znplatform::RemoveHooks();
       return 1;
