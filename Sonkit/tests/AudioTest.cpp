@@ -71,7 +71,8 @@ TEST(AudioTest, TakesPlayablePcmAndRefusesTheRest) {
     EXPECT_EQ(audio.IsCreated(), c.accepted);
     EXPECT_EQ(log.contains("[CSoAudio]", EB_LOG_WARNING), !c.accepted) << log.all();
     if (c.accepted) {
-      EXPECT_EQ(audio.GetRate(), c.format.nSamplesPerSec);
+      // Packed fields are copied out: a reference to one may be misaligned.
+      EXPECT_EQ(audio.GetRate(), uint32_t(c.format.nSamplesPerSec));
       EXPECT_EQ(audio.GetFrameCount(), 64u / c.format.nBlockAlign);
       EXPECT_EQ(audio.GetFormat().cbSize, 0u);
     }
@@ -104,7 +105,7 @@ TEST(AudioTest, WidensTwentyFourBitSamples) {
   ASSERT_TRUE(audio.Create(pcm(2, 24, 48000), long(bytes.size()), copyOf(bytes)));
   EXPECT_EQ(audio.GetBitsPerSample(), 32u);
   EXPECT_EQ(audio.GetBlockAlign(), 8u);
-  EXPECT_EQ(audio.GetFormat().nAvgBytesPerSec, 48000u * 8);
+  EXPECT_EQ(uint32_t(audio.GetFormat().nAvgBytesPerSec), 48000u * 8); // a packed field, copied
   ASSERT_EQ(audio.GetFrameCount(), 2u);
   int32_t samples[4];
   std::memcpy(samples, audio.GetData(), sizeof samples);
