@@ -12,6 +12,8 @@
 
 namespace zntest {
 
+PXWCONTEXT *KernelEnvironment::m_pToolkit = nullptr;
+
 KernelEnvironment::KernelEnvironment(std::string tests, std::vector<std::string> plugins,
                                      std::function<bool()> ready)
     : m_Tests(std::move(tests)), m_Plugins(std::move(plugins)), m_Ready(std::move(ready)) {}

@@ -38,7 +38,9 @@ private:
   std::vector<std::string> m_Plugins;
   std::function<bool()> m_Ready;
   std::unique_ptr<GlxContext> m_pContext;
-  PXWCONTEXT *m_pToolkit = nullptr;
+  // The kernel keeps using it until the process ends, so it is held by the
+  // class, not by the environment that Google Test deletes at exit.
+  static PXWCONTEXT *m_pToolkit;
 };
 
 } // namespace zntest
