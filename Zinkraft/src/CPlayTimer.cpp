@@ -57,11 +57,13 @@ void CPlayTimer::Connect() {
   if (m_Connected)
     return;
   const auto data = reinterpret_cast<uintptr_t>(this);
-  ZnContext::OnSceneChangedConnectSignal(new CFunctionSignal<ZnSceneNode *, ZnSceneNode *>(
+  auto sceneChanged = std::make_unique<CFunctionSignal<ZnSceneNode *, ZnSceneNode *>>(
       data, [](ZnSceneNode *, ZnSceneNode *) {
         if (ZnPlayMgr *player = ZnContext::GetPlayMgr())
           player->Stop();
-      }));
+      });
+  ZnContext::OnSceneChangedConnectSignal(sceneChanged.get());
+  m_pSceneChanged = std::move(sceneChanged);
   if (ZnPlayMgr *player = ZnContext::GetPlayMgr()) {
     player->OnPauseConnectSignal(new CFunctionSignal<>(data, [this] { KillTimer(); }));
     player->OnPlayConnectSignal(new CFunctionSignal<>(data, [this] { StartTimer(); }));
@@ -84,6 +86,7 @@ void CPlayTimer::Disconnect() {
     return;
   const auto data = reinterpret_cast<uintptr_t>(this);
   ZnContext::OnSceneChangedDisconnectSignalByData(data);
+  m_pSceneChanged.reset();
   if (ZnPlayMgr *player = ZnContext::GetPlayMgr()) {
     player->OnPauseDisconnectSignalByData(data);
     player->OnPlayDisconnectSignalByData(data);

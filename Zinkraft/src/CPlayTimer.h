@@ -8,8 +8,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+class CEBSignal;
 
 // Plays the scene in real time. The play manager only holds the transport's
 // state; this clock follows it: while playing, a timer thread posts one event
@@ -70,6 +73,9 @@ private:
   // is measured.
   double m_Reference = 0.0;
   bool m_Connected = false;
+  // The kernel's scene event is class-wide: disconnecting leaves its
+  // listener to us.
+  std::unique_ptr<CEBSignal> m_pSceneChanged;
 
   std::thread m_Thread;
   mutable std::mutex m_Mutex;
