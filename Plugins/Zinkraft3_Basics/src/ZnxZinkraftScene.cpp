@@ -151,15 +151,8 @@ void ZnxZinkraftScene::FindChannels() {
   m_pBackground = static_cast<const float *>(record.GetOutputData(m_BackgroundId));
   m_pAntialiasing = record.GetOutputData(m_AntialiasingId);
   m_pDepthOfField = record.GetOutputData(m_DepthOfFieldId);
-  m_pSorting = nullptr;
-  m_pDrawingOrder = nullptr;
-  for (ZnInterpolator *channel : record)
-    if (channel && channel->GetLogicalId() == m_SortingId) {
-      m_pSorting = dynamic_cast<ZnxSortInterpolator *>(channel);
-      break;
-    }
-  if (m_pSorting)
-    m_pDrawingOrder = m_pSorting->GetOrder();
+  m_pSorting = dynamic_cast<ZnxSortInterpolator *>(record.Get(m_SortingId));
+  m_pDrawingOrder = m_pSorting ? m_pSorting->GetOrder() : nullptr;
 }
 
 void ZnxZinkraftScene::OnUpdate(float time, uint32_t) {
