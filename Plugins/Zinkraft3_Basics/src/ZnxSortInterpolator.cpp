@@ -278,12 +278,7 @@ void ZnxSortInterpolator::OnResolverClear(uintptr_t) {
 }
 
 void ZnxSortInterpolator::CleanUp() {
-  for (ZnKeyframeItem *item = m_Keyframes.GetHeadItem(); item; item = item->GetNextItem())
-    if (NodeArray *array = GetArray(item->GetO()))
-      DropDuplicatesAndNulls(array);
-  for (void *value : {GetDefaultInputData(), GetOutputData(), m_pPrevious})
-    if (value)
-      DropDuplicatesAndNulls(static_cast<NodeArray *>(value));
+  ForEachArray(DropDuplicatesAndNulls);
   ZnTimeMgr *time = ZnContext::GetTimeMgr();
   if (!time)
     return;
