@@ -7,7 +7,6 @@
 #include "pxwWindowTypes.h"
 
 #include <set>
-#include <sstream>
 
 namespace pastetest {
 
@@ -81,17 +80,6 @@ std::string PasteFixture::LastLabel() {
 int32_t PasteFixture::Steps() { return ZnContext::GetHistory()->GetSize(); }
 
 bool PasteFixture::Pending() { return ZnContext::GetHistory()->GetPending() != nullptr; }
-
-std::string KeyTimes(ZnInterpolator *channel) {
-  std::ostringstream out;
-  bool first = true;
-  for (ZnKeyframeItem *item = channel ? channel->GetKeyframeList()->GetHeadItem() : nullptr; item;
-       item = item->GetNextItem()) {
-    out << (first ? "" : " ") << item->GetO()->GetFrame();
-    first = false;
-  }
-  return out.str();
-}
 
 double KeyValue(ZnInterpolator *channel, float time) {
   ZnKeyframeItem *item = channel ? channel->GetItem(time) : nullptr;

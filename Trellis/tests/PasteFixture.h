@@ -61,8 +61,6 @@ private:
   std::vector<CEBFactoryObject *> m_Held;
 };
 
-// The times of a channel's keys, "0 40 80".
-std::string KeyTimes(ZnInterpolator *channel);
 // The channel's first component at a key time, as a double (F64 channels).
 double KeyValue(ZnInterpolator *channel, float time);
 

@@ -107,9 +107,9 @@ TEST_F(PasteRulesTest, AClipOnAChannelCopiesOrMovesItsKeys) {
     ASSERT_TRUE(CUIDragObject::CanPaste(clip.get(), Position(to), 1000.0f, mode));
     ASSERT_TRUE(CUIDragObject::Paste(clip.get(), Position(to), 1000.0f, mode));
     // [1000, 1080) was cleared first; the key at 1100 stays.
-    EXPECT_EQ(KeyTimes(Position(to)), "1000 1040 1100");
+    EXPECT_EQ(zntest::keyTimes(Position(to)), "1000 1040 1100");
     EXPECT_EQ(KeyValue(Position(to), 1040.0f), 2.0);
-    EXPECT_EQ(KeyTimes(Position(from)), mode == 1 ? "0 40 80" : "80");
+    EXPECT_EQ(zntest::keyTimes(Position(from)), mode == 1 ? "0 40 80" : "80");
     EXPECT_EQ(ZnContext::GetTimeMgr()->GetAbs(), 1000.0f);
     ExpectStepsThenUndo(before, {mode == 1 ? "Copy" : "Move"});
     from->SetParentT(nullptr);
@@ -124,7 +124,7 @@ TEST_F(PasteRulesTest, KeepingTheTargetsKeysLeavesTheSpanAlone) {
   zntest::addKey(Position(to), 1040.0f, 9.0);
   auto clip = Clip(0.0f, 80.0f, {{Position(from)}});
   ASSERT_TRUE(CUIDragObject::Paste(clip.get(), Position(to), 1000.0f, 1 | 2));
-  EXPECT_EQ(KeyTimes(Position(to)), "1000 1040");
+  EXPECT_EQ(zntest::keyTimes(Position(to)), "1000 1040");
 }
 
 TEST_F(PasteRulesTest, AClipFitsObjectsByLogicalIdGroupByGroup) {
@@ -148,8 +148,8 @@ TEST_F(PasteRulesTest, AClipFitsObjectsByLogicalIdGroupByGroup) {
   targets.AddLast(a);
   ASSERT_TRUE(CUIDragObject::CanPaste(clip.get(), &targets, 1000.0f, 1));
   ASSERT_TRUE(CUIDragObject::Paste(clip.get(), &targets, 1000.0f, 1));
-  EXPECT_EQ(KeyTimes(Position(d)), "1000");
-  EXPECT_EQ(KeyTimes(d->GetRecord().Find(1793)), "1000");
+  EXPECT_EQ(zntest::keyTimes(Position(d)), "1000");
+  EXPECT_EQ(zntest::keyTimes(d->GetRecord().Find(1793)), "1000");
   EXPECT_EQ(KeyValue(Position(a), 1040.0f), 7.0);
   ExpectStepsThenUndo(before, {"Copy"});
 
@@ -170,15 +170,15 @@ TEST_F(PasteRulesTest, StoredClipsAreCopiedOutOfALoadedCopy) {
 
   ASSERT_EQ(CUIDragObject::CanPaste(stored, Position(to), 2000.0f), 1u);
   ASSERT_TRUE(CUIDragObject::Paste(stored, Position(to), 2000.0f, 1));
-  EXPECT_EQ(KeyTimes(Position(to)), "2000 2040");
-  EXPECT_EQ(KeyTimes(Position(from)), "0 40");
+  EXPECT_EQ(zntest::keyTimes(Position(to)), "2000 2040");
+  EXPECT_EQ(zntest::keyTimes(Position(from)), "0 40");
   // The loaded channels are gone, and only the target's span was recorded.
   EXPECT_EQ(ZnInterpolator::GetArray()->GetSize(), channels);
   EXPECT_EQ(ZnContext::GetHistory()->GetAt(0)->GetSize(), 1);
   ExpectStepsThenUndo(before, {"Move"});
 
   ASSERT_TRUE(CUIDragObject::Paste(stored, static_cast<ZnUnknown *>(to), 3000.0f, 3));
-  EXPECT_EQ(KeyTimes(Position(to)), "2000 2040 3000 3040");
+  EXPECT_EQ(zntest::keyTimes(Position(to)), "2000 2040 3000 3040");
   EXPECT_EQ(LastLabel(), "Move");
   EXPECT_EQ(ZnInterpolator::GetArray()->GetSize(), channels);
 }
@@ -207,7 +207,7 @@ TEST_F(PasteRulesTest, ChannelsMatchOnlyOfTheSameValueShape) {
   EXPECT_EQ(CUIDragObject::CanPaste(clip.get(), rgb, 0.0f), 0u);
   EXPECT_FALSE(CUIDragObject::CanPaste(clip.get(), static_cast<ZnUnknown *>(colored), 0.0f, 4));
   EXPECT_FALSE(CUIDragObject::Paste(clip.get(), static_cast<ZnUnknown *>(colored), 0.0f, 4));
-  EXPECT_EQ(KeyTimes(Position(from)), "0") << "a move that cannot land takes nothing away";
+  EXPECT_EQ(zntest::keyTimes(Position(from)), "0") << "a move that cannot land takes nothing away";
 }
 
 // --- Single values keyed on a channel --------------------------------------------------------
@@ -294,7 +294,7 @@ TEST_F(PasteRulesTest, AShaderMakesACellOrKeysTheTarget) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->GetClassId(), uint32_t(zntest::TestAnimationCellId));
   EXPECT_EQ(std::string(cell->GetName().GetView()), "Wood");
-  EXPECT_EQ(KeyTimes(cell->GetRecord().Find(1798)), "0");
+  EXPECT_EQ(zntest::keyTimes(cell->GetRecord().Find(1798)), "0");
   EXPECT_EQ(KeyValue(Position(cell), 0.0f), 3.0);
   EXPECT_EQ(ZnContext::GetSelectionMgr()->GetSingleNode(), cell);
   ExpectStepsThenUndo(before, {"Create node from shader"});
@@ -302,14 +302,14 @@ TEST_F(PasteRulesTest, AShaderMakesACellOrKeysTheTarget) {
   // Without a position the cell has no position key.
   ZnContext::GetHistory()->Clear();
   ASSERT_TRUE(CUIDragObject::Paste(shader, target, 1, nullptr));
-  EXPECT_EQ(KeyTimes(Position(target->GetLastChild())), "");
+  EXPECT_EQ(zntest::keyTimes(Position(target->GetLastChild())), "");
 
   ZnContext::GetHistory()->Clear();
   const std::string withCell = SceneText();
   ZnContext::GetTimeMgr()->SetAbs(120.0f);
   EXPECT_FALSE(CUIDragObject::CanPaste(shader, target, 2)) << "no shader channel";
   ASSERT_TRUE(CUIDragObject::Paste(shader, shaded, 2, nullptr));
-  EXPECT_EQ(KeyTimes(shaded->GetRecord().Find(1798)), "120");
+  EXPECT_EQ(zntest::keyTimes(shaded->GetRecord().Find(1798)), "120");
   EXPECT_EQ(ZnContext::GetHistory()->GetSize(), 1);
   EXPECT_EQ(LastLabel(), "Add shader keyframe");
   ZnContext::GetHistory()->Undo();
@@ -327,13 +327,13 @@ TEST_F(PasteRulesTest, ASoundMakesASoundNodeEvenAtAPositionOrKeysTheTarget) {
   ZnNode *made = target->GetFirstChild();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetClassId(), uint32_t(SoundNodeId));
-  EXPECT_EQ(KeyTimes(made->GetRecord().Find(1813)), "0");
+  EXPECT_EQ(zntest::keyTimes(made->GetRecord().Find(1813)), "0");
   ExpectStepsThenUndo(before, {"Create node from sound"});
 
   ZnContext::GetHistory()->Clear();
   ASSERT_TRUE(CUIDragObject::Paste(sound, sounding, 2, nullptr));
   EXPECT_EQ(LastLabel(), "Add sound keyframe");
-  EXPECT_EQ(KeyTimes(sounding->GetRecord().Find(1813)), "0");
+  EXPECT_EQ(zntest::keyTimes(sounding->GetRecord().Find(1813)), "0");
 }
 
 TEST_F(PasteRulesTest, GeometryOnlyKeysATargetThatShowsGeometry) {
@@ -348,7 +348,7 @@ TEST_F(PasteRulesTest, GeometryOnlyKeysATargetThatShowsGeometry) {
   HoldKeys({VK_SHIFT});
   EXPECT_EQ(CUIDragObject::CanPaste(geometry, shaded), 2u);
   ASSERT_TRUE(CUIDragObject::Paste(static_cast<CEBFactoryObject *>(geometry), shaded, 2, nullptr));
-  EXPECT_EQ(KeyTimes(shaded->GetRecord().Find(1807)), "0");
+  EXPECT_EQ(zntest::keyTimes(shaded->GetRecord().Find(1807)), "0");
   ExpectStepsThenUndo(before, {"Add shader keyframe"});
 }
 
@@ -429,8 +429,8 @@ TEST_F(PasteRulesTest, AColourMakesAColourNodeOrKeysTheTarget) {
   const std::string withNode = SceneText();
   ZnContext::GetTimeMgr()->SetAbs(200.0f);
   ASSERT_TRUE(CUIDragObject::Paste(Color(10, 20, 30, 40), colored, 2, nullptr));
-  EXPECT_EQ(KeyTimes(colored->GetRecord().Find(1796)), "200");
-  EXPECT_EQ(KeyTimes(colored->GetRecord().Find(1797)), "200");
+  EXPECT_EQ(zntest::keyTimes(colored->GetRecord().Find(1796)), "200");
+  EXPECT_EQ(zntest::keyTimes(colored->GetRecord().Find(1797)), "200");
   ExpectStepsThenUndo(withNode, {"Add rgb keyframe", "Add alpha keyframe"});
 }
 

@@ -142,7 +142,8 @@ ZnKeyframe *addKey(ZnInterpolator *channel, float time, double value) {
 
 std::string keyTimes(ZnInterpolator *channel) {
   std::string text;
-  for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem()) {
+  for (ZnKeyframeItem *item = channel ? channel->GetKeyframeList()->GetHeadItem() : nullptr; item;
+       item = item->GetNextItem()) {
     char number[32];
     std::snprintf(number, sizeof number, "%g", double(item->GetO()->GetFrame()));
     text += text.empty() ? number : std::string(" ") + number;

@@ -66,7 +66,7 @@ TestObject *newTestObject(const char *name = "");
 
 // Adds a key of one value (all components equal) at time.
 ZnKeyframe *addKey(ZnInterpolator *channel, float time, double value);
-// The times of the channel's keys, in list order.
+// The times of the channel's keys, in list order; empty for a null channel.
 std::string keyTimes(ZnInterpolator *channel);
 
 // Releases a factory object at scope end.
