@@ -168,10 +168,10 @@ void updateMimeDatabase(const fs::path &mimeFolder) {
   process.startDetached();
 }
 
-} // namespace
-
-bool RegisterFileType(std::string_view extension, std::string_view progId, std::string_view description,
-                      std::string_view iconPath, int iconIndex, bool overwrite) {
+// RegisterFileType without the database's rebuild: rebuild receives the
+// MIME folder when one is due, so that several types share one rebuild.
+bool registerFileType(std::string_view extension, std::string_view progId, std::string_view description,
+                      std::string_view iconPath, int iconIndex, bool overwrite, fs::path &rebuild) {
   if (extension.starts_with('.'))
     extension.remove_prefix(1);
   const fs::path dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
@@ -199,8 +199,19 @@ bool RegisterFileType(std::string_view extension, std::string_view progId, std::
   const bool desktopWritten = !error && writeIfChanged(desktopFile, desktopEntry(program, types)) != Written::Failed;
 
   if (packageWritten == Written::Changed || !fs::exists(mimeFolder / "mime.cache", error))
-    updateMimeDatabase(mimeFolder);
+    rebuild = mimeFolder;
   return desktopWritten;
+}
+
+} // namespace
+
+bool RegisterFileType(std::string_view extension, std::string_view progId, std::string_view description,
+                      std::string_view iconPath, int iconIndex, bool overwrite) {
+  fs::path rebuild;
+  const bool registered = registerFileType(extension, progId, description, iconPath, iconIndex, overwrite, rebuild);
+  if (!rebuild.empty())
+    updateMimeDatabase(rebuild);
+  return registered;
 }
 
 void RegisterZinkraftFileTypes() {
@@ -214,7 +225,11 @@ void RegisterZinkraftFileTypes() {
       {".znr", "Zinkraft2resource.Document", "Zinkraft 2 Resource Document"},
   };
   const CEBString icon = ebGetComputerPath().RelToAbs(CEBString("UI/Zinkraft2Scene.ico"));
+  // One rebuild after both packages: two at once would write the same files.
+  fs::path rebuild;
   for (const FileType &fileType : kTypes)
-    if (!RegisterFileType(fileType.extension, fileType.progId, fileType.description, icon.GetView(), 0, true))
+    if (!registerFileType(fileType.extension, fileType.progId, fileType.description, icon.GetView(), 0, true, rebuild))
       CEBLog::Info("Could not register Zinkraft 3.0 file type");
+  if (!rebuild.empty())
+    updateMimeDatabase(rebuild);
 }

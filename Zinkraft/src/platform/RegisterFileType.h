@@ -15,6 +15,7 @@
 bool RegisterFileType(std::string_view extension, std::string_view progId, std::string_view description,
                       std::string_view iconPath, int iconIndex, bool overwrite);
 
-// The program's scene and resource files, registered at start; a failure is
-// logged and changes nothing else.
+// The program's scene and resource files, registered at start with one
+// rebuild of the database for both; a failure is logged and changes nothing
+// else.
 void RegisterZinkraftFileTypes();

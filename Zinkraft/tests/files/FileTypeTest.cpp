@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,25 @@ TEST_F(FileTypes, RegisteringAgainWritesNothing) {
   // Without overwrite an existing type is kept and the call fails.
   EXPECT_FALSE(RegisterFileType(".zn2", "Zinkraft2.Document", "Other", "", 0, false));
   EXPECT_EQ(stamp(package("Zinkraft2.Document")), before[package("Zinkraft2.Document")].second);
+}
+
+TEST_F(FileTypes, BothNewTypesShareOneRebuildOfTheDatabase) {
+  // A stand-in for the desktop's tool notes each run.
+  zntest::TempDir tools;
+  const fs::path runs = tools.file("runs");
+  const fs::path tool = tools.write("update-mime-database", "#!/bin/sh\necho \"$1\" >> '" + runs.string() + "'\n");
+  fs::permissions(tool, fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (tools.path().string() + ":" + oldPath).c_str(), 1);
+  RegisterZinkraftFileTypes();
+  setenv("PATH", oldPath.c_str(), 1);
+
+  // The tool runs detached: wait for its first run, then give a second one
+  // (started at the same moment) time to show.
+  for (int i = 0; i < 100 && zntest::readFile(runs).empty(); ++i)
+    QThread::msleep(50);
+  QThread::msleep(500);
+  EXPECT_EQ(zntest::readFile(runs), (data.path() / "mime").string() + "\n");
 }
 
 TEST_F(FileTypes, TheDescriptionIsEscapedAndAMissingIconIsLeftOut) {
