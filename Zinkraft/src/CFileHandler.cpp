@@ -1,6 +1,7 @@
 #include "CFileHandler.h"
 
 #include "OnFileNameChanged.h"
+#include "internal/CWaitCursor.h"
 #include "internal/FunctionSignal.h"
 #include "platform/CKeyStateFilter.h"
 
@@ -27,7 +28,6 @@
 #include "ZnSound.h"
 #include "ZnTimeMgr.h"
 #include "ZnUpdateLocker.h"
-#include "pxwInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,18 +56,6 @@ constexpr uint32_t kAutoSaveTimeDefault = 300000;
 constexpr int kKeyRetryMs = 2000;
 // Backup names tried: "<title>.bak.zn2", then "<title>.bak2.zn2" and on.
 constexpr int kBackupNames = 9999;
-// IDC_WAIT.
-constexpr uint32_t kWaitCursor = 32514;
-
-// The wait cursor for the scope of a load or save that a user started.
-class WaitCursor {
-public:
-  WaitCursor() { pxwMouseSetCursorFromResource(nullptr, kWaitCursor); }
-  ~WaitCursor() { pxwMouseResetCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 // Points the scene's path converter elsewhere for a scope and back at its
 // folder afterwards, unless Keep() was called.
 class FragmentPathScope {
@@ -260,7 +248,7 @@ void CFileHandler::OnEvent(const CEBString &name) {
     SaveSceneAs();
   else if (!event.empty() && equalNoCase(event.substr(0, event.size() - 1), "LastSceneFile")) {
     {
-      WaitCursor wait;
+      CWaitCursor wait;
       LoadSceneFile(CEBRegistry::Getstr(name));
     }
     AddRecentFile(CEBRegistry::Getstr(name));
@@ -375,7 +363,7 @@ bool CFileHandler::AskSaveChanges() {
     return true;
   if (answer != QMessageBox::Yes)
     return false;
-  WaitCursor wait;
+  CWaitCursor wait;
   return SaveScene();
 }
 
@@ -403,7 +391,7 @@ void CFileHandler::OpenSceneDialog() {
   const CEBString file = fromQt(chosen);
   rememberSceneFolder(file);
   AddRecentFile(file);
-  WaitCursor wait;
+  CWaitCursor wait;
   LoadSceneFile(file);
 }
 
@@ -429,7 +417,7 @@ bool CFileHandler::SaveSceneAs() {
   const CEBString file = fromQt(name);
   rememberSceneFolder(file);
   AddRecentFile(file);
-  WaitCursor wait;
+  CWaitCursor wait;
   return UserSaveSceneFile(file);
 }
 
@@ -641,7 +629,7 @@ void CFileHandler::AutoSave() {
     StartTimer(kKeyRetryMs);
     return;
   }
-  WaitCursor wait;
+  CWaitCursor wait;
   const std::string chosen = ChooseBackupPath();
   if (chosen.empty()) {
     CEBLog::Info(CEBString("Could not save [") + CEBString(BackupBase().c_str()) +

@@ -3,6 +3,7 @@
 #include "CPlayTimer.h"
 #include "OnFileNameChanged.h"
 #include "internal/CDialogText.h"
+#include "internal/CWaitCursor.h"
 #include "internal/FunctionSignal.h"
 #include "internal/ProgramPath.h"
 
@@ -28,7 +29,6 @@
 #include "ZnShader.h"
 #include "ZnTimeMgr.h"
 #include "ZnUpdateLocker.h"
-#include "pxwInput.h"
 #include "pxwWindow.h"
 
 #include <QAction>
@@ -125,15 +125,6 @@ void activateLayouts(QWidget *top) {
   for (QWidget *widget : top->findChildren<QWidget *>())
     activate(widget);
 }
-
-// The wait cursor around a command that may take long.
-class CWaitCursor {
-public:
-  CWaitCursor() { pxwMouseSetCursorFromResource(nullptr, IDC_WAIT); }
-  ~CWaitCursor() { pxwMouseResetCursor(); }
-  CWaitCursor(const CWaitCursor &) = delete;
-  CWaitCursor &operator=(const CWaitCursor &) = delete;
-};
 
 // The value of a one-object channel: the object it holds now.
 CEBFactoryObject *channelObject(ZnUnknown *object, uint32_t logicalId) {
