@@ -195,6 +195,8 @@ bool registerFileType(std::string_view extension, std::string_view progId, std::
   std::vector<std::string> types = listedTypes(desktopFile);
   if (std::find(types.begin(), types.end(), type) == types.end())
     types.push_back(type);
+  // The link as it is: CEBPathConverter::GetModulePath turns a '\' of a
+  // folder's name into '/'.
   const std::string program = fs::read_symlink("/proc/self/exe", error).string();
   const bool desktopWritten = !error && writeIfChanged(desktopFile, desktopEntry(program, types)) != Written::Failed;
 
