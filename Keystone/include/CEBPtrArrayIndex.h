@@ -33,9 +33,13 @@ public:
 
   CEBPtrArray<T> &GetArray() const { return m_Array; }
 
-  // The array's AddLast.
+  // The array's AddLast. A full array takes a step as large as itself, so
+  // that a long list (a scene of some 10^5 objects) is not copied over once
+  // per 64 new elements.
   T *AddLast(T *value) {
     State *state = Follow();
+    if (m_Array.GetSize() == m_Array.GetCapacity() && m_Array.GetSize() > m_Array.GetGrowth())
+      m_Array.SetGrowth(m_Array.GetSize());
     m_Array.AddLast(value);
     if (state) {
       if (state->next >= state->slots || !state->seqOf.emplace(KeyOf(value), state->next).second) {

@@ -101,11 +101,6 @@ void *CEBRepository::CreateInstance(CEBRepositoryEntry *entry, CEBNodeParser *pa
     object->Release();
     return nullptr;
   }
-  // The live list takes a step as large as itself when full: a scene of some
-  // 10^5 objects is then not copied over once per 64 new ones.
-  CEBPtrArray<CEBFactoryObject> &live = *CEBFactoryObject::GetArray();
-  if (live.GetSize() == live.GetCapacity() && live.GetSize() > live.GetGrowth())
-    live.SetGrowth(live.GetSize());
   ebLiveObjects().AddLast(object);
   CEBFactoryObject::OnAddEmitSignal(object);
   return object;

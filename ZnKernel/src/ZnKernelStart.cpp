@@ -64,11 +64,6 @@ void AddHook(Announced *object, uintptr_t) {
                     static_cast<unsigned long>(Class::m_ClassId) + " but is not one; not listed");
     return;
   }
-  // A full list takes a step as large as itself, so that long lists are not
-  // copied over once per 64 new members.
-  CEBPtrArray<Class> &list = Class::m_Array;
-  if (list.GetSize() == list.GetCapacity() && list.GetSize() > list.GetGrowth())
-    list.SetGrowth(list.GetSize());
   znLiveIndex<Class>().AddLast(member);
   Class::OnAddEmitSignal(member);
 }
