@@ -1,5 +1,5 @@
 // Reading an OBJ file of one group with a million triangles ("v", "vt", "vn"
-// and "f a/b/c" lines) into the arrays of its mesh and index surface, in MB/s
+// and "f a/b/c" lines, or half as many quad lines) into the arrays of its mesh and index surface, in MB/s
 // of file read.
 
 #include "internal/ObjGroupBuilder.h"
@@ -21,13 +21,16 @@ struct NullLog : znx::ObjLog {
   void Warning(const std::string &) override {}
 };
 
-// A grid of 1000 x 500 quads, two triangles each.
+// A grid of 1000 x 500 quads, two triangles each, written as triangles or as
+// quads (which the reader fans into the same two triangles).
 struct GridFile {
   std::string path;
   uintmax_t size = 0;
 
-  GridFile() {
-    path = (std::filesystem::temp_directory_path() / ("zn-obj-bench-" + std::to_string(::getpid()) + ".obj")).string();
+  explicit GridFile(bool quads) {
+    path = (std::filesystem::temp_directory_path() /
+            ("zn-obj-bench-" + std::to_string(::getpid()) + (quads ? "-quads" : "") + ".obj"))
+               .string();
     std::ofstream out(path, std::ios::binary);
     constexpr int w = 1000, h = 500;
     char line[96];
@@ -47,6 +50,12 @@ struct GridFile {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const int a = y * (w + 1) + x + 1, b = a + 1, c = a + w + 1, d = c + 1;
+        if (quads) {
+          std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, d, d, d, c, c,
+                        c);
+          out << line;
+          continue;
+        }
         std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, d, d, d);
         out << line;
         std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", d, d, d, c, c, c, a, a, a);
@@ -58,8 +67,7 @@ struct GridFile {
   ~GridFile() { std::filesystem::remove(path); }
 };
 
-void BM_ObjLoadMillionTriangles(benchmark::State &state) {
-  static GridFile file;
+void LoadGrid(benchmark::State &state, const GridFile &file) {
   NullLog log;
   for (auto _ : state) {
     znx::ObjParseState parse;
@@ -77,6 +85,16 @@ void BM_ObjLoadMillionTriangles(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size));
 }
+void BM_ObjLoadMillionTriangles(benchmark::State &state) {
+  static const GridFile file(false);
+  LoadGrid(state, file);
+}
 BENCHMARK(BM_ObjLoadMillionTriangles)->Unit(benchmark::kMillisecond);
+
+void BM_ObjLoadMillionTrianglesOfQuads(benchmark::State &state) {
+  static const GridFile file(true);
+  LoadGrid(state, file);
+}
+BENCHMARK(BM_ObjLoadMillionTrianglesOfQuads)->Unit(benchmark::kMillisecond);
 
 } // namespace

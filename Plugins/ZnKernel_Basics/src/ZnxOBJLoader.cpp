@@ -279,12 +279,13 @@ CEBFactoryObject *MakeLight(const znx::ObjGroupMesh &mesh, const znx::ObjMateria
 }
 
 // The material shader of a group: the last live shader of the material's
-// name, else a new one of the material shader class.
-ZnShader *MaterialShader(const znx::ObjMaterial &material, const std::string &directory) {
+// name (not for the plain material, which has none), else a new one of the
+// material shader class.
+ZnShader *MaterialShader(const znx::ObjMaterial &material, bool byName, const std::string &directory) {
   const CEBString name(material.name.c_str());
   ZnShader *found = nullptr;
   const CEBPtrArray<ZnShader> &shaders = *ZnShader::GetArray();
-  for (int32_t i = 0; i < shaders.GetSize(); ++i)
+  for (int32_t i = 0; byName && i < shaders.GetSize(); ++i)
     if (ZnShader *shader = shaders.GetAt(i); shader && shader->GetName() == name)
       found = shader;
   if (found)
@@ -374,9 +375,11 @@ bool ZnxOBJLoader::Load(CEBString path, ZnNode *parent) {
     }
 
     // The geometry: the last live one of the group's name, else a new one.
+    // Faces outside any "g" ("default", or named after their "o") are the
+    // file's own: another file's "default" is not theirs.
     ZnGeometry *geometry = nullptr;
     const CEBPtrArray<ZnGeometry> &geometries = *ZnGeometry::GetArray();
-    for (int32_t i = 0; i < geometries.GetSize(); ++i)
+    for (int32_t i = 0; group.fromGroupLine && i < geometries.GetSize(); ++i)
       if (ZnGeometry *g = geometries.GetAt(i); g && g->GetName() == groupName)
         geometry = g;
     CEBFactoryObject *newGeometry = nullptr;
@@ -419,8 +422,7 @@ bool ZnxOBJLoader::Load(CEBString path, ZnNode *parent) {
     }
     SetAtFrame0(shaderNode, 1807, static_cast<CEBFactoryObject *>(geometry));
 
-    const znx::ObjMaterial *material =
-        group.material >= 0 ? &state.materials[static_cast<size_t>(group.material)] : nullptr;
+    const znx::ObjMaterial *material = state.MaterialOf(group);
     CEBFactoryObject *shader = nullptr;
     if (built.light.code != 0) {
       // A new transform node is the identity.
@@ -429,7 +431,7 @@ bool ZnxOBJLoader::Load(CEBString path, ZnNode *parent) {
                                           static_cast<float>(centre[2])};
       shader = MakeLight(built, material, position);
     } else if (material) {
-      shader = MaterialShader(*material, directory);
+      shader = MaterialShader(*material, group.material != znx::kObjPlainMaterial, directory);
     }
     // Only a shader can be drawn through the node's "Shader" slot.
     if (shader && dynamic_cast<ZnShader *>(shader)) {

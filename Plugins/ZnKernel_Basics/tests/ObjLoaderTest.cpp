@@ -200,7 +200,7 @@ protected:
   zntest::LogCapture m_Log;
 };
 
-TEST_F(ObjLoader, AQuadFaceBecomesOneTriangleOfAMeshGeometry) {
+TEST_F(ObjLoader, AQuadFaceBecomesTwoTrianglesOfAMeshGeometry) {
   ASSERT_TRUE(Load("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng quad\nf 1 2 3 4\n"));
   EXPECT_TRUE(m_Log.hasMessage("Loading object " + m_Path + " ...", EB_LOG_INFO)) << m_Log.all();
   EXPECT_TRUE(m_Log.hasMessage("\t done.", EB_LOG_INFO));
@@ -216,9 +216,9 @@ TEST_F(ObjLoader, AQuadFaceBecomesOneTriangleOfAMeshGeometry) {
   EXPECT_EQ(geometry->GetMesh()->GetVertexCount(), 4u);
   ZnSurface *surface = geometry->GetSurface();
   ASSERT_NE(surface, nullptr);
-  ASSERT_EQ(surface->GetIndexCount(), 3u);
+  ASSERT_EQ(surface->GetIndexCount(), 6u);
   const auto *indices = static_cast<const uint32_t *>(surface->GetData());
-  EXPECT_EQ(std::vector<uint32_t>(indices, indices + 3), (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(std::vector<uint32_t>(indices, indices + 6), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
   EXPECT_EQ(surface->GetFormat().GetMode(), 4u);
   // Without a material the group gets no shader.
   EXPECT_EQ(Output<ZnShader>(*children[0], 1798), nullptr);
@@ -237,17 +237,17 @@ TEST_F(ObjLoader, FilesThatCannotBeOpenedCreateNothing) {
   EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodes);
 }
 
-TEST_F(ObjLoader, BadFilesAreLoggedAndLoadWhatCameBefore) {
+TEST_F(ObjLoader, BadFilesAreLoggedAndLoadWhatTheyHold) {
   struct Case {
     std::string text;
     const char *warning;
     size_t groups;
   } cases[] = {
-      {"v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\n#x stop here\ng b\nf 1 2 3\n", "line 6: unknown keyword \"#x\"", 1},
-      {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "line 1: unknown keyword", 0},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\n#x a comment\ng b\nf 1 2 3\n", nullptr, 2},
+      {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "line 1: keyword", 0},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2", "line 5: a face corner has no position", 0},
       {"", nullptr, 0},
-      {"v 0 0 0\ng huge\nf 1 1 99999999999999\n", "group [huge] has a face corner outside its positions", 0},
+      {"v 0 0 0\ng huge\nf 1 1 99999999999999\n", "line 3: a face corner names no position read so far", 0},
       {"v 0 0 0\ng a\nf 1 1 1\n" + std::string(10 << 20, 'v') + "\ng b\nf 1 1 1\n", "line longer than 65536 bytes", 1},
       {"mtllib fifo.mtl\n", "material library", 0},
   };
@@ -258,12 +258,53 @@ TEST_F(ObjLoader, BadFilesAreLoggedAndLoadWhatCameBefore) {
     m_Root->ClearChildren();
     EXPECT_TRUE(Load(c.text));
     EXPECT_TRUE(m_Log.hasMessage("\t done.", EB_LOG_INFO));
-    if (c.warning)
+    if (c.warning) {
       EXPECT_EQ(m_Log.count(EB_LOG_WARNING, c.warning), 1) << c.warning << "\n" << m_Log.all();
-    else
+    } else {
       EXPECT_EQ(m_Log.count(EB_LOG_WARNING), 0) << m_Log.all();
+    }
     EXPECT_EQ(Children(*m_Root).size(), c.groups) << m_Log.all();
   }
+}
+
+TEST_F(ObjLoader, AFileOfACommonProgramLoadsWholeWithItsWarningsOnce) {
+  const std::string dir = "data/obj/";
+  for (const char *name : {"objects.obj", "objects.mtl"})
+    m_Dir.write(name, zntest::readFile(dir + name));
+  ZnShader *material = zntest::newKitObject<ZnShader>(kPlainShaderId, "Material");
+  ASSERT_NE(material, nullptr);
+  m_Path = m_Dir.file("objects.obj").string();
+  ASSERT_TRUE(Loader()->Load(CEBString(m_Path.c_str()), m_Root));
+  const auto children = Children(*m_Root);
+  ASSERT_EQ(children.size(), 2u) << m_Log.all();
+  const std::pair<const char *, uint32_t> groups[] = {{"Cube", 12}, {"Fan", 9}};
+  for (size_t g = 0; g < 2; ++g) {
+    ZnGeometry *geometry = GeometryOf(children[g]);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->GetName(), groups[g].first);
+    EXPECT_EQ(geometry->GetSurface()->GetIndexCount(), groups[g].second);
+    // The library's material, through the live shader of its name.
+    EXPECT_EQ(Output<ZnShader>(*children[g], 1798), material);
+  }
+  const std::string library = m_Dir.file("objects.mtl").string();
+  EXPECT_EQ(m_Log.count(EB_LOG_WARNING), 3) << m_Log.all();
+  EXPECT_TRUE(m_Log.contains("[" + m_Path + "] line 3: material library [" + library + "] has no material \"default\"",
+                             EB_LOG_WARNING));
+  EXPECT_TRUE(m_Log.contains("[" + library + "] line 10: keyword \"Ni\" is not read", EB_LOG_WARNING));
+  EXPECT_TRUE(m_Log.contains("[" + m_Path + "] line 36: keyword \"l\" is not read", EB_LOG_WARNING));
+
+  // Another file's faces outside any "g" are its own, though both are "default".
+  zntest::TestNode *other = zntest::newKitObject<zntest::TestNode>(kPlainNodeId, "other");
+  const std::string one = m_Dir.write("one.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n").string();
+  const std::string two = m_Dir.write("two.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\n").string();
+  ASSERT_TRUE(Loader()->Load(CEBString(one.c_str()), other));
+  ASSERT_TRUE(Loader()->Load(CEBString(two.c_str()), other));
+  const auto loaded = Children(*other);
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_NE(GeometryOf(loaded[0]), GeometryOf(loaded[1]));
+  EXPECT_EQ(GeometryOf(loaded[1])->GetSurface()->GetIndexCount(), 6u);
+  other->Release();
+  material->Release();
 }
 
 TEST_F(ObjLoader, WithoutAParentTheGroupsGoUnderANewTransformNodeOfTheScene) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -143,43 +144,131 @@ TEST(ObjFileSource, OpensOnlyRegularFiles) {
   EXPECT_FALSE(ObjFileSource(dir.file("missing.obj").string()).IsOpen());
 }
 
-TEST(ObjParse, QuadFaceGivesOneTriangle) {
-  Parse p("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng quad\nf 1 2 3 4\n");
-  ASSERT_TRUE(p.ok) << p.log.All();
-  ASSERT_EQ(p.state.groups.size(), 1u);
-  EXPECT_EQ(p.state.groups[0].name, "quad");
-  const ObjGroupMesh mesh = p.Build(0);
-  EXPECT_EQ(mesh.format, 10785u);
-  EXPECT_EQ(mesh.vertexCount, 4u);
-  EXPECT_EQ(mesh.indices, (std::vector<uint32_t>{0, 1, 2}));
-  EXPECT_EQ(mesh.mode, 4u);
-  EXPECT_EQ(mesh.vertices[6], 1.0f);
-  EXPECT_EQ(mesh.vertices[7], 1.0f);
+// Files as common 3-D programs write them, each beside the triangles it must
+// give: per group (in order) its triangles as the file's vertex numbers, the
+// fan of each face (corner 1 with each following pair).
+TEST(ObjParse, FilesOfCommonProgramsBuildTheFanOfEveryFace) {
+  for (const char *name : {"banner_quads", "objects", "runs", "negative"}) {
+    SCOPED_TRACE(name);
+    const std::string base = std::string("data/obj/") + name;
+    ObjParseState state;
+    RecordingLog log;
+    ObjParser parser(state, log, [](const std::string &path) -> std::unique_ptr<ObjByteSource> {
+      auto source = std::make_unique<ObjFileSource>(path);
+      return source->IsOpen() ? std::move(source) : nullptr;
+    });
+    ObjFileSource source(base + ".obj");
+    ASSERT_TRUE(source.IsOpen());
+    EXPECT_TRUE(parser.ParseObj(source, base + ".obj", "data/obj/")) << log.All();
+
+    // What was built, in the fixture's notation.
+    std::string built;
+    const auto &positions = state.elements[kObjPositions];
+    for (const ObjGroup &group : state.groups) {
+      ObjGroupMesh mesh;
+      std::string why;
+      ASSERT_TRUE(BuildObjGroup(state, group, mesh, why)) << group.name << ": " << why;
+      built += "g " + group.name + "\n";
+      const size_t stride = mesh.floatsPerVertex;
+      for (size_t i = 0; i < mesh.indices.size(); ++i) {
+        const float *p = mesh.vertices.data() + mesh.indices[i] * stride + stride - 3;
+        // The file's number of the position the vertex holds.
+        const auto at = std::find(positions.begin(), positions.end(), std::array<float, 3>{p[0], p[1], p[2]});
+        ASSERT_NE(at, positions.end());
+        built += std::to_string(at - positions.begin() + 1) + (i % 3 == 2 ? "\n" : " ");
+      }
+    }
+    EXPECT_EQ(built, zntest::readFile(base + ".tri")) << log.All();
+  }
 }
 
-TEST(ObjParse, FailingLinesStopTheReadingAndNameTheLine) {
+TEST(ObjParse, KeywordsNotReadAreSkippedWithOneWarningEach) {
+  Parse p("v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nvp 0.5\ncstype bspline\nl 2 3\ndeg 3\nmaplib a b\nL 1\n"
+          "g a\nf 1 2 3\n");
+  EXPECT_TRUE(p.ok);
+  EXPECT_EQ(p.log.warnings, (std::vector<std::string>{
+                                "[/d/a.obj] line 4: keyword \"l\" is not read: its lines are skipped",
+                                "[/d/a.obj] line 5: keyword \"vp\" is not read: its lines are skipped",
+                                "[/d/a.obj] line 6: keyword \"cstype\" is not read: its lines are skipped",
+                                "[/d/a.obj] line 8: keyword \"deg\" is not read: its lines are skipped",
+                                "[/d/a.obj] line 9: keyword \"maplib\" is not read: its lines are skipped",
+                                "[/d/a.obj] line 10: keyword \"L\" is not read: its lines are skipped",
+                            }));
+  EXPECT_EQ(p.Build(0).indices.size(), 3u);
+  // Nothing but keywords that are not read is a failure.
+  EXPECT_FALSE(Parse("\x7f" "ELF\x01\x02\n").ok);
+}
+
+TEST(ObjParse, GroupsFollowTheirObjectsAndNames) {
   struct Case {
     const char *text;
-    const char *warning;  // part of the one warning
-    size_t groups;        // recorded before the failing line
+    const char *groups;  // name:triangles of each group
   } cases[] = {
-      {"v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\n#x comment\ng b\nf 1 2 3\n", "line 6: unknown keyword \"#x\"", 1},
-      {"v 1e99 0 0\ng a\n", "line 1: a number is out of range", 0},
-      {"g a\nf 1 /2 3\n", "line 2: a face corner has no position", 1},
-      {"g a\nf 1\n", "line 2: a face corner has no position", 1},
-      {"v 0 0 0\nvt 0 0\nvn 0 0 1\ng a\nf 1/1/1 1/1/1 1/1/1\nf 1//1 1//1 1//1\n", "line 6: the face's layout differs", 1},
-      {"g a\nusemtl nothing\n", "line 2: unknown material \"nothing\"", 1},
-      {"mtllib missing.mtl\ng a\n", "material library [/d/missing.mtl] cannot be opened", 0},
-      {"\x7f" "ELF\x01\x02\n", "line 1: unknown keyword \"?ELF??\"", 0},
+      {"v 0 0 0\nf 1 1 1\n", "default:1"},
+      {"v 0 0 0\no\nf 1 1 1\n", "default:1"},
+      {"v 0 0 0\no A B\nf 1 1 1\no C\nf 1 1 1\n", "A:1 C:1"},
+      // A "g" just before or after an "o" names the faces; an "o" ends a group with faces.
+      {"v 0 0 0\no A\ng b\nf 1 1 1\n", "b:1"},
+      {"v 0 0 0\ng b\no A\nf 1 1 1\n", "b:1"},
+      {"v 0 0 0\ng b\nf 1 1 1\no A\nf 1 1 1\n", "b:1 A:1"},
+      {"v 0 0 0\ng b c\nf 1 1 1\ng\nf 1 1 1\n", "b:1 default:1"},
+      // An empty "g" is kept (and skipped when built); an "o" without faces is no group.
+      {"v 0 0 0\no A\ng b\no C\n", "b:0"},
+      {"s off\ns 1 2\ns\n", ""},
   };
   for (const Case &c : cases) {
     Parse p(c.text);
-    EXPECT_FALSE(p.ok) << c.text;
-    ASSERT_EQ(p.log.warnings.size(), 1u) << c.text << p.log.All();
-    EXPECT_NE(p.log.warnings[0].find(c.warning), std::string::npos) << p.log.warnings[0];
-    EXPECT_EQ(p.log.warnings[0].rfind("[/d/a.obj] ", 0), 0u) << p.log.warnings[0];
-    EXPECT_EQ(p.state.groups.size(), c.groups) << c.text;
+    EXPECT_TRUE(p.ok) << c.text << p.log.All();
+    std::string groups;
+    for (const ObjGroup &group : p.state.groups) {
+      size_t triangles = 0;
+      for (int run : group.faceRuns)
+        triangles += p.state.runs[kObjFaces][static_cast<size_t>(run)].last - p.state.runs[kObjFaces][static_cast<size_t>(run)].first + 1;
+      groups += (groups.empty() ? "" : " ") + group.name + ":" + std::to_string(triangles);
+    }
+    EXPECT_EQ(groups, c.groups) << c.text;
   }
+}
+
+TEST(ObjParse, AFailingLineIsSkippedAndNamedAndTheRestIsRead) {
+  // Each text ends with a good face after its bad line.
+  const std::string good = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\ng a\n";
+  struct Case {
+    std::string text;
+    const char *warning;  // part of the one warning; null for none
+    size_t faces;
+  } cases[] = {
+      {good + "f 1 2 3\n#x comment\n####\nf 1 2 3\n", nullptr, 2},
+      {"v 1e99 0 0\n" + good + "f 1 2 3\n", "line 1: a number is out of range: it reads as 0", 1},
+      {good + "f 1 /2 3\nf 1 2 3\n", "line 7: a face corner has no position; the line is skipped", 1},
+      {good + "f 1\nf 1 2 3\n", "line 7: a face corner has no position", 1},
+      {good + "f 0 1 2\nf 1 2 3\n", "line 7: a face corner has no position", 1},
+      {good + "f 1 2 4\nf 1 2 3\n", "line 7: a face corner names no position read so far", 1},
+      {good + "f 1 2 -4\nf 1 2 3\n", "line 7: a face corner names no position read so far", 1},
+      {good + "f 1 2 4294967297\nf 1 2 3\n", "line 7: a face corner names no position read so far", 1},
+      {good + "f 1 2 99999999999999999999\nf 1 2 3\n", "line 7: a face corner names no position", 1},
+      {good + "f 1/2 2/1 3/1\nf 1 2 3\n", "line 7: a face corner names no texture coordinate", 1},
+      {good + "f 1//2 2//1 3//1\nf 1 2 3\n", "line 7: a face corner names no normal", 1},
+      {good + "f 1/1/1 2/1/1 3/1/1\nf 1//1 2//1 3//1\nf 1/1/1 2/1/1 3/1/1\n", "line 8: the face's layout differs", 2},
+      {good + "usemtl nothing\nf 1 2 3\n", "line 7: unknown material \"nothing\": the plain material is used", 1},
+      {"mtllib missing.mtl\n" + good + "f 1 2 3\n", "material library [/d/missing.mtl] cannot be opened", 1},
+      {good + "\x7f" "ELF\x01\x02\nf 1 2 3\n", "line 7: keyword \"?ELF??\" is not read", 1},
+  };
+  for (const Case &c : cases) {
+    Parse p(c.text);
+    EXPECT_TRUE(p.ok) << c.text;
+    if (!c.warning) {
+      EXPECT_TRUE(p.log.warnings.empty()) << p.log.All();
+    } else {
+      ASSERT_EQ(p.log.warnings.size(), 1u) << c.text << p.log.All();
+      EXPECT_NE(p.log.warnings[0].find(c.warning), std::string::npos) << p.log.warnings[0];
+      EXPECT_EQ(p.log.warnings[0].rfind("[/d/a.obj] ", 0), 0u) << p.log.warnings[0];
+    }
+    ASSERT_EQ(p.state.groups.size(), 1u) << c.text;
+    EXPECT_EQ(p.Build(0).indices.size(), 3 * c.faces) << c.text;
+  }
+  // Nothing built after a failing line is a failure.
+  EXPECT_FALSE(Parse("g a\nf 1 2 3\n").ok);
 }
 
 TEST(ObjParse, EmptyAndBlankFilesReadAsNothing) {
@@ -195,8 +284,10 @@ TEST(ObjParse, ALayoutChangeIsAcceptedInANewRun) {
   Parse p("v 0 0 0\nvt 0 0\nvn 0 0 1\ng a\nf 1/1/1 1/1/1 1/1/1\ns 1\nf 1//1 1//1 1//1\n");
   EXPECT_TRUE(p.ok) << p.log.All();
   EXPECT_EQ(p.state.faces.size(), 2u);
-  // Only the last run of faces is the group's.
-  EXPECT_EQ(p.Build(0).format, kObjN3FV3F);
+  // Every run is the group's: the mesh has the attributes of both layouts.
+  const ObjGroupMesh mesh = p.Build(0);
+  EXPECT_EQ(mesh.format, kObjT2FN3FV3F);
+  EXPECT_EQ(mesh.indices.size(), 6u);
 }
 
 TEST(ObjParse, TruncatedLinesReadMissingNumbersAsZero) {
@@ -237,23 +328,35 @@ TEST(ObjParse, LibraryMaterialsAndTheirFields) {
   EXPECT_EQ(p.state.materials[0].maximumAlpha, 230);
 }
 
-TEST(ObjParse, BadLibrariesStopTheReadingAtTheirLine) {
-  const char *obj = "v 0 0 0\ng before\nf 1 1 1\nmtllib a.mtl\ng after\nf 1 1 1\n";
+TEST(ObjParse, BadLibrariesGiveThePlainMaterialOrSkipTheirBadLines) {
+  const char *obj = "v 0 0 0\ng before\nf 1 1 1\nmtllib a.mtl\ng after\nf 1 1 1\nusemtl red\n";
   struct Case {
-    const char *library;
+    std::string library;
     const char *warning;
+    bool plain;  // else the library's "default"
   } cases[] = {
-      {"newmtl other\n", "has no material \"default\""},
-      {"", "has no material \"default\""},
-      {"newmtl default\nbogus 1\n", "[/d/a.mtl] line 2: unknown keyword \"bogus\""},
-      {"newmtl default\nKd 1e99 0 0\n", "[/d/a.mtl] line 2: a number is out of range"},
+      {"newmtl other\n", "[/d/a.obj] line 4: material library [/d/a.mtl] has no material \"default\"", true},
+      {"", "has no material \"default\": the plain material is used", true},
+      {"newmtl default\nNi 1.5\nbogus 1\nNi 2\n", "[/d/a.mtl] line 2: keyword \"Ni\" is not read", false},
+      {"newmtl default\nKd 1e99 0 0\n", "[/d/a.mtl] line 2: a number is out of range; the line is skipped", false},
+      {"newmtl default\n" + std::string(70000, 'x') + "\n", "could not be read whole: the plain material is used", true},
   };
   for (const Case &c : cases) {
     Parse p(obj, {{"/d/a.mtl", c.library}});
-    EXPECT_FALSE(p.ok);
+    EXPECT_TRUE(p.ok);
     EXPECT_NE(p.log.All().find(c.warning), std::string::npos) << p.log.All();
-    ASSERT_EQ(p.state.groups.size(), 1u) << c.library;
-    EXPECT_EQ(p.state.groups[0].name, "before");
+    EXPECT_NE(p.log.All().find("unknown material \"red\""), std::string::npos) << p.log.All();
+    ASSERT_EQ(p.state.groups.size(), 2u) << c.warning;
+    EXPECT_EQ(p.state.MaterialOf(p.state.groups[0]), nullptr);
+    const ObjMaterial *after = p.state.MaterialOf(p.state.groups[1]);
+    ASSERT_NE(after, nullptr);
+    if (c.plain) {
+      EXPECT_EQ(p.state.groups[1].material, kObjPlainMaterial);
+      EXPECT_EQ(after->diffuse, (std::array<float, 3>{1, 1, 1}));
+      EXPECT_TRUE(after->diffuseMap.empty());
+    } else {
+      EXPECT_EQ(after->name, "default");
+    }
   }
 }
 
@@ -300,28 +403,22 @@ TEST(ObjParse, VertexBlocksBeforeAllGroupsServeEveryGroup) {
   EXPECT_EQ(p.Build(1).indices, (std::vector<uint32_t>{1, 3, 2}));
 }
 
-TEST(ObjParse, GroupsWithIndicesOutsideTheirListsAreNotBuilt) {
-  struct Case {
-    const char *text;
-    const char *why;
-  } cases[] = {
-      {"v 0 0 0\ng a\nf 1 2 1\n", "outside its positions"},
-      {"v 0 0 0\ng a\nf 1 1 4294967295\n", "outside its positions"},
-      {"v 0 0 0\ng a\nf 99999999999999999999 1 1\n", "outside its positions"},
-      {"v 0 0 0\ng a\nv 1 1 1\nf 1 2 2\n", "outside its positions"},
-      {"v 0 0 0\nvt 0 0\ng a\nf 1/2 1/1 1/1\n", "texture coordinates or normals"},
-      {"v 0 0 0\ng a\nf 1//3 1//3 1//3\n", "texture coordinates or normals"},
-      {"g a\nf 1 1 1\n", "has no positions"},
-      {"v 0 0 0\nv 1 1 1\nv 2 2 2\nv 3 3 3\ng TWY_STOP\nf 1 2 3\n", "light group"},
-  };
-  for (const Case &c : cases) {
-    Parse p(c.text);
-    ASSERT_EQ(p.state.groups.size(), 1u) << c.text;
-    ObjGroupMesh mesh;
-    std::string why;
-    EXPECT_FALSE(BuildObjGroup(p.state, p.state.groups[0], mesh, why)) << c.text;
-    EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
-  }
+TEST(ObjParse, FacesOutsideTheirGroupsBlockTakeTheVerticesTheyName) {
+  // The block started inside the group holds vertex 2 only; the face also
+  // names vertex 1, before it. The mesh then holds the named vertices in
+  // file order, not the block.
+  Parse p("v 0 0 0\nv 9 9 9\ng a\nv 1 1 1\nv 2 2 2\nf 1 3 -1\n");
+  ASSERT_TRUE(p.ok) << p.log.All();
+  const ObjGroupMesh mesh = p.Build(0);
+  EXPECT_EQ(mesh.vertexCount, 3u);
+  EXPECT_EQ(mesh.vertices, (std::vector<float>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
+  EXPECT_EQ(mesh.indices, (std::vector<uint32_t>{0, 1, 2}));
+  // A light group is still a light only with whole quads.
+  Parse light("v 0 0 0\nv 1 1 1\nv 2 2 2\nv 3 3 3\ng TWY_STOP\nf 1 2 3\n");
+  ObjGroupMesh none;
+  std::string why;
+  EXPECT_FALSE(BuildObjGroup(light.state, light.state.groups[0], none, why));
+  EXPECT_NE(why.find("light group"), std::string::npos) << why;
 }
 
 TEST(ObjLights, GroupNamesGiveLightCodesNumbersAndLetters) {

@@ -73,17 +73,6 @@ Layout LayoutOf(uint8_t faceLayout) {
   return {kObjV3F, 3, false, false};
 }
 
-// Whether a texture-coordinate or normal index can be looked up: absent, or
-// from the group's run to the end of the list.
-bool AttributeIndexFits(uint32_t index, const ObjParseState &state, const ObjGroup &group, int kind) {
-  if (index == 0)
-    return true;
-  if (group.runs[kind] < 0)
-    return false;
-  const ObjRun &run = state.runs[kind][static_cast<size_t>(group.runs[kind])];
-  return index > run.first && index <= state.elements[kind].size();
-}
-
 } // namespace
 
 ObjLightMatch MatchObjLight(std::string_view name) {
@@ -103,39 +92,61 @@ ObjLightMatch MatchObjLight(std::string_view name) {
 
 bool BuildObjGroup(const ObjParseState &state, const ObjGroup &group, ObjGroupMesh &out, std::string &why) {
   out = ObjGroupMesh{};
-  if (group.runs[kObjFaces] < 0) {
+  // The group's faces, every run in file order. The parser has checked
+  // every corner's indices against its lists.
+  std::vector<uint32_t> faces;
+  uint8_t layoutBits = 0;
+  for (int run : group.faceRuns) {
+    const ObjRun &r = state.runs[kObjFaces][static_cast<size_t>(run)];
+    for (uint32_t f = r.first; f <= r.last; ++f) {
+      faces.push_back(f);
+      layoutBits |= state.faces[f].layout;
+    }
+  }
+  if (faces.empty()) {
     why = "has no faces";
     return false;
   }
-  if (group.runs[kObjPositions] < 0) {
-    why = "has no positions";
-    return false;
-  }
-  const ObjRun &positionRun = state.runs[kObjPositions][static_cast<size_t>(group.runs[kObjPositions])];
-  const ObjRun &faceRun = state.runs[kObjFaces][static_cast<size_t>(group.runs[kObjFaces])];
-  const uint32_t firstNumber = positionRun.first + 1;
-  const uint32_t positionCount = positionRun.last - positionRun.first + 1;
-  const uint32_t faceCount = faceRun.last - faceRun.first + 1;
   const auto &positions = state.elements[kObjPositions];
-  auto facesFit = [&](uint32_t count) {
-    for (uint32_t f = 0; f < count; ++f)
-      for (uint32_t p : state.faces[faceRun.first + f].position)
-        if (p < firstNumber || p - firstNumber >= positionCount)
-          return false;
-    return true;
+
+  // The vertices: the group's own block of positions when every corner lies
+  // in it (as files lay out their groups), else the positions its corners
+  // name, in file order.
+  uint32_t firstNumber = 1;
+  uint32_t positionCount = 0;
+  std::vector<uint32_t> used;  // 1-based numbers of the vertices, when not one block
+  if (group.runs[kObjPositions] >= 0) {
+    const ObjRun &run = state.runs[kObjPositions][static_cast<size_t>(group.runs[kObjPositions])];
+    firstNumber = run.first + 1;
+    positionCount = run.last - run.first + 1;
+  }
+  const bool inBlock = positionCount > 0 && std::all_of(faces.begin(), faces.end(), [&](uint32_t f) {
+    return std::all_of(state.faces[f].position.begin(), state.faces[f].position.end(),
+                       [&](uint32_t p) { return p >= firstNumber && p - firstNumber < positionCount; });
+  });
+  if (!inBlock) {
+    used.reserve(faces.size() * 3);
+    for (uint32_t f : faces)
+      used.insert(used.end(), state.faces[f].position.begin(), state.faces[f].position.end());
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    positionCount = static_cast<uint32_t>(used.size());
+  }
+  auto vertexOf = [&](uint32_t number) -> uint32_t {
+    if (inBlock)
+      return number - firstNumber;
+    return static_cast<uint32_t>(std::lower_bound(used.begin(), used.end(), number) - used.begin());
   };
-  const char *outside = "has a face corner outside its positions";
+  auto positionOf = [&](uint32_t vertex) -> const std::array<float, 3> & {
+    return positions[inBlock ? firstNumber - 1 + vertex : used[vertex] - 1];
+  };
 
   out.light = MatchObjLight(group.name);
   if (out.light.code != 0) {
     // Each light is a quad: four positions and two faces.
-    const uint32_t lights = std::min(positionCount / 4, faceCount / 2);
+    const auto lights = static_cast<uint32_t>(std::min<size_t>(positionCount / 4, faces.size() / 2));
     if (lights == 0) {
       why = "is a light group without four positions and two faces";
-      return false;
-    }
-    if (!facesFit(lights * 2)) {
-      why = outside;
       return false;
     }
     out.format = kObjV3F;
@@ -148,7 +159,7 @@ bool BuildObjGroup(const ObjParseState &state, const ObjGroup &group, ObjGroupMe
     for (uint32_t l = 0; l < lights; ++l) {
       std::array<double, 3> sum{};
       for (uint32_t f = 0; f < 2; ++f)
-        for (uint32_t p : state.faces[faceRun.first + 2 * l + f].position)
+        for (uint32_t p : state.faces[faces[2 * l + f]].position)
           for (int axis = 0; axis < 3; ++axis)
             sum[axis] += positions[p - 1][axis];
       for (int axis = 0; axis < 3; ++axis) {
@@ -163,21 +174,9 @@ bool BuildObjGroup(const ObjParseState &state, const ObjGroup &group, ObjGroupMe
     return true;
   }
 
-  if (!facesFit(faceCount)) {
-    why = outside;
-    return false;
-  }
-  const Layout layout = LayoutOf(state.faces[faceRun.first].layout);
-  for (uint32_t f = faceRun.first; f <= faceRun.last; ++f) {
-    const ObjFace &face = state.faces[f];
-    for (int c = 0; c < 3; ++c)
-      if ((layout.texCoords && !AttributeIndexFits(face.texCoord[c], state, group, kObjTexCoords)) ||
-          (layout.normals && !AttributeIndexFits(face.normal[c], state, group, kObjNormals))) {
-        why = "has a face corner outside its texture coordinates or normals";
-        return false;
-      }
-  }
-
+  // Runs of another layout (the parser allows a change between runs) add
+  // their attributes; a corner without one leaves it 0.
+  const Layout layout = LayoutOf(layoutBits);
   out.format = layout.format;
   out.floatsPerVertex = layout.floats;
   out.vertexCount = positionCount;
@@ -187,16 +186,16 @@ bool BuildObjGroup(const ObjParseState &state, const ObjGroup &group, ObjGroupMe
   const size_t positionOffset = stride - 3;
   const size_t normalOffset = layout.texCoords ? 2 : 0;
   for (uint32_t v = 0; v < positionCount; ++v)
-    std::copy_n(positions[positionRun.first + v].begin(), 3, out.vertices.begin() + v * stride + positionOffset);
+    std::copy_n(positionOf(v).begin(), 3, out.vertices.begin() + v * stride + positionOffset);
 
   // Each vertex takes the texture coordinate and normal of the first corner
   // that names it: one pass over the faces.
   if (layout.texCoords || layout.normals) {
     std::vector<bool> done(positionCount, false);
-    for (uint32_t f = faceRun.first; f <= faceRun.last; ++f) {
+    for (uint32_t f : faces) {
       const ObjFace &face = state.faces[f];
       for (int c = 0; c < 3; ++c) {
-        const uint32_t v = face.position[c] - firstNumber;
+        const uint32_t v = vertexOf(face.position[c]);
         if (done[v])
           continue;
         done[v] = true;
@@ -209,11 +208,11 @@ bool BuildObjGroup(const ObjParseState &state, const ObjGroup &group, ObjGroupMe
     }
   }
 
-  out.indices.resize(size_t{faceCount} * 3);
+  out.indices.resize(faces.size() * 3);
   size_t at = 0;
-  for (uint32_t f = faceRun.first; f <= faceRun.last; ++f)
+  for (uint32_t f : faces)
     for (uint32_t p : state.faces[f].position)
-      out.indices[at++] = p - firstNumber;
+      out.indices[at++] = vertexOf(p);
   return true;
 }
 

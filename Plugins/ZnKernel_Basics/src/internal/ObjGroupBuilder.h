@@ -38,9 +38,9 @@ struct ObjGroupMesh {
   std::array<double, 3> lightCentre{};  // the mean of a light group's vertices
 };
 
-// Builds a group's arrays. A group that cannot be built (no faces, no
-// positions, a corner index outside its lists, a light group without a whole
-// light) gives false with the reason in why.
+// Builds a group's arrays from every run of its faces. A group that cannot be
+// built (no faces, a light group without a whole light) gives false with the
+// reason in why.
 bool BuildObjGroup(const ObjParseState &state, const ObjGroup &group, ObjGroupMesh &out, std::string &why);
 
 } // namespace znx

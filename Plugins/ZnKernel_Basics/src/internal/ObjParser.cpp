@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <set>
 
 namespace znx {
 
@@ -69,21 +70,47 @@ template <size_t N> bool ReadFloats(ObjTokens &tokens, std::array<float, N> &val
 }
 
 // A corner "p/t/n": split at every character that is not a digit into up to
-// three numbers, empty or missing ones 0. Numbers saturate, so a huge index
-// stays huge (and is refused when the group is built) instead of wrapping.
-std::array<uint32_t, 3> ParseCorner(std::string_view token) {
-  std::array<uint32_t, 3> numbers{};
+// three numbers, empty or missing ones 0; a '-' that begins a number makes it
+// count back from the end of its list. Numbers saturate, so a huge index
+// stays huge (and is refused) instead of wrapping.
+std::array<int64_t, 3> ParseCorner(std::string_view token) {
+  constexpr int64_t kLimit = int64_t{1} << 40;
+  std::array<int64_t, 3> numbers{};
   size_t k = 0;
+  bool negative = false;
+  bool started = false;
+  auto finish = [&] {
+    if (negative)
+      numbers[k] = -numbers[k];
+  };
   for (char c : token) {
     if (!IsObjDigit(c)) {
+      if (c == '-' && !started && !negative) {
+        negative = true;
+        continue;
+      }
+      finish();
       if (++k == numbers.size())
-        break;
+        return numbers;
+      negative = started = false;
       continue;
     }
-    const uint64_t next = uint64_t{numbers[k]} * 10 + static_cast<uint64_t>(c - '0');
-    numbers[k] = static_cast<uint32_t>(std::min<uint64_t>(next, std::numeric_limits<uint32_t>::max()));
+    started = true;
+    numbers[k] = std::min(numbers[k] * 10 + (c - '0'), kLimit);
   }
+  finish();
   return numbers;
+}
+
+// A corner index as a 1-based element number: negative ones count back from
+// the last element read so far. 0 when it names no element of the list.
+uint32_t ResolveIndex(int64_t index, size_t listSize) {
+  const auto size = static_cast<int64_t>(listSize);
+  if (index > 0 && index <= size)
+    return static_cast<uint32_t>(index);
+  if (index < 0 && -index <= size)
+    return static_cast<uint32_t>(size + index + 1);
+  return 0;
 }
 
 } // namespace
@@ -93,6 +120,19 @@ int ObjParseState::FindMaterial(std::string_view name) const {
     if (materials[i].name == name)
       return static_cast<int>(i);
   return -1;
+}
+
+const ObjMaterial *ObjParseState::MaterialOf(const ObjGroup &group) const {
+  static const ObjMaterial plain = [] {
+    ObjMaterial material;
+    material.diffuse = {1.0f, 1.0f, 1.0f};
+    return material;
+  }();
+  if (group.material == kObjPlainMaterial)
+    return &plain;
+  if (group.material < 0 || static_cast<size_t>(group.material) >= materials.size())
+    return nullptr;
+  return &materials[static_cast<size_t>(group.material)];
 }
 
 ObjParser::ObjParser(ObjParseState &state, ObjLog &log, ObjLibraryOpener openLibrary)
@@ -117,8 +157,13 @@ void ObjParser::AddToRun(int kind, uint32_t element) {
   if (!m_Open[kind]) {
     runs.push_back({element, element});
     m_Open[kind] = true;
-    if (kind == kObjFaces && m_InGroup)
-      TakeRuns();
+    if (kind == kObjFaces) {
+      if (!m_InGroup)
+        BeginGroup(m_ObjectName, false);
+      if (m_Group.faceRuns.empty())
+        TakeRuns();
+      m_Group.faceRuns.push_back(static_cast<int>(runs.size() - 1));
+    }
   }
   runs.back().last = element;
 }
@@ -127,9 +172,9 @@ void ObjParser::TakeRuns() {
   // A group's faces use what stood when they began: the vertex runs most
   // recently started (inside the group, else before its "g" line) and its
   // first "usemtl", else the material at its "g" line. What follows its
-  // faces (the next group's vertices and material, as the export writes
-  // them) is not the group's.
-  for (int kind = 0; kind < kObjKindCount; ++kind)
+  // first faces (the next group's vertices and material, as the export
+  // writes them) is not the group's.
+  for (int kind = 0; kind < kObjFaces; ++kind)
     if (!m_State.runs[kind].empty())
       m_Group.runs[kind] = static_cast<int>(m_State.runs[kind].size() - 1);
   m_Group.material = m_GroupUsedMaterial ? m_GroupMaterial : m_MaterialAtGroup;
@@ -137,11 +182,12 @@ void ObjParser::TakeRuns() {
 
 void ObjParser::EndRuns() { m_Open.fill(false); }
 
-void ObjParser::BeginGroup(std::string_view name) {
+void ObjParser::BeginGroup(std::string_view name, bool fromGroupLine) {
   EndGroup();
   m_InGroup = true;
   m_Group = ObjGroup{};
-  m_Group.name = std::string(name);
+  m_Group.name = name.empty() ? std::string("default") : std::string(name);
+  m_Group.fromGroupLine = fromGroupLine;
   m_Group.material = m_CurrentMaterial;
   m_MaterialAtGroup = m_CurrentMaterial;
   m_GroupUsedMaterial = false;
@@ -151,38 +197,108 @@ void ObjParser::EndGroup() {
   if (!m_InGroup)
     return;
   m_InGroup = false;
-  m_State.groups.push_back(std::move(m_Group));
+  // A "g" without faces is recorded (and skipped as empty when built); faces
+  // outside any "g" make a group only when there are some.
+  if (m_Group.fromGroupLine || !m_Group.faceRuns.empty())
+    m_State.groups.push_back(std::move(m_Group));
+}
+
+bool ObjParser::ReadFace(ObjTokens &tokens, std::string &why) {
+  static constexpr const char *kWhat[3] = {"position", "texture coordinate", "normal"};
+  const std::array<size_t, 3> sizes{m_State.elements[kObjPositions].size(), m_State.elements[kObjTexCoords].size(),
+                                    m_State.elements[kObjNormals].size()};
+  const size_t start = m_State.faces.size();
+  auto refuse = [&](std::string text) {
+    m_State.faces.resize(start);
+    why = std::move(text);
+    return false;
+  };
+  // Corners 1, 2, 3, then each further corner with the one before it and
+  // the first: the fan of the polygon.
+  std::array<std::array<uint32_t, 3>, 3> fan{};
+  uint8_t layout = 0;
+  for (size_t corner = 0;; ++corner) {
+    const std::string_view token = tokens.Next();
+    if (token.empty() && corner >= 3)
+      break;
+    const std::array<int64_t, 3> numbers = ParseCorner(token);
+    if (numbers[0] == 0)
+      return refuse("a face corner has no position");
+    std::array<uint32_t, 3> resolved{};
+    for (size_t i = 0; i < 3; ++i) {
+      if (numbers[i] == 0)
+        continue;
+      resolved[i] = ResolveIndex(numbers[i], sizes[i]);
+      if (resolved[i] == 0)
+        return refuse(std::string("a face corner names no ") + kWhat[i] + " read so far");
+    }
+    if (corner == 0) {
+      layout = static_cast<uint8_t>(1 | (resolved[1] ? 2 : 0) | (resolved[2] ? 4 : 0));
+      if (m_Open[kObjFaces] && m_State.faces.back().layout != layout)
+        return refuse("the face's layout differs from the face before it");
+    }
+    if (corner < 3) {
+      fan[corner] = resolved;
+    } else {
+      fan[1] = fan[2];
+      fan[2] = resolved;
+    }
+    if (corner < 2)
+      continue;
+    ObjFace &face = m_State.faces.emplace_back();
+    for (size_t c = 0; c < 3; ++c) {
+      face.position[c] = fan[c][0];
+      face.texCoord[c] = fan[c][1];
+      face.normal[c] = fan[c][2];
+    }
+    face.layout = layout;
+  }
+  for (size_t f = start; f < m_State.faces.size(); ++f)
+    AddToRun(kObjFaces, static_cast<uint32_t>(f));
+  return true;
 }
 
 bool ObjParser::ParseObj(ObjByteSource &source, const std::string &fileName, const std::string &directory) {
   ObjLineReader reader(source);
   std::string_view line;
-  bool ok = true;
+  bool trouble = false;
+  std::set<std::string, std::less<>> said;
+  auto warn = [&](const std::string &why) {
+    m_Log.Warning(LinePrefix(fileName, reader.GetLineNumber()) + why);
+    trouble = true;
+  };
+  auto fail = [&](const std::string &why) { warn(why + "; the line is skipped"); };
+  // The loader's plain material stands in for one that cannot be had.
+  auto usePlain = [&] {
+    m_CurrentMaterial = kObjPlainMaterial;
+    if (m_InGroup && !m_GroupUsedMaterial) {
+      m_GroupMaterial = kObjPlainMaterial;
+      m_GroupUsedMaterial = true;
+    }
+  };
   for (;;) {
     const ObjLineReader::Status status = reader.Next(line);
     if (status == ObjLineReader::Status::End)
       break;
-    auto fail = [&](const std::string &why) {
-      m_Log.Warning(LinePrefix(fileName, reader.GetLineNumber()) + why + "; reading stops");
-      ok = false;
-    };
     if (status == ObjLineReader::Status::TooLong) {
-      fail("line longer than " + std::to_string(ObjLineReader::m_MaxLine) + " bytes");
+      warn("line longer than " + std::to_string(ObjLineReader::m_MaxLine) + " bytes; reading stops");
       break;
     }
     ObjTokens tokens(line);
     const std::string_view keyword = tokens.Next();
     if (keyword.empty())
       continue;
-    switch (Lookup(kObjKeywords, keyword)) {
+    // A comment is any first token that starts with '#'.
+    const ObjKeyword code = keyword.front() == '#' ? kComment : Lookup(kObjKeywords, keyword);
+    switch (code) {
     case kV:
     case kVt:
     case kVn: {
       const int kind = keyword == "v" ? kObjPositions : keyword == "vn" ? kObjNormals : kObjTexCoords;
       std::array<float, 3> values{};
       if (!ReadFloats(tokens, values)) {
-        fail("a number is out of range");
-        break;
+        // Still an element, so that the indices of those after it hold.
+        warn("a number is out of range: it reads as 0");
       }
       auto &list = m_State.elements[kind];
       list.push_back(values);
@@ -190,36 +306,25 @@ bool ObjParser::ParseObj(ObjByteSource &source, const std::string &fileName, con
       break;
     }
     case kF: {
-      ObjFace face;
-      bool hasPositions = true;
-      for (int corner = 0; corner < 3; ++corner) {
-        const std::array<uint32_t, 3> numbers = ParseCorner(tokens.Next());
-        face.position[corner] = numbers[0];
-        face.texCoord[corner] = numbers[1];
-        face.normal[corner] = numbers[2];
-        hasPositions = hasPositions && numbers[0] != 0;
-      }
-      if (!hasPositions) {
-        fail("a face corner has no position");
-        break;
-      }
-      face.layout = static_cast<uint8_t>(1 | (face.texCoord[0] ? 2 : 0) | (face.normal[0] ? 4 : 0));
-      if (m_Open[kObjFaces] && m_State.faces.back().layout != face.layout) {
-        fail("the face's layout differs from the face before it");
-        break;
-      }
-      m_State.faces.push_back(face);
-      AddToRun(kObjFaces, static_cast<uint32_t>(m_State.faces.size() - 1));
+      std::string why;
+      if (!ReadFace(tokens, why))
+        fail(why);
       break;
     }
-    case kO:
+    case kO: {
       EndRuns();
-      break;
-    case kG: {
-      EndRuns();
-      BeginGroup(tokens.Next());
+      // An "o" ends a group that has faces; a "g" just before it names the
+      // faces after it.
+      if (m_InGroup && (!m_Group.fromGroupLine || !m_Group.faceRuns.empty()))
+        EndGroup();
+      const std::string_view name = tokens.Next();
+      m_ObjectName = name.empty() ? "default" : std::string(name);
       break;
     }
+    case kG:
+      EndRuns();
+      BeginGroup(tokens.Next(), true);
+      break;
     case kComment:
     case kS:
       EndRuns();
@@ -229,7 +334,9 @@ bool ObjParser::ParseObj(ObjByteSource &source, const std::string &fileName, con
       const std::string_view name = tokens.Next();
       const int material = m_State.FindMaterial(name);
       if (material < 0) {
-        fail("unknown material " + Quoted(name));
+        if (said.insert("usemtl " + std::string(name)).second)
+          warn("unknown material " + Quoted(name) + ": the plain material is used");
+        usePlain();
         break;
       }
       m_CurrentMaterial = material;
@@ -244,32 +351,38 @@ bool ObjParser::ParseObj(ObjByteSource &source, const std::string &fileName, con
       const std::string path = directory + ToSlashes(tokens.Next());
       std::unique_ptr<ObjByteSource> library = m_OpenLibrary ? m_OpenLibrary(path) : nullptr;
       if (!library) {
-        fail("material library [" + path + "] cannot be opened");
+        warn("material library [" + path + "] cannot be opened: the plain material is used");
+        usePlain();
         break;
       }
       if (!ParseMtl(*library, path)) {
-        fail("material library [" + path + "] could not be read");
+        warn("material library [" + path + "] could not be read whole: the plain material is used");
+        usePlain();
         break;
       }
       const int material = m_State.FindMaterial("default");
       if (material < 0) {
-        fail("material library [" + path + "] has no material \"default\"");
+        warn("material library [" + path + "] has no material \"default\": the plain material is used");
+        usePlain();
         break;
       }
       m_CurrentMaterial = material;
       break;
     }
     default:
-      fail("unknown keyword " + Quoted(keyword));
+      // Keywords of the format that build nothing here ("l", "p", curves and
+      // surfaces, ...) and any other.
+      EndRuns();
+      if (said.insert(std::string(keyword)).second)
+        warn("keyword " + Quoted(keyword) + " is not read: its lines are skipped");
       break;
     }
-    if (!ok)
-      break;
   }
-  // A failed line ends the reading as the end of the file would.
   EndRuns();
   EndGroup();
-  return ok;
+  const bool built = std::any_of(m_State.groups.begin(), m_State.groups.end(),
+                                 [](const ObjGroup &group) { return !group.faceRuns.empty(); });
+  return built || !trouble;
 }
 
 bool ObjParser::ParseMtl(ObjByteSource &source, const std::string &fileName) {
@@ -278,6 +391,7 @@ bool ObjParser::ParseMtl(ObjByteSource &source, const std::string &fileName) {
   // Records of this library: "newmtl" lines of an earlier library do not
   // take the properties of this one.
   int current = -1;
+  std::set<std::string, std::less<>> said;
   for (;;) {
     const ObjLineReader::Status status = reader.Next(line);
     if (status == ObjLineReader::Status::End)
@@ -291,10 +405,12 @@ bool ObjParser::ParseMtl(ObjByteSource &source, const std::string &fileName) {
     const std::string_view keyword = tokens.Next();
     if (keyword.empty())
       continue;
-    const ObjKeyword code = Lookup(kMtlKeywords, keyword);
+    const ObjKeyword code = keyword.front() == '#' ? kComment : Lookup(kMtlKeywords, keyword);
     if (code == kNone) {
-      m_Log.Warning(prefix() + "unknown keyword " + Quoted(keyword) + "; reading stops");
-      return false;
+      // Properties that the import does not use ("Ni", "Tr", "map_Bump", ...).
+      if (said.insert(std::string(keyword)).second)
+        m_Log.Warning(prefix() + "keyword " + Quoted(keyword) + " is not read: its lines are skipped");
+      continue;
     }
     if (code == kComment)
       continue;
@@ -375,10 +491,8 @@ bool ObjParser::ParseMtl(ObjByteSource &source, const std::string &fileName) {
     default:
       break;
     }
-    if (!ok) {
-      m_Log.Warning(prefix() + "a number is out of range; reading stops");
-      return false;
-    }
+    if (!ok)
+      m_Log.Warning(prefix() + "a number is out of range; the line is skipped");
   }
 }
 

@@ -57,10 +57,23 @@ struct ObjRun {
   uint32_t last = 0;
 };
 
+// The group's material when its "usemtl" or "mtllib" could not be served.
+constexpr int kObjPlainMaterial = -2;
+
 struct ObjGroup {
   std::string name;
-  int material = -1;                 // index in the material list, -1 for none
-  std::array<int, kObjKindCount> runs{-1, -1, -1, -1};  // index in each run list
+  // Index in the material list; -1 for none, kObjPlainMaterial for the
+  // loader's plain material.
+  int material = -1;
+  // The vertex runs as they stood when its first faces began (index in each
+  // run list); the face entry is unused.
+  std::array<int, kObjKindCount> runs{-1, -1, -1, -1};
+  // Every run of faces written under it, in file order (index in the face
+  // run list).
+  std::vector<int> faceRuns;
+  // Named by a "g" line: shares the live geometry of its name. Faces outside
+  // any "g" (named after their "o", or "default") always get their own.
+  bool fromGroupLine = true;
 };
 
 // Everything one load records from its OBJ file and its libraries.
@@ -72,14 +85,19 @@ struct ObjParseState {
   std::vector<ObjGroup> groups;
 
   int FindMaterial(std::string_view name) const;
+  // The material a group uses: null for none, the loader's plain one (white
+  // diffuse, no map) for kObjPlainMaterial.
+  const ObjMaterial *MaterialOf(const ObjGroup &group) const;
 };
 
 // Opens a material library by its full path; null when it cannot be read.
 using ObjLibraryOpener = std::function<std::unique_ptr<ObjByteSource>(const std::string &path)>;
 
-// Reads OBJ lines into the parse state. Reading stops after the first
-// failing line, which is logged as a warning with the file and line number;
-// what was recorded before it stays. Returns whether no line failed.
+// Reads OBJ lines into the parse state. A failing line (a malformed line of a
+// keyword that is read) is logged as a warning with the file and line number
+// and skipped; keywords that are not read are skipped with one warning each
+// per file. Only a line longer than the line bound ends the reading. Returns
+// false when something went wrong and no group has faces.
 class ObjParser {
 public:
   ObjParser(ObjParseState &state, ObjLog &log, ObjLibraryOpener openLibrary);
@@ -97,9 +115,10 @@ public:
 private:
   void AddToRun(int kind, uint32_t element);
   void EndRuns();
-  void BeginGroup(std::string_view name);
+  void BeginGroup(std::string_view name, bool fromGroupLine);
   void EndGroup();
   void TakeRuns();
+  bool ReadFace(ObjTokens &tokens, std::string &why);
 
   ObjParseState &m_State;
   ObjLog &m_Log;
@@ -107,7 +126,9 @@ private:
   std::array<bool, kObjKindCount> m_Open{};
   int m_CurrentMaterial = -1;
   // The open group, the material at its "g" line and its first "usemtl".
+  // Faces outside any "g" open a group named after the last "o".
   bool m_InGroup = false;
+  std::string m_ObjectName = "default";
   ObjGroup m_Group;
   int m_MaterialAtGroup = -1;
   int m_GroupMaterial = -1;
