@@ -8,6 +8,7 @@
 #include "CUIComponentLoader.h"
 #include "CUIContext.h"
 #include "CUIDragObject.h"
+#include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
 #include "CUIPixmapCache.h"
 #include "CUIPixmapCacheKey.h"

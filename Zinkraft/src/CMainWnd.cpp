@@ -16,6 +16,7 @@
 #include "CEBRepository.h"
 #include "CEBSaveFileStream.h"
 #include "CEBStringStream.h"
+#include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
 #include "CUISelectionGroupMgr.h"
 #include "ZnContext.h"
@@ -151,13 +152,6 @@ CEBString imagePath(ZnImage *image) {
 
 } // namespace
 
-template <class T> T *CMainWnd::FindChild(const char *name) const {
-  T *child = m_pMainWidget ? m_pMainWidget->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-  if (!child)
-    CEBLog::Warning(CEBString("Could not find widget [") + name + "]");
-  return child;
-}
-
 CMainWnd::CMainWnd() = default;
 
 CMainWnd::~CMainWnd() {
@@ -179,7 +173,7 @@ bool CMainWnd::Init() {
   }
 
   DecorateShelfTabs();
-  if (auto *toolBar = FindChild<QToolBar>("toolBar"))
+  if (auto *toolBar = CUIFormAccess::FindChild<QToolBar>(m_pMainWidget, "toolBar"))
     toolBar->addAction(QWhatsThis::createAction(toolBar));
   // The copy tools add themselves to the window.
   CEBRepository::CreateInstance(kCopyKeyframeTool, nullptr, 0);
@@ -193,7 +187,7 @@ bool CMainWnd::Init() {
 
 void CMainWnd::DecorateShelfTabs() {
   for (const char *name : {"Resources", "Transformations", "Animation"}) {
-    auto *tabs = FindChild<QTabWidget>(name);
+    auto *tabs = CUIFormAccess::FindChild<QTabWidget>(m_pMainWidget, name);
     if (!tabs)
       continue;
     for (int i = 0; i < tabs->count(); ++i) {
@@ -206,7 +200,7 @@ void CMainWnd::DecorateShelfTabs() {
 }
 
 void CMainWnd::AddRecentFiles() {
-  auto *menu = FindChild<QMenu>("fileMenu");
+  auto *menu = CUIFormAccess::FindChild<QMenu>(m_pMainWidget, "fileMenu");
   if (!menu)
     return;
   for (int n = 1; n <= m_RecentFileCount; ++n) {
@@ -228,8 +222,8 @@ void CMainWnd::AddRecentFiles() {
 }
 
 void CMainWnd::RestoreLayout() {
-  auto *hSplitter = FindChild<QSplitter>("MainHSplitter");
-  auto *vSplitter = FindChild<QSplitter>("MainVSplitter");
+  auto *hSplitter = CUIFormAccess::FindChild<QSplitter>(m_pMainWidget, "MainHSplitter");
+  auto *vSplitter = CUIFormAccess::FindChild<QSplitter>(m_pMainWidget, "MainVSplitter");
   // A value of another type or count is not this program's: it counts as
   // missing.
   const bool stored = CEBRegistry::GetType(kSettingsKey) == CEBData::TypeU32 &&
@@ -260,7 +254,7 @@ void CMainWnd::RestoreLayout() {
     if (vSplitter)
       vSplitter->setSizes({v[7], v[8]});
     if (v[9] != 0) {
-      if (auto *dock = FindChild<QDockWidget>("ZnxDockSceneView1")) {
+      if (auto *dock = CUIFormAccess::FindChild<QDockWidget>(m_pMainWidget, "ZnxDockSceneView1")) {
         dock->setFloating(true);
         dock->move(v[10], v[11]);
         dock->resize(v[12], v[13]);
@@ -294,17 +288,17 @@ void CMainWnd::SaveLayout() {
   put(1, m_pMainWidget->y());
   put(2, m_pMainWidget->width());
   put(3, m_pMainWidget->height());
-  if (auto *hSplitter = FindChild<QSplitter>("MainHSplitter")) {
+  if (auto *hSplitter = CUIFormAccess::FindChild<QSplitter>(m_pMainWidget, "MainHSplitter")) {
     const QList<int> sizes = hSplitter->sizes();
     for (int i = 0; i < 3 && i < sizes.size(); ++i)
       put(4 + static_cast<std::size_t>(i), sizes[i]);
   }
-  if (auto *vSplitter = FindChild<QSplitter>("MainVSplitter")) {
+  if (auto *vSplitter = CUIFormAccess::FindChild<QSplitter>(m_pMainWidget, "MainVSplitter")) {
     const QList<int> sizes = vSplitter->sizes();
     for (int i = 0; i < 2 && i < sizes.size(); ++i)
       put(7 + static_cast<std::size_t>(i), sizes[i]);
   }
-  if (auto *dock = FindChild<QDockWidget>("ZnxDockSceneView1")) {
+  if (auto *dock = CUIFormAccess::FindChild<QDockWidget>(m_pMainWidget, "ZnxDockSceneView1")) {
     put(9, dock->isFloating() ? 1 : 0);
     put(10, dock->x());
     put(11, dock->y());

@@ -119,9 +119,6 @@ private:
   void AddRecentFiles();
   void RestoreLayout();
   void CreateDialog(const CEBString &text);
-  // A named child of the main widget; logs "Could not find widget [name]"
-  // when the form lacks it.
-  template <class T> T *FindChild(const char *name) const;
 
   QPointer<QMainWindow> m_pMainWidget;
   bool m_ListenersConnected = false;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TrellisExport.h"
+
+#include <QObject>
+#include <QString>
+
+// Finds the widgets of a built form by object name, the way every form's
+// code reaches its controls.
+class TRELLIS_API CUIFormAccess {
+public:
+  // The first object of that name below form, searched
+  // recursively, whatever its class; null with "Could not find widget
+  // [name]" in the log when there is none.
+  static QObject *FindChild(const QObject *form, const QString &name);
+
+  // The same, seen as T; an object of that name of another class counts as
+  // missing ("Could not find widget [name] of class [T]").
+  template <class T> static T *FindChild(const QObject *form, const QString &name) {
+    QObject *object = FindChild(form, name);
+    if (!object)
+      return nullptr;
+    T *child = qobject_cast<T *>(object);
+    if (!child)
+      LogWrongClass(name, T::staticMetaObject.className());
+    return child;
+  }
+
+private:
+  static void LogWrongClass(const QString &name, const char *className);
+};
