@@ -1,11 +1,21 @@
 #include "ZnxQtFactory.h"
 
 #include "CUIFormLoader.h"
+#include "ZnxColorDialog.h"
+#include "ZnxColorPalette.h"
+#include "ZnxColorPicker.h"
+#include "ZnxColorShelf.h"
+#include "ZnxColorView.h"
 #include "ZnxDialog.h"
 #include "ZnxFileChooser.h"
+#include "ZnxGradientEdit.h"
 #include "ZnxHDockArea.h"
+#include "ZnxHSBWheel.h"
+#include "ZnxHZoomBar.h"
 #include "ZnxMainWindow.h"
+#include "ZnxSpinBoxEx.h"
 #include "ZnxVDockArea.h"
+#include "ZnxVZoomBar.h"
 #include "internal/ZnxQtFactoryIcon.h"
 
 #include <QPixmap>
@@ -26,6 +36,13 @@ QWidget *makeMainWindow(QWidget *parent, const QString &name) {
   return new ZnxMainWindow(parent, name, Qt::Window);
 }
 
+// The extra constructor arguments are those of the widgets' defaults.
+QWidget *makeColorShelf(QWidget *parent, const QString &name) { return new ZnxColorShelf(parent, name, 0); }
+
+QWidget *makeColorDialog(QWidget *parent, const QString &name) {
+  return new ZnxColorDialog(parent, name, false, Qt::WindowFlags());
+}
+
 struct WidgetRow {
   const char *key;
   bool container;
@@ -37,17 +54,17 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxModelSheet", false, nullptr},
     WidgetRow{"ZnxGroupShelfBox", false, nullptr},
     WidgetRow{"ZnxGeometryShelf", false, nullptr},
-    WidgetRow{"ZnxColorShelf", false, nullptr},
-    WidgetRow{"ZnxColorPalette", false, nullptr},
+    WidgetRow{"ZnxColorShelf", false, makeColorShelf},
+    WidgetRow{"ZnxColorPalette", false, makeWidget<ZnxColorPalette>},
     WidgetRow{"ZnxMainWindow", true, makeMainWindow},
     WidgetRow{"ZnxSoundShelf", false, nullptr},
     WidgetRow{"ZnxResourceShelf", false, nullptr},
-    WidgetRow{"ZnxHZoomBar", false, nullptr},
-    WidgetRow{"ZnxVZoomBar", false, nullptr},
+    WidgetRow{"ZnxHZoomBar", false, makeWidget<ZnxHZoomBar>},
+    WidgetRow{"ZnxVZoomBar", false, makeWidget<ZnxVZoomBar>},
     WidgetRow{"ZnxSketchShelf", false, nullptr},
     WidgetRow{"ZnxSplineView", false, nullptr},
     WidgetRow{"ZnxSortView", false, nullptr},
-    WidgetRow{"ZnxColorDialog", false, nullptr},
+    WidgetRow{"ZnxColorDialog", false, makeColorDialog},
     WidgetRow{"ZnxDockSceneView", false, nullptr},
     WidgetRow{"ZnxDialog", true, makeWidget<ZnxDialog>},
     WidgetRow{"ZnxVDockArea", true, makeWidget<ZnxVDockArea>},
@@ -58,14 +75,14 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxRulerControl", false, nullptr},
     WidgetRow{"ZnxVRuler", false, nullptr},
     WidgetRow{"ZnxHRuler", false, nullptr},
-    WidgetRow{"ZnxGradientEdit", false, nullptr},
+    WidgetRow{"ZnxGradientEdit", false, makeWidget<ZnxGradientEdit>},
     WidgetRow{"ZnxPlayControl", false, nullptr},
     WidgetRow{"ZnxPlaySlider", false, nullptr},
-    WidgetRow{"ZnxColorPicker", false, nullptr},
-    WidgetRow{"ZnxHSBWheel", false, nullptr},
-    WidgetRow{"ZnxColorView", false, nullptr},
+    WidgetRow{"ZnxColorPicker", false, makeWidget<ZnxColorPicker>},
+    WidgetRow{"ZnxHSBWheel", false, makeWidget<ZnxHSBWheel>},
+    WidgetRow{"ZnxColorView", false, makeWidget<ZnxColorView>},
     WidgetRow{"ZnxFileChooser", false, makeWidget<ZnxFileChooser>},
-    WidgetRow{"ZnxSpinBoxEx", false, nullptr},
+    WidgetRow{"ZnxSpinBoxEx", false, makeWidget<ZnxSpinBoxEx>},
     WidgetRow{"ZnxEntryShelf", false, nullptr},
     WidgetRow{"ZnxShaderShelf", false, nullptr},
     WidgetRow{"ZnxSceneViewport", false, nullptr},

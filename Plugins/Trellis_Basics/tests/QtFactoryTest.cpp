@@ -93,19 +93,35 @@ TEST(QtFactory, MainWindowIsTopLevelWithItsCentralWidget) {
 TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
   auto *collection = qobject_cast<QDesignerCustomWidgetCollectionInterface *>(qtFactory());
   ASSERT_NE(collection, nullptr);
+  const QStringList containers = {"ZnxMainWindow", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea"};
   QStringList names;
   for (QDesignerCustomWidgetInterface *widget : collection->customWidgets()) {
     names << widget->name();
     EXPECT_EQ(widget->group(), "ZN");
     EXPECT_EQ(widget->includeFile(), widget->name() + ".h");
-    EXPECT_EQ(widget->isContainer(), widget->name() != "ZnxFileChooser");
+    EXPECT_EQ(widget->isContainer(), containers.contains(widget->name()));
     QWidget parent;
     QPointer<QWidget> made = widget->createWidget(&parent);
     ASSERT_FALSE(made.isNull()) << widget->name().toStdString();
     EXPECT_EQ(made->metaObject()->className(), widget->name());
     delete made;
   }
-  EXPECT_EQ(names, (QStringList{"ZnxMainWindow", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxFileChooser"}));
+  EXPECT_EQ(names, (QStringList{"ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxHZoomBar", "ZnxVZoomBar",
+                                 "ZnxColorDialog", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxGradientEdit",
+                                 "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxFileChooser", "ZnxSpinBoxEx"}));
+}
+
+TEST(QtFactory, TheEditorWidgetKeysCreateTheirClasses) {
+  QWidget parent;
+  for (const char *key : {"ZnxColorShelf", "ZnxColorPalette", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxColorDialog",
+                          "ZnxGradientEdit", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxSpinBoxEx"}) {
+    for (QWidget *made : {create(key, &parent, "made"), basicstest::formWidget(key, &parent, "made")}) {
+      ASSERT_NE(made, nullptr) << key;
+      EXPECT_STREQ(made->metaObject()->className(), key);
+      EXPECT_EQ(made->objectName(), "made");
+      delete made;
+    }
+  }
 }
 
 } // namespace
