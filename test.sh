@@ -5,6 +5,7 @@ cd "$(dirname "$0")"
 . scripts/setup.sh
 zn_install_missing
 zn_build
+zn_install_test_peers
 
 # Window and OpenGL tests run on a virtual display with Mesa's software renderer.
 # -noreset: the server must not reset while test processes come and go.

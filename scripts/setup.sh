@@ -7,9 +7,15 @@ ZN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 zn_install_missing() {
   local missing=()
   local pkg
+  # What the installed packages provide counts as installed too (a node.js
+  # package of another origin brings npm with it, and conflicts with Debian's).
+  local provided
+  provided=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
+    awk '$1 == "ii" { $1 = ""; gsub(/ \([^)]*\)/, ""); gsub(/,/, " "); printf "%s ", $0 }') "
   while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" &&
+       [[ "$provided" != *" $pkg "* ]]; then
       missing+=("$pkg")
     fi
   done < "$ZN_ROOT/scripts/packages.txt"
@@ -32,4 +38,19 @@ zn_build() {
   local dir=${ZN_BUILD_DIR:-$ZN_ROOT/build}
   cmake -S "$ZN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$dir" -j "$(nproc)" "$@"
+}
+
+zn_install_test_peers() {
+  # Test-only peers from the npm registry, pinned by their lock file and
+  # installed into the build folder (never into the clone): the independent
+  # SWF reader that the SWF writer's tests read their films with. Installed
+  # again only when the lock file changes.
+  local dir=${ZN_BUILD_DIR:-$ZN_ROOT/build}/swf-reader
+  local src=$ZN_ROOT/Plugins/Zinkraft3_Basics/swf/tests/reader
+  if [[ -d "$dir/node_modules" ]] && cmp -s "$src/package-lock.json" "$dir/package-lock.json"; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  cp "$src/package.json" "$src/package-lock.json" "$dir/"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+// The SWF writer: streams, the film, its records and tags.
+#include "SWFColor.h"
+#include "SWFColorTransform.h"
+#include "SWFDefineBitsJPEG3.h"
+#include "SWFDefineFont.h"
+#include "SWFDefineFontInfo.h"
+#include "SWFDefineShape.h"
+#include "SWFDefineText2.h"
+#include "SWFJpegImage.h"
+#include "SWFMatrix.h"
+#include "SWFMovie.h"
+#include "SWFPlaceObject2.h"
+#include "SWFRect.h"
+#include "SWFRemoveObject2.h"
+#include "SWFSetBackgroundColor.h"
+#include "SWFShape.h"
+#include "SWFShapeRecord.h"
+#include "SWFShowFrame.h"
+#include "SWFStream.h"
+#include "SWFStyles.h"
+#include "SWFTag.h"
