@@ -28,6 +28,8 @@ bool SWFMovie::Write(const std::string &fileName, int32_t stageWidth, int32_t st
     m_Error.clear();
     if (m_FrameCount > 0xFFFF)
       return Fail(fileName, std::to_string(m_FrameCount) + " frames do not fit 16 bits");
+    if (stageWidth < 0 || stageHeight < 0)
+      return Fail(fileName, "stage of " + std::to_string(stageWidth) + " x " + std::to_string(stageHeight) + " twips");
     if (frameRate < 0 || frameRate > 255)
       return Fail(fileName, "frame rate " + std::to_string(frameRate) + " does not fit 8 bits");
 

@@ -132,6 +132,20 @@ TEST(SwfHostile, ValuesThatDoNotFitFailTheFilmAndLeaveTheOlderOne) {
          EXPECT_FALSE(empty.IsValid());
          m.Add(std::make_unique<SWFDefineBitsJPEG3>(empty.GetJpeg(), empty.GetJpegLength(), nullptr, 0));
        }},
+      {"JPEG wider than JPEG allows", [](SWFMovie &m) {
+         // libjpeg refuses it from inside the encoder: its error comes back.
+         static const std::vector<uint8_t> rgba(70000 * 4, 128);
+         static const SWFJpegImage wide(70000, 1, rgba, 50);
+         EXPECT_FALSE(wide.IsValid());
+         m.Add(std::make_unique<SWFDefineBitsJPEG3>(wide.GetJpeg(), wide.GetJpegLength(), wide.GetAlpha().data(),
+                                                    wide.GetAlpha().size()));
+       }},
+      {"fewer pixels than the picture", [](SWFMovie &m) {
+         static const std::vector<uint8_t> rgba(4 * 4 * 4 - 1, 128);
+         static const SWFJpegImage cut(4, 4, rgba, 50);
+         EXPECT_FALSE(cut.IsValid());
+         m.Add(std::make_unique<SWFDefineBitsJPEG3>(cut.GetJpeg(), cut.GetJpegLength(), nullptr, 0));
+       }},
       {"65536 frames", [](SWFMovie &m) {
          for (int i = 0; i < 65536; ++i)
            m.Add(std::make_unique<SWFShowFrame>());
@@ -149,7 +163,7 @@ TEST(SwfHostile, ValuesThatDoNotFitFailTheFilmAndLeaveTheOlderOne) {
     EXPECT_EQ(zntest::readFile(path), "older film");
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"film.swf"});
   }
-  for (const auto &[width, height, rate] : {std::tuple{1 << 30, 100, 12}, {100, -(1 << 30), 12}, {100, 100, 256}}) {
+  for (const auto &[width, height, rate] : {std::tuple{1 << 30, 100, 12}, {100, -1, 12}, {100, 100, 256}}) {
     SWFMovie movie;
     EXPECT_FALSE(movie.Write(path, width, height, rate)) << width << " " << height << " " << rate;
     EXPECT_EQ(zntest::readFile(path), "older film");

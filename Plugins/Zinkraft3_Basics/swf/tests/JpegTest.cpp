@@ -154,19 +154,29 @@ TEST_F(SwfJpeg, WrittenFilmDecodesToThePictureAndInflatesToItsAlpha) {
 }
 
 TEST_F(SwfJpeg, MemoryAndFileDestinationsGiveTheSameBytes) {
-  const int width = 64, height = 48;
-  const auto rgba = Picture(width, height);
-  for (const int quality : {50, 90}) {
-    SCOPED_TRACE(quality);
-    SWFJpegImage image(width, height, rgba, quality);
+  // A noisy picture outgrows the first memory buffer.
+  std::vector<uint8_t> noise(256 * 256 * 4);
+  std::mt19937 random(3);
+  for (uint8_t &b : noise)
+    b = static_cast<uint8_t>(random());
+  const struct {
+    int width, height, quality;
+    std::vector<uint8_t> rgba;
+  } cases[] = {{64, 48, 50, Picture(64, 48)}, {64, 48, 90, Picture(64, 48)}, {256, 256, 95, noise}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.width * 1000 + c.quality);
+    SWFJpegImage image(c.width, c.height, c.rgba, c.quality);
     ASSERT_TRUE(image.IsValid());
     zntest::TempDir dir;
     const auto path = dir.file("~temp.jpg");
     std::FILE *file = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(file);
-    ASSERT_TRUE(swfjpeg::EncodeToFile(image.GetRgb().data(), width, height, quality, file));
+    ASSERT_TRUE(swfjpeg::EncodeToFile(image.GetRgb().data(), c.width, c.height, c.quality, file));
     std::fclose(file);
     EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(image.GetJpeg(), image.GetJpeg() + image.GetJpegLength()));
+    if (c.width == 256) {
+      EXPECT_GT(image.GetJpegLength(), 65536u);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "internal/JpegEncoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 
@@ -57,19 +58,26 @@ bool Encode(const uint8_t *rgb, int width, int height, int quality, Attach attac
 } // namespace
 
 bool EncodeToMemory(const uint8_t *rgb, int width, int height, int quality, Buffer &jpeg, size_t &length) {
-  // libjpeg grows the buffer with malloc; it is ours from then on, also when
-  // the encoding failed half-way.
-  unsigned char *buffer = nullptr;
-  unsigned long size = 0;
+  jpeg.reset();
+  length = 0;
+  // The destination starts in a buffer of ours, which libjpeg never frees:
+  // when it needs more it moves to buffers of its own and hands the last one
+  // back at the end. Had it started in one of its own, a failure after it
+  // grew would leave us a pointer to memory it already freed.
+  const size_t initialSize = std::max<size_t>(16384, static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) / 2);
+  Buffer initial(static_cast<uint8_t *>(std::malloc(initialSize)));
+  if (!initial)
+    return false;
+  unsigned char *buffer = initial.get();
+  unsigned long size = static_cast<unsigned long>(initialSize);
   const bool done = Encode(rgb, width, height, quality,
                            [&](jpeg_compress_struct &cinfo) { jpeg_mem_dest(&cinfo, &buffer, &size); });
-  if (!done || size == 0) {
-    std::free(buffer);
-    jpeg.reset();
-    length = 0;
+  if (!done || size == 0)
     return false;
-  }
-  jpeg.reset(buffer);
+  if (buffer == initial.get())
+    jpeg = std::move(initial);
+  else
+    jpeg.reset(buffer);
   length = size;
   return true;
 }
