@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "kit/TestPaths.h"
 
 namespace {
 void ExpectNear(const ZnMatrix &actual, const ZnMatrix &expected, double eps = 1e-12) {
@@ -196,6 +203,97 @@ TEST(Matrix, InverseAndDeterminant) {
   ZnMatrix &result = (target != a);
   EXPECT_EQ(&result, &target);
   ExpectNear(target, !a, 0.0);
+}
+
+namespace {
+// The matrices whose inverses data/InverseResults.txt holds, one a line in
+// this order. Built from a fixed seed with +, -, *, / and sqrt only, so the
+// same bits come out on every machine.
+std::vector<ZnMatrix> PinnedMatrices() {
+  std::mt19937_64 bits(44);
+  const auto uniform = [&bits](double lo, double hi) {
+    return lo + (hi - lo) * (static_cast<double>(bits() >> 11) * 0x1.0p-53);
+  };
+  std::vector<ZnMatrix> out;
+  const auto general = [&](double scale) {
+    double v[16];
+    for (double &e : v)
+      e = scale * uniform(-10.0, 10.0);
+    return ZnMatrix(v);
+  };
+  for (int i = 0; i < 40; ++i)
+    out.push_back(general(1.0));
+  for (const double scale : {1e-150, 1e-20, 1e20, 1e150})
+    out.push_back(general(scale));
+  // Node transforms: translation x rotation (a unit quaternion) x scale.
+  for (int i = 0; i < 24; ++i) {
+    double x = uniform(-1.0, 1.0), y = uniform(-1.0, 1.0), z = uniform(-1.0, 1.0), w = uniform(-1.0, 1.0);
+    const double n = std::sqrt(x * x + y * y + z * z + w * w);
+    x /= n, y /= n, z /= n, w /= n;
+    const double s[3] = {uniform(0.01, 100.0), uniform(0.01, 100.0), i % 4 ? uniform(0.01, 100.0) : 1.0};
+    const double r[9] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),
+                         2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
+                         2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y)};
+    double v[16] = {};
+    for (int c = 0; c < 3; ++c)
+      for (int row = 0; row < 3; ++row)
+        v[4 * c + row] = r[3 * c + row] * s[c];
+    v[12] = uniform(-1000.0, 1000.0), v[13] = uniform(-1000.0, 1000.0), v[14] = uniform(-1000.0, 1000.0);
+    v[15] = 1.0;
+    out.push_back(ZnMatrix(v));
+  }
+  // Projections: a frustum and its view.
+  for (int i = 0; i < 8; ++i) {
+    const double l = uniform(-2.0, -0.1), r = uniform(0.1, 2.0), b = uniform(-2.0, -0.1), t = uniform(0.1, 2.0);
+    const double n = uniform(0.01, 1.0), f = n * uniform(10.0, 1e5);
+    double v[16] = {};
+    v[0] = 2 * n / (r - l), v[5] = 2 * n / (t - b), v[8] = (r + l) / (r - l), v[9] = (t + b) / (t - b);
+    v[10] = -(f + n) / (f - n), v[11] = -1.0, v[14] = -2 * f * n / (f - n);
+    out.push_back(ZnMatrix(v) * out[static_cast<size_t>(44 + i)]);
+  }
+  // Near-singular: the last row a blend of the others plus a small remainder.
+  for (int i = 0; i < 32; ++i) {
+    ZnMatrix m = general(1.0);
+    const double a = uniform(-2.0, 2.0), b = uniform(-2.0, 2.0), c = uniform(-2.0, 2.0);
+    const double delta = std::pow(10.0, -1.0 - 0.5 * i);
+    for (uint32_t col = 0; col < 4; ++col)
+      m.SetElement(3, col,
+                   a * m.GetElement(0, col) + b * m.GetElement(1, col) + c * m.GetElement(2, col) +
+                       delta * uniform(-1.0, 1.0));
+    out.push_back(m);
+  }
+  return out;
+}
+} // namespace
+
+TEST(Matrix, InversesKeepTheirPinnedResults) {
+  // General, scaled to the ends of the range, node transforms, projections
+  // and near-singular matrices: every inverse stays within 1e-12 of the
+  // pinned one, relative to its largest element; one matrix is singular.
+  std::ifstream file(zntest::dataDir() / "InverseResults.txt");
+  ASSERT_TRUE(file) << "data/InverseResults.txt";
+  const std::vector<ZnMatrix> matrices = PinnedMatrices();
+  std::string line;
+  for (size_t k = 0; k < matrices.size(); ++k) {
+    ASSERT_TRUE(std::getline(file, line)) << "line " << k;
+    ZnMatrix inverse(matrices[k]);
+    if (line == "singular") {
+      EXPECT_FALSE(inverse.Invert()) << "matrix " << k;
+      EXPECT_EQ(inverse, matrices[k]) << "matrix " << k;
+      continue;
+    }
+    double pinned[16];
+    std::istringstream values(line);
+    std::string hex;
+    for (double &e : pinned)
+      e = values >> hex ? std::strtod(hex.c_str(), nullptr) : NAN;
+    ASSERT_TRUE(inverse.Invert()) << "matrix " << k;
+    double largest = 1.0;
+    for (const double e : pinned)
+      largest = std::max(largest, std::fabs(e));
+    for (int i = 0; i < 16; ++i)
+      EXPECT_NEAR(inverse.GetMatrix()[i], pinned[i], 1e-12 * largest) << "matrix " << k << ", index " << i;
+  }
 }
 
 TEST(Matrix, SingularMatricesStayUntouched) {
