@@ -230,5 +230,20 @@ void PeerPixmanBilinearEnlarge(benchmark::State &state) {
 }
 BENCHMARK(PeerPixmanBilinearEnlarge);
 
+// Twice the size onto full HD: each destination pixel samples halfway
+// between two source pixels each way, the four-pixel mean of the shrink row.
+void PeerPixmanBilinearShrink(benchmark::State &state) {
+  PixmanFrame source(kWidth * 2, kHeight * 2), frame;
+  pixman_transform_t twice;
+  pixman_transform_init_scale(&twice, pixman_double_to_fixed(2.0), pixman_double_to_fixed(2.0));
+  pixman_image_set_transform(source.image, &twice);
+  pixman_image_set_filter(source.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(source.image, PIXMAN_REPEAT_PAD);
+  for (auto _ : state)
+    pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, frame.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  CountPixels(state, kPixels);
+}
+BENCHMARK(PeerPixmanBilinearShrink);
+
 } // namespace
 #endif

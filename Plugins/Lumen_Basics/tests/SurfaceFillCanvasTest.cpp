@@ -261,6 +261,72 @@ TEST(SurfaceFillCanvas, EnlargingAndAddingMatchThePlainSumsOnRandomPixels) {
   }
 }
 
+TEST(SurfaceFillCanvas, ShrinkingMatchesThePlainAveragesOnRandomPixels) {
+  // The mean of the tap pixel and the one after it (kept inside the block),
+  // along each shrunk way, truncated; a way of equal size keeps its pixels.
+  struct Row {
+    uint32_t id;
+    CEBFormat format;
+    bool add;
+  };
+  struct Shape {
+    int32_t sx, sy, sw, sh, dx, dy, dw, dh;
+  };
+  const Row rows[] = {{kOpaque8888, CEBFormat::RGBA(), false},
+                      {kAdd8888, CEBFormat::RGBA(), true},
+                      {kOpaque888, CEBFormat::RGB(), false},
+                      {kOpaque8, CEBFormat::Mask(), false}};
+  // Halving and odd ratios, whole and inner blocks, destinations hanging
+  // over either edge, one way only, down to one pixel.
+  const Shape shapes[] = {{0, 0, 160, 24, 0, 0, 80, 12},  {0, 0, 160, 24, 0, 0, 67, 11}, {3, 2, 131, 19, 5, 1, 64, 9},
+                          {0, 0, 160, 24, -7, -3, 79, 17}, {9, 0, 151, 24, 40, 8, 77, 23}, {0, 0, 160, 24, 2, 0, 73, 24},
+                          {0, 0, 83, 24, 0, 0, 83, 7},     {0, 0, 160, 24, 0, 0, 1, 1},    {158, 22, 2, 2, 80, 20, 1, 1}};
+  std::mt19937 random(44);
+  for (const Row &row : rows) {
+    for (const Shape &shape : shapes) {
+      SCOPED_TRACE(testing::Message() << row.id << " from " << shape.sw << "x" << shape.sh << " to " << shape.dw
+                                      << "x" << shape.dh << " at " << shape.dx << "," << shape.dy);
+      const int bpp = row.format.GetBytesPerPixel();
+      CEBSurface source, destination;
+      RandomFill(source, row.format, 160, 24, random);
+      RandomFill(destination, row.format, 81, 25, random);
+      std::vector<int> expected = Bytes(destination);
+      const unsigned char *s = source.GetData();
+      const auto taps = [](int32_t start, int32_t size, int32_t count, int32_t i, int32_t &first, int32_t &second) {
+        if (size == count) {
+          first = second = start + i;
+          return;
+        }
+        first = start + static_cast<int32_t>((i * (((int64_t(size) - 1) * 65536) / count)) >> 16);
+        second = std::min(first + 1, start + size - 1);
+      };
+      for (int32_t j = 0; j < shape.dh; ++j) {
+        for (int32_t i = 0; i < shape.dw; ++i) {
+          const int32_t x = shape.dx + i, y = shape.dy + j;
+          if (x < 0 || y < 0 || x >= 81 || y >= 25)
+            continue;
+          int32_t c0, c1, r0, r1;
+          taps(shape.sx, shape.sw, shape.dw, i, c0, c1);
+          taps(shape.sy, shape.sh, shape.dh, j, r0, r1);
+          for (int b = 0; b < bpp; ++b) {
+            const auto at = [&](int32_t c, int32_t r) { return int(s[(r * 160 + c) * bpp + b]); };
+            const int sum = at(c0, r0) + at(c1, r0) + at(c0, r1) + at(c1, r1);
+            // A way of equal size counts its one pixel twice.
+            const int value = sum >> 2;
+            int &out = expected[static_cast<size_t>((y * 81 + x) * bpp + b)];
+            out = row.add ? std::min(out + value, 255) : value;
+          }
+        }
+      }
+      Made<CEBTransformationCanvas> canvas(row.id);
+      canvas->SetDestination(&destination);
+      canvas->SetSource(&source);
+      canvas->DrawScaled(shape.sx, shape.sy, shape.sw, shape.sh, shape.dx, shape.dy, shape.dw, shape.dh);
+      EXPECT_EQ(Bytes(destination), expected);
+    }
+  }
+}
+
 TEST(SurfaceFillCanvas, EnlargingOneColumnOrRowStaysInsideTheSource) {
   // A 1 by 1 source block in the last pixel of its surface: the neighbour
   // that the fraction would weigh is the pixel itself.
