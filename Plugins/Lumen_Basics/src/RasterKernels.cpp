@@ -274,12 +274,61 @@ void EnlargeRows(const PixelBlock &src, const PixelBlock &dst, int dx, int dy, c
   }
 }
 
+// Shrinking four-byte pixels both ways: (P(c, r) + P(c + 1, r) + P(c, r + 1)
+// + P(c + 1, r + 1)) >> 2 per byte, two pixels at a time in 16-bit lanes
+// (the sum is at most 1020).
+void ShrinkRow4(const std::uint8_t *row0, const std::uint8_t *row1, const std::vector<Tap> &cols, std::uint8_t *out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const auto two = [&](const Tap &c0, const Tap &c1) {
+    const auto taps = [&](const std::uint8_t *row, int Tap::*at) {
+      return _mm_unpacklo_epi8(_mm_unpacklo_epi32(Load4(row + c0.*at), Load4(row + c1.*at)), zero);
+    };
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(taps(row0, &Tap::first), taps(row0, &Tap::second)),
+                                      _mm_add_epi16(taps(row1, &Tap::first), taps(row1, &Tap::second)));
+    return _mm_srli_epi16(sum, 2);
+  };
+  for (; i + 4 <= cols.size(); i += 4, out += 16)
+    Store16(out, _mm_packus_epi16(two(cols[i], cols[i + 1]), two(cols[i + 2], cols[i + 3])));
+#endif
+  for (; i < cols.size(); ++i, out += 4) {
+    const Tap &c = cols[i];
+    for (int b = 0; b < 4; ++b)
+      out[b] = static_cast<std::uint8_t>(
+          (unsigned(row0[c.first + b]) + row0[c.second + b] + row1[c.first + b] + row1[c.second + b]) >> 2);
+  }
+}
+
+template <class Op>
+void ShrinkRows4(const PixelBlock &src, const PixelBlock &dst, int dx, int dy, const std::vector<Tap> &cols,
+                 const std::vector<Tap> &rows, int i0, int j0, Op op) {
+  const std::size_t n = 4 * cols.size();
+  std::vector<std::uint8_t> line(std::is_same_v<Op, ReplaceOp> ? 0 : n);
+  for (std::size_t jr = 0; jr < rows.size(); ++jr) {
+    const Tap &r = rows[jr];
+    std::uint8_t *out = dst.At(dx + i0, dy + j0 + static_cast<int>(jr));
+    if constexpr (std::is_same_v<Op, ReplaceOp>) {
+      ShrinkRow4(src.data + src.pitch * r.first, src.data + src.pitch * r.second, cols, out);
+    } else {
+      ShrinkRow4(src.data + src.pitch * r.first, src.data + src.pitch * r.second, cols, line.data());
+      CombineRun(out, line.data(), n, op);
+    }
+  }
+}
+
 template <int Bpp, class Op>
 void ScaleRows(const PixelBlock &src, const PixelBlock &dst, int dx, int dy, Resize mode,
                const std::vector<Tap> &cols, const std::vector<Tap> &rows, int i0, int j0, Op op) {
   if (mode == Resize::Enlarge) {
     EnlargeRows<Bpp>(src, dst, dx, dy, cols, rows, i0, j0, op);
     return;
+  }
+  if constexpr (Bpp == 4) {
+    if (mode == Resize::Shrink) {
+      ShrinkRows4(src, dst, dx, dy, cols, rows, i0, j0, op);
+      return;
+    }
   }
   const int bpp = Bpp ? Bpp : src.bytesPerPixel;
   for (std::size_t jr = 0; jr < rows.size(); ++jr) {
