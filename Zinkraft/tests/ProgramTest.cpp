@@ -273,8 +273,7 @@ TEST(Program, ItsDesktopFileStartsItFromAFolderOfAnyName) {
 
 TEST(Program, ASecondStartHandsItsSceneToTheRunningProgramAndEndsWithZero) {
   const fs::path untitled = zntest::binDir() / "UI" / "Untitled";
-  if (!fs::exists(untitled))
-    GTEST_SKIP() << "the new-scene template is not built";
+  ASSERT_TRUE(fs::exists(untitled)) << "the build makes the new-scene template " << untitled;
   zntest::TempDir config, scenes;
   const fs::path walk = scenes.file("walk.zn2");
   fs::copy_file(untitled, walk);

@@ -166,6 +166,9 @@ TEST_F(ResourceLoaderTest, ASceneReadsBackInAFreshProcess) {
   const std::string command = "ZN_FILES_SCENE_IN='" + first + "' ZN_FILES_SCENE_OUT='" + second + "' '" +
                               std::filesystem::read_symlink("/proc/self/exe").string() + "' --gtest_filter=FreshProcess.ReadsAndWritesAScene >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
+  // A filter that matches nothing passes too: the other process must have
+  // written its copy.
+  ASSERT_TRUE(std::filesystem::exists(second));
   EXPECT_EQ(readFile(second), readFile(first));
 }
 

@@ -56,6 +56,65 @@ TEST_F(SelectionTest, EachKindIsAnnouncedForWhatTheObjectDerivesFrom) {
   EXPECT_EQ(Names(Selection()->GetMultipleGeometries()), "g");
 }
 
+// Both directions for every kind: an object is announced first as an object,
+// then as each kind it derives from; leaving mirrors entering, and the kinds'
+// change events follow in the same order.
+TEST_F(SelectionTest, EveryKindAnnouncesItsSelectAndItsUnSelect) {
+  struct Case {
+    std::function<CEBFactoryObject *()> make;
+    std::vector<std::string> kinds;
+  };
+  const Case cases[] = {
+      // Keyframes have no name of their own.
+      {[] { return new TestKeyframe; }, {}},
+      {[] { return newTestObject("x"); }, {"Unknown"}},
+      {[] { return newKitObject<TestNode>(TestNodeId, "x"); }, {"Unknown", "Node"}},
+      {[] { return newKitObject<TestCamera>(TestCameraId, "x"); }, {"Unknown", "Node"}},
+      {[] { return newKitObject<TestGeometry>(TestGeometryId, "x"); }, {"Unknown", "Geometry"}},
+      {[] { return newKitObject<TestImage>(TestImageId, "x"); }, {"Unknown"}},
+      {[] { return newKitObject<TestShader>(TestShaderId, "x"); }, {"Unknown", "Shader"}},
+      {[] { return newKitObject<TestSound>(TestSoundId, "x"); }, {"Unknown", "Sound"}},
+      {[] { return newDynamicF64(1, "x"); }, {"Interpolator"}},
+      {[] { return newKitObject<TestTool>(TestToolId, "x"); }, {"Tool"}},
+  };
+  for (const Case &c : cases) {
+    Held<CEBFactoryObject> object(c.make());
+    ASSERT_NE(object, nullptr);
+    SCOPED_TRACE(object->GetClassNameA().GetView());
+    const std::string name(object->GetName().GetView());
+    auto expected = [&](const std::string &what) {
+      std::string events = "Object" + what + "(" + name + ")";
+      for (const std::string &kind : c.kinds)
+        events += " " + kind + what + "(" + name + ")";
+      events += " SelectionChanged ObjectSelectionChanged";
+      for (const std::string &kind : c.kinds)
+        events += " " + kind + "SelectionChanged";
+      return events;
+    };
+    SelectionEvents events(Selection());
+    Selection()->Select(object.get());
+    EXPECT_EQ(events.Take(), expected("Select"));
+    Selection()->UnSelect(object.get());
+    EXPECT_EQ(events.Take(), expected("UnSelect"));
+    EXPECT_EQ(Selection()->GetMultipleObjects()->GetSize(), 0);
+  }
+
+  ZnResource resource;
+  resource.SetName("x");
+  SelectionEvents events(Selection());
+  Selection()->Select(&resource);
+  EXPECT_EQ(events.Take(), "ResourceSelect(x) SelectionChanged ResourceSelectionChanged");
+  Selection()->UnSelect(&resource);
+  EXPECT_EQ(events.Take(), "ResourceUnSelect(x) SelectionChanged ResourceSelectionChanged");
+
+  // A range of keyframes is selected as a time range and left by the empty
+  // one.
+  Selection()->Select(4.0f, 1.0f);
+  EXPECT_EQ(events.Take(), "SelectionChanged TimeSelectionChanged(1,4)");
+  Selection()->Select(0.0f, 0.0f);
+  EXPECT_EQ(events.Take(), "SelectionChanged TimeSelectionChanged(0,0)");
+}
+
 TEST_F(SelectionTest, ABatchShowsTheOldSelectionAndCommitsOnlyTheDifference) {
   auto a = Node("a"), b = Node("b");
   Selection()->Select(a.get());
@@ -271,7 +330,6 @@ TEST_F(SelectionTest, ReleasedObjectsLeaveTheSelectionWhileStoppedAndAfterAResta
   EXPECT_EQ(Selection()->GetMultipleObjects()->GetSize(), 0);
 
   ASSERT_TRUE(znkernelInitialize(nullptr, nullptr));
-  ASSERT_TRUE(registerKernelTestClasses());
   ASSERT_TRUE(registerNodeTestClasses());
   auto a = Node("a");
   Selection()->Select(a.get());

@@ -205,10 +205,13 @@ TEST_F(SceneFile, LargeOrdersSurviveAFreshProcess) {
   }
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string command = "Z3_SORT_FILE='" + path.string() + "' '" + self +
-                              "' --gtest_filter=SceneFile.LargeOrderReadSide --gtest_brief=1 > '" +
-                              folder.file("log").string() + "' 2>&1";
+                              "' --gtest_filter=SceneFile.LargeOrderReadSide > '" + folder.file("log").string() +
+                              "' 2>&1";
   const int status = std::system(command.c_str());
-  EXPECT_EQ(status, 0) << ReadBytes(folder.file("log"));
+  const std::string log = ReadBytes(folder.file("log"));
+  EXPECT_EQ(status, 0) << log;
+  // A filter that matches nothing passes too: the read side must have run.
+  EXPECT_NE(log.find("[       OK ] SceneFile.LargeOrderReadSide"), std::string::npos) << log;
 }
 
 // --- Hostile files --------------------------------------------------------------------

@@ -111,8 +111,8 @@ TEST_F(Scene, TheSelectionIsDrawnAgainInRed) {
   KitQuadNode *quad = Quad("Quad", 40, 0, 1.0f);
   scene->Update(0, 0);
   ZnContext::GetSelectionMgr()->Select(quad);
-  if (ZnContext::GetSelectionMgr()->GetMultipleNodes()->FindFirst(quad) < 0)
-    GTEST_SKIP() << "the selection is not committed at once";
+  ASSERT_GE(ZnContext::GetSelectionMgr()->GetMultipleNodes()->FindFirst(quad), 0)
+      << "a selection outside a batch is committed at once";
   scene->Draw(camera, 1);
   ZnContext::GetSelectionMgr()->UnSelect(quad);
   EXPECT_EQ(quad->draws, 2);
@@ -165,9 +165,40 @@ TEST_F(Scene, WithoutAnAccumulationBufferARenderIsOnePlainPassWithOneWarning) {
   scene->Draw(camera, 4);
   EXPECT_EQ(camera->calls.size(), 2u);
   EXPECT_EQ(camera->calls[0].dx, 0.0);
-  EXPECT_EQ(log.count(EB_LOG_WARNING, "[Scene]"), 1) << log.all();
+  EXPECT_EQ(log.count(EB_LOG_WARNING), 1) << log.all();
+  EXPECT_TRUE(log.hasMessage("[Scene] the drawing surface has no accumulation buffer: frames are drawn in one pass, "
+                             "without antialiasing or depth of field",
+                             EB_LOG_WARNING))
+      << log.all();
   EXPECT_NEAR(z3test::Pixel(32, 32)[0], 153, 1);
   ASSERT_TRUE(z3test::Context().makeCurrent());
+}
+
+// Two squares over each other at the same depth: the one drawn last is in
+// front, and which that is follows the drawing order's key at each time.
+TEST_F(Scene, TheDrawingOrderOfEachTimeDecidesWhichNodeIsInFront) {
+  Quad("Dark", 40, 0, 0.25f);
+  Quad("Light", 40, 0, 0.75f);
+  ZnInterpolator *sorting = z3test::Sorting(*scene);
+  for (const char *key : {"Frame { 0 } Data { Array { 2, \"Dark\", \"Light\" } }",
+                          "Frame { 100 } Data { Array { 2, \"Light\", \"Dark\" } }"})
+    ASSERT_TRUE(sorting->Add(z3test::ReadInstance<ZnKeyframe>(ZnKeyframe::m_ClassId,
+                                                              std::string("Input { \"PTRARRAY\", 1 } ") + key)));
+  constexpr int kDark = 64, kLight = 191;
+  struct Case {
+    float time;
+    uint32_t flags;
+    int front;
+  };
+  for (const Case &c : {Case{0, 1, kLight}, Case{99, 1, kLight}, Case{100, 1, kDark}, Case{250, 1, kDark},
+                        Case{40, 1, kLight}, Case{0, 4, kLight}, Case{100, 4, kDark}}) {
+    SCOPED_TRACE(testing::Message() << "time " << c.time << ", flags " << c.flags);
+    scene->Update(c.time, 0);
+    scene->Draw(camera, c.flags);
+    EXPECT_NEAR(z3test::Pixel(32, 32)[0], c.front, 1);
+    // Outside the squares, the background.
+    EXPECT_EQ(z3test::Pixel(2, 2)[0], 127);
+  }
 }
 
 TEST_F(Scene, APickGivesTheNearerQuadAndAGoneNodeIsNoAnswer) {
@@ -256,6 +287,14 @@ TEST_F(Scene, AHostileRecordIsMendedFromTheDefaultRecord) {
   Held<ZnSceneNode> hostile(z3test::ReadInstance<ZnSceneNode>(kSceneId, text));
   ASSERT_NE(hostile, nullptr);
   EXPECT_EQ(log.count(EB_LOG_WARNING, "[Hostile] channel"), 4) << log.all();
+  for (const char *warning : {"[Hostile] channel 1799 is missing; made again from the default record",
+                              "[Hostile] channel 1796 \"Background color\" is a ZnxColorInterpolator of another "
+                              "shape; made again from the default record",
+                              "[Hostile] channel 2048 \"Antialiasing\" is a ZnxStaticInterpolator of another shape; "
+                              "made again from the default record",
+                              "[Hostile] channel 2050 \"Sorting\" is a ZnxStaticInterpolator of another shape; made "
+                              "again from the default record"})
+    EXPECT_TRUE(log.hasMessage(warning, EB_LOG_WARNING)) << warning << "\n" << log.all();
   for (uint32_t id : {1799u, 1796u, 2048u, 2049u, 2050u})
     EXPECT_NE(hostile->GetRecord().Find(id), nullptr) << id;
   ASSERT_NE(z3test::Sorting(*hostile), nullptr);

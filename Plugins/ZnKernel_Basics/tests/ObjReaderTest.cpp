@@ -248,6 +248,7 @@ TEST(ObjParse, AFailingLineIsSkippedAndNamedAndTheRestIsRead) {
       {good + "f 1 2 4294967297\nf 1 2 3\n", "line 7: a face corner names no position read so far", 1},
       {good + "f 1 2 99999999999999999999\nf 1 2 3\n", "line 7: a face corner names no position", 1},
       {good + "f 1/2 2/1 3/1\nf 1 2 3\n", "line 7: a face corner names no texture coordinate", 1},
+      {good + "f 1/4294967297 2/1 3/1\nf 1 2 3\n", "line 7: a face corner names no texture coordinate", 1},
       {good + "f 1//2 2//1 3//1\nf 1 2 3\n", "line 7: a face corner names no normal", 1},
       {good + "f 1/1/1 2/1/1 3/1/1\nf 1//1 2//1 3//1\nf 1/1/1 2/1/1 3/1/1\n", "line 8: the face's layout differs", 2},
       {good + "usemtl nothing\nf 1 2 3\n", "line 7: unknown material \"nothing\": the plain material is used", 1},
