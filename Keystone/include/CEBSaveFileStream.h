@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,23 @@
 // be copied: one object owns the temporary.
 class KEYSTONE_API CEBSaveFileStream : public CEBStream {
 public:
+  // The steps of a save that reach the disk after the temporary is made. A
+  // member left empty is the system's own; one put in its place plays a full
+  // disk or a failing device.
+  struct Operations {
+    // Hands size bytes to the file; the count that went.
+    std::function<size_t(std::FILE *file, const void *data, size_t size)> write;
+    // Makes what the system holds of the file last; false when it cannot.
+    std::function<bool(int descriptor)> syncFile;
+    // Puts temporary in the place of target in one step; false (both left
+    // as they are) when it cannot.
+    std::function<bool(const std::string &temporary, const std::string &target)> replace;
+    // Makes the folder entry of path (the rename into it) last.
+    std::function<bool(const std::string &path)> syncFolder;
+  };
+
   CEBSaveFileStream();
+  explicit CEBSaveFileStream(Operations operations);
   CEBSaveFileStream(const CEBSaveFileStream &) = delete;
   CEBSaveFileStream &operator=(const CEBSaveFileStream &) = delete;
   ~CEBSaveFileStream() override;
@@ -62,6 +79,7 @@ private:
   // they do not all go.
   bool Flush();
 
+  Operations m_Ops;
   std::unique_ptr<std::FILE, Closer> m_File;
   // Bytes written but not yet handed to the file; they come after the
   // file's position.

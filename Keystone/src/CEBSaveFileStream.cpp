@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -19,7 +20,18 @@ constexpr int MaxNameAttempts = 1000;
 
 } // namespace
 
-CEBSaveFileStream::CEBSaveFileStream() = default;
+CEBSaveFileStream::CEBSaveFileStream() : CEBSaveFileStream(Operations{}) {}
+
+CEBSaveFileStream::CEBSaveFileStream(Operations operations) : m_Ops(std::move(operations)) {
+  if (!m_Ops.write)
+    m_Ops.write = [](std::FILE *file, const void *data, size_t size) { return std::fwrite(data, 1, size, file); };
+  if (!m_Ops.syncFile)
+    m_Ops.syncFile = ebreplacefile::SyncFile;
+  if (!m_Ops.replace)
+    m_Ops.replace = ebreplacefile::Replace;
+  if (!m_Ops.syncFolder)
+    m_Ops.syncFolder = ebreplacefile::SyncFolderOf;
+}
 
 CEBSaveFileStream::~CEBSaveFileStream() { Close(); }
 
@@ -59,15 +71,15 @@ bool CEBSaveFileStream::Commit() {
   if (!m_File)
     return false;
   std::FILE *file = m_File.get();
-  bool ok = !m_Failed && Flush() && std::fflush(file) == 0 && !std::ferror(file) && ebreplacefile::SyncFile(fileno(file));
+  bool ok = !m_Failed && Flush() && std::fflush(file) == 0 && !std::ferror(file) && m_Ops.syncFile(fileno(file));
   // fclose reports a failure of the last write-back too.
   ok = std::fclose(m_File.release()) == 0 && ok;
-  ok = ok && ebreplacefile::Replace(m_Temporary, m_Target);
+  ok = ok && m_Ops.replace(m_Temporary, m_Target);
   if (ok) {
     m_Temporary.clear();
     // The rename is done; a folder that cannot be synced still fails the save,
     // since the new name may not survive a crash.
-    ok = ebreplacefile::SyncFolderOf(m_Target);
+    ok = m_Ops.syncFolder(m_Target);
   }
   Close();
   return ok;
@@ -93,7 +105,7 @@ void CEBSaveFileStream::Switch(LastOp op) {
 bool CEBSaveFileStream::Flush() {
   if (m_Pending == 0)
     return true;
-  const bool whole = std::fwrite(m_Buffer.get(), 1, m_Pending, m_File.get()) == m_Pending;
+  const bool whole = m_Ops.write(m_File.get(), m_Buffer.get(), m_Pending) == m_Pending;
   m_Pending = 0;
   m_Failed = m_Failed || !whole;
   return whole;
@@ -115,7 +127,7 @@ int32_t CEBSaveFileStream::Write(const void *data, int32_t count) {
     if (!Flush())
       return 0;
     if (size >= BufferSize) {
-      const size_t written = std::fwrite(data, 1, size, m_File.get());
+      const size_t written = m_Ops.write(m_File.get(), data, size);
       m_Failed = m_Failed || written != size;
       return static_cast<int32_t>(written);
     }

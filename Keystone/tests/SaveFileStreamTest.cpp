@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -152,6 +153,77 @@ TEST(SaveFileStream, AFailedWriteLeavesTheOldFileByteForByte) {
     EXPECT_EQ(zntest::readFile(path), old);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
   }
+}
+
+// Each step of a commit that reaches the disk may fail: the save then says
+// so and leaves no temporary. Up to the rename the old file stays whole;
+// after it the new one stands, but the save is not known to last.
+TEST(SaveFileStream, ACommitFailsWhenAnyStepToTheDiskFails) {
+  using Ops = CEBSaveFileStream::Operations;
+  struct Case {
+    const char *step;
+    Ops ops;
+    const char *left;
+  };
+  Ops shortWrite, fileSync, rename, folderSync;
+  shortWrite.write = [](std::FILE *file, const void *data, size_t size) {
+    return std::fwrite(data, 1, size / 2, file);
+  };
+  fileSync.syncFile = [](int) { return false; };
+  rename.replace = [](const std::string &, const std::string &) { return false; };
+  folderSync.syncFolder = [](const std::string &) { return false; };
+  const Case cases[] = {{"short write", shortWrite, "old"},
+                        {"file sync", fileSync, "old"},
+                        {"rename", rename, "old"},
+                        {"folder sync", folderSync, "new"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    zntest::TempDir dir;
+    const fs::path path = dir.write("scene.zn2", "old");
+    CEBSaveFileStream file(c.ops);
+    ASSERT_TRUE(file.Open(path.c_str()));
+    ASSERT_EQ(file.Write("new", 3), 3);
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(zntest::readFile(path), c.left);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
+  }
+}
+
+// The new content is on the disk before its name is: synced, then renamed
+// over the old file, then the folder synced.
+TEST(SaveFileStream, ACommitSyncsTheFileBeforeTheRenameAndTheFolderAfter) {
+  zntest::TempDir dir;
+  const fs::path path = dir.write("scene.zn2", "old");
+  std::vector<std::string> steps;
+  CEBSaveFileStream::Operations ops;
+  ops.write = [&](std::FILE *file, const void *data, size_t size) {
+    steps.push_back("write " + std::to_string(size));
+    return std::fwrite(data, 1, size, file);
+  };
+  ops.syncFile = [&](int descriptor) {
+    // The descriptor is the temporary's: the target is still the old file.
+    struct stat synced {}, target {};
+    const bool temporary = ::fstat(descriptor, &synced) == 0 && ::stat(path.c_str(), &target) == 0 &&
+                           synced.st_ino != target.st_ino && synced.st_size == 3;
+    steps.push_back(temporary ? "sync temporary" : "sync another file");
+    return ::fsync(descriptor) == 0;
+  };
+  ops.replace = [&](const std::string &temporary, const std::string &target) {
+    steps.push_back(target == path.string() ? "rename over the file" : "rename elsewhere");
+    return std::rename(temporary.c_str(), target.c_str()) == 0;
+  };
+  ops.syncFolder = [&](const std::string &target) {
+    steps.push_back(target == path.string() ? "sync folder" : "sync another folder");
+    return true;
+  };
+  CEBSaveFileStream file(ops);
+  ASSERT_TRUE(file.Open(path.c_str()));
+  ASSERT_EQ(file.Write("new", 3), 3);
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(steps, (std::vector<std::string>{"write 3", "sync temporary", "rename over the file", "sync folder"}));
+  EXPECT_EQ(zntest::readFile(path), "new");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
 }
 
 // A run killed mid-save leaves its temporary; a later run whose process id
