@@ -39,9 +39,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +59,34 @@ constexpr uint32_t kAutoSaveTimeDefault = 300000;
 constexpr int kKeyRetryMs = 2000;
 // Backup names tried: "<title>.bak.zn2", then "<title>.bak2.zn2" and on.
 constexpr int kBackupNames = 9999;
+// The autosave timer of a running program.
+class QtAutoSaveTimer final : public QObject, public CFileHandler::AutoSaveTimer {
+public:
+  void Start(int milliseconds, std::function<void()> tick) override {
+    Stop();
+    m_Tick = std::move(tick);
+    m_Id = startTimer(milliseconds);
+  }
+  void Stop() override {
+    if (m_Id != 0)
+      killTimer(m_Id);
+    m_Id = 0;
+  }
+
+protected:
+  void timerEvent(QTimerEvent *event) override {
+    if (event->timerId() != m_Id)
+      return QObject::timerEvent(event);
+    // The tick may start the timer again, which replaces m_Tick.
+    const std::function<void()> tick = m_Tick;
+    tick();
+  }
+
+private:
+  std::function<void()> m_Tick;
+  int m_Id = 0;
+};
+
 // Points the scene's path converter elsewhere for a scope and back at its
 // folder afterwards, unless Keep() was called.
 class FragmentPathScope {
@@ -192,7 +223,7 @@ bool openForLoading(const CEBString &path, CEBFileStream &stream, CEBNodeParser 
 
 } // namespace
 
-CFileHandler::CFileHandler() {
+CFileHandler::CFileHandler() : m_pTimer(std::make_unique<QtAutoSaveTimer>()) {
   CEBRegistry::SetDefaultb(kAutoSaveEnabled, true);
   Connect();
 }
@@ -534,15 +565,23 @@ bool CFileHandler::LoadResourceFile(const CEBString &path) {
 
 // Autosave.
 
-void CFileHandler::StartTimer(int milliseconds) {
+void CFileHandler::SetAutoSaveTimer(std::unique_ptr<AutoSaveTimer> timer) {
+  const int period = m_Period;
   KillTimer();
-  m_TimerId = startTimer(milliseconds);
+  m_pTimer = timer ? std::move(timer) : std::make_unique<QtAutoSaveTimer>();
+  if (period > 0)
+    StartTimer(period);
+}
+
+void CFileHandler::StartTimer(int milliseconds) {
+  m_Period = milliseconds;
+  m_pTimer->Start(milliseconds, [this] { AutoSave(); });
 }
 
 void CFileHandler::KillTimer() {
-  if (m_TimerId != 0)
-    killTimer(m_TimerId);
-  m_TimerId = 0;
+  if (m_Period > 0)
+    m_pTimer->Stop();
+  m_Period = 0;
 }
 
 void CFileHandler::StartAutoSave() {
@@ -575,13 +614,6 @@ void CFileHandler::OnAutoSaveEnabledChanged() {
     KillTimer();
     RemoveBackup();
   }
-}
-
-void CFileHandler::timerEvent(QTimerEvent *event) {
-  if (event->timerId() == m_TimerId)
-    AutoSave();
-  else
-    QObject::timerEvent(event);
 }
 
 bool CFileHandler::IsOwnBackup(const std::string &path) const {

@@ -5,13 +5,14 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <time.h>
 
 class CEBNodeParser;
 class QCloseEvent;
-class QTimerEvent;
 class QWidget;
 
 // Owns the open scene's file: starts new scenes from the template, opens,
@@ -24,6 +25,17 @@ class CFileHandler : public QObject {
 
 public:
   enum EState : uint32_t { NoScene = 1, FileScene = 2, UntitledScene = 3 };
+
+  // What autosave runs on: by default a Qt timer of the GUI thread. Another
+  // may stand in (one that ticks when told): it hears every start with its
+  // period and every stop, and calls the tick once per period while started.
+  class AutoSaveTimer {
+  public:
+    virtual ~AutoSaveTimer() = default;
+    // Replaces a running period.
+    virtual void Start(int milliseconds, std::function<void()> tick) = 0;
+    virtual void Stop() = 0;
+  };
 
   CFileHandler();
   ~CFileHandler() override;
@@ -66,6 +78,9 @@ public:
   void StartAutoSave();
   void StopAutoSave();
   void RestartAutoSave();
+  // Puts the timer in the place of the one running now (taking over its
+  // period); null brings back the Qt timer.
+  void SetAutoSaveTimer(std::unique_ptr<AutoSaveTimer> timer);
   // The backup this run wrote last; empty when there is none.
   const std::string &GetBackupPath() const { return m_Backup.path; }
 
@@ -87,9 +102,6 @@ public:
 public Q_SLOTS:
   // The main window closes only when the scene could be closed.
   void closing(QCloseEvent *event);
-
-protected:
-  void timerEvent(QTimerEvent *event) override;
 
 private:
   // A file as it was when this run wrote it.
@@ -121,7 +133,9 @@ private:
   CEBString m_Path;
   uint32_t m_State = NoScene;
   bool m_Connected = false;
-  int m_TimerId = 0;
+  std::unique_ptr<AutoSaveTimer> m_pTimer;
+  // The running timer's period; 0 while stopped.
+  int m_Period = 0;
   FileIdentity m_Backup;
   // The file that the load in progress opens: its close must not delete it
   // when it is this run's backup.

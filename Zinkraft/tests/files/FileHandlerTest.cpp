@@ -42,11 +42,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -82,10 +85,37 @@ private:
 
 CFileHandler &files() { return CFileHandler::Get(); }
 
+// Stands in for the autosave timer: a period passes when the test says so.
+class ManualTimer final : public CFileHandler::AutoSaveTimer {
+public:
+  void Start(int milliseconds, std::function<void()> tick) override {
+    period = milliseconds;
+    ++starts;
+    m_Tick = std::move(tick);
+  }
+  void Stop() override { period = 0; }
+  // One period passes: a started timer ticks.
+  void Elapse() {
+    if (period > 0) {
+      const std::function<void()> tick = m_Tick;
+      tick();
+    }
+  }
+
+  // The period it runs with; 0 while stopped.
+  int period = 0;
+  int starts = 0;
+
+private:
+  std::function<void()> m_Tick;
+};
 
 class FileHandler : public ::testing::Test {
 protected:
   void SetUp() override {
+    auto manual = std::make_unique<ManualTimer>();
+    timer = manual.get();
+    files().SetAutoSaveTimer(std::move(manual));
     // No question may stay unanswered from an earlier test.
     ZnContext::GetHistory()->ClearDirty();
     files().CloseScene();
@@ -100,6 +130,7 @@ protected:
     files().CloseScene();
     CEBRegistry::Clear("SceneOpenDirectory", 3);
     CEBRegistry::Clear("AutoSaveTime", 3);
+    files().SetAutoSaveTimer(nullptr);
   }
 
   // A scene file "name" in the test folder, written from the template, and
@@ -112,13 +143,12 @@ protected:
     return path;
   }
 
-  // walk.zn2 opened, changed and backed up with a period of a second: this
-  // run's backup.
+  // walk.zn2 opened, changed and backed up after one period: this run's
+  // backup.
   fs::path backedUpWalk() {
-    CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
     openScene("walk.zn2");
     changeScene();
-    QTest::qWait(1300);
+    timer->Elapse();
     const fs::path backup = dir.file("walk.bak.zn2");
     EXPECT_TRUE(fs::exists(backup)) << log.all();
     return backup;
@@ -126,6 +156,8 @@ protected:
 
   zntest::TempDir dir;
   zntest::LogCapture log;
+  // Owned by the file handler while the test runs.
+  ManualTimer *timer = nullptr;
 };
 
 } // namespace
@@ -418,32 +450,66 @@ TEST_F(FileHandler, AFileWhoseTreeFailsHalfWayIsRefusedOverAnOpenSceneAndLeavesN
 }
 
 TEST_F(FileHandler, AChangedSceneIsBackedUpAfterThePeriodAndASaveDeletesTheBackup) {
-  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
   const fs::path walk = openScene("walk.zn2");
   const fs::path backup = dir.file("walk.bak.zn2");
-  QTest::qWait(1400);
+  EXPECT_EQ(timer->period, 300000);
+  timer->Elapse();
   EXPECT_FALSE(fs::exists(backup)) << "unchanged: never";
+  EXPECT_EQ(timer->period, 300000) << "the timer keeps running";
 
   changeScene();
-  QTest::qWait(1200);
+  timer->Elapse();
   ASSERT_TRUE(fs::exists(backup)) << log.all();
   EXPECT_EQ(files().GetBackupPath(), backup.string());
+  EXPECT_EQ(timer->period, 300000);
   // The backup leaves the scene changed and its folder where it was.
   EXPECT_TRUE(isDirty());
   EXPECT_EQ(std::string(ebGetFragmentPath().GetBaseDirectory().GetView()), dir.dir());
 
+  const int starts = timer->starts;
   ASSERT_TRUE(files().SaveScene());
   EXPECT_FALSE(fs::exists(backup));
   EXPECT_FALSE(isDirty());
   EXPECT_TRUE(fs::exists(walk));
+  EXPECT_EQ(timer->starts, starts + 1) << "a full period again";
+  EXPECT_EQ(timer->period, 300000);
+}
+
+TEST_F(FileHandler, ThePeriodIsTheKeysValueAndAtLeastASecond) {
+  openScene("walk.zn2");
+  struct Case {
+    uint32_t key;
+    int period;
+  };
+  for (const Case &c : {Case{0, 1000}, Case{1, 1000}, Case{999, 1000}, Case{1000, 1000}, Case{1001, 1001},
+                        Case{300000, 300000}, Case{0xFFFFFFFFu, INT_MAX}}) {
+    CEBRegistry::Setu32("AutoSaveTime", 3, c.key);
+    files().StartAutoSave();
+    EXPECT_EQ(timer->period, c.period) << c.key;
+    // After a backup the timer goes on with the same period.
+    changeScene();
+    timer->Elapse();
+    EXPECT_EQ(timer->period, c.period) << c.key;
+  }
+  EXPECT_TRUE(fs::exists(dir.file("walk.bak.zn2")));
+}
+
+// The program's own timer, on the real clock: the backup comes within a
+// generous deadline of its one-second period.
+TEST_F(FileHandler, TheProgramsTimerBacksUpAChangedScene) {
+  files().SetAutoSaveTimer(nullptr);
+  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+  openScene("walk.zn2");
+  changeScene();
+  const fs::path backup = dir.file("walk.bak.zn2");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(backup); }, 20000)) << log.all();
 }
 
 TEST_F(FileHandler, AnotherRunsBackupSurvivesAndThisRunWritesBesideIt) {
-  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
   openScene("walk.zn2");
   const fs::path theirs = dir.write("walk.bak.zn2", "another run's backup");
   changeScene();
-  QTest::qWait(1300);
+  timer->Elapse();
   const fs::path ours = dir.file("walk.bak2.zn2");
   ASSERT_TRUE(fs::exists(ours)) << log.all();
 
@@ -452,7 +518,7 @@ TEST_F(FileHandler, AnotherRunsBackupSurvivesAndThisRunWritesBesideIt) {
   fs::remove(ours);
   dir.write("walk.bak2.zn2", "put here by hand");
   changeScene();
-  QTest::qWait(1300);
+  timer->Elapse();
   EXPECT_TRUE(fs::exists(dir.file("walk.bak3.zn2")));
 
   files().Shutdown();
@@ -462,18 +528,24 @@ TEST_F(FileHandler, AnotherRunsBackupSurvivesAndThisRunWritesBesideIt) {
   EXPECT_EQ(zntest::readFile(ours), "put here by hand");
 }
 
-TEST_F(FileHandler, WhenEveryBackupNameIsTakenTheBackupSaysSoAndTouchesNothing) {
-  CEBRegistry::Setu32("AutoSaveTime", 3, 1000);
+TEST_F(FileHandler, TheLastBackupNameIsTriedAndWhenItIsTakenTooTheBackupSaysSo) {
   openScene("walk.zn2");
   dir.write("walk.bak.zn2", "taken");
-  for (int n = 2; n <= 9999; ++n)
+  for (int n = 2; n <= 9998; ++n)
     std::ofstream(dir.file("walk.bak" + std::to_string(n) + ".zn2"));
   changeScene();
-  QTest::qWait(1300);
+  timer->Elapse();
+  const fs::path last = dir.file("walk.bak9999.zn2");
+  ASSERT_TRUE(fs::exists(last)) << log.all();
+  EXPECT_EQ(files().GetBackupPath(), last.string());
+
+  dir.write("walk.bak9999.zn2", "put here by hand");
+  changeScene();
+  timer->Elapse();
   EXPECT_TRUE(log.contains("Could not save [" + dir.file("walk.bak.zn2").string() + "]: every backup name is taken"))
       << log.all();
   EXPECT_EQ(zntest::readFile(dir.file("walk.bak.zn2")), "taken");
-  EXPECT_EQ(files().GetBackupPath(), "");
+  EXPECT_EQ(zntest::readFile(last), "put here by hand");
 }
 
 TEST_F(FileHandler, OpeningThisRunsBackupDoesNotDeleteIt) {
@@ -486,26 +558,28 @@ TEST_F(FileHandler, OpeningThisRunsBackupDoesNotDeleteIt) {
   EXPECT_EQ(files().GetTitle().GetView(), "walk.bak");
 }
 
-TEST_F(FileHandler, AHeldKeyDelaysTheBackupAndAPeriodUnderASecondIsASecond) {
+TEST_F(FileHandler, AHeldKeyRetriesTheBackupEveryTwoSecondsUntilItIsLetGo) {
   CKeyStateFilter keys;
   QWidget target;
   target.show();
-  CEBRegistry::Setu32("AutoSaveTime", 3, 1);
+  CEBRegistry::Setu32("AutoSaveTime", 3, 60000);
   openScene("walk.zn2");
   changeScene();
-  QTest::qWait(300);
   const fs::path backup = dir.file("walk.bak.zn2");
-  EXPECT_FALSE(fs::exists(backup)) << "the period is at least a second";
 
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
   QApplication::sendEvent(&target, &press);
   ASSERT_TRUE(CKeyStateFilter::AnyHeld());
-  QTest::qWait(1500);
-  EXPECT_FALSE(fs::exists(backup)) << "not while a key is held";
+  for (int tick = 0; tick < 2; ++tick) {
+    timer->Elapse();
+    EXPECT_FALSE(fs::exists(backup)) << "not while a key is held";
+    EXPECT_EQ(timer->period, 2000);
+  }
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
   QApplication::sendEvent(&target, &release);
-  QTest::qWait(2300);
+  timer->Elapse();
   EXPECT_TRUE(fs::exists(backup));
+  EXPECT_EQ(timer->period, 60000) << "back to the full period";
 }
 
 TEST_F(FileHandler, TurningAutosaveOffDeletesTheBackupAndOnStartsItAgain) {
@@ -513,10 +587,10 @@ TEST_F(FileHandler, TurningAutosaveOffDeletesTheBackupAndOnStartsItAgain) {
   ASSERT_TRUE(fs::exists(backup));
   CEBRegistry::Setb("AutoSaveEnabled", 3, false);
   EXPECT_FALSE(fs::exists(backup));
-  QTest::qWait(1300);
-  EXPECT_FALSE(fs::exists(backup));
+  EXPECT_EQ(timer->period, 0);
   CEBRegistry::Setb("AutoSaveEnabled", 3, true);
-  QTest::qWait(1300);
+  EXPECT_EQ(timer->period, 300000);
+  timer->Elapse();
   EXPECT_TRUE(fs::exists(backup));
 }
 
