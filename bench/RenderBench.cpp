@@ -1,74 +1,53 @@
-// Frames per second of the RGB software render module over a generated
-// scene: 500 animated nodes, each a transform node over a shader node that
-// draws a quad through its own texture shader (one shared 64 x 64 image),
-// position and scale keyed at three times; 240 frames at 25 fps, at
-// 1280 x 720 and at 480 x 270.
+// Frames per second of a render as users make one: the application's scene
+// (Zinkraft3_Basics) at "Antialiasing" 4 through the RGB render module, over
+// 500 animated nodes, each a transform node over a shader node drawing a quad
+// through its own texture shader of one shared 64 x 64 picture; 240 frames at
+// 25 fps. Beside it, in the same program, the fair limit: a bare GL program
+// that draws the same frames with the same GL state ("ShaderQuality" 2's
+// mipmapped RGB texture, blending, four accumulated passes, read-back) and
+// no kernel. Printed at the end: our rate over the fair limit's.
+//
+// At 1280 x 720 both draw into a buffer of the frame's size. The 480 x 270
+// rows draw into a 16 x 9 pbuffer, so that neither glClear nor glAccum (which
+// the viewport does not bound) measures pixels: they time the scene's own
+// cost. A last row keeps the plain bare program (one texture, linear filter,
+// one pass) for reference.
 //
 // Run from the build tree (bench/RenderBench) under an X display, e.g.
-//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench/RenderBench
-// The plug-in is found in $ZN_BIN_DIR/Plugins, else in bin/Plugins.
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderBench
+// The plug-ins are found in $ZN_BIN_DIR/Plugins, else in bin/Plugins.
 
 #include "kit/GlxContext.h"
-#include "kit/NodeKit.h"
 #include "kit/PluginKit.h"
+#include "kit/RenderSceneKit.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
-#include "CEBSurface.h"
-#include "ZnMesh.h"
-#include "ZnSurface.h"
+#include "SZnJitter2d.h"
 #include "pxwContext.h"
 
 namespace {
 
 constexpr int kNodes = 500;
 constexpr int kFrames = 240;
-constexpr float kFrameLength = 40.0f;  // 25 fps
-
-constexpr uint32_t kTransformNode = 1795;
-constexpr uint32_t kShaderNode = 1803;
-constexpr uint32_t kTextureShader = 1816;
-constexpr uint32_t kMeshGeometry = 1817;
 constexpr uint32_t kRgbModule = 1828;
-
-template <class T>
-T *Make(uint32_t classId) {
-  return dynamic_cast<T *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(classId, nullptr, 0)));
-}
-
-void SetObject(ZnUnknown &object, uint32_t logicalId, CEBFactoryObject *value) {
-  if (ZnInterpolator *channel = object.GetRecord().Find(logicalId))
-    channel->SetDefaultInputDataC(&value);
-}
-
-// Three keys of a three-double channel, at the start, the middle and the
-// end of the 240 frames.
-void Key(ZnUnknown &object, uint32_t logicalId, const double (&values)[3][3]) {
-  ZnInterpolator *channel = object.GetRecord().Find(logicalId);
-  if (!channel)
-    return;
-  for (int k = 0; k < 3; ++k)
-    channel->AddC(const_cast<double *>(values[k]), k * kFrames / 2 * kFrameLength);
-}
 
 struct World {
   zntest::GlxContext gl{64, 64};
   PXWCONTEXT *toolkit = nullptr;
-  zntest::TestScene *scene = nullptr;
-  zntest::TestCamera *camera = nullptr;
-  zntest::TestImage *image = nullptr;
-  CEBSurface picture;
-  ZnMesh mesh;
-  ZnSurface indices;
-  ZnGeometry *quad = nullptr;
-  std::vector<ZnShader *> shaders;
+  std::unique_ptr<zntest::RenderScene> scene;
   const char *error = nullptr;
 
   World() {
@@ -79,67 +58,15 @@ struct World {
     toolkit = pxwCreateContext();
     pxwMakeCurrent(toolkit);
     znkernelInitialize(nullptr, nullptr);
-    if (!zntest::loadPlugin("ZnKernel_Basics") || !zntest::registerNodeTestClasses()) {
-      error = "the plug-in or the kit classes did not load";
+    if (!zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") ||
+        !zntest::registerNodeTestClasses()) {
+      error = "the plug-ins or the kit classes did not load";
       return;
     }
-    scene = zntest::newKitObject<zntest::TestScene>(zntest::TestSceneId);
-    camera = zntest::newKitObject<zntest::TestCamera>(zntest::TestCameraId);
-
-    // The shared picture: a 64 x 64 gradient.
-    picture.AddRef();
-    unsigned char *pixels = picture.Create(CEBFormat::RGB(), 64, 64);
-    for (int i = 0; i < 64 * 64; ++i) {
-      pixels[i * 3] = static_cast<unsigned char>(i % 64 * 4);
-      pixels[i * 3 + 1] = static_cast<unsigned char>(i / 64 * 4);
-      pixels[i * 3 + 2] = 128;
-    }
-    image = zntest::newKitObject<zntest::TestImage>(zntest::TestImageId);
-    image->SetSurface(&picture);
-
-    // One quad of 10 x 10 units about the origin.
-    const float vertices[4][5] = {{0, 0, -5, -5, 0}, {1, 0, 5, -5, 0}, {1, 1, 5, 5, 0}, {0, 1, -5, 5, 0}};
-    mesh.Create(ZnMeshFormat(GL_T2F_V3F), 4);
-    std::memcpy(mesh.Lock(), vertices, sizeof vertices);
-    mesh.Unlock();
-    ZnSurfaceFormat format(2);
-    format.SetMode(GL_QUADS);
-    indices.Create(format, 4);
-    const uint16_t order[4] = {0, 1, 2, 3};
-    std::memcpy(indices.Lock(), order, sizeof order);
-    indices.Unlock();
-    quad = Make<ZnGeometry>(kMeshGeometry);
-    if (!quad) {
-      error = "no mesh geometry class";
-      return;
-    }
-    quad->SetMesh(&mesh);
-    quad->SetSurface(&indices);
-
-    for (int i = 0; i < kNodes; ++i) {
-      auto *transform = Make<ZnNode>(kTransformNode);
-      auto *node = Make<ZnNode>(kShaderNode);
-      auto *shader = Make<ZnShader>(kTextureShader);
-      if (!transform || !node || !shader) {
-        error = "the transform node, shader node or texture shader class is missing";
-        return;
-      }
-      SetObject(*shader, 1805, image);
-      SetObject(*node, 1798, shader);
-      SetObject(*node, 1807, quad);
-      const double x = -90.0 + (i % 25) * 7.5, y = -90.0 + (i / 25) * 9.0;
-      const double positions[3][3] = {{x, y, 0}, {-x, y + 5, 0}, {x, -y, 0}};
-      const double scales[3][3] = {{1, 1, 1}, {2, 0.5, 1}, {1, 1, 1}};
-      Key(*transform, 1792, positions);
-      Key(*transform, 1794, scales);
-      node->SetParentT(transform);
-      node->Release();
-      transform->SetParentT(scene);
-      transform->Release();
-      shaders.push_back(shader);
-    }
-    // The first update gives every shader its texture.
-    scene->Update(0.0f, 0);
+    scene = std::make_unique<zntest::RenderScene>(kNodes, kFrames);
+    error = scene->error();
+    std::printf("GL_RENDERER %s, %u cores\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
+                std::thread::hardware_concurrency());
   }
 };
 
@@ -148,13 +75,31 @@ World &TheWorld() {
   return world;
 }
 
-void RenderFrames(benchmark::State &state) {
+void CountFrames(benchmark::State &state) {
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+}
+
+// A drawing surface of its own, current while it lives; the world's context
+// is current again afterwards.
+struct Surface {
+  explicit Surface(int width, int height) : gl(width, height, &TheWorld().gl) { ok = gl.ok() && gl.makeCurrent(); }
+  ~Surface() { TheWorld().gl.makeCurrent(); }
+  zntest::GlxContext gl;
+  bool ok = false;
+};
+
+// --- Ours -------------------------------------------------------------------
+
+// Update, draw and read back through the RGB module, as the render dialog
+// does, into a module of the frame's size.
+void Module(benchmark::State &state) {
   World &world = TheWorld();
   if (world.error) {
     state.SkipWithError(world.error);
     return;
   }
-  auto *module = Make<ZnRenderContext>(kRgbModule);
+  auto *module = dynamic_cast<ZnRenderContext *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kRgbModule, nullptr, 0)));
   const ZnRenderFormat format(uint32_t(state.range(0)), uint32_t(state.range(1)));
   if (!module || !module->Create(format)) {
     state.SkipWithError("the RGB module cannot render at that size");
@@ -162,16 +107,208 @@ void RenderFrames(benchmark::State &state) {
       module->Release();
     return;
   }
-  int64_t frames = 0;
-  for (auto _ : state) {
+  for (auto _ : state)
     for (int f = 0; f < kFrames; ++f)
-      module->Render(world.scene, world.camera, f * kFrameLength);
-    frames += kFrames;
-  }
-  state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+      module->Render(world.scene->scene(), world.scene->camera(), float(f) * zntest::RenderScene::kFrameLength);
+  CountFrames(state);
   module->Release();
+}
+
+// The scene's update, frame and read-back as the module makes them, into a
+// 16 x 9 pbuffer with the viewport of the frame.
+void SceneSmall(benchmark::State &state) {
+  World &world = TheWorld();
+  if (world.error) {
+    state.SkipWithError(world.error);
+    return;
+  }
+  Surface small(16, 9);
+  if (!small.ok) {
+    state.SkipWithError("no 16 x 9 pbuffer");
+    return;
+  }
+  PXWCONTEXT *toolkit = pxwCreateCompatibleContext(world.toolkit);
+  pxwMakeCurrent(toolkit);
+  glViewport(0, 0, int(state.range(0)), int(state.range(1)));
+  unsigned char pixels[16 * 9 * 3];
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (auto _ : state)
+    for (int f = 0; f < kFrames; ++f) {
+      world.scene->scene()->Update(float(f) * zntest::RenderScene::kFrameLength, 0);
+      world.scene->scene()->Draw(world.scene->camera(), 4);
+      glReadPixels(0, 0, 16, 9, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    }
+  CountFrames(state);
+  pxwMakeCurrent(world.toolkit);
+  pxwDeleteContext(toolkit);
+}
+
+// --- The fair limit -----------------------------------------------------------
+
+// The same frames without the kernel: every node's matrix evaluated before
+// the clock starts, one texture as "ShaderQuality" 2 makes it, the state set
+// once per pass, one glLoadMatrixd and one glDrawElements per node.
+struct BareFrames {
+  std::vector<double> matrices; // frame-major, 16 per node
+  double jitter[2][16] = {};
+  int passes = 1;
+  float background[3] = {127.0f / 255, 127.0f / 255, 127.0f / 255};
+
+  BareFrames() {
+    const zntest::RenderScene &scene = *TheWorld().scene;
+    matrices.assign(size_t(kFrames) * kNodes * 16, 0.0);
+    for (int f = 0; f < kFrames; ++f)
+      for (int i = 0; i < kNodes; ++i) {
+        double t[3], s[3];
+        scene.NodeValues(i, float(f) * zntest::RenderScene::kFrameLength, t, s);
+        double *m = &matrices[(size_t(f) * kNodes + size_t(i)) * 16];
+        m[0] = s[0], m[5] = s[1], m[10] = s[2], m[15] = 1.0;
+        m[12] = t[0], m[13] = t[1], m[14] = t[2];
+      }
+    const SZnJitter2d &samples = scene.samples();
+    passes = int(samples.count);
+    for (int p = 0; p < passes && p < 16; ++p)
+      jitter[0][p] = samples.x[p], jitter[1][p] = samples.y[p];
+  }
+};
+
+const BareFrames &Bare() {
+  static BareFrames frames;
+  return frames;
+}
+
+// Filters and wrap as "ShaderQuality" 2 gives them, or plain linear.
+GLuint MakeTexture(bool mipmapped) {
+  const CEBSurface &picture = TheWorld().scene->picture();
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const auto *pixels = const_cast<CEBSurface &>(picture).GetData();
+  if (mipmapped) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, picture.GetWidth(), picture.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, picture.GetWidth(), picture.GetHeight(), 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 pixels);
+  }
+  return name;
+}
+
+void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, bool accumulate,
+                   std::vector<unsigned char> &pixels) {
+  const zntest::RenderScene &scene = *TheWorld().scene;
+  const int passes = accumulate ? bare.passes : 1;
+  glClearColor(bare.background[0], bare.background[1], bare.background[2], 1.0f);
+  if (accumulate)
+    glClear(GL_ACCUM_BUFFER_BIT);
+  const double *matrices = &bare.matrices[size_t(frame) * kNodes * 16];
+  const GLenum type = scene.indices().GetFormat().GetRenderType();
+  const GLenum mode = scene.indices().GetFormat().GetMode();
+  const auto count = GLsizei(scene.indices().GetIndexCount());
+  for (int p = 0; p < passes; ++p) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    const double dx = accumulate ? bare.jitter[0][p] : 0.0, dy = accumulate ? bare.jitter[1][p] : 0.0;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-100 + dx, 100 + dx, -100 + dy, 100 + dy, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    for (int i = 0; i < kNodes; ++i) {
+      glLoadMatrixd(matrices + size_t(i) * 16);
+      glDrawElements(mode, count, type, scene.indices().GetData());
+    }
+    if (accumulate)
+      glAccum(GL_ACCUM, 1.0f / float(passes));
+  }
+  if (accumulate)
+    glAccum(GL_RETURN, 1.0f);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+// Bare frames into a surface of surfaceWidth x surfaceHeight with the
+// viewport of the frame.
+void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool mipmapped, bool accumulate) {
+  if (TheWorld().error) {
+    state.SkipWithError(TheWorld().error);
+    return;
+  }
+  const BareFrames &bare = Bare();
+  Surface surface(surfaceWidth, surfaceHeight);
+  if (!surface.ok) {
+    state.SkipWithError("no pbuffer of that size");
+    return;
+  }
+  const int width = int(state.range(0)), height = int(state.range(1));
+  glViewport(0, 0, width, height);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+  const GLuint texture = MakeTexture(mipmapped);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  const ZnMesh &mesh = TheWorld().scene->mesh();
+  glInterleavedArrays(mesh.GetFormat().GetFormatId(), GLsizei(mesh.GetFormat().GetSize()), mesh.GetData());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  const int readWidth = std::min(width, surfaceWidth), readHeight = std::min(height, surfaceHeight);
+  std::vector<unsigned char> pixels(size_t(readWidth) * size_t(readHeight) * 3);
+  for (auto _ : state)
+    for (int f = 0; f < kFrames; ++f)
+      DrawBareFrame(bare, f, readWidth, readHeight, accumulate, pixels);
+  CountFrames(state);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisable(GL_TEXTURE_2D);
+  glDeleteTextures(1, &texture);
+}
+
+void FairLimit(benchmark::State &state) { BareRow(state, int(state.range(0)), int(state.range(1)), true, true); }
+void FairLimitSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true); }
+void PlainBare(benchmark::State &state) { BareRow(state, int(state.range(0)), int(state.range(1)), false, false); }
+
+} // namespace
+
+// The driver rasterises on threads of its own: a frame lasts its wall time.
+// Each iteration is the 240 frames.
+BENCHMARK(Module)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(FairLimit)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(SceneSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(FairLimitSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(PlainBare)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+namespace {
+
+// Keeps each row's frames per second for the ratios.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
+      if (!run.error_occurred && run.counters.count("fps"))
+        rates[run.benchmark_name()] = run.counters.at("fps").value;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+void PrintRatio(const RateReporter &reporter, const char *ours, const char *limit) {
+  const auto a = reporter.rates.find(ours), b = reporter.rates.find(limit);
+  if (a != reporter.rates.end() && b != reporter.rates.end() && b->second > 0)
+    std::printf("%s / %s: %.2f\n", ours, limit, a->second / b->second);
 }
 
 } // namespace
 
-BENCHMARK(RenderFrames)->Args({1280, 720})->Args({480, 270})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, "Module/1280/720/iterations:1/real_time", "FairLimit/1280/720/iterations:1/real_time");
+  PrintRatio(reporter, "SceneSmall/480/270/iterations:2/real_time", "FairLimitSmall/480/270/iterations:2/real_time");
+  benchmark::Shutdown();
+  return 0;
+}
