@@ -122,17 +122,11 @@ void ZnxSoftwareRenderContext::ReadFrame() {
 void ZnxRenderContext::RenderFrame(ZnSceneNode *scene, ZnCameraNode *camera, float time, unsigned char *pixels) {
   scene->Update(time, 0);
   scene->Draw(camera, kDrawFrame);
-  ReadFrame();
-  const int width = GetWidth();
-  for (int y = 0; y < GetHeight(); ++y) {
-    const unsigned char *from = GetBits() + size_t(y) * GetStride();
-    unsigned char *to = pixels + size_t(y) * size_t(width) * 3;
-    for (int x = 0; x < width; ++x, from += 3, to += 3) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-    }
-  }
+  // The surface's rows are packed RGB, bottom row first: OpenGL writes them
+  // in place.
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_FRONT);
+  glReadPixels(0, 0, GetWidth(), GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels);
 }
 
 void ZnxAlphaRenderContext::RenderFrame(ZnSceneNode *scene, ZnCameraNode *camera, float time,
