@@ -20,7 +20,8 @@ void ZnxTransformNode::OnTransform(uint32_t flags) {
     return;
   if (m_pTranslation)
     glTranslated(m_pTranslation[0], m_pTranslation[1], m_pTranslation[2]);
-  if (m_pRotation) {
+  // No turn multiplies by the identity: nothing to do.
+  if (m_pRotation && (m_pRotation[0] != 0.0 || m_pRotation[1] != 0.0 || m_pRotation[2] != 0.0)) {
     ZnMatrix rotation;
     rotation.RotateYPRInverse(m_pRotation[0], m_pRotation[1], m_pRotation[2]);
     glMultMatrixd(rotation.GetMatrix());
