@@ -52,10 +52,15 @@ void ZnxMeshGeometry::Draw(uint32_t flags) {
   if (LargestIndex(*surface) >= mesh->GetVertexCount())
     return;
 
-  // The arrays that glInterleavedArrays switches on are put back afterwards.
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  // glInterleavedArrays switches the arrays of the format on and every other
+  // off. Nothing that draws leaves an array on, so switching the four it can
+  // turn on off again restores the state, without saving the whole client
+  // state around every draw.
   glInterleavedArrays(meshFormat.GetFormatId(), static_cast<GLsizei>(meshFormat.GetSize()), mesh->GetData());
   glDrawElements(surfaceFormat.GetMode(), static_cast<GLsizei>(surface->GetIndexCount()),
                  surfaceFormat.GetRenderType(), surface->GetData());
-  glPopClientAttrib();
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
