@@ -268,14 +268,21 @@ void ZnxZinkraftScene::DrawAccumulated(ZnCameraNode *camera) {
   const uint32_t aCount = accumulate ? antialias->count : 1;
   const uint32_t dCount = accumulate ? depth->count : 1;
   const float weight = 1.0f / float(aCount * dCount);
+  // Without depth of field the passes differ in the projection's pixel
+  // offset only, which no node's drawing state depends on: the states that
+  // the first pass keeps and its drawing order serve every pass.
+  const bool samePlacement = dCount == 1;
   if (accumulate)
     glClear(GL_ACCUM_BUFFER_BIT);
   for (uint32_t i = 0; i < aCount; ++i)
     for (uint32_t j = 0; j < dCount; ++j) {
       glClear(GL_COLOR_BUFFER_BIT);
       LoadIdentities();
-      TransformPass(36);
-      EvaluateSorting();
+      const bool transform = !samePlacement || i == 0;
+      if (transform) {
+        TransformPass(36);
+        EvaluateSorting();
+      }
       if (camera) {
         if (accumulate)
           camera->ApplyProjection(antialias->x[i], antialias->y[i], depth->x[j] * kEyeScale,
@@ -283,7 +290,8 @@ void ZnxZinkraftScene::DrawAccumulated(ZnCameraNode *camera) {
         else
           camera->ApplyProjection(0, 0, 0, 0, 0);
       }
-      TransformPass(63);
+      if (transform)
+        TransformPass(63);
       DrawNodes(4);
       if (accumulate)
         glAccum(GL_ACCUM, weight);

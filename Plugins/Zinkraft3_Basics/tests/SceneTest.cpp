@@ -151,6 +151,25 @@ TEST_F(Scene, ARenderedFrameAveragesEveryAntialiasAndDepthSample) {
   EXPECT_NEAR(z3test::Pixel(32, 32)[0], 153, 1);
 }
 
+TEST_F(Scene, AntialiasingAlonePlacesTheNodesOncePerFrame) {
+  KitQuadNode *quad = Quad("Grey", 400, 0, 0.6f);
+  SetCount(2048, 4);
+  scene->Draw(camera, 4);
+  // Every pass has its offset, but the two walks (drawing order, drawing
+  // states) run once.
+  ASSERT_EQ(camera->calls.size(), 4u);
+  for (std::size_t pass = 0; pass < 4; ++pass)
+    EXPECT_DOUBLE_EQ(camera->calls[pass].dx, g_Jitter4.x[pass]);
+  EXPECT_EQ(quad->transforms, 2);
+  EXPECT_NEAR(z3test::Pixel(32, 32)[0], 153, 1);
+
+  // Depth of field moves the eye: every pass walks again.
+  quad->transforms = 0;
+  SetCount(2049, 3);
+  scene->Draw(camera, 4);
+  EXPECT_EQ(quad->transforms, 24);
+}
+
 TEST_F(Scene, WithoutAnAccumulationBufferARenderIsOnePlainPassWithOneWarning) {
   zntest::GlxContext plain(64, 64, &z3test::Context(), 0);
   ASSERT_TRUE(plain.makeCurrent());
