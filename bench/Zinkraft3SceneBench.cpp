@@ -19,6 +19,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -133,6 +134,65 @@ void BM_UpdateAndDraw(benchmark::State &state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The same quads without the kernel: each node's colour and matrix taken
+// before the clock starts, then per frame the clear, the projection, one
+// glLoadMatrixd, glColor4fv and quad per node, and the selected quads again
+// in red, with the scene's blending. The interactive frame's fair limit.
+void BM_BareDraw(benchmark::State &state) {
+  if (!ready(state))
+    return;
+  struct Quad {
+    double matrix[16];
+    float color[4];
+    double half;
+    bool selected;
+  };
+  std::vector<Quad> quads;
+  world().scene->Draw(world().camera, 1);
+  CEBPtrArray<ZnNode> *selected = ZnContext::GetSelectionMgr()->GetMultipleNodes();
+  for (ZnNode *transform = world().scene->GetFirstChild(); transform; transform = transform->GetNext()) {
+    auto *quad = dynamic_cast<zntest::KitQuadNode *>(transform->GetFirstChild());
+    if (!quad)
+      continue;
+    Quad q{};
+    std::copy_n(quad->GetLocalMatrix()->GetMatrix(), 16, q.matrix);
+    std::copy_n(quad->GetLocalColor(), 4, q.color);
+    q.half = quad->side / 2;
+    q.selected = selected->FindFirst(quad) >= 0;
+    quads.push_back(q);
+  }
+  const auto draw = [](const Quad &q) {
+    glLoadMatrixd(q.matrix);
+    glBegin(GL_QUADS);
+    glVertex3d(-q.half, -q.half, 0);
+    glVertex3d(q.half, -q.half, 0);
+    glVertex3d(q.half, q.half, 0);
+    glVertex3d(-q.half, q.half, 0);
+    glEnd();
+  };
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-100, 100, -100, 100, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    for (const Quad &q : quads) {
+      glColor4fv(q.color);
+      draw(q);
+    }
+    glColor3f(1, 0, 0);
+    for (const Quad &q : quads)
+      if (q.selected)
+        draw(q);
+    glFinish();
+  }
+  glDisable(GL_BLEND);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_SetUpAndPick(benchmark::State &state) {
   if (!ready(state))
     return;
@@ -166,5 +226,6 @@ void BM_RenderAntialiased(benchmark::State &state) {
 BENCHMARK(BM_Update)->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 // The driver rasterises on threads of its own: a frame lasts its wall time.
 BENCHMARK(BM_UpdateAndDraw)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareDraw)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SetUpAndPick)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderAntialiased)->Args({1280, 720})->Args({16, 9})->Unit(benchmark::kMillisecond)->UseRealTime();
