@@ -1,0 +1,89 @@
+#include "ZnxCurvesClassTable.h"
+
+#include "CEBStringStream.h"
+#include "CUIComponentEntry.h"
+#include "ZnInterpolatorEntry.h"
+#include "ZnToolEntry.h"
+#include "ZnUnknownEntry.h"
+#include "ZnxBrushVisualizer.h"
+#include "ZnxCtrlPntsInterpolator.h"
+#include "ZnxSketch.h"
+
+namespace {
+
+template <class T> CEBFactoryObject *Make() { return new T; }
+
+using K = ZnxCurvesEntryKind;
+
+// Ancestors: 99 visualizers, 100 factory objects, 102 kernel objects (and
+// property sheets), 103 nodes, 110 channels, 117 tools, 121 keyed channels;
+// 0x8A0 groups the preference sheets. The tools and sheets are registered
+// with their ids, names, icons and chains before their bodies exist; the
+// curve interpolator (0x5011) has an entry and never a body.
+const ZnxCurvesClassRow kClasses[] = {
+    {0x5003, "ZnxCtrlPntsInterpolator", "Control point interpolator", "", K::Interpolator, {100, 110, 121, 0x5003},
+     false, Make<ZnxCtrlPntsInterpolator>},
+    {0x5011, "ZnxCurveInterpolator", "Curve interpolator", "", K::Interpolator, {100, 110, 121, 0x5011}, false,
+     nullptr},
+    {0x5000, "ZnxSketch", "Sketch", "UI\\Sketch.ico", K::Node, {100, 102, 103, 0x5000}, true, Make<ZnxSketch>},
+    {0x5001, "ZnxSketchTool", "Draw sketch", "UI\\Sketch_Tool.xpm", K::Tool, {100, 117, 0x5001}, false, nullptr},
+    {0x5002, "ZnxBezierTool", "Animate sketch", "UI\\Bezier_Tool.xpm", K::Tool, {100, 117, 0x5002}, false,
+     nullptr},
+    {0x5006, "ZnxFreeSketchTool", "Free Sketch tool", "", K::Tool, {100, 117, 0x5006}, false, nullptr},
+    {0x5007, "ZnxLineSketchTool", "Line Sketch tool", "", K::Tool, {100, 117, 0x5007}, false, nullptr},
+    {0x5008, "ZnxRectangleSketchTool", "Rectangle Sketch tool", "", K::Tool, {100, 117, 0x5008}, false, nullptr},
+    {0x5009, "ZnxEllipseSketchTool", "Ellipse Sketch tool", "", K::Tool, {100, 117, 0x5009}, false, nullptr},
+    {0x500A, "ZnxPolygonSketchTool", "Polygon Sketch tool", "", K::Tool, {100, 117, 0x500A}, false, nullptr},
+    {0x500B, "ZnxBezierSketchTool", "Bezier Sketch tool", "", K::Tool, {100, 117, 0x500B}, false, nullptr},
+    {0x2005000, "ZnxSketchSheet", "Sketch property sheet", "", K::Component, {100, 100, 102, 0x2005000}, false,
+     nullptr},
+    {0x5005, "ZnxSketchToolSheet", "Sketch tool property sheet", "", K::Component, {100, 100, 102, 0x8A0, 0x5005},
+     false, nullptr},
+    {0x5013, "ZnxBrushVisualizer", "Brush visualizer", "", K::BrushVisualizer, {100, 99, 0x5013}, false,
+     Make<ZnxBrushVisualizer>},
+};
+
+static_assert(std::size(kClasses) == 14);
+
+// Made when the entries are, read by the repository for every new sketch.
+CEBStringStream *SketchDefaultStream() {
+  static CEBStringStream stream(ZnxSketch::DefaultText());
+  return &stream;
+}
+
+CEBRepositoryEntry *NewEntry(const ZnxCurvesClassRow &row) {
+  switch (row.kind) {
+  case K::Interpolator:
+    return new ZnInterpolatorEntry(row.id, row.className, row.popularName, row.resourceName);
+  case K::Node:
+    // The sketch's entry carries no node-entry flags.
+    return new ZnNodeEntry(row.id, row.className, row.popularName, row.resourceName,
+                           row.hasDefaultRecord ? SketchDefaultStream() : nullptr, 0);
+  case K::Tool:
+    return new ZnToolEntry(row.id, row.className, row.popularName, row.resourceName);
+  case K::Component:
+    return new CUIComponentEntry(row.id, row.className, row.popularName, row.resourceName, nullptr);
+  case K::BrushVisualizer:
+    return new ZnxBrushVisualizerEntry(row.id, row.className, row.popularName, row.resourceName);
+  }
+  return nullptr;
+}
+
+} // namespace
+
+std::span<const ZnxCurvesClassRow> ZnxCurvesClassTable() { return kClasses; }
+
+CEBRepositoryEntry *ZnxMakeCurvesEntry(const ZnxCurvesClassRow &row) {
+  CEBRepositoryEntry *entry = NewEntry(row);
+  if (entry)
+    for (const uint32_t ancestor : row.ancestors)
+      if (ancestor)
+        *entry << ancestor;
+  return entry;
+}
+
+CEBFactoryObject *ZnxCreateUnlistedCurvesClass(uint32_t) {
+  // The Bezier edit tool (0x500D) is made by id without an entry once it
+  // has a body.
+  return nullptr;
+}
