@@ -243,6 +243,14 @@ bool ZnxSketchGeometry::Weld(long cA, long sA, long pA, long cB, long sB, long p
     return false;
   if (cA == cB)
     return CloseCurve(cA);
+  // The end that gives up its point must not be its own curve's start
+  // too (a curve joined on itself): that point stays in use.
+  const auto joinedOnItself = [this](long c) {
+    const SSketchCurve &curve = *m_pSketch->m_Curves.GetAt(static_cast<int32_t>(c));
+    return m_pSketch->m_Beziers.GetAt(curve.last)->points[3] == m_pSketch->m_Beziers.GetAt(curve.first)->points[0];
+  };
+  if (joinedOnItself(cA) || joinedOnItself(cB))
+    return false;
   if (pA == pB) {
     ReverseCurve(cB);
     const SSketchCurve &curveB = *m_pSketch->m_Curves.GetAt(static_cast<int32_t>(cB));

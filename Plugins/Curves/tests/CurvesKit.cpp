@@ -65,8 +65,8 @@ void Build(ZnxSketch &sketch, const std::vector<CurveSpec> &curves) {
       const auto [x3, y3] = spec.anchors[(s + 1) % n];
       SSketchBezier bezier{};
       bezier.points[0] = start;
-      bezier.points[1] = add(x0 + (x3 - x0) / 3, y0 + (y3 - y0) / 3 + 1);
-      bezier.points[2] = add(x0 + 2 * (x3 - x0) / 3, y0 + 2 * (y3 - y0) / 3 - 1);
+      bezier.points[1] = add(x0 + (x3 - x0) / 3, y0 + (y3 - y0) / 3 + spec.bend);
+      bezier.points[2] = add(x0 + 2 * (x3 - x0) / 3, y0 + 2 * (y3 - y0) / 3 - spec.bend);
       bezier.points[3] = closed && s + 1 == segments ? curveStart : add(x3, y3);
       sketch.m_Beziers.AddLast(&bezier);
       start = bezier.points[3];
@@ -74,6 +74,14 @@ void Build(ZnxSketch &sketch, const std::vector<CurveSpec> &curves) {
     const SSketchCurve curve{first, static_cast<uint16_t>(sketch.m_Beziers.GetSize() - 1), spec.flags};
     sketch.m_Curves.AddLast(&curve);
   }
+}
+
+ZnInterpolator *ControlPoints(ZnxSketch &sketch) { return sketch.GetRecord().Find(ZnxSketch::m_ControlPointsId); }
+
+void StoreShape(ZnxSketch &sketch, float time) {
+  ZnInterpolator *channel = ControlPoints(sketch);
+  ASSERT_NE(channel, nullptr);
+  ASSERT_NE(channel->AddC(sketch.GetControlPoints(), time), nullptr);
 }
 
 CurveSpec OpenThree() { return {{{0, 0}, {10, 0}, {20, 10}, {30, 0}}, 0}; }

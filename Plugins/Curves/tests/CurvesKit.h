@@ -34,9 +34,16 @@ zntest::Held<ZnxSketch> ReadSketch(const std::string &text);
 struct CurveSpec {
   std::vector<std::pair<double, double>> anchors;
   uint8_t flags;
+  // How far the handles stand off the chord (0: straight, evenly spaced).
+  double bend = 1.0;
 };
 // Appends the curves' points and segments to the sketch.
 void Build(ZnxSketch &sketch, const std::vector<CurveSpec> &curves);
+
+// Stores the live shape as the control-point channel's keyframe at time.
+void StoreShape(ZnxSketch &sketch, float time);
+// The control-point channel.
+ZnInterpolator *ControlPoints(ZnxSketch &sketch);
 
 // The three shapes of the editing tests.
 CurveSpec OpenThree();   // open, 3 segments
