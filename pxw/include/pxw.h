@@ -10,6 +10,7 @@
 #include "pxwImage.h"
 #include "pxwInput.h"
 #include "pxwMenu.h"
+#include "pxwOffscreenLayer.h"
 #include "pxwPBuffer.h"
 #include "pxwWinTypes.h"
 #include "pxwWindow.h"

@@ -21,7 +21,7 @@
 #include "internal/ObjExportWriter.h"
 #include "internal/ObjGroupBuilder.h"
 #include "internal/ObjParser.h"
-#include "internal/OffscreenLayer.h"
+#include "pxwOffscreenLayer.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -476,7 +476,7 @@ public:
   const std::string &GetError() const { return m_Error; }
 
 private:
-  znx::OffscreenLayer m_Layer;
+  pxw::OffscreenLayer m_Layer;
   bool m_Made = false;
   std::string m_Error;
 };

@@ -5,7 +5,7 @@
 
 #include "CEBFormat.h"
 #include "ZnRenderContext.h"
-#include "internal/OffscreenLayer.h"
+#include "pxwOffscreenLayer.h"
 
 class CEBSurface;
 struct PXWCONTEXT;
@@ -50,7 +50,7 @@ private:
 
   CEBFormat m_Format;
   CEBSurface *m_pSurface = nullptr;
-  znx::OffscreenLayer m_Layer;
+  pxw::OffscreenLayer m_Layer;
   PXWCONTEXT *m_pToolkit = nullptr;
   std::vector<unsigned char> m_Bits;
   size_t m_Stride = 0;

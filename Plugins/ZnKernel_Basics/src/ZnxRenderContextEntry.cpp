@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
-#include "internal/OffscreenLayer.h"
+#include "pxwOffscreenLayer.h"
 
 ZnxRenderContextEntry::ZnxRenderContextEntry(uint32_t classId, const CEBString &className,
                                              const CEBString &popularName, const CEBString &resourceName,
@@ -19,7 +19,7 @@ bool ZnxRenderContextEntry::Supports(ZnRenderFormat format) {
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     maxWidth = dims[0] > 0 ? uint32_t(dims[0]) : 0;
     maxHeight = dims[1] > 0 ? uint32_t(dims[1]) : 0;
-  } else if (!znx::OffscreenLayer::QueryMaxSize(maxWidth, maxHeight)) {
+  } else if (!pxw::OffscreenLayer::QueryMaxSize(maxWidth, maxHeight)) {
     return false;
   }
   return format.m_Width <= maxWidth && format.m_Height <= maxHeight;

@@ -3,18 +3,20 @@
 #include <cstdint>
 #include <string>
 
+#include "pxwExport.h"
+
 struct _XDisplay;
 struct __GLXcontextRec;
 
-namespace znx {
+namespace pxw {
 
-// The render modules' drawing surface: a GLX 1.3 pbuffer of the frame's size
+// The offscreen render modules' drawing surface: a GLX 1.3 pbuffer of the frame's size
 // (RGB 8/8/8, depth 24, stencil 8, accumulation 16 per channel, single
 // buffered) with a GL context of its own. The context shares display lists
 // and textures with the GL context current at creation and lives on its
 // display; with none current, the layer opens a display connection of its
 // own and shares nothing.
-class OffscreenLayer {
+class PXW_API OffscreenLayer {
 public:
   OffscreenLayer() = default;
   ~OffscreenLayer() { Destroy(); }
@@ -64,4 +66,4 @@ private:
   Saved m_Saved;
 };
 
-} // namespace znx
+} // namespace pxw

@@ -1,4 +1,4 @@
-#include "internal/OffscreenLayer.h"
+#include "pxwOffscreenLayer.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace znx {
+namespace pxw {
 
 namespace {
 
@@ -215,4 +215,4 @@ bool OffscreenLayer::QueryMaxSize(uint32_t &width, uint32_t &height) {
   return width > 0 && height > 0;
 }
 
-} // namespace znx
+} // namespace pxw
