@@ -2,11 +2,13 @@
 
 #include "CEBRepositoryEntry.h"
 #include "CEBStringStream.h"
+#include "CUIComponent.h"
 #include "CUIComponentEntry.h"
 #include "CUIVisualizerEntry.h"
 #include "ZnInterpolatorEntry.h"
 #include "ZnUnknownEntry.h"
 #include "ZnxGradientVisualizerEntry.h"
+#include "ZnxHWRenderContext.h"
 #include "ZnxLaterEntries.h"
 #include "ZnxSortInterpolator.h"
 #include "ZnxZinkraftScene.h"
@@ -43,7 +45,8 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x8A6, "ZnxCopyNodeTool", "Copy node tool", "", K::Component, {100, 100, 2214}, nullptr, nullptr},
     {0x2000806, "ZnxGradientSheet", "Gradient sheet", "", K::Component, {100, 100, 102, 0x2000806}, nullptr,
      nullptr},
-    {0x807, "ZnxRenderDlg", "Render dialog", "", K::Component, {100, 100, 2055}, nullptr, nullptr},
+    {0x807, "ZnxRenderDlg", "Render dialog", "", K::Component, {100, 100, 2055}, &CUIComponent::m_DefaultStream,
+     nullptr},
     {0x809, "ZnxSortPopupMenu", "Sort popup menu", "", K::Component, {100, 100, 2057}, nullptr, nullptr},
     {0x2000800, "ZnxZinkraftSceneSheet", "Zinkraft scene sheet", "", K::Component, {100, 100, 102, 0x2000800},
      nullptr, nullptr},
@@ -82,9 +85,11 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x200073B, "ZnxMaskNodeSheet", "Mask Node configure sheet", "", K::Component, {100, 100, 102, 0x200073B},
      nullptr, nullptr},
     {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", K::Visualizer, {100, 99, 2060}, nullptr, nullptr},
+    {0x815, "ZnxHWRenderContext", "Hidden-window render module", "", K::RenderModule, {100, 122, 2069}, nullptr,
+     Make<ZnxHWRenderContext>},
 };
 
-static_assert(std::size(kClasses) == 35);
+static_assert(std::size(kClasses) == 36);
 
 CEBRepositoryEntry *NewEntry(const ZnxZinkraftClassRow &row) {
   switch (row.kind) {
@@ -96,6 +101,8 @@ CEBRepositoryEntry *NewEntry(const ZnxZinkraftClassRow &row) {
     // This plug-in's nodes carry no node-entry flags.
     return new ZnNodeEntry(row.id, row.className, row.popularName, row.resourceName, row.defaultStream, 0);
   case K::RenderModule:
+    if (row.id == ZnxHWRenderContext::m_ClassId)
+      return new ZnxHWRenderContextEntry(row.id, row.className, row.popularName, row.resourceName);
     return new ZnxSWFRenderContextEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::Shader:
     return new ZnShaderEntry(row.id, row.className, row.popularName, row.resourceName, row.defaultStream);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -67,6 +68,7 @@ const std::vector<Row> kRows = {
     {0x814, "ZnxSelectPopupMenu", "Select popup menu", "", {100, 100, 2068}},
     {0x200073B, "ZnxMaskNodeSheet", "Mask Node configure sheet", "", {100, 100, 102, 0x200073B}},
     {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", {100, 99, 2060}},
+    {0x815, "ZnxHWRenderContext", "Hidden-window render module", "", {100, 122, 2069}},
 };
 
 CEBFactory *PluginFactory() {
@@ -74,7 +76,7 @@ CEBFactory *PluginFactory() {
   return entry ? entry->GetFactory() : nullptr;
 }
 
-TEST(Registration, TheThirtyFiveRowsStandInTableOrderWithTheirNamesIconsAndChains) {
+TEST(Registration, TheRowsStandInTableOrderWithTheirNamesIconsAndChains) {
   const CEBPtrArray<CEBRepositoryEntry> &all = *CEBRepository::GetEntries();
   CEBFactory *factory = PluginFactory();
   ASSERT_NE(factory, nullptr);
@@ -127,7 +129,7 @@ TEST(Registration, ThePreferenceSheetsAreListedInTableOrder) {
   EXPECT_EQ(ids, (std::vector<uint32_t>{2212, 2209, 2210, 2211}));
 }
 
-TEST(Registration, TheFactoryMakesTheSceneAndTheDrawingOrderOnly) {
+TEST(Registration, TheFactoryMakesOnlyTheClassesWithABody) {
   zntest::Made<ZnSceneNode> scene(0x800);
   ASSERT_TRUE(scene);
   EXPECT_EQ(scene->GetClassId(), 2048u);
@@ -142,9 +144,10 @@ TEST(Registration, TheFactoryMakesTheSceneAndTheDrawingOrderOnly) {
   ASSERT_NE(factory, nullptr);
   // Ids without a class, the three classes made by id alone, and every row
   // whose class is still to come.
-  std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812, 0x80E, 0x813, 0x815};
+  std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812, 0x80E, 0x813};
+  const std::vector<uint32_t> made = {0x800, 0x803, 0x815};
   for (const Row &row : kRows)
-    if (row.id != 0x800 && row.id != 0x803)
+    if (std::find(made.begin(), made.end(), row.id) == made.end())
       nothing.push_back(row.id);
   for (uint32_t id : nothing)
     EXPECT_EQ(factory->CreateObject(id), nullptr) << std::hex << id;

@@ -1,0 +1,120 @@
+#include "ZnxHWRenderContext.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "CEBLog.h"
+#include "CEBSurface.h"
+#include "ZnContext.h"
+#include "ZnSceneNode.h"
+#include "pxwContext.h"
+
+namespace {
+
+// The frame as the scene draws it for output.
+constexpr uint32_t kDrawFrame = 0x4;
+
+// Puts the caller's toolkit context back, whatever happens in between.
+class ToolkitScope {
+public:
+  explicit ToolkitScope(PXWCONTEXT *module) : m_pSaved(pxwGetCurrentContext()) { pxwMakeCurrent(module); }
+  ~ToolkitScope() { pxwMakeCurrent(m_pSaved); }
+  ToolkitScope(const ToolkitScope &) = delete;
+  ToolkitScope &operator=(const ToolkitScope &) = delete;
+
+private:
+  PXWCONTEXT *m_pSaved;
+};
+
+} // namespace
+
+ZnxHWRenderContext::~ZnxHWRenderContext() { Destroy(); }
+
+bool ZnxHWRenderContext::Fail(const char *what, const std::string &why) {
+  CEBLog::Error(CEBString("[ZnxHWRenderContext] ") + what + (why.empty() ? "" : ": ") + why.c_str());
+  Destroy();
+  return false;
+}
+
+bool ZnxHWRenderContext::Create(ZnRenderFormat format) {
+  Destroy();
+  const int width = static_cast<int>(std::min<uint32_t>(format.m_Width, INT32_MAX));
+  const int height = static_cast<int>(std::min<uint32_t>(format.m_Height, INT32_MAX));
+  std::string error;
+  if (!m_Layer.Create(width, height, error))
+    return Fail("cannot render off screen", error);
+  try {
+    m_pSurface = new CEBSurface;
+  } catch (const std::bad_alloc &) {
+    return Fail("cannot make the surface", "out of memory");
+  }
+  m_pSurface->AddRef();
+  if (!m_pSurface->Create(CEBFormat::RGB(), width, height))
+    return Fail("cannot make the surface", std::to_string(width) + " x " + std::to_string(height) + " pixels");
+
+  if (!m_Layer.MakeCurrent())
+    return Fail("cannot make the offscreen context current", "");
+  // A context of its own: the scene's lists and textures are made again in it.
+  if (!m_Layer.SharesLists())
+    ZnContext::OnContextChangedEmitSignal();
+  glViewport(0, 0, width, height);
+  m_pToolkit = pxwCreateCompatibleContext(pxwGetCurrentContext());
+  const bool restored = m_Layer.Restore();
+  if (!m_pToolkit)
+    return Fail("cannot make the toolkit context", "out of memory");
+  if (!restored)
+    return Fail("cannot make the caller's context current again", "");
+  return true;
+}
+
+void ZnxHWRenderContext::Destroy() {
+  if (m_pToolkit) {
+    pxwDeleteContext(m_pToolkit);
+    m_pToolkit = nullptr;
+  }
+  m_Layer.Destroy();
+  if (m_pSurface) {
+    m_pSurface->Release();
+    m_pSurface = nullptr;
+  }
+}
+
+void ZnxHWRenderContext::Render(ZnSceneNode *scene, ZnCameraNode *camera, float time) {
+  if (!scene || !m_pSurface || !m_pToolkit || !m_Layer.IsCreated())
+    return;
+  ToolkitScope toolkit(m_pToolkit);
+  if (!m_Layer.MakeCurrent())
+    return;
+  scene->Update(time, 0);
+  scene->Draw(camera, kDrawFrame);
+  // The pbuffer is single-buffered: the frame is read where it was drawn,
+  // rows packed (a row of 3w bytes need not be a multiple of 4).
+  unsigned char *pixels = m_pSurface->Lock(true);
+  if (pixels) {
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, m_pSurface->GetWidth(), m_pSurface->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  }
+  m_pSurface->Unlock(true);
+  m_Layer.Restore();
+}
+
+bool ZnxHWRenderContextEntry::Supports(ZnRenderFormat format) {
+  if (format.m_Width == 0 || format.m_Height == 0)
+    return false;
+  uint32_t maxWidth = 0, maxHeight = 0;
+  if (glXGetCurrentContext()) {
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    maxWidth = dims[0] > 0 ? uint32_t(dims[0]) : 0;
+    maxHeight = dims[1] > 0 ? uint32_t(dims[1]) : 0;
+  } else if (!pxw::OffscreenLayer::QueryMaxSize(maxWidth, maxHeight)) {
+    return false;
+  }
+  return format.m_Width <= maxWidth && format.m_Height <= maxHeight;
+}
