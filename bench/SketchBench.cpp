@@ -73,6 +73,7 @@ void AddRound(ZnxSketch &sketch, double cx, double cy, double r, int n, uint8_t 
 struct World {
   std::unique_ptr<zntest::GlxContext> gl;
   ZnxSketch *drawn = nullptr;
+  ZnxSketch *outlined = nullptr;
   ZnxSketch *big = nullptr;
   ZnxSketch *evaluated = nullptr;
   std::string bigText;
@@ -101,6 +102,14 @@ struct World {
                SSketchCurve::Filled | SSketchCurve::Closed);
     drawn->OnUpdate(0, 0);
     *static_cast<float *>(drawn->GetRecord().GetOutputData(ZnxSketch::m_EdgeWidthId)) = 2;
+    // The same curves unfilled: the outlines' share of a frame.
+    outlined = NewSketch();
+    for (int i = 0; i < kCurves && outlined; ++i)
+      AddRound(*outlined, (i % 10) * 128 + 64, (i / 10) * 72 + 36, 30, kCurveSegments, SSketchCurve::Closed);
+    if (outlined) {
+      outlined->OnUpdate(0, 0);
+      *static_cast<float *>(outlined->GetRecord().GetOutputData(ZnxSketch::m_EdgeWidthId)) = 2;
+    }
     for (int i = 0; i < kBigSegments / 10; ++i)
       AddRound(*big, i % 100, i / 100, 5, 10, SSketchCurve::Closed);
     ZnInterpolator *points = big->GetRecord().Find(ZnxSketch::m_ControlPointsId);
@@ -146,6 +155,17 @@ void BM_DrawSketch(benchmark::State &state) {
     glClear(GL_COLOR_BUFFER_BIT);
     pxwColor4f(0.9f, 0.6f, 0.2f, 1.0f);
     static_cast<ZnNode *>(world().drawn)->OnDraw(0x1);
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DrawOutlinesOnly(benchmark::State &state) {
+  if (!ready(state) || !world().outlined)
+    return;
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    static_cast<ZnNode *>(world().outlined)->OnDraw(0x1);
     glFinish();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -231,6 +251,7 @@ void BM_EvaluateBetweenKeys(benchmark::State &state) {
 // Frames are timed by the clock on the wall: the GL driver draws on threads
 // of its own.
 BENCHMARK(BM_DrawSketch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawOutlinesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveBigSketch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBigSketch)->Unit(benchmark::kMillisecond);

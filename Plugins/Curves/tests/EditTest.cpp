@@ -205,7 +205,14 @@ TEST(EditPoints, SplitThenDeletePointGivesTheSegmentBack) {
     for (int i = 0; i < 4; ++i)
       before.push_back(PointOf(*sketch, 1, i));
     ZnxSketchGeometry &geometry = *sketch->GetGeometry();
+    sketch->m_Beziers.GetAt(1)->reserved1 = 7;
+    sketch->m_Beziers.GetAt(1)->reserved2 = 9;
     ASSERT_TRUE(geometry.SplitSegment(1, t));
+    // The new first half starts with reserved words of 0; the second half
+    // is the old record.
+    EXPECT_EQ(sketch->m_Beziers.GetAt(1)->reserved1, 0);
+    EXPECT_EQ(sketch->m_Beziers.GetAt(1)->reserved2, 0);
+    EXPECT_EQ(sketch->m_Beziers.GetAt(2)->reserved1, 7);
     // The joint is the curve's point at t.
     ExpectPoint(PointOf(*sketch, 1, 3), before[0].first + t * (before[3].first - before[0].first),
                 before[0].second + t * (before[3].second - before[0].second));

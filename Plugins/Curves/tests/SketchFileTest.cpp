@@ -75,6 +75,9 @@ TEST_P(SketchFileCase, ReadsAsGivenAndIsWrittenBackTheSame) {
   ASSERT_NE(sketch, nullptr) << log.all();
   EXPECT_EQ(Entries(*sketch), c.entries);
   EXPECT_EQ(Curves(*sketch), c.curves);
+  // No key has set the points yet: they are drawn and keyed as zeros.
+  for (int32_t i = 0; i < Entries(*sketch); ++i)
+    EXPECT_EQ(*sketch->GetControlPoints()->GetAt(i), 0.0) << i;
   for (const auto &[a, b] : c.shared)
     EXPECT_EQ(sketch->m_Beziers.GetAt(a / 4)->points[a % 4], sketch->m_Beziers.GetAt(b / 4)->points[b % 4])
         << a << " " << b;
