@@ -10,6 +10,7 @@
 #include "ZnKernel.h"
 #include "kit/KernelEnvironment.h"
 #include "kit/LogCapture.h"
+#include "kit/NodeKit.h"
 #include "kit/NodeText.h"
 
 namespace curvestest {
@@ -18,7 +19,7 @@ namespace {
 
 zntest::KernelEnvironment *const g_pEnvironment =
     static_cast<zntest::KernelEnvironment *>(::testing::AddGlobalTestEnvironment(new zntest::KernelEnvironment(
-        "Curves", {"ZnKernel_Basics", "Zinkraft3_Basics", "Curves"}, [] { return zntest::registerKernelTestClasses(); })));
+        "Curves", {"ZnKernel_Basics", "Zinkraft3_Basics", "Curves"}, [] { return zntest::registerKernelTestClasses() && zntest::registerNodeTestClasses(); })));
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "CurvesKit.h"
+#include "ZnKernel.h"
+#include "kit/NodeKit.h"
 #include "pxwDrawState.h"
 
 namespace {
@@ -155,6 +157,56 @@ TEST_F(SketchDrawing, TheNodeAppliesItsPlacementOnlyForTheMatrixPass) {
   EXPECT_NEAR(matrix[12], 3.0, 1e-9);
   EXPECT_NEAR(matrix[5], 2.0, 1e-9);
   glLoadIdentity();
+}
+
+// --- In the application's scene ------------------------------------------------------
+
+// Gives a channel a static value: its default and every key.
+void SetValue(ZnUnknown &object, uint32_t logicalId, const void *value) {
+  ZnInterpolator *channel = object.GetRecord().Find(logicalId);
+  ASSERT_NE(channel, nullptr) << logicalId;
+  channel->SetDefaultInputDataC(const_cast<void *>(value));
+  for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
+    item->GetO()->SetDataC(const_cast<void *>(value));
+}
+
+TEST(SketchInScene, TheSceneDrawsItInPlaceWithTheColourOfTheNodesAbove) {
+  ASSERT_TRUE(curvestest::Context().makeCurrent());
+  glViewport(0, 0, 64, 64);
+  Held<ZnSceneNode> scene(zntest::newKitObject<ZnSceneNode>(2048, "Scene"));
+  ASSERT_NE(scene, nullptr);
+  auto *camera = zntest::newKitObject<zntest::TestCamera>(zntest::TestCameraId, "View");
+  camera->SetParentT(scene.get());
+  camera->Release();
+  // A red colour node over the sketch, which stands 30 units to the right
+  // (the camera shows 200 units across 64 pixels).
+  auto *red = zntest::newKitObject<ZnNode>(1794, "Red");
+  ASSERT_NE(red, nullptr);
+  const uint8_t rgb[3] = {255, 0, 0};
+  SetValue(*red, 1796, rgb);
+  red->SetParentT(scene.get());
+  red->Release();
+  Held<ZnxSketch> sketch = curvestest::NewSketch("Drawn");
+  curvestest::Build(*sketch, {Square(SSketchCurve::Filled | SSketchCurve::Closed)});
+  const double position[3] = {30, 0, 0};
+  SetValue(*sketch, ZnxSketch::m_PositionId, position);
+  const float width = 6;
+  SetValue(*sketch, ZnxSketch::m_EdgeWidthId, &width);
+  const uint8_t green[3] = {0, 255, 0};
+  SetValue(*sketch, ZnxSketch::m_EdgeColorId, green);
+  static_cast<ZnNode *>(sketch.get())->SetParentT(red);
+  scene->Update(0, 0);
+  scene->Draw(camera, 1);
+  const auto pixel = [](int x, int y) {
+    unsigned char rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Rgb{rgba[0], rgba[1], rgba[2]};
+  };
+  ExpectRgb(pixel(41, 32), {255, 0, 0}, "fill");
+  ExpectRgb(pixel(47, 32), {0, 255, 0}, "outline");
+  ExpectRgb(pixel(32, 32), {127, 127, 127}, "background");
+  ExpectRgb(pixel(41, 50), {127, 127, 127}, "background");
+  static_cast<ZnNode *>(sketch.get())->SetParentT(nullptr);
 }
 
 } // namespace
