@@ -36,6 +36,15 @@ if(ZN_SANITIZE)
   endif()
 endif()
 
+# -DZN_FUZZ_ENGINE=libfuzzer (with clang, as fuzz/run.sh configures it)
+# instruments every target for clang's libFuzzer, and the fuzz targets of the
+# main tree link it; otherwise they link the standalone driver, with which
+# the tests replay their seeds.
+set(ZN_FUZZ_ENGINE "" CACHE STRING "libfuzzer, or empty for the standalone driver")
+if(ZN_FUZZ_ENGINE STREQUAL "libfuzzer")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # The version note: an ELF note "Zinkraft", type 1, holding the four parts
 # of the product version as 32-bit numbers. It is read from the file without
 # loading it.

@@ -19,6 +19,9 @@
 #include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
+// Present only when the program is built with a sanitizer.
+#pragma weak __sanitizer_set_death_callback
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size);
 
 namespace {
@@ -111,7 +114,8 @@ int main(int argc, char **argv) {
       pool.push_back(readFile(arg));
     }
   }
-  __sanitizer_set_death_callback(saveInput);
+  if (&__sanitizer_set_death_callback != nullptr)
+    __sanitizer_set_death_callback(saveInput);
   for (int signal : {SIGSEGV, SIGILL, SIGABRT, SIGFPE, SIGBUS})
     std::signal(signal, onSignal);
   for (const std::string &input : pool)
