@@ -258,7 +258,16 @@ void *CEBData::NewData(uint32_t type, uint32_t dim) {
     return nullptr;
   if (type >= m_FirstObjectType)
     return NewObjectPtrData(dim);
-  return m_DataNewFn[type] ? m_DataNewFn[type](dim) : nullptr;
+  if (!m_DataNewFn[type])
+    return nullptr;
+  // A value buffer holds at least a pointer: a channel whose output is an
+  // address (the jitter sets) declares a narrower type in its text, and
+  // whoever makes its buffer gets room for the whole address. The extra
+  // elements are of the type, so its delete function frees them.
+  const uint32_t element = GetDataSize(type, 1);
+  if (element > 0 && uint64_t{element} * dim < sizeof(void *))
+    dim = static_cast<uint32_t>((sizeof(void *) + element - 1) / element);
+  return m_DataNewFn[type](dim);
 }
 
 void *CEBData::CopyData(uint32_t type, uint32_t dim, void *source, void *destination) {

@@ -95,19 +95,9 @@ void *ZnxBlendModeInterpolator::EvaluateOutput(float time, void *buffer) {
 }
 
 bool ZnxJitterInterpolator::OnRead(CEBNodeParser &parser, uint32_t flags) {
-  if (!ZnStaticInterpolator::OnRead(parser, flags) || !znx::CheckShape(*this, {CEBData::TypeU8, 1, 0, 0}))
-    return false;
-  // An address does not fit the "U32" x 1 that scenes declare: widen the
-  // buffer by whole elements of the declared type, so that the type's own
-  // delete function still frees it.
-  const uint32_t size = CEBData::GetDataSize(GetOutputType(), GetOutputDim());
-  if (size < sizeof(void *) && size > 0) {
-    const uint32_t elementSize = size / GetOutputDim();
-    const uint32_t dim = (sizeof(void *) + elementSize - 1) / elementSize;
-    if (!ReplaceOutputData(CEBData::NewData(GetOutputType(), dim)))
-      return false;
-  }
-  return true;
+  // The "U32" x 1 that scenes declare is no address wide; the value buffers
+  // that the kernel makes for it are (CEBData::NewData).
+  return ZnStaticInterpolator::OnRead(parser, flags) && znx::CheckShape(*this, {CEBData::TypeU8, 1, 0, 0});
 }
 
 ZnKeyframe *ZnxJitterInterpolator::NewKeyframe() { return znx::NewKeyframeFromText(112, kCodeKeyText); }
@@ -121,15 +111,8 @@ void *ZnxJitterInterpolator::EvaluateInput(float time, void *buffer) {
 void *ZnxJitterInterpolator::EvaluateOutput(float time, void *buffer) {
   if (!buffer)
     return buffer;
+  // The whole address: every output buffer of this class is pointer-sized.
   const SZnJitter2d *set = JitterOf(CodeAt(*this, time));
-  // Only the own buffer is known to hold an address; a caller's buffer of
-  // the declared shape gets no more bytes than it has.
-  std::size_t size = sizeof set;
-  if (buffer != GetOutputData()) {
-    const uint32_t declared = CEBData::GetDataSize(GetOutputType(), GetOutputDim());
-    if (declared > 0 && declared < size)
-      size = declared;
-  }
-  std::memcpy(buffer, &set, size);
+  std::memcpy(buffer, &set, sizeof set);
   return buffer;
 }

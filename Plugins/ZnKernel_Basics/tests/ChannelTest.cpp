@@ -194,14 +194,24 @@ TEST(CodeChannel, BlendModesAndJitterSets) {
     EXPECT_EQ(bytes[1] | bytes[2] | bytes[3], 0);
   }
   // The jitter channel of the application's scene declares "U32" x 1: its
-  // own buffer holds the whole address all the same.
+  // own buffer and a caller's, made for its output, hold the whole address
+  // all the same.
   for (const auto &[code, set] : {std::pair{7, &g_Jitter1}, std::pair{8, &g_Jitter8}, std::pair{16, &g_Jitter16}}) {
     ChannelPtr ip = Read(1822, ChannelText("\"U8\", 1", "\"U32\", 1", std::to_string(code)));
     ASSERT_TRUE(ip);
     ip->SetOutputDataE(0);
-    const SZnJitter2d *out = nullptr;
-    std::memcpy(&out, ip->GetOutputData(), sizeof out);
-    EXPECT_EQ(out, set) << code;
+    void *own = ip->NewOutputData();
+    void *made = ip->CopyOutputDataE(0, nullptr);
+    ASSERT_TRUE(own && made);
+    ip->EvaluateOutput(0, own);
+    for (const void *buffer : {ip->GetOutputData(), own, made}) {
+      const SZnJitter2d *out = nullptr;
+      std::memcpy(&out, buffer, sizeof out);
+      ASSERT_EQ(out, set) << code;
+      EXPECT_EQ(out->count, set->count);
+    }
+    ip->DeleteOutputData(own);
+    ip->DeleteOutputData(made);
     EXPECT_NE(basics::Written(*ip).find("Output { \"U32\", 1 }"), std::string::npos);
   }
 }
