@@ -191,7 +191,9 @@ void ZnxComboTool::DrawHandles(ZnNode *node, const ZnMatrix &projection, const Z
     glLoadIdentity();
     if (pick)
       glLoadName(kCircle);
-    Circle(viewport[0] + viewport[2] / 2.0, viewport[1] + viewport[3] / 2.0, 20.0, pick ? GL_POLYGON : GL_LINE_LOOP);
+    // Picked as it is drawn: a press inside the circle but off its line hits
+    // no handle.
+    Circle(viewport[0] + viewport[2] / 2.0, viewport[1] + viewport[3] / 2.0, 20.0, GL_LINE_LOOP);
     return;
   }
 

@@ -115,12 +115,17 @@ TEST_F(ComboToolTest, AnOriginBehindTheEyeLeavesOnlyTheCircleWhichMovesAlongZ) {
   auto *behind = static_cast<zntest::KitQuadNode *>(Quad("behind", 0, 0, 150));
   Prepare();
   Select(behind);
-  Drag(0, 200, 200, 200, 300);
+  // On the circle's line, 20 pixels right of the window's centre.
+  Drag(0, 220, 200, 220, 300);
   EXPECT_EQ(Last(), "Translate");
   const auto value = Value(behind, 1792);
   EXPECT_NEAR(value[0], 0, 1e-4);
   EXPECT_NEAR(value[1], 0, 1e-4);
   EXPECT_NEAR(std::fabs(value[2] - 150), 2, 1e-4);
+  // Inside the circle but off its line: no handle, as on empty space.
+  Drag(0, 200, 200, 200, 300);
+  EXPECT_EQ(Last(), "Rotate");
+  EXPECT_NEAR(std::fabs(Value(behind, 1792)[2] - 150), 2, 1e-4);
 }
 
 TEST_F(ComboToolTest, UnselectingTheToolMidDragClosesTheLock) {
