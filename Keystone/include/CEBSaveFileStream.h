@@ -17,8 +17,10 @@
 // destroyed without a successful Commit() deletes its temporary and leaves the
 // target as it was. Writes are gathered in the stream's own buffer and go out
 // in large pieces, so that a writer handing over a few bytes at a time (the
-// node writer) pays a copy, not a call into the C library, per piece. Cannot
-// be copied: one object owns the temporary.
+// node writer) pays a copy, not a call into the C library, per piece. A
+// successful Commit() also removes the temporaries of the same file that
+// saves killed before their end left behind. Cannot be copied: one object
+// owns the temporary.
 class KEYSTONE_API CEBSaveFileStream : public CEBStream {
 public:
   // The steps of a save that reach the disk after the temporary is made. A

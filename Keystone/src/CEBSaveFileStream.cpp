@@ -80,6 +80,8 @@ bool CEBSaveFileStream::Commit() {
     // The rename is done; a folder that cannot be synced still fails the save,
     // since the new name may not survive a crash.
     ok = m_Ops.syncFolder(m_Target);
+    // What saves of this file killed before their end left beside it goes.
+    ebreplacefile::RemoveDeadTemporaries(m_Target);
   }
   Close();
   return ok;

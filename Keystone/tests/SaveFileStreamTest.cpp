@@ -243,6 +243,56 @@ TEST(SaveFileStream, TemporariesLeftByAnEarlierRunOfTheSameIdDoNotStopASave) {
   EXPECT_EQ(Names(dir.path()), left) << "the stale temporaries stay as they were";
 }
 
+// A save killed before its end leaves its temporary; the next save of the
+// same file removes it, and nothing of a live process or of another file.
+TEST(SaveFileStream, TheNextSaveRemovesTheTemporariesOfKilledSaves) {
+  zntest::TempDir dir;
+  const fs::path path = dir.write("scene.zn2", "old");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  auto saveAndWait = [&](bool save) {
+    return zntest::startChild([&, save] {
+      CEBSaveFileStream file;
+      if (save && (!file.Open(path.c_str()) || file.Write("half", 4) != 4))
+        return 1;
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1)
+        return 1;
+      ::pause();
+      return 0;
+    });
+  };
+  auto started = [&] {
+    char byte = 0;
+    return ::read(ready[0], &byte, 1) == 1;
+  };
+  const int killed = saveAndWait(true);
+  ASSERT_TRUE(started());
+  ::kill(killed, SIGKILL);
+  ASSERT_EQ(zntest::waitChild(killed), -SIGKILL);
+  const int alive = saveAndWait(false);
+  ASSERT_TRUE(started());
+  ::close(ready[0]);
+  ::close(ready[1]);
+
+  const std::string dead = std::to_string(killed);
+  const std::vector<std::string> left = Names(dir.path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1].rfind("scene.zn2." + dead + ".", 0), 0u) << left[1];
+  const std::vector<std::string> others = {"other.zn2." + dead + ".1.tmp", "scene.zn2." + dead + ".x.tmp",
+                                           "scene.zn2." + std::to_string(alive) + ".1.tmp"};
+  for (const std::string &name : others)
+    dir.write(name, "not ours to remove");
+  ASSERT_TRUE(Save(path, "new"));
+  EXPECT_EQ(zntest::readFile(path), "new");
+  std::vector<std::string> expected = others;
+  expected.push_back("scene.zn2");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir.path()), expected);
+  ::kill(alive, SIGKILL);
+  EXPECT_EQ(zntest::waitChild(alive), -SIGKILL);
+}
+
 // A save killed at any moment leaves the file either wholly old or wholly new.
 TEST(SaveFileStream, AKilledSaveLeavesEveryFileWhole) {
   zntest::TempDir dir;

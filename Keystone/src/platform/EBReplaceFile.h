@@ -28,5 +28,8 @@ bool Replace(const std::string &temporary, const std::string &path);
 bool SyncFolderOf(const std::string &path);
 // Removes a file; nothing when it does not exist.
 void Remove(const std::string &path);
+// Removes the temporaries of path ("<name>.<pid>.<n>.tmp") that saves killed
+// before their end left behind: only those whose process no longer runs.
+void RemoveDeadTemporaries(const std::string &path);
 
 } // namespace ebreplacefile
