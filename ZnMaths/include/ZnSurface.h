@@ -38,9 +38,16 @@ public:
   bool IsCreated() const { return m_pData != nullptr; }
   void *GetData() const { return m_pData.get(); }
   void *Lock() const { return m_pData.get(); }
-  void Unlock() { OnChangedEmitSignal(false); }
+  void Unlock() {
+    Touch();
+    OnChangedEmitSignal(false);
+  }
   ZnSurfaceFormat GetFormat() const { return m_Format; }
   uint32_t GetIndexCount() const { return m_IndexCount; }
+  // A value that Create, Destroy, assignment and Unlock change to one that
+  // no surface had before: what was worked out from the indices holds while
+  // it stays the same.
+  uint64_t GetGeneration() const { return m_Generation; }
 
   // Class events: disconnecting leaves the callback object to the listener.
   static void OnAddEmitSignal(ZnSurface *surface);
@@ -64,8 +71,10 @@ public:
 private:
   // A block for count elements, copied from source when it is given.
   bool Allocate(uint32_t indexCount, const unsigned char *source);
+  void Touch();
 
   ZnSurfaceFormat m_Format;
   std::unique_ptr<unsigned char[]> m_pData;
   uint32_t m_IndexCount = 0;
+  uint64_t m_Generation = 0;
 };

@@ -1,16 +1,30 @@
 #include "ZnSurface.h"
 
+#include <atomic>
+
 #include "internal/Blocks.h"
+
+namespace {
+// Generations are counted across all surfaces, so that a surface made where
+// another was never shows that one's.
+std::atomic<uint64_t> g_Generations{0};
+} // namespace
 
 CEBPtrArray<CEBSignal> ZnSurface::OnAddSignalArray(64);
 CEBPtrArray<CEBSignal> ZnSurface::OnRemoveSignalArray(64);
 
-ZnSurface::ZnSurface() : OnChangedSignalArray(64) { OnAddEmitSignal(this); }
+ZnSurface::ZnSurface() : OnChangedSignalArray(64) {
+  Touch();
+  OnAddEmitSignal(this);
+}
+
+void ZnSurface::Touch() { m_Generation = ++g_Generations; }
 
 ZnSurface::ZnSurface(const ZnSurface &other)
     : CEBShareable(other), OnChangedSignalArray(64), m_Format(other.m_Format) {
   if (other.m_pData)
     Allocate(other.m_IndexCount, other.m_pData.get());
+  Touch();
   OnAddEmitSignal(this);
 }
 
@@ -32,6 +46,7 @@ ZnSurface::~ZnSurface() {
 bool ZnSurface::Allocate(uint32_t indexCount, const unsigned char *source) {
   m_pData = ZnBlock::Allocate("ZnSurface", indexCount, m_Format.GetIndexSize(), source);
   m_IndexCount = m_pData ? indexCount : 0;
+  Touch();
   return m_pData != nullptr;
 }
 
@@ -44,6 +59,7 @@ bool ZnSurface::Create(const ZnSurfaceFormat &format, uint32_t indexCount) {
 void ZnSurface::Destroy() {
   m_pData.reset();
   m_IndexCount = 0;
+  Touch();
 }
 
 void ZnSurface::OnAddEmitSignal(ZnSurface *surface) { ebEmitSignal<ZnSurface *>(OnAddSignalArray, surface); }

@@ -3,6 +3,8 @@
 #include "ZnMeshConverterEntry.h"
 #include "ZnSurface.h"
 
+#include <set>
+
 #include "CEBData.h"
 #include "kit/LogCapture.h"
 
@@ -211,6 +213,29 @@ TEST_F(Buffers, IndexFormatsAndSurfaces) {
   EXPECT_FALSE(neverCopy.IsCreated());
   ZnSurface::OnAddDisconnectSignalById(added.GetId());
   EXPECT_EQ(added.objects.size(), 4u);
+}
+
+TEST_F(Buffers, EveryChangeOfTheIndicesGivesANewGeneration) {
+  // What users cache from the indices (the largest one) is worked out again
+  // when the generation differs: every change, and every other surface,
+  // must show a value not seen before.
+  ZnSurface surface, other;
+  std::set<uint64_t> seen = {surface.GetGeneration(), other.GetGeneration()};
+  const auto fresh = [&seen](const ZnSurface &s) { return seen.insert(s.GetGeneration()).second; };
+  ASSERT_TRUE(surface.Create(ZnSurfaceFormat(2), 4));
+  EXPECT_TRUE(fresh(surface));
+  const uint64_t created = surface.GetGeneration();
+  surface.Lock();
+  EXPECT_EQ(surface.GetGeneration(), created);
+  surface.Unlock();
+  EXPECT_TRUE(fresh(surface));
+  other = surface;
+  EXPECT_TRUE(fresh(other));
+  const ZnSurface copy(surface);
+  EXPECT_TRUE(fresh(copy));
+  surface.Destroy();
+  EXPECT_TRUE(fresh(surface));
+  EXPECT_EQ(seen.size(), 7u);
 }
 
 TEST_F(Buffers, WithoutTypedValuesNothingIsAllocated) {
