@@ -49,7 +49,12 @@ void ZnxMeshGeometry::Draw(uint32_t flags) {
       (width != 1 && width != 2 && width != 4))
     return;
   // OpenGL would read past the vertex block: a broken mesh draws nothing.
-  if (LargestIndex(*surface) >= mesh->GetVertexCount())
+  // The indices are scanned again only when they may have changed.
+  if (surface->GetGeneration() != m_ScannedGeneration) {
+    m_LargestIndex = LargestIndex(*surface);
+    m_ScannedGeneration = surface->GetGeneration();
+  }
+  if (m_LargestIndex >= mesh->GetVertexCount())
     return;
 
   // glInterleavedArrays switches the arrays of the format on and every other

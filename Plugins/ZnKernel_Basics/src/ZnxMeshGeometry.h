@@ -16,4 +16,9 @@ public:
   // and an index surface with layouts and data, nor when an index points
   // past the mesh's vertices.
   void Draw(uint32_t flags) override;
+
+private:
+  // The largest index of the surface at the generation it was scanned in.
+  uint64_t m_ScannedGeneration = 0;
+  uint64_t m_LargestIndex = 0;
 };

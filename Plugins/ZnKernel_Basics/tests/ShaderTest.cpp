@@ -206,6 +206,11 @@ TEST_F(Shaders, MeshGeometryDrawsInPlainAndAccumulatedPassesOnly) {
   glClear(GL_COLOR_BUFFER_BIT);
   quad.get()->Draw(0x1);
   EXPECT_EQ(PixelAt(32, 32), (std::array<unsigned char, 3>{0, 0, 0}));
+  // Mended, it draws again: the indices are looked at again after a change.
+  static_cast<uint16_t *>(quad.indices().Lock())[2] = 2;
+  quad.indices().Unlock();
+  quad.get()->Draw(0x1);
+  EXPECT_EQ(PixelAt(32, 32), (std::array<unsigned char, 3>{0, 255, 0}));
 }
 
 TEST_F(Shaders, TexturedQuadShowsTheImage) {
