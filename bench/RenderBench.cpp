@@ -10,8 +10,9 @@
 // At 1280 x 720 both draw into a buffer of the frame's size. The 480 x 270
 // rows draw into a 16 x 9 pbuffer, so that neither glClear nor glAccum (which
 // the viewport does not bound) measures pixels: they time the scene's own
-// cost. A last row keeps the plain bare program (one texture, linear filter,
-// one pass) for reference.
+// cost; one more of them gives every node a texture of its own, as the
+// texture shaders do today. A last row keeps the plain bare program (one
+// texture, linear filter, one pass) for reference.
 //
 // Run from the build tree (bench/RenderBench) under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderBench
@@ -199,8 +200,9 @@ GLuint MakeTexture(bool mipmapped) {
   return name;
 }
 
+// textures: one name per node, or a single one for all.
 void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, bool accumulate,
-                   std::vector<unsigned char> &pixels) {
+                   const std::vector<GLuint> &textures, std::vector<unsigned char> &pixels) {
   const zntest::RenderScene &scene = *TheWorld().scene;
   const int passes = accumulate ? bare.passes : 1;
   glClearColor(bare.background[0], bare.background[1], bare.background[2], 1.0f);
@@ -218,6 +220,8 @@ void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, boo
     glOrtho(-100 + dx, 100 + dx, -100 + dy, 100 + dy, -100, 100);
     glMatrixMode(GL_MODELVIEW);
     for (int i = 0; i < kNodes; ++i) {
+      if (textures.size() > 1)
+        glBindTexture(GL_TEXTURE_2D, textures[size_t(i)]);
       glLoadMatrixd(matrices + size_t(i) * 16);
       glDrawElements(mode, count, type, scene.indices().GetData());
     }
@@ -231,7 +235,8 @@ void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, boo
 
 // Bare frames into a surface of surfaceWidth x surfaceHeight with the
 // viewport of the frame.
-void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool mipmapped, bool accumulate) {
+void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool mipmapped, bool accumulate,
+             bool texturePerNode = false) {
   if (TheWorld().error) {
     state.SkipWithError(TheWorld().error);
     return;
@@ -247,7 +252,9 @@ void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 1);
-  const GLuint texture = MakeTexture(mipmapped);
+  std::vector<GLuint> textures(texturePerNode ? kNodes : 1);
+  for (GLuint &texture : textures)
+    texture = MakeTexture(mipmapped);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   const ZnMesh &mesh = TheWorld().scene->mesh();
@@ -257,16 +264,19 @@ void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool 
   std::vector<unsigned char> pixels(size_t(readWidth) * size_t(readHeight) * 3);
   for (auto _ : state)
     for (int f = 0; f < kFrames; ++f)
-      DrawBareFrame(bare, f, readWidth, readHeight, accumulate, pixels);
+      DrawBareFrame(bare, f, readWidth, readHeight, accumulate, textures, pixels);
   CountFrames(state);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
-  glDeleteTextures(1, &texture);
+  glDeleteTextures(GLsizei(textures.size()), textures.data());
 }
 
 void FairLimit(benchmark::State &state) { BareRow(state, int(state.range(0)), int(state.range(1)), true, true); }
 void FairLimitSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true); }
+// The small fair limit with a texture of its own for every node, as each
+// texture shader uploads the shared picture today: what sharing it would save.
+void TexturePerNodeSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true, true); }
 void PlainBare(benchmark::State &state) { BareRow(state, int(state.range(0)), int(state.range(1)), false, false); }
 
 } // namespace
@@ -277,6 +287,7 @@ BENCHMARK(Module)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->U
 BENCHMARK(FairLimit)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(SceneSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(FairLimitSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(TexturePerNodeSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(PlainBare)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 namespace {
