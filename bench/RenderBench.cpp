@@ -1,11 +1,12 @@
 // Frames per second of a render as users make one: the application's scene
-// (Zinkraft3_Basics) at "Antialiasing" 4 through the RGB render module, over
-// 500 animated nodes, each a transform node over a shader node drawing a quad
-// through its own texture shader of one shared 64 x 64 picture; 240 frames at
-// 25 fps. Beside it, in the same program, the fair limit: a bare GL program
-// that draws the same frames with the same GL state ("ShaderQuality" 2's
-// mipmapped RGB texture, blending, four accumulated passes, read-back) and
-// no kernel. Printed at the end: our rate over the fair limit's.
+// (Zinkraft3_Basics) at "Antialiasing" 4 through the RGB render module and
+// the hidden-window module, over 500 animated nodes, each a transform node
+// over a shader node drawing a quad through its own texture shader of one
+// shared 64 x 64 picture; 240 frames at 25 fps. Beside them, in the same
+// program, the fair limit: a bare GL program that draws the same frames with
+// the same GL state ("ShaderQuality" 2's mipmapped RGB texture, blending,
+// four accumulated passes, read-back) and no kernel. Printed at the end: our
+// rates over the fair limit's.
 //
 // At 1280 x 720 both draw into a buffer of the frame's size. The 480 x 270
 // rows draw into a 16 x 9 pbuffer, so that neither glClear nor glAccum (which
@@ -44,6 +45,7 @@ namespace {
 constexpr int kNodes = 500;
 constexpr int kFrames = 240;
 constexpr uint32_t kRgbModule = 1828;
+constexpr uint32_t kHiddenWindowModule = 2069;
 
 struct World {
   zntest::GlxContext gl{64, 64};
@@ -91,19 +93,19 @@ struct Surface {
 
 // --- Ours -------------------------------------------------------------------
 
-// Update, draw and read back through the RGB module, as the render dialog
+// Update, draw and read back through a render module, as the render dialog
 // does, into a module of the frame's size.
-void Module(benchmark::State &state) {
+void Module(benchmark::State &state, uint32_t classId) {
   World &world = TheWorld();
   if (world.error) {
     state.SkipWithError(world.error);
     return;
   }
   auto *module = dynamic_cast<ZnRenderContext *>(
-      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kRgbModule, nullptr, 0)));
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(classId, nullptr, 0)));
   const ZnRenderFormat format(uint32_t(state.range(0)), uint32_t(state.range(1)));
   if (!module || !module->Create(format)) {
-    state.SkipWithError("the RGB module cannot render at that size");
+    state.SkipWithError("the module cannot render at that size");
     if (module)
       module->Release();
     return;
@@ -283,7 +285,12 @@ void PlainBare(benchmark::State &state) { BareRow(state, int(state.range(0)), in
 
 // The driver rasterises on threads of its own: a frame lasts its wall time.
 // Each iteration is the 240 frames.
-BENCHMARK(Module)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(Module, RGB, kRgbModule)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(Module, HiddenWindow, kHiddenWindowModule)
+    ->Args({1280, 720})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(FairLimit)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(SceneSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(FairLimitSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
@@ -318,7 +325,9 @@ int main(int argc, char **argv) {
     return 1;
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "Module/1280/720/iterations:1/real_time", "FairLimit/1280/720/iterations:1/real_time");
+  PrintRatio(reporter, "Module/RGB/1280/720/iterations:1/real_time", "FairLimit/1280/720/iterations:1/real_time");
+  PrintRatio(reporter, "Module/HiddenWindow/1280/720/iterations:1/real_time",
+             "FairLimit/1280/720/iterations:1/real_time");
   PrintRatio(reporter, "SceneSmall/480/270/iterations:2/real_time", "FairLimitSmall/480/270/iterations:2/real_time");
   benchmark::Shutdown();
   return 0;
