@@ -37,8 +37,9 @@ public:
   QWidget *Load(QIODevice *device, QObject *connector, QWidget *parent = nullptr);
 
   // A widget of a registered class, else of a class that Qt knows; null for
-  // any other class, and without a QApplication.
-  QWidget *CreateWidget(const QString &className, QWidget *parent, const QString &name);
+  // any other class, and without a QApplication. Without a name, a widget of
+  // a registered class keeps the name it gives itself.
+  QWidget *CreateWidget(const QString &className, QWidget *parent = nullptr, const QString &name = QString());
 
   // A key registered again replaces the earlier creator.
   static void RegisterWidget(const QString &key, Creator creator, bool isContainer);

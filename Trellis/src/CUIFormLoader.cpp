@@ -168,7 +168,8 @@ QWidget *CUIFormLoader::CreateWidget(const QString &className, QWidget *parent, 
 QWidget *CUIFormLoader::createWidget(const QString &className, QWidget *parent, const QString &name) {
   if (const RegisteredWidget *registered = Find(className)) {
     QWidget *widget = registered->creator ? registered->creator(parent, name) : nullptr;
-    if (widget)
+    // Without a name a widget keeps the one it gives itself.
+    if (widget && !name.isEmpty())
       widget->setObjectName(name);
     return widget;
   }

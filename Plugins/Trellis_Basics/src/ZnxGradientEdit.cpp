@@ -259,7 +259,7 @@ void ZnxGradientEdit::addSeparator(double p, int x) {
     m_Values.insert(m_Values.begin() + index, float(p));
     m_Values.insert(m_Values.begin() + index + 1, std::begin(kWhite), std::end(kWhite));
     m_Current = m_Dragged = index;
-    m_DragOffset = pixel(span) - x + 11;
+    m_DragOffset = pixel(span) - x + 11; // span is now the new separator's
     m_Selected = index + 5;
     renderSpans(span, span + 1);
     update();
