@@ -1,5 +1,7 @@
 #include "ZnxHSBWheel.h"
 
+#include "internal/VectorState.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -89,19 +91,21 @@ void ZnxHSBWheel::placeMarker() {
 void ZnxHSBWheel::buildImage() {
   placeMarker();
   m_Image = QImage(size(), QImage::Format_RGB32);
-  m_Image.fill(palette().color(QPalette::Window));
-  if (!hasRoom())
-    return;
+  const uint32_t background = palette().color(QPalette::Window).rgb();
+  const bool room = hasRoom();
   const int w = width() - 45;
   const int h = height() - 3;
   const double rx = w / 2.0;
   const double ry = h / 2.0;
-  for (int y = 0; y < h && y + 1 < m_Image.height(); ++y) {
-    auto *line = reinterpret_cast<uint32_t *>(m_Image.scanLine(y + 1));
-    for (int x = 0; x < w && x + 1 < m_Image.width(); ++x) {
+  znx::CleanVectorState();
+  for (int y = 0; y < m_Image.height(); ++y) {
+    auto *line = reinterpret_cast<uint32_t *>(m_Image.scanLine(y));
+    for (int x = 0; x < m_Image.width(); ++x) {
       double hue = 0.0, saturation = 0.0;
-      if (wheelPoint(x, y, rx, ry, hue, saturation))
-        line[x + 1] = rgb32(znx::HSBToRGB(hue, saturation, 1.0));
+      const bool inBox = room && x >= 1 && x <= w && y >= 1 && y <= h;
+      line[x] = inBox && wheelPoint(x - 1, y - 1, rx, ry, hue, saturation)
+                    ? rgb32(znx::HSBToRGB(hue, saturation, 1.0))
+                    : background;
     }
   }
   drawBar();
