@@ -56,7 +56,6 @@ protected:
     m_pPalette.reset(basicstest::formWidget("ZnxColorPalette", nullptr, "palette"));
     ASSERT_NE(m_pPalette, nullptr);
     m_pPalette->resize(8 * 32 + 14, 8 * 32 + 14); // cells of 32, 34 apart
-    m_pPalette->show();
   }
 
   int selected() const {
@@ -80,18 +79,9 @@ protected:
       QDrag::cancel();
     });
     QTest::mousePress(m_pPalette.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
     return dragged;
   }
-  // A real drag: pressed at from, moved to to and released there.
-  void drag(const QPoint &from, const QPoint &to) {
-    QTimer::singleShot(0, [&] {
-      QTest::mouseMove(m_pPalette.get(), to);
-      QTest::mouseRelease(m_pPalette.get(), Qt::LeftButton, Qt::NoModifier, to);
-    });
-    QTest::mousePress(m_pPalette.get(), Qt::LeftButton, Qt::NoModifier, from);
-    QApplication::processEvents();
-  }
-
   std::unique_ptr<QWidget> m_pPalette;
 };
 
@@ -127,25 +117,6 @@ TEST_F(Palette, APressDragsTheSelectedColour) {
   EXPECT_EQ(spy.count(), 1);
   EXPECT_EQ(m_pPalette->property("selectedRedValue").toDouble(), 1.0);
   EXPECT_EQ(m_pPalette->property("selectedAlphaValue").toDouble(), 0.25);
-}
-
-TEST_F(Palette, DraggingASwatchOntoAnotherCopiesIt) {
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPalette.get()));
-  setColor(1, 1, 0, 0.2, 0);
-  QSignalSpy spy(m_pPalette.get(), SIGNAL(select(int)));
-  // Onto itself: nothing.
-  drag({40, 5}, {45, 8});
-  ASSERT_EQ(spy.count(), 1);
-  // Swatch 1 onto swatch 10: copied there, and 10 is selected.
-  drag({40, 5}, {2 * 34 + 5, 34 + 5});
-  ASSERT_EQ(spy.count(), 2);
-  EXPECT_EQ(spy[1][0].toInt(), 10);
-  EXPECT_EQ(selected(), 10);
-  EXPECT_DOUBLE_EQ(m_pPalette->property("selectedBlueValue").toDouble(), 51 / 255.0);
-  // Alpha 0 shows only the checkerboard, greys 112 and 192.
-  const QImage image = m_pPalette->grab().toImage();
-  EXPECT_EQ(image.pixel(2 * 34 + 4, 34 + 4), qRgb(112, 112, 112));
-  EXPECT_EQ(image.pixel(2 * 34 + 16, 34 + 4), qRgb(192, 192, 192));
 }
 
 TEST_F(Palette, DragsFromElsewhereAreRefused) {

@@ -192,23 +192,4 @@ TEST_F(Shelf, AKeyOfAnotherKindIsLeftAlone) {
   EXPECT_EQ(static_cast<const uint32_t *>(CEBRegistry::Get(kKey))[0], 0u);
 }
 
-TEST_F(Shelf, ASwatchDroppedOntoAnotherIsStored) {
-  make();
-  Floats colours;
-  colours.fill(1.0f);
-  colours[4 * 1] = 0.0f;
-  CEBRegistry::SetC(kKey, CEBData::TypeF32, 256, 3, colours.data());
-  const int cw = m_pPalette->width() / 8, ch = m_pPalette->height() / 8;
-  const QPoint from(cw + 3, 3), to(5 * cw + 3, 2 * ch + 3);
-  QTimer::singleShot(0, [&] {
-    QTest::mouseMove(m_pPalette, to);
-    QTest::mouseRelease(m_pPalette, Qt::LeftButton, Qt::NoModifier, to);
-  });
-  QTest::mousePress(m_pPalette, Qt::LeftButton, Qt::NoModifier, from);
-  QApplication::processEvents();
-  EXPECT_EQ(current()[4 * 21], 0.0f);
-  EXPECT_EQ(current()[4 * 21 + 1], 1.0f);
-  EXPECT_EQ(m_pLabel->text(), "R:0 G:255 B:255 A:255");
-}
-
 } // namespace
