@@ -114,6 +114,17 @@ std::optional<QRect> colouredBlock(const QImage &image, const QRect &band) {
   return std::nullopt;
 }
 
+// Asks until the answer is yes, for at most ten seconds: the program paints
+// in its own time.
+template <class Ask> bool poll(Ask ask) {
+  for (int i = 0; i < 100; ++i) {
+    if (ask())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 // The Palette item of a preference file: 256 floats, or none.
 std::vector<float> storedPalette(const fs::path &file) {
   const std::string text = zntest::readFile(file);
@@ -161,10 +172,13 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
 
   // The left shelf's tabs are icons below the tool bar; "Colors" is the
   // fourth.
-  QImage shot = screenshot();
-  ASSERT_FALSE(shot.isNull());
-  const std::vector<int> tabs = colouredRuns(shot, QRect(leftPane.left(), main.top() + 50, leftPane.width(), 40));
-  ASSERT_GE(tabs.size(), 4u);
+  QImage shot;
+  std::vector<int> tabs;
+  ASSERT_TRUE(poll([&] {
+    shot = screenshot();
+    tabs = shot.isNull() ? std::vector<int>{} : colouredRuns(shot, QRect(leftPane.left(), main.top() + 50, leftPane.width(), 40));
+    return tabs.size() >= 4;
+  })) << "no shelf tabs on the screen";
   int tabY = main.top() + 50;
   for (int y = tabY; y < tabY + 40; ++y)
     if (saturated(shot.pixel(tabs[3], y))) {
@@ -172,14 +186,15 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
       break;
     }
   click({tabs[3], tabY});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   // The wheel: the first coloured block below the tabs.
-  shot = screenshot();
   const QRect below(leftPane.left(), tabY + 20, leftPane.width(), leftPane.bottom() - tabY - 20);
-  const std::optional<QRect> wheel = colouredBlock(shot, below);
-  ASSERT_TRUE(wheel) << "no wheel on the screen";
-  ASSERT_GT(wheel->width(), 100);
+  std::optional<QRect> wheel;
+  ASSERT_TRUE(poll([&] {
+    shot = screenshot();
+    wheel = colouredBlock(shot, below);
+    return wheel && wheel->width() > 100;
+  })) << "no wheel on the screen";
   const QPoint centre = wheel->center();
   // The alpha slider's filled groove: the next coloured block below it.
   const std::optional<QRect> slider =
@@ -201,12 +216,14 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
   click(swatch);
   drag(centre, {centre.x(), wheel->top() + 2});                           // to the top: red
   drag({slider->right() + 4, slider->center().y()}, {slider->center().x(), slider->center().y()}); // alpha to half
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-  // The selected swatch shows red at half alpha over the checkerboard.
-  shot = screenshot();
-  // Inside the swatch, clear of the dotted frame of the selection.
-  const QRgb shown = shot.pixel(swatch.x() + 2, swatch.y() + 2);
+  // The selected swatch shows red at half alpha over the checkerboard
+  // (inside the swatch, clear of the dotted frame of the selection).
+  QRgb shown = 0;
+  poll([&] {
+    shown = screenshot().pixel(swatch.x() + 2, swatch.y() + 2);
+    return qRed(shown) > qGreen(shown) + 60 && qRed(shown) < 250;
+  });
   EXPECT_GT(qRed(shown), qGreen(shown) + 60) << std::hex << shown;
   EXPECT_GT(qRed(shown), qBlue(shown) + 60) << std::hex << shown;
   EXPECT_LT(qRed(shown), 250) << std::hex << shown;
