@@ -38,13 +38,14 @@ public:
   // The first live image of that name, ignoring case.
   static ZnImage *GetImage(const CEBString &name) { return znFindByName(m_Array, name); }
 
-  ZN_LIVE_LIST(ZnImage)
-
-protected:
   // Moves the image's listening from the old surface to the new one, then
   // announces OnChanged(old, new) with the new one stored. The same surface
-  // again announces nothing.
+  // again announces nothing. The caller keeps the surface alive (the concrete
+  // class, or the surface manager's cache) while the image shows it.
   void SetSurface(CEBSurface *surface);
+
+  ZN_LIVE_LIST(ZnImage)
+
 
 private:
   void OnChanged(bool changed, uintptr_t data);

@@ -51,6 +51,7 @@
 #include "ZnSound.h"
 #include "ZnState.h"
 #include "ZnStaticInterpolator.h"
+#include "ZnTextureUpload.h"
 #include "ZnTimeMgr.h"
 #include "ZnTool.h"
 #include "ZnToolButtonMgr.h"

@@ -10,14 +10,24 @@
 #include "ZnxGradientVisualizerEntry.h"
 #include "ZnxHWRenderContext.h"
 #include "ZnxLaterEntries.h"
+#include "ZnxAnimationCell.h"
+#include "ZnxDummy.h"
+#include "ZnxGradientCellShader.h"
 #include "ZnxSortInterpolator.h"
+#include "ZnxText.h"
+#include "ZnxTextureCellShader.h"
 #include "ZnxZinkraftScene.h"
 
 namespace {
 
-// Built when the plug-in loads, before the factory can be asked for; it
-// outlives the entry that points at it.
+// Built when the plug-in loads, before the factory can be asked for; they
+// outlive the entries that point at them.
 CEBStringStream g_SceneStream(ZnxZinkraftScene::DefaultRecordText());
+CEBStringStream g_CellStream(ZnxAnimationCell::DefaultRecordText());
+CEBStringStream g_DummyStream(ZnxDummy::DefaultRecordText());
+CEBStringStream g_TextStream(ZnxText::DefaultRecordText());
+CEBStringStream g_GradientStream(ZnxGradientCellShader::DefaultRecordText());
+CEBStringStream g_TextureStream(ZnxTextureCellShader::DefaultRecordText());
 
 template <class T> CEBFactoryObject *Make(uint32_t) { return new T; }
 
@@ -31,15 +41,19 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x803, "ZnxSortInterpolator", "Sort interpolator", "", K::Interpolator, {100, 110, 121, 2063, 2051}, nullptr,
      Make<ZnxSortInterpolator>},
     {0x80B, "ZnxAVILoader", "AVI", "", K::SurfaceLoader, {100, 105, 2059}, nullptr, nullptr},
-    {0x805, "ZnxAnimationCell", "Animationcell", "UI\\Cell_Node.ico", K::Node, {100, 102, 103, 2053}, nullptr,
-     nullptr},
+    {0x805, "ZnxAnimationCell", "Animationcell", "UI\\Cell_Node.ico", K::Node, {100, 102, 103, 2053}, &g_CellStream,
+     Make<ZnxAnimationCell>},
     {0x800, "ZnxZinkraftScene", "Zinkraft scene", "UI\\Scene_Node.ico", K::Node, {100, 102, 103, 116, 2048},
      &g_SceneStream, Make<ZnxZinkraftScene>},
-    {0x808, "ZnxDummy", "Dummy", "UI\\Dummy_Node.ico", K::Node, {100, 102, 103, 2056}, nullptr, nullptr},
-    {0x811, "ZnxText", "Text", "UI\\Text.ico", K::Node, {100, 102, 103, 2065}, nullptr, nullptr},
+    {0x808, "ZnxDummy", "Dummy", "UI\\Dummy_Node.ico", K::Node, {100, 102, 103, 2056}, &g_DummyStream,
+     Make<ZnxDummy>},
+    {0x811, "ZnxText", "Text", "UI\\Text.ico", K::Node, {100, 102, 103, 2065}, &g_TextStream,
+     Make<ZnxText>},
     {0x80A, "ZnxSWFRenderContext", "SWF render module", "", K::RenderModule, {100, 122, 2058}, nullptr, nullptr},
-    {0x806, "ZnxGradientCellShader", "Gradient cell shader", "", K::Shader, {100, 102, 109, 2054}, nullptr, nullptr},
-    {0x802, "ZnxTextureCellShader", "Texture cell shader", "", K::Shader, {100, 102, 109, 2050}, nullptr, nullptr},
+    {0x806, "ZnxGradientCellShader", "Gradient cell shader", "", K::Shader, {100, 102, 109, 2054},
+     &g_GradientStream, Make<ZnxGradientCellShader>},
+    {0x802, "ZnxTextureCellShader", "Texture cell shader", "", K::Shader, {100, 102, 109, 2050},
+     &g_TextureStream, Make<ZnxTextureCellShader>},
     {0x804, "ZnxSortTool", "Object sorting tool", "UI\\Sort_Tool.xpm", K::Tool, {100, 117, 2052}, nullptr, nullptr},
     {0x8A5, "ZnxCopyKeyframeTool", "Copy keyframe tool", "", K::Component, {100, 100, 2213}, nullptr, nullptr},
     {0x8A6, "ZnxCopyNodeTool", "Copy node tool", "", K::Component, {100, 100, 2214}, nullptr, nullptr},

@@ -58,12 +58,21 @@ NodeArray *KeyArray(ZnKeyframe *key) {
 
 ZnInterpolator *Sorting(ZnSceneNode &scene) { return scene.GetRecord().Find(2050); }
 
-void SetChannelValue(ZnSceneNode &scene, uint32_t logicalId, const void *value) {
-  ZnInterpolator *channel = scene.GetRecord().Find(logicalId);
+void SetChannelValue(ZnUnknown &object, uint32_t logicalId, const void *value) {
+  ZnInterpolator *channel = object.GetRecord().Find(logicalId);
   ASSERT_NE(channel, nullptr) << logicalId;
   channel->SetDefaultInputDataC(const_cast<void *>(value));
   for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
     item->GetO()->SetDataC(const_cast<void *>(value));
+}
+
+void UnitView() {
+  glViewport(0, 0, 64, 64);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-2, 2, -2, 2, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
 }
 
 } // namespace z3test

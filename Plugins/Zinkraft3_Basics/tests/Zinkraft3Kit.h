@@ -19,6 +19,7 @@ class ZnNode;
 class ZnInterpolator;
 class ZnKeyframe;
 class ZnSceneNode;
+class ZnUnknown;
 template <class T> class CEBNameable;
 template <class T> class CEBPtrArray;
 
@@ -46,8 +47,12 @@ NodeArray *KeyArray(ZnKeyframe *key);
 // The scene's drawing-order channel (logical id 2050).
 ZnInterpolator *Sorting(ZnSceneNode &scene);
 
-// Gives the scene's channel with that logical id a static value: its
+// Gives the object's channel with that logical id a static value: its
 // default and every key.
-void SetChannelValue(ZnSceneNode &scene, uint32_t logicalId, const void *value);
+void SetChannelValue(ZnUnknown &object, uint32_t logicalId, const void *value);
+
+// A view of 4 by 4 units over the 64 x 64 context, 16 pixels to the unit,
+// the origin at pixel (32, 32); identity model-view.
+void UnitView();
 
 } // namespace z3test

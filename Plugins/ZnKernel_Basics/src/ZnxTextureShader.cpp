@@ -13,13 +13,21 @@
 #include "ZnGeometry.h"
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
-#include "internal/TextureUpload.h"
+#include "ZnTextureUpload.h"
 
 namespace {
 constexpr uint32_t kImageId = 1805;
 constexpr uint32_t kPathId = 1804;
 constexpr uint32_t kPathType = 7;  // PATHNAME
 constexpr char kQuality[] = "ShaderQuality";
+// 2 full-size mipmaps, 1 mipmaps of a half-size copy, anything else one
+// reduced nearest-filtered level.
+constexpr ZnTextureQuality kQualities[] = {{2, ZnTextureLevels::Mipmaps}, {1, ZnTextureLevels::HalfMipmaps}};
+
+void Upload(uint32_t name, CEBSurface &surface, const unsigned char *pixels) {
+  ZnUploadTexture(name, *surface.GetFormat(), surface.GetWidth(), surface.GetHeight(), pixels, kQualities,
+                  CEBRegistry::Getu8(kQuality));
+}
 } // namespace
 
 ZnxTextureShader::ZnxTextureShader() {
@@ -113,7 +121,7 @@ void ZnxTextureShader::Rebuild(CEBSurface *surface) {
   glGenTextures(1, &name);
   m_Texture = name;
   if (m_Texture)
-    znx::UploadTexture(m_Texture, *surface->GetFormat(), surface->GetWidth(), surface->GetHeight(), pixels);
+    Upload(m_Texture, *surface, pixels);
   surface->Unlock(false);
 }
 
@@ -122,7 +130,7 @@ void ZnxTextureShader::UploadAgain() {
     return;
   CEBSurface *surface = m_pImage->GetSurface();
   const unsigned char *pixels = surface->Lock(false);
-  znx::UploadTexture(m_Texture, *surface->GetFormat(), surface->GetWidth(), surface->GetHeight(), pixels);
+  Upload(m_Texture, *surface, pixels);
   surface->Unlock(false);
 }
 
