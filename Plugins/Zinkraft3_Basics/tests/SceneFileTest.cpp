@@ -29,6 +29,8 @@
 namespace {
 
 using z3test::KeyArray;
+using z3test::LoadSceneFile;
+using z3test::SavedBytes;
 using z3test::Names;
 using zntest::Held;
 
@@ -38,39 +40,6 @@ constexpr uint32_t kTransformNodeId = 1795;
 std::string ReadBytes(const std::filesystem::path &path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// The scene as the kernel writes a scene file.
-std::string SavedBytes(ZnSceneNode *scene) {
-  CEBMemoryStream stream;
-  {
-    CEBNodeParser parser(&stream, false, true);
-    EXPECT_TRUE(ZnContext::GetResourceLoader()->SaveScene(parser, scene, 0, 0));
-  }
-  std::string text(static_cast<std::size_t>(stream.GetSize()), '\0');
-  stream.SetPosition(0);
-  stream.Read(text.data(), static_cast<int32_t>(text.size()));
-  return text;
-}
-
-// Loads a scene file as the program opens one; the first root, with one
-// reference for the caller (null on failure).
-ZnSceneNode *LoadSceneFile(const std::filesystem::path &path) {
-  CEBFileStream stream;
-  if (!stream.Open(path.string().c_str(), CEBFileStream::ModeRead))
-    return nullptr;
-  CEBNodeParser parser(&stream, true, true);
-  ZnResourceLoaderInfo info;
-  const bool loaded = ZnContext::GetResourceLoader()->LoadScene(parser, &info, 31, 0);
-  ZnSceneNode *scene = info.GetRootArray()->GetSize() > 0 ? dynamic_cast<ZnSceneNode *>(info.GetRootArray()->GetAt(0))
-                                                          : nullptr;
-  if (!loaded)
-    scene = nullptr;
-  if (scene)
-    scene->AddRef();
-  // What the read left to the caller goes; the tree holds the rest.
-  info.ReleaseCreated();
-  return scene;
 }
 
 ZnNode *NewNode(const std::string &name, ZnNode *parent) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CEBData.h"
+#include "CEBFileStream.h"
 #include "CEBMemoryStream.h"
 #include "CEBNodeParser.h"
 #include "CEBStringStream.h"
@@ -64,6 +65,38 @@ void SetChannelValue(ZnUnknown &object, uint32_t logicalId, const void *value) {
   channel->SetDefaultInputDataC(const_cast<void *>(value));
   for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
     item->GetO()->SetDataC(const_cast<void *>(value));
+}
+
+std::string SavedBytes(ZnSceneNode *scene) {
+  CEBMemoryStream stream;
+  {
+    CEBNodeParser parser(&stream, false, true);
+    EXPECT_TRUE(ZnContext::GetResourceLoader()->SaveScene(parser, scene, 0, 0));
+  }
+  std::string text(static_cast<std::size_t>(stream.GetSize()), '\0');
+  stream.SetPosition(0);
+  stream.Read(text.data(), static_cast<int32_t>(text.size()));
+  return text;
+}
+
+ZnSceneNode *LoadSceneFile(const std::filesystem::path &path, ZnResourceLoaderInfo *keep) {
+  CEBFileStream stream;
+  if (!stream.Open(path.string().c_str(), CEBFileStream::ModeRead))
+    return nullptr;
+  CEBNodeParser parser(&stream, true, true);
+  ZnResourceLoaderInfo own;
+  ZnResourceLoaderInfo &info = keep ? *keep : own;
+  const bool loaded = ZnContext::GetResourceLoader()->LoadScene(parser, &info, 31, 0);
+  ZnSceneNode *scene = info.GetRootArray()->GetSize() > 0 ? dynamic_cast<ZnSceneNode *>(info.GetRootArray()->GetAt(0))
+                                                          : nullptr;
+  if (!loaded)
+    scene = nullptr;
+  if (scene)
+    scene->AddRef();
+  // What the read left to the caller goes; the tree holds the rest.
+  if (!keep)
+    info.ReleaseCreated();
+  return scene;
 }
 
 void UnitView() {

@@ -6,6 +6,7 @@
 // read and write objects.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class ZnInterpolator;
 class ZnKeyframe;
 class ZnSceneNode;
 class ZnUnknown;
+class ZnResourceLoaderInfo;
 template <class T> class CEBNameable;
 template <class T> class CEBPtrArray;
 
@@ -50,6 +52,14 @@ ZnInterpolator *Sorting(ZnSceneNode &scene);
 // Gives the object's channel with that logical id a static value: its
 // default and every key.
 void SetChannelValue(ZnUnknown &object, uint32_t logicalId, const void *value);
+
+// The scene as the kernel writes a scene file.
+std::string SavedBytes(ZnSceneNode *scene);
+// Loads a scene file as the program opens one; the first root, with one
+// reference for the caller (null on failure). The other objects it made
+// (shaders, images) go unless the caller keeps them in its own info and
+// releases them later (ReleaseCreated).
+ZnSceneNode *LoadSceneFile(const std::filesystem::path &path, ZnResourceLoaderInfo *keep = nullptr);
 
 // A view of 4 by 4 units over the 64 x 64 context, 16 pixels to the unit,
 // the origin at pixel (32, 32); identity model-view.

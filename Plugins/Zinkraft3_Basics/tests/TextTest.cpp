@@ -1,0 +1,212 @@
+// The text node: its layout of lines, alignment and selection frame, drawn
+// with a font whose glyphs are points with chosen advances, and a real font.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CEBRepository.h"
+#include "CEBString.h"
+#include "ZnKernel.h"
+#include "Zinkraft3Kit.h"
+#include "kit/GlFeedback.h"
+#include "kit/KernelKit.h"
+#include "kit/LogCapture.h"
+#include "pxwFont.h"
+
+namespace {
+
+using zntest::FeedbackPrimitive;
+using zntest::Held;
+
+constexpr uint32_t kTextId = 2065;
+constexpr uint32_t kFontId = 1812;
+// Line height and advances of the fixture font, in units (16 pixels each):
+// 'A' 8 pixels, 'B' 4, and byte 0xE9 of the upper half 12; any other 2.
+constexpr float kLineHeight = 0.5f;
+
+// 256 lists, each a point at the glyph's origin, then its advance.
+class PointFont {
+public:
+  PointFont() {
+    std::memset(&m_Font, 0, sizeof m_Font);
+    m_Font.listBase = glGenLists(256);
+    m_Font.height = kLineHeight;
+    std::strcpy(m_Font.logFont.lfFaceName, "Point fixture");
+    for (int c = 0; c < 256; ++c) {
+      const float advance = c == 'A' ? 0.5f : c == 'B' ? 0.25f : c == 0xE9 ? 0.75f : 0.125f;
+      m_Font.glyphMetrics[c].gmfCellIncX = advance;
+      glNewList(m_Font.listBase + c, GL_COMPILE);
+      glBegin(GL_POINTS);
+      glVertex2f(0, 0);
+      glEnd();
+      glTranslatef(advance, 0, 0);
+      glEndList();
+    }
+  }
+  ~PointFont() { glDeleteLists(m_Font.listBase, 256); }
+  PointFont(const PointFont &) = delete;
+  PointFont &operator=(const PointFont &) = delete;
+  const PXWFONT &font() const { return m_Font; }
+
+private:
+  PXWFONT m_Font;
+};
+
+class Text : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(z3test::Context().makeCurrent());
+    z3test::UnitView();
+    text.reset(dynamic_cast<ZnNode *>(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kTextId, nullptr, 0))));
+    ASSERT_NE(text, nullptr);
+  }
+
+  void Set(const std::string &value, uint8_t horizontal, uint8_t vertical) {
+    const CEBString string(value.c_str());
+    z3test::SetChannelValue(*text, 1811, &string);
+    z3test::SetChannelValue(*text, 2052, &horizontal);
+    z3test::SetChannelValue(*text, 2053, &vertical);
+    text->OnUpdate(0, 0);
+  }
+
+  // What the node draws with the fixture in place of its built font.
+  std::vector<FeedbackPrimitive> DrawWithFixture(uint32_t flags) {
+    auto *output = static_cast<PXWFONT *>(text->GetRecord().Find(kFontId)->GetOutputData());
+    PXWFONT kept;
+    std::memcpy(&kept, output, sizeof kept);
+    std::memcpy(output, &fixture.font(), sizeof kept);
+    auto drawn = zntest::recordFeedback([&] { text->OnDraw(flags); });
+    std::memcpy(output, &kept, sizeof kept);
+    return drawn;
+  }
+
+  Held<ZnNode> text;
+  PointFont fixture;
+};
+
+struct LayoutCase {
+  const char *text;
+  uint8_t horizontal, vertical;
+  const char *points;
+};
+
+class TextLayout : public Text, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(TextLayout, PlacesEachGlyphAsTheAlignmentAndNewlinesSay) {
+  Set(GetParam().text, GetParam().horizontal, GetParam().vertical);
+  const auto drawn = DrawWithFixture(0x1);
+  EXPECT_EQ(zntest::describe(drawn), GetParam().points);
+}
+
+// The origin is pixel (32, 32); a line height is 8 pixels.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextLayout,
+    ::testing::Values(
+        // Top: the first line's base one line height down.
+        LayoutCase{"AB", 0, 0, "P(32,24) P(40,24)"}, LayoutCase{"AB", 1, 0, "P(26,24) P(34,24)"},
+        LayoutCase{"AB", 2, 0, "P(20,24) P(28,24)"},
+        // Bottom: one line height up per newline; each line aligned alone.
+        LayoutCase{"A\nB", 0, 2, "P(32,40) P(32,32)"}, LayoutCase{"A\nB", 2, 1, "P(24,34) P(28,26)"},
+        // Leading, inner and trailing newlines are empty lines.
+        LayoutCase{"\nA", 0, 0, "P(32,16)"}, LayoutCase{"A\n\nB", 0, 0, "P(32,24) P(32,8)"},
+        LayoutCase{"A\n", 0, 2, "P(32,40)"},
+        // Bytes of the upper half index their own advances.
+        LayoutCase{"\xE9" "B", 2, 0, "P(16,24) P(28,24)"}));
+
+struct FrameCase {
+  const char *text;
+  uint8_t horizontal, vertical;
+  const char *loop;
+  const char *crossCentre;
+};
+
+class TextFrame : public Text, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(TextFrame, SurroundsTheLinesWithACrossAtItsCentre) {
+  Set(GetParam().text, GetParam().horizontal, GetParam().vertical);
+  const auto lines = zntest::ofKind(DrawWithFixture(0x8), FeedbackPrimitive::Line);
+  ASSERT_EQ(lines.size(), 6u) << zntest::describe(lines);
+  EXPECT_EQ(zntest::describe(std::vector<FeedbackPrimitive>(lines.begin(), lines.begin() + 4)), GetParam().loop);
+  const auto &arm = lines[4].vertices;
+  EXPECT_EQ(zntest::describe(FeedbackPrimitive{FeedbackPrimitive::Point,
+                                               {{(arm[0].x + arm[1].x) / 2, arm[0].y, 0, 0, 0, 0, 0}}}),
+            GetParam().crossCentre);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFrame,
+    ::testing::Values(
+        // An empty text: a square of 1.5 line heights.
+        FrameCase{"", 0, 0, "L(32,32)-(32,20) L(32,20)-(44,20) L(44,20)-(44,32) L(44,32)-(32,32)", "P(38,26)"},
+        // The widest line and one more line height per newline, centred.
+        FrameCase{"AB\nB", 1, 1, "L(26,42)-(26,22) L(26,22)-(38,22) L(38,22)-(38,42) L(38,42)-(26,42)", "P(32,32)"},
+        FrameCase{"AB", 2, 2, "L(20,40)-(20,28) L(20,28)-(32,28) L(32,28)-(32,40) L(32,40)-(20,40)", "P(26,34)"}));
+
+TEST_F(Text, SelectedItDrawsTheFrameThenTheText) {
+  Set("A", 0, 0);
+  const auto drawn = DrawWithFixture(0x9);
+  ASSERT_EQ(drawn.size(), 7u) << zntest::describe(drawn);
+  EXPECT_EQ(drawn.back().kind, FeedbackPrimitive::Point);
+}
+
+TEST_F(Text, AnInvisibleTextOrAnUnbuiltFontDrawsNothing) {
+  Set("AB", 0, 0);
+  auto *output = static_cast<PXWFONT *>(text->GetRecord().Find(kFontId)->GetOutputData());
+  const uint32_t base = output->listBase;
+  output->listBase = 0;
+  EXPECT_TRUE(zntest::recordFeedback([&] { text->OnDraw(0x9); }).empty());
+  output->listBase = base;
+
+  const bool hidden = false;
+  z3test::SetChannelValue(*text, 1814, &hidden);
+  text->OnUpdate(0, 0);
+  EXPECT_TRUE(DrawWithFixture(0x9).empty());
+}
+
+TEST_F(Text, ARealFontLightsPixels) {
+  Set("W", 0, 2);
+  ASSERT_NE(static_cast<PXWFONT *>(text->GetRecord().Find(kFontId)->GetOutputData())->listBase, 0u)
+      << "the default font is built";
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor4f(1, 1, 1, 1);
+  text->OnDraw(0x1);
+  glFinish();
+  std::vector<unsigned char> pixels(64 * 64 * 4);
+  glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  int lit = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    lit += pixels[i] > 128 ? 1 : 0;
+  EXPECT_GT(lit, 20);
+}
+
+// A damaged record: the node draws with what is usable and warns once per
+// unusable channel.
+TEST_F(Text, WrongOrMissingChannelsAreUnusedWithAWarning) {
+  zntest::LogCapture log;
+  Held<ZnNode> damaged(z3test::ReadInstance<ZnNode>(
+      kTextId, "Name { \"Damaged\" } Record { "
+               "ZnxConstantInterpolator { Name { \"Text\" } LogicalId { 1811 } Input { \"F64\", 1 } "
+               "Output { \"F64\", 1 } Data { 1 } KeyframeList { } } "
+               "ZnxBasicF64Interpolator { Name { \"Translation\" } LogicalId { 1792 } Input { \"F64\", 2 } "
+               "Output { \"F64\", 2 } Data { 5, 5 } KeyframeList { } } }"));
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_EQ(log.count(EB_LOG_WARNING, "[ZnxText Damaged] channel 1811"), 1) << log.all();
+  EXPECT_EQ(log.count(EB_LOG_WARNING, "[ZnxText Damaged] channel 1792"), 1) << log.all();
+  damaged->OnUpdate(0, 0);
+  glPushMatrix();
+  damaged->OnTransform(0x4);
+  GLdouble matrix[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, matrix);
+  glPopMatrix();
+  EXPECT_EQ(matrix[12], 0.0) << "the unusable translation counts as none";
+  // No font: nothing, also selected.
+  EXPECT_TRUE(zntest::recordFeedback([&] { damaged->OnDraw(0xF); }).empty());
+}
+
+} // namespace
