@@ -14,6 +14,7 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBSurface.h"
+#include "CUIDragObject.h"
 #include "ZnKernel.h"
 #include "Zinkraft3Kit.h"
 #include "kit/KernelKit.h"
@@ -153,6 +154,31 @@ TEST_F(CellScene, PickingHitsCellsAndHiddenDummies) {
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(tools->GetPickObject(hit), static_cast<CEBFactoryObject *>(dummy))
       << tools->GetPickObject(hit)->GetName().GetView();
+}
+
+TEST_F(CellScene, AShaderDroppedOnTheSceneMakesACellThatDrawsItsPicture) {
+  Held<ZnShader> shader(zntest::newKitObject<ZnShader>(kGradientId, "Dropped"));
+  ZnContext::SetSceneNode(scene.get());
+  CEBRegistry::Setu8("FrameOperations", 3, 0);
+  CUIDragObject::Initialize();
+  CUIDragObject::SetShader2NodeClassId(kCellId);
+  const bool pasted = CUIDragObject::Paste(shader.get(), scene.get(), CUIDragObject::m_CopyMode, nullptr);
+  CUIDragObject::SetShader2NodeClassId(0);
+  CUIDragObject::UnInitialize();
+  ZnContext::GetHistory()->Clear();
+  ASSERT_TRUE(pasted);
+  ZnNode *made = scene->GetLastChild();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetClassId(), kCellId);
+  const double scale[3] = {100, 100, 1};
+  z3test::SetChannelValue(*made, 1794, scale);
+  scene->Update(0, 0);
+  scene->Draw(camera, 1);
+  // The new gradient: white over the cell's square (away from the centre,
+  // where the new cell's selection marks its pivot).
+  EXPECT_TRUE(Near(z3test::Pixel(40, 38), {255, 255, 255, 255}));
+  EXPECT_TRUE(Near(z3test::Pixel(8, 38), {127, 127, 127, 255}));
+  ZnContext::SetSceneNode(nullptr);
 }
 
 // Files are read into a kernel that holds no other scene.
