@@ -65,17 +65,22 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   crashes=$build/crashes
   mkdir -p "$corpus" "$crashes"
-  # A target reads with the dictionary of its kind of input, when it has one.
-  dict=()
+  # A target reads with the dictionary of its kind of input, when it has one,
+  # and with options of its own.
+  options=()
   seeds=$root/fuzz/seeds/$target
   display=()
   case $target in
-    NodeTextFuzzer | PreferenceFuzzer) dict=(-dict="$root/fuzz/nodetext.dict") ;;
-    WaveFuzzer) dict=(-dict="$root/fuzz/wave.dict") ;;
-    ObjFuzzer) dict=(-dict="$root/fuzz/obj.dict") ;;
+    NodeTextFuzzer | PreferenceFuzzer) options=(-dict="$root/fuzz/nodetext.dict") ;;
+    WaveFuzzer) options=(-dict="$root/fuzz/wave.dict") ;;
+    ObjFuzzer) options=(-dict="$root/fuzz/obj.dict") ;;
     SceneFuzzer)
-      dict=(-dict="$root/fuzz/scene.dict")
+      options=(-dict="$root/fuzz/scene.dict")
       seeds=$build/seeds/SceneFuzzer
+      # Each new function would start a symbolizer over the whole kernel;
+      # the software renderer draws in the fuzzer's own thread.
+      options+=(-print_funcs=0)
+      export LP_NUM_THREADS=0
       # It draws into a pbuffer when a display is at hand.
       if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null 2>&1; then
         display=(xvfb-run -a -s "-screen 0 640x480x24 -noreset")
@@ -84,7 +89,7 @@ for target in "${targets[@]}"; do
   esac
   echo "== $target for $seconds s"
   if ! "${display[@]}" "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-      "${dict[@]}" -artifact_prefix="$crashes/$target-" \
+      "${options[@]}" -artifact_prefix="$crashes/$target-" \
       "$corpus" "$seeds"; then
     echo "== $target found a crash: see $crashes"
     status=1
