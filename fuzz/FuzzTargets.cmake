@@ -1,7 +1,8 @@
 # Fuzz targets built with the main tree. The scene reader's target needs the
-# kernel and its plug-ins as the program loads them; the tests replay every
-# target's seeds through the standalone driver (the long runs are
-# fuzz/run.sh's).
+# kernel and its plug-ins as the program loads them; the tests replay the
+# seeds of each target that the built libraries serve through the
+# standalone driver (the preference target needs Keystone's internals and
+# stays with fuzz/run.sh, which does the long runs).
 if(NOT ZN_BUILD_TESTS OR NOT TARGET Zinkraft3_Basics OR NOT TARGET ZnKernel_Basics)
   return()
 endif()
@@ -33,6 +34,8 @@ add_dependencies(SceneFuzzer ZnKernel_Basics Zinkraft3_Basics Lumen_Basics Lumen
 zn_add_fuzz_target(ObjFuzzer SOURCES ${ZN_KERNEL_BASICS_DIR}/internal/ObjLineReader.cpp
                    ${ZN_KERNEL_BASICS_DIR}/internal/ObjParser.cpp ${ZN_KERNEL_BASICS_DIR}/internal/ObjGroupBuilder.cpp)
 zn_add_fuzz_target(WaveFuzzer SOURCES ${ZN_KERNEL_BASICS_DIR}/internal/RiffWaveReader.cpp)
+zn_add_fuzz_target(NodeTextFuzzer SOURCES ${PROJECT_SOURCE_DIR}/Keystone/tests/StandardTypeTable.cpp LIBS Keystone)
+target_include_directories(NodeTextFuzzer PRIVATE ${PROJECT_SOURCE_DIR}/Keystone/tests)
 target_include_directories(ObjFuzzer PRIVATE ${ZN_KERNEL_BASICS_DIR})
 target_include_directories(WaveFuzzer PRIVATE ${ZN_KERNEL_BASICS_DIR})
 
@@ -44,11 +47,13 @@ set(ZN_SCENE_SEEDS ${ZN_SCENE_SEEDS} ${ZN_UI_DIR}/Untitled ${ZN_FUZZ_DIR}/seeds/
 add_test(NAME SceneFuzzer.Seeds COMMAND SceneFuzzer ${ZN_SCENE_SEEDS})
 add_test(NAME ObjFuzzer.Seeds COMMAND ObjFuzzer ${ZN_FUZZ_DIR}/seeds/ObjFuzzer)
 add_test(NAME WaveFuzzer.Seeds COMMAND WaveFuzzer ${ZN_FUZZ_DIR}/seeds/WaveFuzzer)
+add_test(NAME NodeTextFuzzer.Seeds COMMAND NodeTextFuzzer ${ZN_FUZZ_DIR}/seeds/NodeTextFuzzer)
 set(zn_fuzz_env "ZN_BIN_DIR=${ZN_BIN_DIR}")
 if(ZN_SANITIZE)
   list(APPEND zn_fuzz_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
-set_tests_properties(SceneFuzzer.Seeds ObjFuzzer.Seeds WaveFuzzer.Seeds PROPERTIES LABELS Fuzz ENVIRONMENT "${zn_fuzz_env}")
+set(zn_fuzz_tests SceneFuzzer.Seeds ObjFuzzer.Seeds WaveFuzzer.Seeds NodeTextFuzzer.Seeds)
+set_tests_properties(${zn_fuzz_tests} PROPERTIES LABELS Fuzz ENVIRONMENT "${zn_fuzz_env}")
 # The seeds name their media relative to the seed media folder; a crash
 # leaves its input in the build folder.
-set_tests_properties(SceneFuzzer.Seeds ObjFuzzer.Seeds WaveFuzzer.Seeds PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+set_tests_properties(${zn_fuzz_tests} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
