@@ -8,12 +8,13 @@
 // four accumulated passes, read-back) and no kernel. Printed at the end: our
 // rates over the fair limit's.
 //
-// At 1280 x 720 both draw into a buffer of the frame's size. The 480 x 270
-// rows draw into a 16 x 9 pbuffer, so that neither glClear nor glAccum (which
-// the viewport does not bound) measures pixels: they time the scene's own
-// cost; one more of them gives every node a texture of its own, as the
-// texture shaders do today. A last row keeps the plain bare program (one
-// texture, linear filter, one pass) for reference.
+// At 1280 x 720 both draw into a buffer of the frame's size (the bare rows
+// into the test kit's pbuffer, double-buffered with alpha; the modules into
+// their own). The 480 x 270 rows draw into a 16 x 9 pbuffer, so that neither
+// glClear nor glAccum (which the viewport does not bound) measures pixels:
+// they time the scene's own cost; one more of them gives every node a
+// texture of its own, as the texture shaders do today. A last row keeps the
+// plain bare program (one texture, linear filter, one pass) for reference.
 //
 // Run from the build tree (bench/RenderBench) under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderBench
@@ -28,13 +29,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "SZnJitter2d.h"
