@@ -12,9 +12,10 @@
 // into the test kit's pbuffer, double-buffered with alpha; the modules into
 // their own). The 480 x 270 rows draw into a 16 x 9 pbuffer, so that neither
 // glClear nor glAccum (which the viewport does not bound) measures pixels:
-// they time the scene's own cost; one more of them gives every node a
-// texture of its own, as the texture shaders do today. A last row keeps the
-// plain bare program (one texture, linear filter, one pass) for reference.
+// they time the scene's own cost. Two more bare rows, at both sizes, give
+// every node a texture of its own, as the texture shaders do today. A last
+// row keeps the plain bare program (one texture, linear filter, one pass)
+// for reference.
 //
 // Run from the build tree (bench/RenderBench) under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderBench
@@ -276,8 +277,11 @@ void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool 
 
 void FairLimit(benchmark::State &state) { BareRow(state, int(state.range(0)), int(state.range(1)), true, true); }
 void FairLimitSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true); }
-// The small fair limit with a texture of its own for every node, as each
-// texture shader uploads the shared picture today: what sharing it would save.
+// The fair limit with a texture of its own for every node, as each texture
+// shader uploads the shared picture today: what sharing it would save.
+void TexturePerNode(benchmark::State &state) {
+  BareRow(state, int(state.range(0)), int(state.range(1)), true, true, true);
+}
 void TexturePerNodeSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true, true); }
 void PlainBare(benchmark::State &state) { BareRow(state, int(state.range(0)), int(state.range(1)), false, false); }
 
@@ -294,6 +298,7 @@ BENCHMARK_CAPTURE(Module, HiddenWindow, kHiddenWindowModule)
 BENCHMARK(FairLimit)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(SceneSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(FairLimitSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(TexturePerNode)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(TexturePerNodeSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(PlainBare)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
