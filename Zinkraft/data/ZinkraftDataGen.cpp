@@ -1,6 +1,7 @@
 // Writes the program's pictures and manual into the build tree: the splash
-// picture, one shelf icon per tab label of the main window's form, the icon
-// of the program's files and the manual as a PDF. Run by the build; no display is needed.
+// picture, one shelf icon per tab label of the main window's form, the icons
+// of the sort tool and of the two copy tool bars, the icon of the program's
+// files and the manual as a PDF. Run by the build; no display is needed.
 //
 //   ZinkraftDataGen <form.ui> <bin folder>
 
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPolygonF>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextDocument>
@@ -84,6 +86,34 @@ QImage shelfIcon(const QString &label) {
   painter.setPen(Qt::black);
   painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 7, QFont::Bold));
   painter.drawText(image.rect(), Qt::AlignCenter, label.left(2));
+  return image;
+}
+
+// Three overlapping cards; kind 0 brings the front one up with an arrow (the
+// sort tool), 1 repeats a key diamond (keyframes), 2 a node box (nodes).
+QImage toolIcon(int kind) {
+  QImage image(22, 22, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor fills[3] = {QColor(120, 150, 220), QColor(230, 190, 80), QColor(120, 200, 130)};
+  painter.setPen(QColor(40, 40, 50));
+  for (int i = 0; i < 3; ++i) {
+    const QRectF card(1.5 + 4 * i, 1.5 + 4 * i, 11, 11);
+    painter.setBrush(fills[(kind + i) % 3]);
+    if (kind == 1) {
+      const QPointF c = card.center();
+      painter.drawPolygon(QPolygonF({c + QPointF(0, -5.5), c + QPointF(5.5, 0), c + QPointF(0, 5.5), c + QPointF(-5.5, 0)}));
+    } else {
+      painter.drawRect(card);
+    }
+  }
+  if (kind == 0) {
+    painter.setPen(QPen(QColor(200, 30, 30), 2));
+    painter.drawLine(QPointF(4, 19), QPointF(4, 12));
+    painter.drawLine(QPointF(4, 11), QPointF(1.5, 14));
+    painter.drawLine(QPointF(4, 11), QPointF(6.5, 14));
+  }
   return image;
 }
 
@@ -193,6 +223,10 @@ int main(int argc, char **argv) {
     return 1;
   for (const QString &label : labels)
     if (!saveImage(shelfIcon(label), bin.filePath(QStringLiteral("UI/%1shelf.xpm").arg(label)), "XPM"))
+      return 1;
+  const char *tools[] = {"UI/Sort_Tool.xpm", "UI/Copy_Keyframes.xpm", "UI/Copy_Nodes.xpm"};
+  for (int kind = 0; kind < 3; ++kind)
+    if (!saveImage(toolIcon(kind), bin.filePath(QString::fromLatin1(tools[kind])), "XPM"))
       return 1;
   const QString pdfPath = bin.filePath(QStringLiteral("Doc/Zinkraft_Manual_v3.pdf"));
   const QString temporary = pdfPath + QStringLiteral(".part");

@@ -5,7 +5,6 @@
 #include "CEBDynamicSurfaceLoaderEntry.h"
 #include "CEBFormat.h"
 #include "ZnRenderContextEntry.h"
-#include "ZnToolEntry.h"
 
 // Entries of classes whose bodies are not in the plug-in yet: registered with
 // their kinds, ids, names, icons and chains so that the managers and lists
@@ -27,10 +26,4 @@ public:
   using ZnRenderContextEntry::ZnRenderContextEntry;
   bool Supports(ZnRenderFormat) override { return false; }
   CEBFormat GetFormat() override { return CEBFormat::RGB(); }
-};
-
-// The drawing-order tool: applies to no selection yet (the base's answer).
-class ZnxSortToolEntry final : public ZnToolEntry {
-public:
-  using ZnToolEntry::ZnToolEntry;
 };

@@ -13,7 +13,10 @@
 #include "ZnxAnimationCell.h"
 #include "ZnxDummy.h"
 #include "ZnxGradientCellShader.h"
+#include "ZnxSelectPopupMenu.h"
 #include "ZnxSortInterpolator.h"
+#include "ZnxSortPopupMenu.h"
+#include "ZnxSortTool.h"
 #include "ZnxText.h"
 #include "ZnxTextureCellShader.h"
 #include "ZnxZinkraftScene.h"
@@ -54,14 +57,16 @@ const ZnxZinkraftClassRow kClasses[] = {
      &g_GradientStream, Make<ZnxGradientCellShader>},
     {0x802, "ZnxTextureCellShader", "Texture cell shader", "", K::Shader, {100, 102, 109, 2050},
      &g_TextureStream, Make<ZnxTextureCellShader>},
-    {0x804, "ZnxSortTool", "Object sorting tool", "UI\\Sort_Tool.xpm", K::Tool, {100, 117, 2052}, nullptr, nullptr},
+    {0x804, "ZnxSortTool", "Object sorting tool", "UI\\Sort_Tool.xpm", K::Tool, {100, 117, 2052}, nullptr,
+     Make<ZnxSortTool>},
     {0x8A5, "ZnxCopyKeyframeTool", "Copy keyframe tool", "", K::Component, {100, 100, 2213}, nullptr, nullptr},
     {0x8A6, "ZnxCopyNodeTool", "Copy node tool", "", K::Component, {100, 100, 2214}, nullptr, nullptr},
     {0x2000806, "ZnxGradientSheet", "Gradient sheet", "", K::Component, {100, 100, 102, 0x2000806}, nullptr,
      nullptr},
     {0x807, "ZnxRenderDlg", "Render dialog", "", K::Component, {100, 100, 2055}, &CUIComponent::m_DefaultStream,
      nullptr},
-    {0x809, "ZnxSortPopupMenu", "Sort popup menu", "", K::Component, {100, 100, 2057}, nullptr, nullptr},
+    {0x809, "ZnxSortPopupMenu", "Sort popup menu", "", K::Component, {100, 100, 2057}, nullptr,
+     Make<ZnxSortPopupMenu>},
     {0x2000800, "ZnxZinkraftSceneSheet", "Zinkraft scene sheet", "", K::Component, {100, 100, 102, 0x2000800},
      nullptr, nullptr},
     {0x2000805, "ZnxAnimationCellSheet", "Animation cell configure sheet", "", K::Component,
@@ -95,7 +100,8 @@ const ZnxZinkraftClassRow kClasses[] = {
      nullptr},
     {0x8A3, "ZnxCompatibilityPrefSheet", "Compatibility preference sheet", "", K::Component,
      {100, 100, 102, 2208, 2211}, nullptr, nullptr},
-    {0x814, "ZnxSelectPopupMenu", "Select popup menu", "", K::Component, {100, 100, 2068}, nullptr, nullptr},
+    {0x814, "ZnxSelectPopupMenu", "Select popup menu", "", K::Component, {100, 100, 2068}, nullptr,
+     Make<ZnxSelectPopupMenu>},
     {0x200073B, "ZnxMaskNodeSheet", "Mask Node configure sheet", "", K::Component, {100, 100, 102, 0x200073B},
      nullptr, nullptr},
     {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", K::Visualizer, {100, 99, 2060}, nullptr, nullptr},
