@@ -7,6 +7,8 @@
 #include "CUIVisualizerEntry.h"
 #include "ZnInterpolatorEntry.h"
 #include "ZnUnknownEntry.h"
+#include "ZnxCopyKeyframeTool.h"
+#include "ZnxCopyNodeTool.h"
 #include "ZnxGradientVisualizerEntry.h"
 #include "ZnxHWRenderContext.h"
 #include "ZnxLaterEntries.h"
@@ -59,8 +61,12 @@ const ZnxZinkraftClassRow kClasses[] = {
      &g_TextureStream, Make<ZnxTextureCellShader>},
     {0x804, "ZnxSortTool", "Object sorting tool", "UI\\Sort_Tool.xpm", K::Tool, {100, 117, 2052}, nullptr,
      Make<ZnxSortTool>},
-    {0x8A5, "ZnxCopyKeyframeTool", "Copy keyframe tool", "", K::Component, {100, 100, 2213}, nullptr, nullptr},
-    {0x8A6, "ZnxCopyNodeTool", "Copy node tool", "", K::Component, {100, 100, 2214}, nullptr, nullptr},
+    // The main window makes the copy tool bars without a text: they read
+    // the components' default one.
+    {0x8A5, "ZnxCopyKeyframeTool", "Copy keyframe tool", "", K::Component, {100, 100, 2213},
+     &CUIComponent::m_DefaultStream, Make<ZnxCopyKeyframeTool>},
+    {0x8A6, "ZnxCopyNodeTool", "Copy node tool", "", K::Component, {100, 100, 2214}, &CUIComponent::m_DefaultStream,
+     Make<ZnxCopyNodeTool>},
     {0x2000806, "ZnxGradientSheet", "Gradient sheet", "", K::Component, {100, 100, 102, 0x2000806}, nullptr,
      nullptr},
     {0x807, "ZnxRenderDlg", "Render dialog", "", K::Component, {100, 100, 2055}, &CUIComponent::m_DefaultStream,

@@ -142,10 +142,18 @@ TEST(Registration, TheFactoryMakesOnlyTheClassesWithABody) {
 
   CEBFactory *factory = PluginFactory();
   ASSERT_NE(factory, nullptr);
+  // The sort tool, its popups and the copy tool bars are made by id too.
+  const std::vector<uint32_t> tools = {0x804, 0x809, 0x814, 0x8A5, 0x8A6};
+  for (uint32_t id : tools) {
+    zntest::Held<CEBFactoryObject> object(factory->CreateObject(id));
+    ASSERT_NE(object, nullptr) << std::hex << id;
+    EXPECT_EQ(object->GetClassId(), id);
+  }
   // Ids without a class, the three classes made by id alone, and every row
   // whose class is still to come.
   std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812, 0x80E, 0x813};
-  const std::vector<uint32_t> made = {0x800, 0x803, 0x815, 0x802, 0x805, 0x806, 0x808, 0x811};
+  std::vector<uint32_t> made = {0x800, 0x803, 0x815, 0x802, 0x805, 0x806, 0x808, 0x811};
+  made.insert(made.end(), tools.begin(), tools.end());
   for (const Row &row : kRows)
     if (std::find(made.begin(), made.end(), row.id) == made.end())
       nothing.push_back(row.id);
