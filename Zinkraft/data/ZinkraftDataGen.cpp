@@ -89,8 +89,9 @@ QImage shelfIcon(const QString &label) {
   return image;
 }
 
-// Three overlapping cards; kind 0 brings the front one up with an arrow (the
-// sort tool), 1 repeats a key diamond (keyframes), 2 a node box (nodes).
+// Three overlapping cards in the kind's own colour; kind 0 brings the front
+// one up with an arrow (the sort tool), 1 repeats a key diamond (keyframes),
+// 2 a node box (nodes).
 QImage toolIcon(int kind) {
   QImage image(22, 22, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
@@ -100,7 +101,7 @@ QImage toolIcon(int kind) {
   painter.setPen(QColor(40, 40, 50));
   for (int i = 0; i < 3; ++i) {
     const QRectF card(1.5 + 4 * i, 1.5 + 4 * i, 11, 11);
-    painter.setBrush(fills[(kind + i) % 3]);
+    painter.setBrush(fills[kind].darker(100 + 15 * (2 - i)));
     if (kind == 1) {
       const QPointF c = card.center();
       painter.drawPolygon(QPolygonF({c + QPointF(0, -5.5), c + QPointF(5.5, 0), c + QPointF(0, 5.5), c + QPointF(-5.5, 0)}));

@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -298,4 +302,39 @@ TEST(Program, ASecondStartHandsItsSceneToTheRunningProgramAndEndsWithZero) {
   EXPECT_EQ(result.out.find("DDE failed to initialize!"), std::string::npos) << result.out;
   // The file types were registered on the way.
   EXPECT_TRUE(fs::exists(userFolders().data() / "applications" / "zinkraft.desktop"));
+}
+
+TEST(Program, TheCopyToolBarsShowInTheMainWindow) {
+  zntest::TempDir config;
+  ProgramRun run(zntest::binDir() / "Zinkraft", {}, environmentFor(config));
+  ASSERT_TRUE(run.clickSplash(kStart));
+  int geometry[4] = {};
+  ASSERT_TRUE(run.mainGeometry(geometry));
+  // The tool bars' buttons show the generated icons, the front card of each
+  // in its own colour: keyframes amber, nodes green. The screen is read back
+  // as the user sees it.
+  Display *display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const unsigned long amber = 0xE6BE50, green = 0x78C882;
+  int amberPixels = 0, greenPixels = 0;
+  for (int attempt = 0; attempt < 20 && (amberPixels == 0 || greenPixels == 0); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XImage *screen = XGetImage(display, DefaultRootWindow(display), geometry[0], geometry[1],
+                               static_cast<unsigned>(geometry[2]), static_cast<unsigned>(geometry[3]), AllPlanes,
+                               ZPixmap);
+    ASSERT_NE(screen, nullptr);
+    amberPixels = greenPixels = 0;
+    for (int y = 0; y < screen->height; ++y)
+      for (int x = 0; x < screen->width; ++x) {
+        const unsigned long pixel = XGetPixel(screen, x, y) & 0xFFFFFF;
+        amberPixels += pixel == amber;
+        greenPixels += pixel == green;
+      }
+    XDestroyImage(screen);
+  }
+  XCloseDisplay(display);
+  EXPECT_GT(amberPixels, 0);
+  EXPECT_GT(greenPixels, 0);
+  ASSERT_TRUE(run.closeMain(kStart));
+  EXPECT_EQ(run.wait(kStart).exitCode, 0);
 }
