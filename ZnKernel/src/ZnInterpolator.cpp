@@ -4,11 +4,14 @@
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
+#include "CEBStringStream.h"
 #include "ZnContext.h"
 #include "ZnTimeMgr.h"
 #include "internal/ZnLiveLists.h"
 
 #include <cmath>
+#include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -186,6 +189,25 @@ ZnKeyframe *ZnInterpolator::NewC(void *data, float time) {
 ZnKeyframe *ZnInterpolator::NewC(ZnKeyframe *key) {
   if (!key)
     return nullptr;
+  // A plain key is its frame and value only: copied as they stand, a value
+  // of thousands of object pointers is not written out as names and looked
+  // up again one by one. Subclasses keep parameters of their own: they go
+  // through their text.
+  if (typeid(*key) == typeid(ZnKeyframe)) {
+    const std::string text = "Input { \"" + std::string(CEBData::ConvertTypeToString(key->GetType()).GetView()) +
+                             "\", " + std::to_string(key->GetCount()) + " }";
+    CEBStringStream stream(text.c_str(), false);
+    CEBNodeParser parser(&stream, true, true);
+    auto *object = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(key->GetClassId(), &parser, 0));
+    auto *copy = dynamic_cast<ZnKeyframe *>(object);
+    if (copy && copy->GetType() == key->GetType() && copy->GetCount() == key->GetCount() &&
+        (!key->GetData() || copy->SetDataC(key->GetData()))) {
+      copy->SetFrame(key->GetFrame());
+      return copy;
+    }
+    if (object)
+      object->Release();
+  }
   CEBFactoryObject *clone = key->Clone();
   auto *copy = dynamic_cast<ZnKeyframe *>(clone);
   if (!copy && clone)
