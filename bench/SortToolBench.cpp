@@ -7,7 +7,8 @@
 //       pbuffer;
 //   (c) reading a 10,000-node scene without and with the copy-node tool bar,
 //       whose parent list takes every name read;
-//   (d) 100 copies of a 100-node subtree, and 100 pastes of a 20-channel clip.
+//   (d) 100 copies of the root of a 100-node subtree (a copy is the node
+//       alone, written and read back), and 100 pastes of a 20-channel clip.
 //
 // Run from the build tree under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench/SortToolBench
@@ -143,8 +144,8 @@ void BM_SortEdits(benchmark::State &state) {
 
   CEBRepositoryEntry *entry = CEBRepository::GetEntry(kSortPopupId);
   CEBFactoryObject *popup = entry ? entry->GetFactory()->CreateObject(kSortPopupId) : nullptr;
-  auto *slots = dynamic_cast<QObject *>(popup);
-  if (!slots) {
+  auto *receiver = dynamic_cast<QObject *>(popup);
+  if (!receiver) {
     state.SkipWithError("no sort popup");
     return;
   }
@@ -152,11 +153,11 @@ void BM_SortEdits(benchmark::State &state) {
   const int32_t steps = ZnContext::GetHistory()->GetSize();
   for (auto _ : state) {
     if (pair < 2) {
-      QMetaObject::invokeMethod(slots, "OnMenuItem", Q_ARG(int, 1 + 2 * pair));
-      QMetaObject::invokeMethod(slots, "OnMenuItem", Q_ARG(int, 2 + 2 * pair));
+      QMetaObject::invokeMethod(receiver, "OnMenuItem", Q_ARG(int, 1 + 2 * pair));
+      QMetaObject::invokeMethod(receiver, "OnMenuItem", Q_ARG(int, 2 + 2 * pair));
     } else {
-      QMetaObject::invokeMethod(slots, "OnSortInFrontOf", Q_ARG(int, middle->GetId()));
-      QMetaObject::invokeMethod(slots, "OnSortBehind", Q_ARG(int, middle->GetId()));
+      QMetaObject::invokeMethod(receiver, "OnSortInFrontOf", Q_ARG(int, middle->GetId()));
+      QMetaObject::invokeMethod(receiver, "OnSortBehind", Q_ARG(int, middle->GetId()));
     }
   }
   if (ZnContext::GetHistory()->GetSize() == steps)
@@ -220,8 +221,11 @@ void BM_LoadScene(benchmark::State &state) {
     ZnResourceLoaderInfo info;
     CEBNodeParser parser(&file, true, true);
     const bool ok = ZnContext::GetResourceLoader()->LoadScene(parser, &info, 0, 0);
+    // The parent list takes the names read before the program waits again.
+    QCoreApplication::processEvents();
     state.PauseTiming();
     info.ReleaseCreated();
+    QCoreApplication::processEvents();
     state.ResumeTiming();
     if (!ok) {
       state.SkipWithError("the scene did not load");
@@ -229,7 +233,7 @@ void BM_LoadScene(benchmark::State &state) {
     }
   }
   if (bar) {
-    state.counters["parents"] = bar->findChild<QComboBox *>()->count();
+    state.counters["parents_after_release"] = bar->findChild<QComboBox *>()->count();
     delete bar;
   }
   state.SetLabel(state.range(0) ? "with the copy-node tool bar" : "without");
@@ -268,11 +272,18 @@ void BM_CopyNodes(benchmark::State &state) {
   bar->findChild<QComboBox *>()->setCurrentIndex(0);
   ZnContext::GetSelectionMgr()->ReplaceObjects(root);
   QToolButton *button = ButtonOf(bar);
+  const int32_t before = ZnNode::GetArray()->GetSize();
   for (auto _ : state) {
     button->click();
     state.PauseTiming();
+    const int32_t made = ZnNode::GetArray()->GetSize() - before;
     ZnContext::GetHistory()->Undo();
     state.ResumeTiming();
+    // A copy is the node written and read back: its children stay.
+    if (made != 100) {
+      state.SkipWithError(("made " + std::to_string(made) + " nodes, not 100").c_str());
+      break;
+    }
   }
   delete bar;
   state.counters["copies"] = 100;

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <iterator>
 
 #include "CEBLog.h"
 #include "CEBResolver.h"
@@ -29,8 +30,6 @@ QString NameOf(ZnNode *node) {
   const CEBString name = node->GetName();
   return QString::fromUtf8(name.GetView().data(), static_cast<qsizetype>(name.GetView().size()));
 }
-
-bool Less(const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; }
 
 } // namespace
 
@@ -63,7 +62,7 @@ bool ZnxCopyNodeTool::OnRead(CEBNodeParser &parser, uint32_t flags) {
     CEBLog::Error("[" + CEBString(GetClassNameA()) + "] no main window \"Main\" to add the tool bar to");
     return false;
   }
-  QToolBar *bar = znx_toolbar::AddToolBar(main, QStringLiteral("Copy nodes"));
+  QToolBar *bar = znx_toolbar::AddToolBar(main, QStringLiteral("Copy nodes"), false);
   m_pCopies = znx_toolbar::AddSpinBox(
       bar, QStringLiteral("copies"), 1, QStringLiteral("Copies"),
       QStringLiteral("In this box, you can choose how many copies are taken of the object you have selected in the "
@@ -99,62 +98,119 @@ void ZnxCopyNodeTool::OnDestroy() {
   Release();
 }
 
+namespace {
+
+bool KeyLess(const auto &a, const auto &b) { return a.key.compare(b.key) < 0; }
+
+} // namespace
+
 void ZnxCopyNodeTool::Fill() {
+  m_Added.clear();
+  m_Removed.clear();
+  m_Names.clear();
+  m_Names.reserve(static_cast<std::size_t>(ZnNode::GetArray()->GetSize()));
+  for (ZnNode *node : *ZnNode::GetArray())
+    if (node) {
+      const QString name = NameOf(node);
+      m_Names.push_back({name, m_Collator.sortKey(name)});
+    }
+  // Sorted once as a whole: a scene of many nodes is listed in n log n.
+  std::stable_sort(m_Names.begin(), m_Names.end(), [](const Name &a, const Name &b) { return KeyLess(a, b); });
+  m_Names.erase(std::unique(m_Names.begin(), m_Names.end(),
+                            [](const Name &a, const Name &b) { return a.text == b.text; }),
+                m_Names.end());
+  ShowNames();
+}
+
+void ZnxCopyNodeTool::ShowNames() {
   if (!m_pParent)
     return;
-  QStringList names;
-  names.reserve(ZnNode::GetArray()->GetSize());
-  for (ZnNode *node : *ZnNode::GetArray())
-    if (node)
-      names.push_back(NameOf(node));
-  // Sorted once as a whole: a scene of many nodes is listed in n log n.
-  std::stable_sort(names.begin(), names.end(), Less);
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+  const QString current = m_pParent->currentText();
+  QStringList items{kCurrentParent, kPreviousCopy};
+  items.reserve(kFixed + static_cast<qsizetype>(m_Names.size()));
+  for (const Name &name : m_Names)
+    items.push_back(name.text);
   m_pParent->clear();
-  m_pParent->addItems({kCurrentParent, kPreviousCopy});
-  m_pParent->addItems(names);
+  m_pParent->addItems(items);
+  m_pParent->setCurrentIndex(std::max(0, m_pParent->findText(current)));
 }
 
-int ZnxCopyNodeTool::UpperBound(const QString &name) const {
-  int low = kFixed;
-  int high = m_pParent->count();
-  while (low < high) {
-    const int middle = low + (high - low) / 2;
-    if (Less(name, m_pParent->itemText(middle)))
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  return low;
-}
-
-int ZnxCopyNodeTool::Find(const QString &name) const {
-  // Names that the locale orders as equal stand together before the upper
-  // bound; the exact one is among them.
-  for (int i = UpperBound(name) - 1; i >= kFixed; --i) {
-    const QString item = m_pParent->itemText(i);
-    if (item == name)
-      return i;
-    if (QString::localeAwareCompare(item, name) != 0)
-      break;
-  }
-  return -1;
+void ZnxCopyNodeTool::PostFlush() {
+  if (m_FlushPosted)
+    return;
+  m_FlushPosted = true;
+  QMetaObject::invokeMethod(this, &ZnxCopyNodeTool::Flush, Qt::QueuedConnection);
 }
 
 void ZnxCopyNodeTool::OnNodeAdd(ZnNode *node, uintptr_t) {
-  if (!m_pParent || !node)
+  if (!node)
     return;
   const QString name = NameOf(node);
-  if (Find(name) < 0)
-    m_pParent->insertItem(UpperBound(name), name);
+  // Gone and back within one batch: it keeps its place.
+  if (auto removed = m_Removed.find(name); removed != m_Removed.end() && removed->second > 0) {
+    --removed->second;
+    return;
+  }
+  m_Added.push_back(name);
+  PostFlush();
 }
 
 void ZnxCopyNodeTool::OnNodeRemove(ZnNode *node, uintptr_t) {
-  if (!m_pParent || !node)
+  if (!node)
     return;
-  const int index = Find(NameOf(node));
-  if (index >= 0)
-    m_pParent->removeItem(index);
+  // Names that came before it are listed first, so that it may take one.
+  if (!m_Added.empty())
+    Flush();
+  ++m_Removed[NameOf(node)];
+  PostFlush();
+}
+
+void ZnxCopyNodeTool::Flush() {
+  m_FlushPosted = false;
+  bool changed = false;
+  // Each name that went takes the first listed item of that name.
+  if (!m_Removed.empty()) {
+    const auto kept = std::remove_if(m_Names.begin(), m_Names.end(), [&](const Name &name) {
+      auto removed = m_Removed.find(name.text);
+      if (removed == m_Removed.end() || removed->second <= 0)
+        return false;
+      --removed->second;
+      return true;
+    });
+    changed = kept != m_Names.end();
+    m_Names.erase(kept, m_Names.end());
+    m_Removed.clear();
+  }
+  // Names that came go after the names that compare equal, as one by one
+  // insertion would put them; a name already listed is not listed again.
+  if (!m_Added.empty()) {
+    std::vector<Name> incoming;
+    incoming.reserve(m_Added.size());
+    for (QString &name : m_Added) {
+      QCollatorSortKey key = m_Collator.sortKey(name);
+      incoming.push_back({std::move(name), std::move(key)});
+    }
+    m_Added.clear();
+    std::stable_sort(incoming.begin(), incoming.end(), [](const Name &a, const Name &b) { return KeyLess(a, b); });
+    std::vector<Name> merged;
+    merged.reserve(m_Names.size() + incoming.size());
+    std::merge(std::make_move_iterator(m_Names.begin()), std::make_move_iterator(m_Names.end()),
+               std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()),
+               std::back_inserter(merged), [](const Name &a, const Name &b) { return KeyLess(a, b); });
+    // The same text has the same key: a repeat stands in the run of equal
+    // keys before it.
+    m_Names.clear();
+    for (Name &name : merged) {
+      bool repeated = false;
+      for (auto it = m_Names.rbegin(); it != m_Names.rend() && it->key.compare(name.key) == 0 && !repeated; ++it)
+        repeated = it->text == name.text;
+      if (!repeated)
+        m_Names.push_back(std::move(name));
+    }
+    changed = true;
+  }
+  if (changed)
+    ShowNames();
 }
 
 void ZnxCopyNodeTool::OnResolverClear(uintptr_t) { Fill(); }
@@ -162,6 +218,7 @@ void ZnxCopyNodeTool::OnResolverClear(uintptr_t) { Fill(); }
 void ZnxCopyNodeTool::OnActivate() {
   if (!m_pCopies || !m_pParent)
     return;
+  Flush();
   // The current kernel object: the tool manager's selected tool is an
   // object of the selection too, the latest one.
   auto *node = dynamic_cast<ZnNode *>(ZnContext::GetSelectionMgr()->GetSingleUnknown());
@@ -214,7 +271,8 @@ void ZnxCopyNodeTool::OnActivate() {
   }
   if (previous)
     previous->Release();
-  // New names may have moved the chosen item.
+  // The copies' names join the list now; the chosen item stays chosen.
+  Flush();
   const int index = m_pParent->findText(choice);
   if (index >= 0)
     m_pParent->setCurrentIndex(index);

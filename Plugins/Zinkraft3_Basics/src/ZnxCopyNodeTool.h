@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCollator>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "CUIComponent.h"
 
@@ -34,6 +38,9 @@ public:
 public slots:
   void OnDestroy();
   void OnActivate();
+  // Brings the parent list up to date with the nodes that came and went
+  // since; posted once per batch of changes (a scene read adds thousands).
+  void Flush();
 
 private:
   void OnNodeAdd(ZnNode *node, uintptr_t data);
@@ -41,15 +48,29 @@ private:
   void OnResolverClear(uintptr_t data);
   void Disconnect();
 
+  // A listed name with its collation key, so that the list is searched
+  // without asking the combo box for its texts.
+  struct Name {
+    QString text;
+    QCollatorSortKey key;
+  };
+
   // The two fixed items, then every live node's name, sorted, once each.
   void Fill();
-  // The index of the first name item that compares greater than name.
-  int UpperBound(const QString &name) const;
-  // The index of the name item equal to name; -1 when none.
-  int Find(const QString &name) const;
+  void PostFlush();
+  // The combo box's items again from m_Names, its current text kept.
+  void ShowNames();
 
   QPointer<QSpinBox> m_pCopies;
   QPointer<QComboBox> m_pParent;
+  // The names after the two fixed items, as the combo box lists them.
+  QCollator m_Collator;
+  std::vector<Name> m_Names;
+  // Names of nodes that came since the last update, in their order; names
+  // of nodes that went, with their counts.
+  std::vector<QString> m_Added;
+  std::unordered_map<QString, int> m_Removed;
+  bool m_FlushPosted = false;
   std::unique_ptr<CEBSignal> m_pAddSignal;
   std::unique_ptr<CEBSignal> m_pRemoveSignal;
   CEBResolver *m_pResolver = nullptr;

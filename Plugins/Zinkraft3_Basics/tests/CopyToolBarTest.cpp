@@ -274,14 +274,18 @@ protected:
     ASSERT_NE(bar, nullptr);
     parent = bar->findChild<QComboBox *>("Parent");
   }
+  // The list takes new nodes once the program waits for input again.
   void Copy(ZnNode *node, int copies, const char *choice) {
+    QCoreApplication::processEvents();
     ZnContext::GetSelectionMgr()->ReplaceObjects(node);
     bar->findChild<QSpinBox *>("copies")->setValue(copies);
     parent->setCurrentIndex(parent->findText(choice));
     ASSERT_GE(parent->currentIndex(), 0) << choice;
     Button(bar)->click();
   }
+  // The list once the posted update has run.
   std::string Items() {
+    QCoreApplication::processEvents();
     std::string items;
     for (int i = 2; i < parent->count(); ++i)
       items += (items.empty() ? "" : " ") + parent->itemText(i).toStdString();
@@ -342,6 +346,13 @@ TEST_F(CopyNodes, TheParentListFollowsTheNodesSorted) {
   EXPECT_EQ(Items(), "B C D Scene");
   ZnContext::GetResolver()->Clear();
   EXPECT_EQ(Items(), "B C E Scene");
+  // A node that comes and goes before the list is shown again leaves no
+  // trace; one renamed in between leaves the name it came with.
+  Node(zntest::TestNodeId, "F")->SetParentT(nullptr);
+  auto *g = Node(zntest::TestNodeId, "G");
+  g->SetName("H");
+  g->SetParentT(nullptr);
+  EXPECT_EQ(Items(), "B C E G Scene");
 }
 
 TEST_F(CopyNodes, WhatCannotBeCopiedChangesNothing) {
@@ -361,6 +372,7 @@ TEST_F(CopyNodes, WhatCannotBeCopiedChangesNothing) {
        }},
       {"the root", [&] { Copy(scene.get(), 2, "Previous copy"); }},
       {"a parent renamed away", [&] {
+         QCoreApplication::processEvents();
          parent->setCurrentIndex(parent->findText("P"));
          p->SetName("Q");
          ZnContext::GetSelectionMgr()->ReplaceObjects(a);

@@ -22,10 +22,12 @@ QMainWindow *LastMainWindow() {
   return found;
 }
 
-QToolBar *AddToolBar(QMainWindow *main, const QString &label) {
+QToolBar *AddToolBar(QMainWindow *main, const QString &label, bool newRow) {
   auto *bar = new QToolBar(label, main);
   // The window's stored layout finds its bars by name.
   bar->setObjectName(label);
+  if (newRow)
+    main->addToolBarBreak();
   main->addToolBar(bar);
   return bar;
 }

@@ -13,8 +13,9 @@ namespace znx_toolbar {
 // The last top-level main window named "Main"; null when none.
 QMainWindow *LastMainWindow();
 
-// A tool bar of the window with the label as its title (and name).
-QToolBar *AddToolBar(QMainWindow *main, const QString &label);
+// A tool bar of the window with the label as its title (and name); on a row
+// of its own when asked (the main window's own bar leaves no room).
+QToolBar *AddToolBar(QMainWindow *main, const QString &label, bool newRow);
 
 // A spin box of the bar from min to 99999, step 1, starting at min.
 QSpinBox *AddSpinBox(QToolBar *bar, const QString &name, int min, const QString &tip, const QString &help);
