@@ -51,7 +51,7 @@ bool ZnxCopyKeyframeTool::OnRead(CEBNodeParser &parser, uint32_t flags) {
     CEBLog::Error("[" + CEBString(GetClassNameA()) + "] no main window \"Main\" to add the tool bar to");
     return false;
   }
-  QToolBar *bar = znx_toolbar::AddToolBar(main, QStringLiteral("Paste keyframes"), true);
+  QToolBar *bar = znx_toolbar::AddToolBar(main, QStringLiteral("Paste keyframes"));
   m_pCopies = znx_toolbar::AddSpinBox(bar, QStringLiteral("copies"), 1, QStringLiteral("Copies"),
                                       QStringLiteral("Here you can indicate how many times you want to paste the "
                                                      "copied key frame(s)"));

@@ -62,7 +62,7 @@ bool ZnxCopyNodeTool::OnRead(CEBNodeParser &parser, uint32_t flags) {
     CEBLog::Error("[" + CEBString(GetClassNameA()) + "] no main window \"Main\" to add the tool bar to");
     return false;
   }
-  QToolBar *bar = znx_toolbar::AddToolBar(main, QStringLiteral("Copy nodes"), false);
+  QToolBar *bar = znx_toolbar::AddToolBar(main, QStringLiteral("Copy nodes"));
   m_pCopies = znx_toolbar::AddSpinBox(
       bar, QStringLiteral("copies"), 1, QStringLiteral("Copies"),
       QStringLiteral("In this box, you can choose how many copies are taken of the object you have selected in the "

@@ -22,13 +22,11 @@ QMainWindow *LastMainWindow() {
   return found;
 }
 
-QToolBar *AddToolBar(QMainWindow *main, const QString &label, bool newRow) {
+QToolBar *AddToolBar(QMainWindow *main, const QString &label) {
   auto *bar = new QToolBar(label, main);
   // The window's stored layout finds its bars by name.
   bar->setObjectName(label);
-  if (newRow)
-    main->addToolBarBreak();
-  main->addToolBar(bar);
+  main->addToolBar(Qt::BottomToolBarArea, bar);
   return bar;
 }
 

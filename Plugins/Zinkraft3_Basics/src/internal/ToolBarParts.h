@@ -13,9 +13,10 @@ namespace znx_toolbar {
 // The last top-level main window named "Main"; null when none.
 QMainWindow *LastMainWindow();
 
-// A tool bar of the window with the label as its title (and name); on a row
-// of its own when asked (the main window's own bar leaves no room).
-QToolBar *AddToolBar(QMainWindow *main, const QString &label, bool newRow);
+// A tool bar of the window with the label as its title (and name), in the
+// bottom area: the form's own bar fills the top row, and a second row there
+// would move the shelves.
+QToolBar *AddToolBar(QMainWindow *main, const QString &label);
 
 // A spin box of the bar from min to 99999, step 1, starting at min.
 QSpinBox *AddSpinBox(QToolBar *bar, const QString &name, int min, const QString &tip, const QString &help);
