@@ -5,9 +5,14 @@
 #include "ZnInterpolatorEntry.h"
 #include "ZnToolEntry.h"
 #include "ZnUnknownEntry.h"
+#include "ZnxBezierSketchTool.h"
 #include "ZnxBrushVisualizer.h"
 #include "ZnxCtrlPntsInterpolator.h"
+#include "ZnxFreeSketchTool.h"
+#include "ZnxShapeSketchTools.h"
 #include "ZnxSketch.h"
+#include "ZnxSketchTool.h"
+#include "ZnxSketchToolEntries.h"
 
 namespace {
 
@@ -19,22 +24,30 @@ using K = ZnxCurvesEntryKind;
 // property sheets), 103 nodes, 110 channels, 117 tools, 121 keyed channels;
 // 0x8A0 groups the preference sheets. The tools and sheets are registered
 // with their ids, names, icons and chains before their bodies exist; the
-// curve interpolator (0x5011) has an entry and never a body.
+// curve interpolator (0x5011) has an entry and never a body. The shape
+// tools share one entry, which hides them behind "Draw sketch".
 const ZnxCurvesClassRow kClasses[] = {
     {0x5003, "ZnxCtrlPntsInterpolator", "Control point interpolator", "", K::Interpolator, {100, 110, 121, 0x5003},
      false, Make<ZnxCtrlPntsInterpolator>},
     {0x5011, "ZnxCurveInterpolator", "Curve interpolator", "", K::Interpolator, {100, 110, 121, 0x5011}, false,
      nullptr},
     {0x5000, "ZnxSketch", "Sketch", "UI\\Sketch.ico", K::Node, {100, 102, 103, 0x5000}, true, Make<ZnxSketch>},
-    {0x5001, "ZnxSketchTool", "Draw sketch", "UI\\Sketch_Tool.xpm", K::Tool, {100, 117, 0x5001}, false, nullptr},
+    {0x5001, "ZnxSketchTool", "Draw sketch", "UI\\Sketch_Tool.xpm", K::SketchTool, {100, 117, 0x5001}, false,
+     Make<ZnxSketchTool>},
     {0x5002, "ZnxBezierTool", "Animate sketch", "UI\\Bezier_Tool.xpm", K::Tool, {100, 117, 0x5002}, false,
      nullptr},
-    {0x5006, "ZnxFreeSketchTool", "Free Sketch tool", "", K::Tool, {100, 117, 0x5006}, false, nullptr},
-    {0x5007, "ZnxLineSketchTool", "Line Sketch tool", "", K::Tool, {100, 117, 0x5007}, false, nullptr},
-    {0x5008, "ZnxRectangleSketchTool", "Rectangle Sketch tool", "", K::Tool, {100, 117, 0x5008}, false, nullptr},
-    {0x5009, "ZnxEllipseSketchTool", "Ellipse Sketch tool", "", K::Tool, {100, 117, 0x5009}, false, nullptr},
-    {0x500A, "ZnxPolygonSketchTool", "Polygon Sketch tool", "", K::Tool, {100, 117, 0x500A}, false, nullptr},
-    {0x500B, "ZnxBezierSketchTool", "Bezier Sketch tool", "", K::Tool, {100, 117, 0x500B}, false, nullptr},
+    {0x5006, "ZnxFreeSketchTool", "Free Sketch tool", "", K::ShapeTool, {100, 117, 0x5006}, false,
+     Make<ZnxFreeSketchTool>},
+    {0x5007, "ZnxLineSketchTool", "Line Sketch tool", "", K::ShapeTool, {100, 117, 0x5007}, false,
+     Make<ZnxLineSketchTool>},
+    {0x5008, "ZnxRectangleSketchTool", "Rectangle Sketch tool", "", K::ShapeTool, {100, 117, 0x5008}, false,
+     Make<ZnxRectangleSketchTool>},
+    {0x5009, "ZnxEllipseSketchTool", "Ellipse Sketch tool", "", K::ShapeTool, {100, 117, 0x5009}, false,
+     Make<ZnxEllipseSketchTool>},
+    {0x500A, "ZnxPolygonSketchTool", "Polygon Sketch tool", "", K::ShapeTool, {100, 117, 0x500A}, false,
+     Make<ZnxPolygonSketchTool>},
+    {0x500B, "ZnxBezierSketchTool", "Bezier Sketch tool", "", K::ShapeTool, {100, 117, 0x500B}, false,
+     Make<ZnxBezierSketchTool>},
     {0x2005000, "ZnxSketchSheet", "Sketch property sheet", "", K::Component, {100, 100, 102, 0x2005000}, false,
      nullptr},
     {0x5005, "ZnxSketchToolSheet", "Sketch tool property sheet", "", K::Component, {100, 100, 102, 0x8A0, 0x5005},
@@ -61,6 +74,10 @@ CEBRepositoryEntry *NewEntry(const ZnxCurvesClassRow &row) {
                            row.hasDefaultRecord ? SketchDefaultStream() : nullptr, 0);
   case K::Tool:
     return new ZnToolEntry(row.id, row.className, row.popularName, row.resourceName);
+  case K::SketchTool:
+    return new ZnxSketchToolEntry(row.id, row.className, row.popularName, row.resourceName);
+  case K::ShapeTool:
+    return new ZnxSketchShapeToolEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::Component:
     return new CUIComponentEntry(row.id, row.className, row.popularName, row.resourceName, nullptr);
   case K::BrushVisualizer:

@@ -12,6 +12,8 @@ enum class ZnxCurvesEntryKind : uint8_t {
   Interpolator,
   Node,
   Tool,
+  SketchTool,
+  ShapeTool,
   Component,
   BrushVisualizer,
 };
