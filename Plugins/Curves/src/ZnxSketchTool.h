@@ -30,6 +30,9 @@ public:
   bool OnMouse(uint32_t flags, double x, double y) override;
 
   ZnTool *GetShapeTool() const { return m_pShapeTool; }
+  // The lowest-index curve of the selected sketch whose outline, 3 pixels
+  // wide, touches the 3 x 3 pixels round the window point; -1 for none.
+  void PickCurve(double x, double y);
   int32_t GetPickedCurve() const { return m_PickedCurve; }
 
 public slots:
@@ -37,7 +40,6 @@ public slots:
 
 private:
   void RunMenu(double x, double y);
-  void PickCurve(double x, double y);
   void DeletePickedCurve();
 
   ZnTool *m_pShapeTool = nullptr;

@@ -223,16 +223,18 @@ TEST_F(StrokeTool, VSplitsTheBezierStrokeOnceItsWindowHoldsMoreThan12Samples) {
       EXPECT_EQ(Ranges(*sketch), "0-6");
       EXPECT_FALSE(Key(tool, kKeyDown, 86));
     }
-    if (i == 40)
+    if (i == 40) {
       EXPECT_FALSE(Key(tool, kKeyDown, 118));
+    }
     Mouse(tool, kMove, arc[i].first, arc[i].second);
-    if (i == 11)
+    if (i == 11) {
       EXPECT_EQ(Ranges(*sketch), "0-11");
-    if (i == 12)
+    } else if (i == 12) {
       EXPECT_EQ(Ranges(*sketch), "0-7 7-12");
-    // A window long enough splits at once.
-    if (i == 40)
+    } else if (i == 40) {
+      // A window long enough splits at once.
       EXPECT_EQ(Ranges(*sketch), "0-7 7-35 35-40");
+    }
   }
   EXPECT_TRUE(Mouse(tool, kRelease, arc.back().first, arc.back().second));
   EXPECT_EQ(Curves(*sketch), "0-2/0");
