@@ -13,6 +13,8 @@
 #include "ZnxHSBWheel.h"
 #include "ZnxHZoomBar.h"
 #include "ZnxMainWindow.h"
+#include "ZnxPlayControl.h"
+#include "ZnxPlaySlider.h"
 #include "ZnxSpinBoxEx.h"
 #include "ZnxVDockArea.h"
 #include "ZnxVZoomBar.h"
@@ -76,8 +78,8 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxVRuler", false, nullptr},
     WidgetRow{"ZnxHRuler", false, nullptr},
     WidgetRow{"ZnxGradientEdit", false, makeWidget<ZnxGradientEdit>},
-    WidgetRow{"ZnxPlayControl", false, nullptr},
-    WidgetRow{"ZnxPlaySlider", false, nullptr},
+    WidgetRow{"ZnxPlayControl", false, makeWidget<ZnxPlayControl>},
+    WidgetRow{"ZnxPlaySlider", false, makeWidget<ZnxPlaySlider>},
     WidgetRow{"ZnxColorPicker", false, makeWidget<ZnxColorPicker>},
     WidgetRow{"ZnxHSBWheel", false, makeWidget<ZnxHSBWheel>},
     WidgetRow{"ZnxColorView", false, makeWidget<ZnxColorView>},

@@ -107,7 +107,7 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
     delete made;
   }
   EXPECT_EQ(names, (QStringList{"ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxHZoomBar", "ZnxVZoomBar",
-                                 "ZnxColorDialog", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxGradientEdit",
+                                 "ZnxColorDialog", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxGradientEdit", "ZnxPlayControl", "ZnxPlaySlider",
                                  "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxFileChooser", "ZnxSpinBoxEx"}));
 }
 
