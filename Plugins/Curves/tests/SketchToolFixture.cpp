@@ -6,11 +6,21 @@
 
 #include "ZnxSketchTool.h"
 #include "kit/QtApp.h"
+#include "pxwInput.h"
 
 namespace curvestest {
 
+uint32_t SketchToolTest::s_Cursor = 0;
+
+unsigned long SketchToolTest::ShowCursor(const char *, uint32_t resourceId) {
+  s_Cursor = resourceId;
+  return 1;
+}
+
 void SketchToolTest::SetUp() {
   zntest::qtApp();
+  s_Cursor = 0;
+  pxwMouseSetCursorHook(ShowCursor);
   ASSERT_TRUE(Context().makeCurrent());
   glViewport(0, 0, 400, 400);
   ZnContext::GetTimeMgr()->SetRange(0, 1000);
@@ -35,6 +45,7 @@ void SketchToolTest::SetUp() {
 }
 
 void SketchToolTest::TearDown() {
+  pxwMouseSetCursorHook(nullptr);
   ZnContext::GetSelectionMgr()->UnSelectObjects();
   Tools()->UnInitialize(0);
   ZnContext::SetSceneNode(nullptr);

@@ -57,6 +57,10 @@ protected:
   // the current time, the step's label, and undo and redo of the step.
   void ExpectRecorded(const std::string &before, const char *label = "Draw sketch");
 
+  // The cursor last shown through the program's hook (its resource id).
+  static uint32_t s_Cursor;
+  static unsigned long ShowCursor(const char *moduleName, uint32_t resourceId);
+
   zntest::Held<zntest::TestScene> scene;
   zntest::Held<zntest::TestCamera> camera;
   zntest::Held<zntest::TestNode> parent;

@@ -160,6 +160,29 @@ TEST_F(SketchToolMenu, DeleteCurveRemovesTheLowerIndexUnderThePointerAndUndoes) 
   EXPECT_TRUE(KeyHoldsLiveShape());
 }
 
+TEST_F(SketchToolMenu, TheHandShowsWhileThePointerIsOnTheStartPoint) {
+  constexpr uint32_t kHand = 32649, kArrow = 32512;
+  for (const uint32_t shape : {kPolygon, kFree, kBezier}) {
+    SCOPED_TRACE(shape);
+    ZnTool *tool = Drawing(shape);
+    EXPECT_TRUE(Mouse(tool, kPress, 0, 0));
+    for (int i = 1; i <= 8; ++i)
+      Mouse(tool, kMove, i, i % 3);
+    EXPECT_EQ(s_Cursor, kArrow);
+    // Within the 5 x 5 pixels round the start (a sketch unit is 4 pixels).
+    Mouse(tool, kMove, 0.5, 0.25);
+    EXPECT_EQ(s_Cursor, kHand);
+    Mouse(tool, kMove, 1, 0);
+    EXPECT_EQ(s_Cursor, kArrow);
+    Mouse(tool, kMove, 0, 0.5);
+    EXPECT_EQ(s_Cursor, kHand);
+    EXPECT_TRUE(Mouse(tool, kRelease, 0, 0.5));
+    EXPECT_EQ(s_Cursor, kArrow);
+    EXPECT_EQ(sketch->m_Curves.GetAt(sketch->m_Curves.GetSize() - 1)->flags, SSketchCurve::Closed);
+  }
+  EXPECT_EQ(InvariantErrors(*sketch), "");
+}
+
 TEST_F(SketchToolMenu, ANodeThatIsNoSketchIsLeftAlone) {
   ZnContext::GetSelectionMgr()->ReplaceNodes(parent.get());
   for (const uint32_t shape : kShapes) {
