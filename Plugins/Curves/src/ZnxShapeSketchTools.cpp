@@ -84,6 +84,8 @@ void ZnxShapeSketchTool::AddCurve(uint8_t flags) {
   sketch.m_Curves.AddLast(&curve);
 }
 
+SSketchBezier &ZnxShapeSketchTool::Segment(int32_t i) { return *m_Edit.Sketch()->m_Beziers.GetAt(m_FirstSegment + i); }
+
 SSketchCurve &ZnxShapeSketchTool::Curve() {
   ZnxSketch &sketch = *m_Edit.Sketch();
   return *sketch.m_Curves.GetAt(sketch.m_Curves.GetSize() - 1);
@@ -92,16 +94,18 @@ SSketchCurve &ZnxShapeSketchTool::Curve() {
 // --- Line -------------------------------------------------------------------
 
 void ZnxLineSketchTool::Create() {
-  NewPoints(m_Points.data(), 4);
-  AddSegment(m_Points[0], m_Points[1], m_Points[2], m_Points[3]);
+  double *p[4];
+  NewPoints(p, 4);
+  AddSegment(p[0], p[1], p[2], p[3]);
   AddCurve(0);
 }
 
 void ZnxLineSketchTool::Reshape(uint32_t, double x, double y, double, double) {
   const double mx = (m_PressX + x) / 2, my = (m_PressY + y) / 2;
-  Set(m_Points[1], mx, my);
-  Set(m_Points[2], mx, my);
-  Set(m_Points[3], x, y);
+  double *const *points = Segment(0).points;
+  Set(points[1], mx, my);
+  Set(points[2], mx, my);
+  Set(points[3], x, y);
 }
 
 // --- Rectangle and ellipse --------------------------------------------------
@@ -109,10 +113,8 @@ void ZnxLineSketchTool::Reshape(uint32_t, double x, double y, double, double) {
 void ZnxBoxSketchTool::Create() {
   double *p[12];
   NewPoints(p, 12);
-  for (int s = 0; s < 4; ++s) {
-    m_Segments[s] = {p[3 * s], p[3 * s + 1], p[3 * s + 2], s == 3 ? p[0] : p[3 * s + 3]};
-    AddSegment(m_Segments[s][0], m_Segments[s][1], m_Segments[s][2], m_Segments[s][3]);
-  }
+  for (int s = 0; s < 4; ++s)
+    AddSegment(p[3 * s], p[3 * s + 1], p[3 * s + 2], s == 3 ? p[0] : p[3 * s + 3]);
   AddCurve(SSketchCurve::Closed);
 }
 
@@ -133,9 +135,10 @@ void ZnxRectangleSketchTool::Place(double x0, double y0, double x1, double y1) {
   const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   for (int s = 0; s < 4; ++s) {
     const double *a = corners[s], *b = corners[(s + 1) % 4];
-    Set(m_Segments[s][0], a[0], a[1]);
-    Set(m_Segments[s][1], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2);
-    Set(m_Segments[s][2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2);
+    double *const *points = Segment(s).points;
+    Set(points[0], a[0], a[1]);
+    Set(points[1], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2);
+    Set(points[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2);
   }
 }
 
@@ -152,7 +155,7 @@ void ZnxEllipseSketchTool::Place(double x0, double y0, double x1, double y1) {
   // Each arc's end is the next arc's start.
   for (int s = 0; s < 4; ++s)
     for (int i = 0; i < 3; ++i)
-      Set(m_Segments[s][i], arcs[s][i][0], arcs[s][i][1]);
+      Set(Segment(s).points[i], arcs[s][i][0], arcs[s][i][1]);
 }
 
 // --- Polygon ----------------------------------------------------------------

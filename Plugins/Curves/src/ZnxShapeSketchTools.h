@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "SSketchBezier.h"
@@ -36,6 +35,9 @@ protected:
   // A curve over the segments added since the press.
   void AddCurve(uint8_t flags);
   SSketchCurve &Curve();
+  // Segment i of the shape, looked up at each use: the tool keeps no point
+  // address from one event to the next.
+  SSketchBezier &Segment(int32_t i);
   static void Set(double *point, double x, double y) {
     point[0] = x;
     point[1] = y;
@@ -56,7 +58,6 @@ private:
   void Create() override;
   void Reshape(uint32_t flags, double x, double y, double wx, double wy) override;
   bool Fillable() const override { return false; }
-  std::array<double *, 4> m_Points{};
 };
 
 // The rectangle and the ellipse: four segments round a box, corners (or
@@ -68,7 +69,6 @@ protected:
   int32_t SegmentCount() const override { return 4; }
   // The four segments' points for the box from (x0, y0) to (x1, y1).
   virtual void Place(double x0, double y0, double x1, double y1) = 0;
-  std::array<std::array<double *, 4>, 4> m_Segments{};
 };
 
 class ZnxRectangleSketchTool final : public ZnxBoxSketchTool {
