@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "CEBRepository.h"
 #include "SketchToolFixture.h"
+#include "ZnToolEntry.h"
 #include "ZnxSketchTool.h"
 
 namespace {
@@ -93,6 +95,17 @@ TEST_F(SketchToolMenu, EntriesOfferDrawSketchForExactlyOneSketchAndHideTheShapeT
     if ((tool->GetClassId() & 0xFFF0) == 0x5000)
       offered.push_back(tool->GetClassId());
   EXPECT_EQ(offered, std::vector<uint32_t>{0x5001});
+  // Without the sketch tool the shape tools are offered on their own.
+  Tools()->UnInitialize(0);
+  for (const uint32_t shape : kShapes) {
+    SCOPED_TRACE(shape);
+    auto *entry = dynamic_cast<ZnToolEntry *>(CEBRepository::GetEntry(shape));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->Supports(&one));
+    EXPECT_FALSE(entry->Supports(&two));
+    EXPECT_FALSE(entry->Supports(&foreign));
+  }
+  ASSERT_TRUE(Tools()->Initialize(0, 1024));
 }
 
 TEST_F(SketchToolMenu, KeysBeforeAnyMouseEventDoNothingAndALeftPressStartsFreeHand) {
