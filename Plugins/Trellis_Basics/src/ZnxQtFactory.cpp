@@ -16,6 +16,7 @@
 #include "ZnxPlayControl.h"
 #include "ZnxPlaySlider.h"
 #include "ZnxSpinBoxEx.h"
+#include "ZnxSplineView.h"
 #include "ZnxVDockArea.h"
 #include "ZnxVZoomBar.h"
 #include "internal/ZnxQtFactoryIcon.h"
@@ -64,7 +65,7 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxHZoomBar", false, makeWidget<ZnxHZoomBar>},
     WidgetRow{"ZnxVZoomBar", false, makeWidget<ZnxVZoomBar>},
     WidgetRow{"ZnxSketchShelf", false, nullptr},
-    WidgetRow{"ZnxSplineView", false, nullptr},
+    WidgetRow{"ZnxSplineView", false, makeWidget<ZnxSplineView>},
     WidgetRow{"ZnxSortView", false, nullptr},
     WidgetRow{"ZnxColorDialog", false, makeColorDialog},
     WidgetRow{"ZnxDockSceneView", false, nullptr},

@@ -106,7 +106,7 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
     EXPECT_EQ(made->metaObject()->className(), widget->name());
     delete made;
   }
-  EXPECT_EQ(names, (QStringList{"ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxHZoomBar", "ZnxVZoomBar",
+  EXPECT_EQ(names, (QStringList{"ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSplineView",
                                  "ZnxColorDialog", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxGradientEdit", "ZnxPlayControl", "ZnxPlaySlider",
                                  "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxFileChooser", "ZnxSpinBoxEx"}));
 }
