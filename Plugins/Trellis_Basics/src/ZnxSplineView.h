@@ -36,7 +36,7 @@ public:
 
   ZnNode *node() const { return m_pNode; }
   ZnInterpolator *parameter() const { return m_pParameter; }
-  int component() const { return m_Component; }
+  Q_INVOKABLE int component() const { return m_Component; }
   Q_INVOKABLE double valueMin() const { return m_ValueMin; }
   Q_INVOKABLE double valueMax() const { return m_ValueMax; }
   Q_INVOKABLE double visibleTimeStart() const { return m_VisibleTimeStart; }

@@ -384,6 +384,74 @@ TEST_F(SplineView, StatusLineAndHostileNumbers) {
   EXPECT_FALSE(m_pView->grab().toImage().isNull());
 }
 
+TEST_F(SplineView, HandleDragsMoveLinkedTangents) {
+  // Keys at 0, 1000 (spline) and 3000; one second over the view.
+  ZnInterpolator *position =
+      Mover(F64Keys({{0, "0, 0, 0", 2}, {1000, "1, 1, 1", 3}, {3000, "1, 1, 1", 2}}))->GetRecord().Find(1792);
+  Show(m_Nodes.back().get());
+  QMetaObject::invokeMethod(m_pView, "HVisibleChanged", Q_ARG(float, 4000.0f));
+  ZnKeyframe *key = position->Get(1000);
+  const auto tangent = [key](uint32_t id) { return static_cast<double *>(key->GetParameter(id))[0]; };
+  // The incoming handle sits at 900 ms, the outgoing at 1200 ms, both at value 1.
+  const QPoint in(X(900), Y(1));
+  // To the right of its key the incoming handle changes nothing.
+  Drag(in, QPoint(X(1100), Y(0)));
+  EXPECT_EQ(tangent(1793), 0.0);
+  EXPECT_EQ(tangent(1794), 0.0);
+  // Down by one at 900 ms: the incoming tangent becomes (1 - 0) x 1000 / 100 = 10
+  // and the outgoing follows scaled by 2000 / 1000.
+  Drag(in, QPoint(X(900), Y(0)));
+  EXPECT_NEAR(tangent(1793), 10.0, 0.5);
+  EXPECT_NEAR(tangent(1794), 2 * tangent(1793), 1e-9);
+  EXPECT_EQ(Label(), "Modify keyframe");
+  EXPECT_EQ(static_cast<double *>(key->GetParameter(1793))[1], 0.0);
+
+  // The interpolation of the selected keys from the submenu.
+  ZnContext::GetSelectionMgr()->Select(0.0f, 2000.0f);
+  // Through the keyboard, as a user would: into the submenu, then Constant.
+  std::function<void()> answer = [&] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+      return QTimer::singleShot(10, answer);
+    if (menu->objectName() == "Popup") {
+      QMenu *sub = menu->findChild<QMenu *>("Interpolation");
+      ASSERT_NE(sub, nullptr);
+      menu->setActiveAction(sub->menuAction());
+      QTest::keyClick(menu, Qt::Key_Right);
+      return QTimer::singleShot(10, answer);
+    }
+    for (QAction *a : menu->actions())
+      if (a->text() == "Constant")
+        menu->setActiveAction(a);
+    QTest::keyClick(menu, Qt::Key_Return);
+  };
+  QTimer::singleShot(0, answer);
+  QTest::mouseClick(m_pView, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(position->Get(0)->GetParameter(1792)), 1u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(key->GetParameter(1792)), 1u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(position->Get(3000)->GetParameter(1792)), 2u);
+  EXPECT_EQ(Label(), "Change keyframe interpolation");
+}
+
+TEST_F(SplineView, ComponentsPastTheTablesAreNamedByIndex) {
+  ZnNode *node = Mover("");
+  auto *wide = zntest::ReadInstance<ZnInterpolator>(
+      1889, "Name { \"Wide\" } LogicalId { 3000 } Input { \"F64\", 5 } Output { \"F64\", 5 } "
+            "Data { 1, 2, 3, 4, 5 } KeyframeList { }");
+  ASSERT_NE(wide, nullptr);
+  node->GetRecord().Append(wide);
+  Show(node);
+  EXPECT_EQ(Items("Property"), (QStringList{"Translation", "Wide"}));
+  QMetaObject::invokeMethod(m_pView, "SetParameter", Q_ARG(int, 1));
+  EXPECT_EQ(Items("Channel"), (QStringList{"x", "y", "z", "3", "4"}));
+  // The fifth takes the first colour, bright as the current one.
+  QMetaObject::invokeMethod(m_pView, "SetComponent", Q_ARG(int, 4));
+  EXPECT_EQ(Pixel(400, Y(5)), 0xFF0000u);
+  QMetaObject::invokeMethod(m_pView, "SetComponent", Q_ARG(int, 3));
+  EXPECT_EQ(Pixel(400, Y(4)), 0xFFFF00u);
+  EXPECT_EQ(Pixel(400, Y(5)), 0x880000u);
+}
+
 TEST_F(SplineView, AViewGoneBeforeTheKernelIsNotCalled) {
   ZnNode *node = Mover("");
   m_pPage.reset();
