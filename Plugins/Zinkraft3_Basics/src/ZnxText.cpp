@@ -67,8 +67,10 @@ void ZnxText::OnDraw(uint32_t flags) {
   const std::string_view text = m_pText ? m_pText->GetView() : std::string_view();
   if (flags & 0x8)
     DrawFrame(text);
-  if (flags & 0x7)
-    DrawLines(text);
+  if (flags & 0x5)
+    DrawLines(text, false);
+  else if (flags & 0x2)
+    DrawLines(text, true);
 }
 
 void ZnxText::DrawFrame(std::string_view text) const {
@@ -108,7 +110,7 @@ void ZnxText::DrawFrame(std::string_view text) const {
   glPopMatrix();
 }
 
-void ZnxText::DrawLines(std::string_view text) const {
+void ZnxText::DrawLines(std::string_view text, bool boxes) const {
   const float lineHeight = m_pFont->height;
   glPushMatrix();
   glListBase(m_pFont->listBase);
@@ -133,7 +135,13 @@ void ZnxText::DrawLines(std::string_view text) const {
       glTranslatef(-Width(line) / 2, 0, 0);
     else if (horizontal == 2)
       glTranslatef(-Width(line), 0, 0);
-    glCallLists(static_cast<GLsizei>(line.size()), GL_UNSIGNED_BYTE, line.data());
+    // Mesa's selection mode fails on glyph lists of several primitives, so
+    // picking hits each line's box: its width, a quarter of a line height
+    // below the base line to three quarters above it.
+    if (boxes)
+      glRectf(0, -0.25f * lineHeight, Width(line), 0.75f * lineHeight);
+    else
+      glCallLists(static_cast<GLsizei>(line.size()), GL_UNSIGNED_BYTE, line.data());
     glPopMatrix();
   }
   glPopMatrix();

@@ -28,7 +28,8 @@ public:
 private:
   float Width(std::string_view line) const;
   void DrawFrame(std::string_view text) const;
-  void DrawLines(std::string_view text) const;
+  // As glyphs, or for picking as the lines' boxes.
+  void DrawLines(std::string_view text, bool boxes) const;
 
   znx::NodePlacement m_Placement;
   const CEBString *m_pText = nullptr;

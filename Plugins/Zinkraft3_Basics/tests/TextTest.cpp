@@ -185,6 +185,28 @@ TEST_F(Text, ARealFontLightsPixels) {
   EXPECT_GT(lit, 20);
 }
 
+TEST_F(Text, PickingHitsTheBoxesOfTheLines) {
+  Set("AB\nB", 1, 0);
+  // Line one 12 pixels wide centred, its base 8 pixels down; line two 4
+  // wide, 8 further down: each box reaches 2 pixels below its base and 6
+  // above.
+  EXPECT_EQ(zntest::describe(DrawWithFixture(0x2)),
+            "F(26,22)(38,22)(26,30) F(38,22)(38,30)(26,30) F(30,14)(34,14)(30,22) F(34,14)(34,22)(30,22)");
+
+  // The real font's lines are picked (its lists in selection mode are not
+  // drawn).
+  Set("Picked text", 1, 1);
+  std::vector<GLuint> hits(64);
+  glSelectBuffer(static_cast<GLsizei>(hits.size()), hits.data());
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  glPushName(7);
+  text->OnDraw(0x2);
+  glPopName();
+  EXPECT_EQ(glRenderMode(GL_RENDER), 1);
+  EXPECT_EQ(hits[3], 7u);
+}
+
 // A damaged record: the node draws with what is usable and warns once per
 // unusable channel.
 TEST_F(Text, WrongOrMissingChannelsAreUnusedWithAWarning) {
