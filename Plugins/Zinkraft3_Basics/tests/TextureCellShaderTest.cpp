@@ -13,6 +13,7 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
 #include "ZnKernel.h"
 #include "ZnxTextureCellShader.h"
 #include "Zinkraft3Kit.h"
@@ -30,16 +31,6 @@ using zntest::Held;
 constexpr uint32_t kTextureId = 2050;
 constexpr uint32_t kFileImageId = 1818;
 
-// The surface filled with one pixel value, repeated.
-std::unique_ptr<CEBSurface> Surface(const CEBFormat &format, int width, int height,
-                                    std::vector<unsigned char> pixel) {
-  auto surface = std::make_unique<CEBSurface>();
-  unsigned char *pixels = surface->Create(format, width, height);
-  if (pixels)
-    for (int64_t i = 0; i < surface->GetSize(); ++i)
-      pixels[i] = pixel[static_cast<std::size_t>(i) % pixel.size()];
-  return surface;
-}
 
 // The first texel of the bound texture's level 0, as RGBA bytes.
 std::vector<int> FirstTexel(uint32_t texture) {
@@ -81,6 +72,18 @@ protected:
 
   static void SetQuality(uint8_t quality) { CEBRegistry::Setu8("ShaderQuality", 0, quality); }
 
+  // A surface filled with one pixel value, repeated; it outlives every image
+  // of the test.
+  CEBSurface *Surface(const CEBFormat &format, int width, int height, std::vector<unsigned char> pixel) {
+    auto &surface = surfaces.emplace_back(std::make_unique<CEBSurface>());
+    unsigned char *pixels = surface->Create(format, width, height);
+    if (pixels)
+      for (int64_t i = 0; i < surface->GetSize(); ++i)
+        pixels[i] = pixel[static_cast<std::size_t>(i) % pixel.size()];
+    return surface.get();
+  }
+
+  std::vector<std::unique_ptr<CEBSurface>> surfaces;
   Held<ZnShader> shader;
   Held<ZnImage> image;
 };
@@ -97,8 +100,8 @@ class TextureQuality : public TextureCell, public ::testing::WithParamInterface<
 TEST_P(TextureQuality, GivesItsFiltersSizesAndLevels) {
   const QualityCase &c = GetParam();
   SetQuality(c.quality);
-  auto surface = Surface(CEBFormat::RGB(), 300, 200, {10, 20, 30});
-  Show(*shader, image.get(), surface.get());
+  CEBSurface *surface = Surface(CEBFormat::RGB(), 300, 200, {10, 20, 30});
+  Show(*shader, image.get(), surface);
   const ZnxTextureCellShader &cell = Cell(*shader);
   ASSERT_NE(cell.GetTexture(), 0u);
   EXPECT_TRUE(cell.GetUpload().uploaded);
@@ -150,8 +153,8 @@ TEST_F(TextureCell, TheFourByteLayoutsGiveTheirColoursAndOtherSurfacesNoTexture)
       {CEBFormat(CEBFormat::Type16, bgr), {10, 20}, {}},
   };
   for (const Case &c : cases) {
-    auto surface = Surface(c.format, 4, 4, c.pixel);
-    Show(*shader, image.get(), surface.get());
+    CEBSurface *surface = Surface(c.format, 4, 4, c.pixel);
+    Show(*shader, image.get(), surface);
     const uint32_t texture = Cell(*shader).GetTexture();
     if (c.texel.empty()) {
       EXPECT_EQ(texture, 0u);
@@ -165,8 +168,8 @@ TEST_F(TextureCell, TheFourByteLayoutsGiveTheirColoursAndOtherSurfacesNoTexture)
 }
 
 TEST_F(TextureCell, DrawsARectangleOfTheSurfacesSizeOver128) {
-  auto surface = Surface(CEBFormat::RGB(), 256, 64, {255, 255, 255});
-  Show(*shader, image.get(), surface.get());
+  CEBSurface *surface = Surface(CEBFormat::RGB(), 256, 64, {255, 255, 255});
+  Show(*shader, image.get(), surface);
   // 2 by 0.5 units: 32 by 8 pixels about the origin.
   const auto picked = zntest::recordFeedback([&] { shader->Draw(nullptr, 0x2); });
   ASSERT_FALSE(picked.empty());
@@ -198,10 +201,10 @@ TEST_F(TextureCell, QualityAndContextChangesUploadEveryShaderAgainUnderItsName) 
   SetQuality(3);
   Held<ZnShader> second = NewShader();
   Held<ZnImage> other(zntest::newKitObject<ZnImage>(zntest::TestImageId, "Other"));
-  auto a = Surface(CEBFormat::RGB(), 300, 200, {1, 2, 3});
-  auto b = Surface(CEBFormat::RGBA(), 40, 40, {1, 2, 3, 4});
-  Show(*shader, image.get(), a.get());
-  Show(*second, other.get(), b.get());
+  CEBSurface *a = Surface(CEBFormat::RGB(), 300, 200, {1, 2, 3});
+  CEBSurface *b = Surface(CEBFormat::RGBA(), 40, 40, {1, 2, 3, 4});
+  Show(*shader, image.get(), a);
+  Show(*second, other.get(), b);
   const uint32_t names[] = {Cell(*shader).GetTexture(), Cell(*second).GetTexture()};
   ASSERT_NE(names[0], 0u);
   ASSERT_NE(names[1], 0u);
@@ -222,8 +225,8 @@ TEST_F(TextureCell, QualityAndContextChangesUploadEveryShaderAgainUnderItsName) 
 
 TEST_F(TextureCell, FollowsTheImageAndItsSurface) {
   SetQuality(3);
-  auto small = Surface(CEBFormat::RGB(), 64, 64, {1, 1, 1});
-  Show(*shader, image.get(), small.get());
+  CEBSurface *small = Surface(CEBFormat::RGB(), 64, 64, {1, 1, 1});
+  Show(*shader, image.get(), small);
   const uint32_t name = Cell(*shader).GetTexture();
   ASSERT_NE(name, 0u);
 
@@ -234,15 +237,15 @@ TEST_F(TextureCell, FollowsTheImageAndItsSurface) {
   EXPECT_EQ(FirstTexel(name)[0], 90);
 
   // Another surface is uploaded at its own size.
-  auto large = Surface(CEBFormat::RGB(), 512, 256, {2, 2, 2});
-  image->SetSurface(large.get());
+  CEBSurface *large = Surface(CEBFormat::RGB(), 512, 256, {2, 2, 2});
+  image->SetSurface(large);
   ASSERT_NE(Cell(*shader).GetTexture(), 0u);
   EXPECT_EQ(Cell(*shader).GetUpload().width, 512);
 
   // No surface, no texture; the surface back, a texture again.
   image->SetSurface(nullptr);
   EXPECT_EQ(Cell(*shader).GetTexture(), 0u);
-  image->SetSurface(small.get());
+  image->SetSurface(small);
   EXPECT_NE(Cell(*shader).GetTexture(), 0u);
 
   // A removed image deletes the texture.
@@ -288,6 +291,12 @@ protected:
   }
   void TearDown() override {
     ZnShader::OnReloadDisconnectSignalById(counter->GetId());
+    file.reset();
+    // The surface manager keeps what it loaded to the end of the program:
+    // the folder's pictures go with the test.
+    for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+      if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(dir.dir()))
+        record.m_Surface->Release();
     TextureCell::TearDown();
   }
 
