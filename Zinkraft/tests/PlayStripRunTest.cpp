@@ -1,0 +1,182 @@
+// The play strip in the running program, driven with xdotool on the tests'
+// X display: a scene with an animated node is opened, Ctrl+Space plays and
+// pauses, Ctrl+. stops at the play begin. Screenshots taken with
+// ImageMagick's "import" show what moved.
+
+#include "kit/ProgramRun.h"
+#include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+#include "kit/UserFolders.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+using zntest::ProgramRun;
+using Seconds = ProgramRun::Seconds;
+
+namespace {
+
+constexpr Seconds kStart{60};
+
+bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
+                  << process.readAllStandardError().toStdString();
+    return false;
+  }
+  if (out)
+    *out = process.readAllStandardOutput();
+  return true;
+}
+
+QImage screenshot(const QRect &area) {
+  QByteArray png;
+  if (!run("import", {"-window", "root", "png:-"}, &png))
+    return {};
+  QImage image;
+  image.loadFromData(png, "PNG");
+  return image.convertToFormat(QImage::Format_RGB32).copy(area);
+}
+
+// Where two pictures differ, from column left on: the rows and columns, and
+// how many pixels.
+struct Difference {
+  int top = -1, bottom = -1, left = -1, right = -1, pixels = 0;
+};
+Difference difference(const QImage &a, const QImage &b, int from = 0) {
+  Difference d;
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+    for (int x = from; x < std::min(a.width(), b.width()); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        if (d.top < 0)
+          d.top = y;
+        d.bottom = y;
+        d.left = d.left < 0 ? x : std::min(d.left, x);
+        d.right = std::max(d.right, x);
+        ++d.pixels;
+      }
+  return d;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A transform node whose translation runs from 0 to 100 over ten seconds.
+const char kScene[] = R"(Zinkraft {
+  Type { "Scene" }
+  Version { "3.0" }
+  Geometry_Array {
+  }
+  Image_Array {
+  }
+  Shader_Array {
+  }
+  Sound_Array {
+  }
+  Node_Array {
+    ZnxZinkraftScene {
+      Name { "Scene" }
+      Record {
+      }
+    }
+    ZnxTransformNode {
+      Name { "Walker" }
+      Record {
+        ZnxBasicF64Interpolator {
+          Name { "Translation" }
+          LogicalId { 1792 }
+          Input { "F64", 3 }
+          Output { "F64", 3 }
+          Data { 0, 0, 0 }
+          KeyframeList {
+            ZnxBasicF64Keyframe { Input { "F64", 3 } Frame { 0 } Data { 0, 0, 0 } Type { 2 } Tangent 1 { 0, 0, 0 } Tangent 2 { 0, 0, 0 } }
+            ZnxBasicF64Keyframe { Input { "F64", 3 } Frame { 10000 } Data { 100, 0, 0 } Type { 2 } Tangent 1 { 0, 0, 0 } Tangent 2 { 0, 0, 0 } }
+          }
+        }
+      }
+    }
+  }
+  Node_Root_Array { 1, "Scene" }
+  Node_Transformation_Tree {
+    Node {
+      Parent { "Scene" }
+      Child { "Walker" }
+    }
+  }
+  Registry {
+  }
+}
+)";
+
+} // namespace
+
+TEST(PlayStripRun, CtrlSpacePlaysAndPausesAndCtrlDotStopsAtThePlayBegin) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("import").isEmpty())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir config, files;
+  const zntest::UserFolders folders;
+  const fs::path scene = files.path() / "walk.zn2";
+  std::ofstream(scene) << kScene;
+  ProgramRun program(zntest::binDir() / "Zinkraft", {scene.string()},
+                     {{"XDG_CONFIG_HOME", config.path().string()},
+                      {"XDG_DATA_HOME", folders.data().string()},
+                      {"XDG_RUNTIME_DIR", folders.runtime().string()},
+                      {"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.clickSplash(kStart));
+  ASSERT_TRUE(program.waitMainTitle("Zinkraft\u00ae 3.0 - walk", kStart));
+  int window[4] = {};
+  ASSERT_TRUE(program.mainGeometry(window));
+  const QRect main(window[0], window[1], window[2], window[3]);
+  ASSERT_TRUE(run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "walk$", "windowfocus", "--sync"}));
+  pause(500);
+
+  const QImage stopped = screenshot(main);
+  run("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
+  pause(1500);
+  const QImage playing = screenshot(main);
+  run("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
+  pause(300);
+  const QImage paused = screenshot(main);
+  pause(700);
+  const QImage stillPaused = screenshot(main);
+  run("xdotool", {"key", "--clearmodifiers", "ctrl+period"});
+  pause(500);
+  const QImage back = screenshot(main);
+
+  // Playing moved the strip: the buttons, the frame field and, right of it,
+  // the slider's handle, in the strip's rows only. Paused, nothing moves.
+  const Difference moved = difference(stopped, playing);
+  ASSERT_GT(moved.pixels, 0);
+  EXPECT_LT(moved.bottom - moved.top, 24) << "rows " << moved.top << " to " << moved.bottom;
+  EXPECT_EQ(difference(paused, stillPaused).pixels, 0);
+  // Back at the play begin the slider shows what it showed at first (the
+  // frame field may keep a trace of its edit, so it is left out).
+  const Difference field = difference(stopped, back);
+  const int slider = field.pixels ? field.right + 1 : 0;
+  EXPECT_LT(field.right - field.left, 200) << "columns " << field.left << " to " << field.right;
+  EXPECT_GT(difference(stopped, playing, slider).pixels, 0) << "the handle did not move";
+  EXPECT_EQ(difference(stopped, back, slider).pixels, 0);
+  if (HasFailure()) {
+    stopped.save((files.path() / "stopped.png").c_str());
+    playing.save("/tmp/playstrip-playing.png");
+    stopped.save("/tmp/playstrip-stopped.png");
+    back.save("/tmp/playstrip-back.png");
+  }
+
+  ASSERT_TRUE(program.closeMain(kStart));
+  const zntest::ProgramResult result = program.wait(kStart);
+  ASSERT_TRUE(result.exited) << result.out;
+}
