@@ -6,6 +6,7 @@
 #include "kit/NodeText.h"
 #include "kit/TestPaths.h"
 
+#include "CEBData.h"
 #include "CEBFactoryPluginMgr.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
@@ -323,6 +324,25 @@ TEST_F(SplineView, DraggedKeysKeepTheirTypeAndWidenTheRange) {
   EXPECT_EQ(static_cast<uint8_t *>(rgb->Get(1000)->GetData())[0], 255);
   Drag(QPoint(X(1000), Y(255)), QPoint(X(1000), 199));
   EXPECT_EQ(static_cast<uint8_t *>(rgb->Get(1000)->GetData())[0], 0);
+
+  // Single floats stay single floats.
+  ZnNode *node = Mover("");
+  auto *scale = zntest::ReadInstance<ZnInterpolator>(
+      1888, "Name { \"Size\" } LogicalId { 3001 } Input { \"F32\", 1 } Output { \"F32\", 1 } Data { 1 } "
+            "KeyframeList { ZnxBasicF32Keyframe { Input { \"F32\", 1 } Frame { 0 } Data { 1 } Type { 2 } "
+            "Tangent 1 { 0 } Tangent 2 { 0 } } ZnxBasicF32Keyframe { Input { \"F32\", 1 } Frame { 1000 } "
+            "Data { 2 } Type { 2 } Tangent 1 { 0 } Tangent 2 { 0 } } }");
+  ASSERT_NE(scale, nullptr);
+  node->GetRecord().Append(scale);
+  Show(node);
+  QMetaObject::invokeMethod(m_pView, "SetParameter", Q_ARG(int, 1));
+  Drag(QPoint(X(1000), Y(2)), QPoint(X(1000), Y(1.5)));
+  ZnKeyframe *sized = scale->Get(1000);
+  ASSERT_EQ(sized->GetType(), uint32_t(CEBData::TypeF32));
+  EXPECT_NEAR(static_cast<float *>(sized->GetData())[0], 1.5f, 0.05f);
+  // The scene sees the new value at the current time.
+  ZnContext::GetTimeMgr()->SetAbs(1000);
+  EXPECT_NE(scale->GetOutputData(), nullptr);
 }
 
 TEST_F(SplineView, MenuCommandsAndFocus) {
