@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -236,6 +237,8 @@ public:
       ZnUpdateLocker lock(0);
       writeElement(m_pKey->GetData(), m_pKey->GetType(), uint32_t(m_View.m_Component),
                    m_View.valueOfY(event->position().y()));
+      // Channels that keep something worked out from their keys renew it.
+      m_View.m_pParameter->OnChanged(m_View.m_pParameter->GetItem(m_pKey->GetFrame()));
       m_View.evaluateOutput();
     }
     m_View.repaintNow();
@@ -305,6 +308,7 @@ public:
       ZnUpdateLocker lock(0);
       key->SetParameter(kIncoming, newIn.data());
       key->SetParameter(kOutgoing, newOut.data());
+      parameter->OnChanged(parameter->GetItem(key->GetFrame()));
       m_View.evaluateOutput();
     }
     m_View.repaintNow();
@@ -541,18 +545,24 @@ void ZnxSplineView::setTimeRange(float min, float max) {
 }
 
 void ZnxSplineView::HValueChanged(float value) {
+  if (!std::isfinite(value))
+    return;
   m_VisibleTimeStart = value;
   update();
 }
 
 // Within a tenth of the range and the whole range, and at least one frame.
 void ZnxSplineView::HVisibleChanged(float value) {
+  if (std::isnan(value))
+    return;
   const double range = m_TimeMax - m_TimeMin;
   m_VisibleTimeLength = std::max(std::clamp(double(value), range * 0.1, std::max(range, range * 0.1)), frameLength());
   update();
 }
 
 void ZnxSplineView::VValueChanged(float value) {
+  if (!std::isfinite(value))
+    return;
   m_VisibleValueStart = value;
   update();
 }

@@ -395,6 +395,14 @@ TEST_F(SplineView, StatusLineAndHostileNumbers) {
   Move(QPoint(250, 100));
   EXPECT_TRUE(m_pPage->findChild<QLabel *>("StatusLabel")->text().startsWith("Frame: 125 Value: "));
 
+  // Bars that send no number leave the window as it is.
+  QMetaObject::invokeMethod(m_pView, "HVisibleChanged", Q_ARG(float, std::nanf("")));
+  QMetaObject::invokeMethod(m_pView, "HValueChanged", Q_ARG(float, INFINITY));
+  QMetaObject::invokeMethod(m_pView, "VValueChanged", Q_ARG(float, std::nanf("")));
+  EXPECT_EQ(Get("visibleTimeLength"), 10000.0);
+  EXPECT_EQ(Get("visibleTimeStart"), 0.0);
+  EXPECT_TRUE(std::isfinite(Get("visibleValueStart")));
+
   // Over 1000 frames a second a spline piece still advances.
   CEBRegistry::Setf32("CurrentSceneFrameRate", 3, 2000.0f);
   EXPECT_FALSE(m_pView->grab().toImage().isNull());
