@@ -11,8 +11,16 @@
 // Message levels, as listeners receive them.
 enum EEBLogLevel : uint32_t { EB_LOG_ERROR = 1, EB_LOG_INFO = 2, EB_LOG_WARNING = 3 };
 
-// A listener of OnLog: Emit(text, level, data word).
-using CEBLogSignal = CEBBaseSignal<CEBString, uint32_t, uintptr_t>;
+// A listener of OnLog: Emit(text, level, data word). One that is destroyed
+// while still connected leaves OnLog then: a static listener goes at exit
+// while objects destroyed after it may still log.
+class KEYSTONE_API CEBLogSignal : public CEBBaseSignal<CEBString, uint32_t, uintptr_t> {
+public:
+  explicit CEBLogSignal(uintptr_t data) : CEBBaseSignal<CEBString, uint32_t, uintptr_t>(data) {}
+  CEBLogSignal(const CEBLogSignal &other) = default;
+  CEBLogSignal &operator=(const CEBLogSignal &other) = default;
+  ~CEBLogSignal() override;
+};
 
 // The program-wide log. It writes nothing itself: every message goes to the
 // listeners of OnLog, exactly as the caller composed it, or is held back

@@ -7,6 +7,11 @@ constinit CEBArray<uint32_t> CEBLog::m_TypeArray(64);
 constinit CEBArray<uintptr_t> CEBLog::m_DataArray(64);
 constinit CEBPtrArray<CEBSignal> CEBLog::OnLogSignalArray(64);
 
+CEBLogSignal::~CEBLogSignal() {
+  while (CEBLog::OnLogSignalArray.RemoveFirst(this)) {
+  }
+}
+
 void CEBLog::Error(CEBString text, uintptr_t data) { Log(text, EB_LOG_ERROR, data); }
 
 void CEBLog::Info(CEBString text, uintptr_t data) { Log(text, EB_LOG_INFO, data); }

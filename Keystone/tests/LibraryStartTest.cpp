@@ -4,6 +4,7 @@
 #include "CEBRepository.h"
 #include "KeystoneStart.h"
 #include "RepositoryTestKit.h"
+#include "kit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,17 @@
 
 namespace {
 
+// Other tests of this program start the library: the state before the first
+// start is seen in a process of its own, which runs this test alone.
 TEST(LibraryStartTest, BeforeTheFirstStartComputerPathsFail) {
-  if (!ebGetComputerPath().GetBaseDirectory().IsEmpty())
-    GTEST_SKIP() << "the library was started earlier in this process";
-  CEBString path("f.txt");
-  EXPECT_FALSE(ebGetComputerPath().RelToAbs(&path));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CEBString path("f.txt");
+        const bool unset = ebGetComputerPath().GetBaseDirectory().IsEmpty();
+        std::exit(unset && !ebGetComputerPath().RelToAbs(&path) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LibraryStartTest, TheFirstStartPointsThePathsAtTheLibrary) {
@@ -71,12 +78,17 @@ TEST(LibraryStartTest, ARestartActsAgain) {
 // leaked: made before the start, it goes only after the stop at the end of the
 // process, and a leak checker does not fail the exit.
 void PrintTheLog() {
-  static CEBSignalF<CEBString, uint32_t, uintptr_t> printer(
-      +[](CEBString text, uint32_t, uintptr_t, uintptr_t) { std::fprintf(stderr, "%s\n", text.GetText()); }, 0);
+  static struct Printer : CEBLogSignal {
+    Printer() : CEBLogSignal(0) {}
+    void Emit(CEBString text, uint32_t, uintptr_t) override { std::fprintf(stderr, "%s\n", text.GetText()); }
+  } printer;
   CEBLog::OnLogConnectSignal(&printer);
 }
 
+// In a process of its own that runs this test alone: a plug-in loaded earlier
+// in this one would stay mapped and say nothing at the exit.
 TEST(LibraryStartTest, AStartLeftOpenIsStoppedWhenTheProcessEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         PrintTheLog();
@@ -85,6 +97,27 @@ TEST(LibraryStartTest, AStartLeftOpenIsStoppedWhenTheProcessEnds) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "factory destroyed\n\\[KsTestPluginA\\] unloaded");
+}
+
+// A listener destroyed while connected leaves the log (as the printer above
+// does at the exit, before a plug-in's objects log): what is logged after it
+// reaches the others only.
+TEST(LibraryStartTest, AListenerDestroyedWhileConnectedHearsNothingMore) {
+  zntest::LogCapture log;
+  int heard = 0;
+  {
+    struct Counter : CEBLogSignal {
+      explicit Counter(int *count) : CEBLogSignal(0), m_pCount(count) {}
+      void Emit(CEBString, uint32_t, uintptr_t) override { ++*m_pCount; }
+      int *m_pCount;
+    } counter(&heard);
+    CEBLog::OnLogConnectSignal(&counter);
+    CEBLog::OnLogConnectSignal(&counter);
+    CEBLog::Info("twice");
+  }
+  CEBLog::Info("after");
+  EXPECT_EQ(heard, 2);
+  EXPECT_TRUE(log.hasMessage("after", EB_LOG_INFO));
 }
 
 } // namespace

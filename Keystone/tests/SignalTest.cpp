@@ -130,6 +130,7 @@ struct Target {
 int g_FunctionSum = 0;
 
 TEST(SignalTest, FunctionAndMemberCallbacksGetTheDataWord) {
+  g_FunctionSum = 0;
   CEBPtrArray<CEBSignal> event;
   Target target;
   CEBSignalM<Target, int> member(&target, &Target::On, 10);
