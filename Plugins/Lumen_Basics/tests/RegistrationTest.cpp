@@ -73,7 +73,13 @@ TEST(Registration, EveryClassIsRegisteredInOrderWithItsNamesAndChain) {
     EXPECT_EQ(object->GetClassId(), e.id);
     EXPECT_EQ(object->GetRef(), 1);
   }
-  EXPECT_EQ(Ids(CEBRepository::GetEntriesDerivedFrom(100)), order);
+  // Other plug-ins that a test of this program loads register beside these.
+  CEBFactory *factory = CEBRepository::GetEntry(kExpected.front().id)->GetFactory();
+  std::vector<uint32_t> ours;
+  for (const uint32_t id : Ids(CEBRepository::GetEntriesDerivedFrom(100)))
+    if (CEBRepository::GetEntry(id)->GetFactory() == factory)
+      ours.push_back(id);
+  EXPECT_EQ(ours, order);
 }
 
 TEST(Registration, AncestorIdsTellTheKinds) {

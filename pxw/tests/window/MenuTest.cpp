@@ -33,12 +33,15 @@ void fillFile(unsigned short id, uintptr_t userData) {
 
 } // namespace
 
-// The only test that asks for automatic ids, so that they start at 3 here.
+// Automatic ids count on from 3 through the whole run (the first one this
+// test gets depends on what ran before it), below the callers' own.
 TEST_F(Menus, IdsAreGivenAsDesigned) {
   const int32_t file = pxwMenuAddPopup(PXW_MENU_BAR, 0x4100, "&File", 0, nullptr);
   EXPECT_EQ(file, 0x4100);
-  EXPECT_EQ(pxwMenuAddItem(file, PXW_MENU_AUTO_ID, "One", 0, nullptr), 3);
-  EXPECT_EQ(pxwMenuAddItem(file, PXW_MENU_AUTO_ID, "Two", 0, nullptr), 4);
+  const int32_t first = pxwMenuAddItem(file, PXW_MENU_AUTO_ID, "One", 0, nullptr);
+  EXPECT_GE(first, 3);
+  EXPECT_LT(first, 0x3FFF);
+  EXPECT_EQ(pxwMenuAddItem(file, PXW_MENU_AUTO_ID, "Two", 0, nullptr), first + 1);
   for (const int32_t refused : {5, 0, 1, 0x3FFF, 0x10000, -1, -0x4000})
     EXPECT_EQ(pxwMenuAddItem(file, refused, "Refused", 0, nullptr), 0) << refused;
   EXPECT_EQ(pxwMenuAddItem(file, 0x4000, "Own", 0, nullptr), 0x4000);
@@ -48,7 +51,7 @@ TEST_F(Menus, IdsAreGivenAsDesigned) {
   EXPECT_EQ(pxwMenuAddPopup(0x4999, 0x4001, "Under nothing", 0, nullptr), 0);
   const int32_t sub = pxwMenuAddPopup(file, 0x4200, "Sub", 0, nullptr);
   EXPECT_EQ(sub, 0x4200);
-  EXPECT_EQ(pxwMenuAddItem(sub, PXW_MENU_AUTO_ID, "Deep", 0, nullptr), 5);
+  EXPECT_EQ(pxwMenuAddItem(sub, PXW_MENU_AUTO_ID, "Deep", 0, nullptr), first + 2);
 }
 
 TEST_F(Menus, TreeEditsFindTheirItems) {

@@ -96,7 +96,18 @@ inline void onSize(int width, int height) {
   record().sizes.emplace_back(width, height);
   record().order.push_back("size");
 }
+// The message that a settling step posts behind its action (see
+// actAndSettle); the last one handed over is kept, never recorded.
+inline constexpr unsigned int kSettleMessage = WM_USER + 0x7FF0;
+inline long &settledMark() {
+  static long mark = 0;
+  return mark;
+}
 inline void onUser(unsigned int message, WPARAM wParam, LPARAM lParam) {
+  if (message == kSettleMessage) {
+    settledMark() = static_cast<long>(wParam);
+    return;
+  }
   record().user.push_back({message, wParam, lParam});
   record().order.push_back("user");
 }
@@ -268,17 +279,18 @@ public:
 
   // Posts a message of the program's range to the window, as another
   // thread or program would.
-  void postMessage(unsigned int message, long wParam, long lParam) {
+  void postMessage(unsigned int message, long wParam, long lParam) { postMessageOn(m_display, message, wParam, lParam); }
+  static void postMessageOn(Display *display, unsigned int message, long wParam, long lParam) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = pxwWindowGet();
-    e.xclient.message_type = XInternAtom(m_display, "PXW_MESSAGE", False);
+    e.xclient.message_type = XInternAtom(display, "PXW_MESSAGE", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(message);
     e.xclient.data.l[1] = wParam;
     e.xclient.data.l[2] = lParam;
-    XSendEvent(m_display, pxwWindowGet(), False, NoEventMask, &e);
-    XSync(m_display, False);
+    XSendEvent(display, pxwWindowGet(), False, NoEventMask, &e);
+    XSync(display, False);
   }
   // Asks the window to close, as a window manager does.
   void requestClose() {
@@ -322,12 +334,24 @@ inline Step act(std::function<void()> action) {
     return true;
   };
 }
-// A step that acts once and then lets the server's answers arrive.
+// A step that acts once and then waits until the toolkit has handled every
+// event that the action brought and those its own answers brought in turn:
+// the server sends each client's events in order, so a message posted behind
+// them comes back after them; a second one, posted once the first is back,
+// comes after what the toolkit asked for meanwhile.
 inline Step actAndSettle(std::function<void()> action) {
-  return [action = std::move(action)] {
-    action();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return true;
+  return [action = std::move(action), round = 0, mark = 0L]() mutable {
+    if (round == 0)
+      action();
+    else if (settledMark() != mark)
+      return false;
+    if (round == 2)
+      return true;
+    static long marks = 0;
+    mark = ++marks;
+    XInput::postMessageOn(testDisplays().back(), kSettleMessage, mark, 0);
+    ++round;
+    return false;
   };
 }
 
@@ -407,6 +431,9 @@ protected:
 
   void SetUp() override {
     ASSERT_NE(m_input.display(), nullptr) << "no X display";
+    // Off the window: a test that moves the pointer to a place sees it
+    // move there, wherever the test before left it.
+    m_input.moveTo(0, 0);
     pxwInit(nullptr, nullptr);
     record() = Record{};
     pxwCallbackKey(&onKey);
