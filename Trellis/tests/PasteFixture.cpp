@@ -6,6 +6,10 @@
 #include "pxwInput.h"
 #include "pxwWindowTypes.h"
 
+#include "kit/CellKit.h"
+#include "kit/FactoryKit.h"
+#include "kit/NodeKit.h"
+
 #include <set>
 
 namespace pastetest {
@@ -21,8 +25,8 @@ bool KeyHeld(int key) { return g_Held.count(key) != 0; }
 void HoldKeys(std::initializer_list<int> keys) { g_Held = keys; }
 
 void PasteFixture::SetUpTestSuite() {
-  static const bool registered = zntest::registerNodeTestClasses() && zntest::registerAnimationCellTestClass();
-  ASSERT_TRUE(registered);
+  ASSERT_TRUE(zntest::ensureRegistered(zntest::TestNodeId, zntest::registerNodeTestClasses));
+  ASSERT_TRUE(zntest::ensureRegistered(zntest::TestAnimationCellId, zntest::registerAnimationCellTestClass));
   CUIDragObject::SetShader2NodeClassId(zntest::TestAnimationCellId);
   CUIDragObject::SetSound2NodeClassId(SoundNodeId);
   CUIDragObject::SetColor2NodeClassId(ColorNodeId);
@@ -42,6 +46,7 @@ void PasteFixture::SetUp() {
 }
 
 void PasteFixture::TearDown() {
+  CEBRegistry::Clear(CEBString("FrameOperations"), 3);
   ZnContext::GetHistory()->Clear();
   ZnContext::GetSelectionMgr()->UnSelectNodes();
   ZnContext::SetSceneNode(nullptr);

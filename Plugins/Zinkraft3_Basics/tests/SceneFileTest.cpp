@@ -19,6 +19,7 @@
 #include "CEBRegistry.h"
 #include "ZnKernel.h"
 #include "Zinkraft3Kit.h"
+#include "kit/FactoryKit.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
@@ -117,8 +118,8 @@ TEST_F(SceneFile, ASmallSceneWithItsDrawingOrderMatchesItsGolden) {
 // file handler's benchmark loads it: read without a channel made again, with
 // every node in the drawing order, and written back as generated.
 TEST_F(SceneFile, AGeneratedSceneOfThisClassReadsWithoutRepairAndIsWrittenAsGenerated) {
-  static const bool registered = zntest::registerKernelTestClasses() && zntest::registerFileTestClasses();
-  ASSERT_TRUE(registered);
+  ASSERT_TRUE(zntest::ensureRegistered(zntest::TestObjectId, zntest::registerKernelTestClasses));
+  ASSERT_TRUE(zntest::ensureRegistered(zntest::FileNodeId, zntest::registerFileTestClasses));
   const std::string text = zntest::makeSceneText(3, 2, 2, zntest::SceneRoot::Zinkraft);
   zntest::TempDir dir;
   zntest::LogCapture log;

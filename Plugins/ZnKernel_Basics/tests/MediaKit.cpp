@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "BasicsKit.h"
+#include "kit/FactoryKit.h"
+#include "kit/NodeKit.h"
 
 namespace media {
 
 void UseKitClasses() {
-  static const bool registered = zntest::registerNodeTestClasses();
-  ASSERT_TRUE(registered);
+  ASSERT_TRUE(zntest::ensureRegistered(zntest::TestNodeId, zntest::registerNodeTestClasses));
 }
 
 Quad::Quad(double x0, double y0, double x1, double y1) {

@@ -180,8 +180,21 @@ protected:
     // Cells keep the colour that their ancestors set.
     m_Root->hasColor = true;
     ASSERT_NE(Loader(), nullptr);
+    for (ZnGeometry *geometry : *ZnGeometry::GetArray())
+      m_GeometriesBefore.insert(geometry);
   }
-  void TearDown() override { m_Root->Release(); }
+  void TearDown() override {
+    m_Root->Release();
+    // The scene would hold what a load made until it closes: the test lets
+    // go of it, so that a later load finds its names free.
+    std::vector<ZnGeometry *> made;
+    for (ZnGeometry *geometry : *ZnGeometry::GetArray())
+      if (geometry && !m_GeometriesBefore.contains(geometry))
+        made.push_back(geometry);
+    for (ZnGeometry *geometry : made)
+      geometry->Release();
+  }
+  std::set<ZnGeometry *> m_GeometriesBefore;
 
   // Loads the text as an OBJ file under the root node.
   bool Load(const std::string &obj, const std::map<std::string, std::string> &files = {}) {

@@ -132,18 +132,27 @@ TEST_F(SelectToolTest, ARightClickListsTheNodesUnderTheCursorInAPopup) {
   Quad("plain", 0, 0, 0);
   Quad("say \"hi\"", 0, 0, 10);
   Prepare();
+  g_Popups = 0;
+  g_PopupStrings.clear();
   // Without the popup class nothing happens.
+  ASSERT_EQ(CEBRepository::GetEntry(2068), nullptr);
   tool->OnMouse(ZnTool::m_RightPressed, 32, 32);
   EXPECT_EQ(g_Popups, 0);
 
-  static const bool registered = [] {
-    auto *factory = new PopupFactory;
-    factory->AddRef();
-    const bool ok = factory->RegisterEntries();
-    factory->Release();
-    return ok;
-  }();
-  ASSERT_TRUE(registered);
+  // The class leaves the repository with the test, as the repository's own
+  // unregistering lets an entry go.
+  struct PopupClass {
+    PopupClass() { registered = zntest::registerFactory<PopupFactory>(); }
+    ~PopupClass() {
+      if (CEBRepositoryEntry *entry = CEBRepository::GetEntry(2068)) {
+        CEBRepository::OnEntryRemoveEmitSignal(entry);
+        CEBRepository::GetEntries()->RemoveFirst(entry);
+        delete entry;
+      }
+    }
+    bool registered = false;
+  } popupClass;
+  ASSERT_TRUE(popupClass.registered);
   tool->OnMouse(ZnTool::m_RightPressed, 32, 32);
   EXPECT_EQ(g_Popups, 1);
   EXPECT_EQ(g_PopupStrings, (std::vector<std::string>{"plain", "say \"hi\""}));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ZnKernel.h"
+#include "kit/FactoryKit.h"
 #include "kit/KernelKit.h"
 #include "kit/NodeKit.h"
 #include "kit/ToolKit.h"
@@ -34,9 +35,9 @@ private:
 class ToolTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    static const bool registered = zntest::registerKernelTestClasses() && zntest::registerNodeTestClasses() &&
-                                   zntest::registerToolTestClasses();
-    (void)registered;
+    ASSERT_TRUE(zntest::ensureRegistered(zntest::TestObjectId, zntest::registerKernelTestClasses));
+    ASSERT_TRUE(zntest::ensureRegistered(zntest::TestNodeId, zntest::registerNodeTestClasses));
+    ASSERT_TRUE(zntest::ensureRegistered(zntest::ToolAId, zntest::registerToolTestClasses));
   }
 
   void SetUp() override {
