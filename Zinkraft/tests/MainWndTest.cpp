@@ -573,16 +573,34 @@ protected:
 
 } // namespace
 
-// First of the palette cases: the key has no type yet in this run.
-TEST_F(PaletteFile, ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape) {
-  if (CEBRegistry::GetType("Palette") != 0)
-    GTEST_SKIP() << "the palette key has a value already in this run";
+// The reading side of the next test: the key has no type before the first
+// palette of a run, so this runs in a fresh process of its own.
+TEST_F(PaletteFile, ExportWithoutAPaletteInAFreshRun) {
+  if (!std::getenv("ZN_PALETTE_FRESH_RUN"))
+    GTEST_SKIP() << "run by ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape";
+  ASSERT_EQ(CEBRegistry::GetType("Palette"), 0u);
   {
     zntest::ModalAnswer answer;
     ZnContext::GetEventMgr()->Trigger("ExportPalette", 0);
     EXPECT_EQ(answer.unexpected(), 0);
   }
   EXPECT_EQ(CEBRegistry::GetType("Palette"), 0u);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(PaletteFile, ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape) {
+  {
+    const fs::path output = dir.file("fresh run");
+    const std::string command = "ZN_PALETTE_FRESH_RUN=1 '" + fs::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter=PaletteFile.ExportWithoutAPaletteInAFreshRun > '" +
+                                output.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string text = zntest::readFile(output);
+    fs::remove(output);
+    EXPECT_EQ(status, 0) << text;
+    // A filter that matches nothing passes too: the test must have run.
+    EXPECT_NE(text.find("[       OK ] PaletteFile.ExportWithoutAPaletteInAFreshRun"), std::string::npos) << text;
+  }
   // A damaged preference file may have given the key another shape; the
   // child keeps it from the later cases.
   const int result = zntest::runInChild([&] {

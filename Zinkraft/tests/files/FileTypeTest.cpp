@@ -11,12 +11,14 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -135,6 +137,22 @@ TEST_F(FileTypes, RegisteringAgainWritesNothing) {
   EXPECT_EQ(stamp(package("Zinkraft2.Document")), before[package("Zinkraft2.Document")].second);
 }
 
+namespace {
+
+// Whether a process runs the program at path now (its command line names it).
+bool anyProcessRuns(const fs::path &program) {
+  std::error_code error;
+  for (const auto &entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (line.find(program.string()) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
 TEST_F(FileTypes, BothNewTypesShareOneRebuildOfTheDatabase) {
   // A stand-in for the desktop's tool notes each run.
   zntest::TempDir tools;
@@ -146,11 +164,9 @@ TEST_F(FileTypes, BothNewTypesShareOneRebuildOfTheDatabase) {
   RegisterZinkraftFileTypes();
   setenv("PATH", oldPath.c_str(), 1);
 
-  // The tool runs detached: wait for its first run, then give a second one
-  // (started at the same moment) time to show.
-  for (int i = 0; i < 100 && zntest::readFile(runs).empty(); ++i)
-    QThread::msleep(50);
-  QThread::msleep(500);
+  // The tool runs detached, but every run has started by the time the
+  // registration returns: once no process runs the tool, all are done.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !anyProcessRuns(tool); }, 20000));
   EXPECT_EQ(zntest::readFile(runs), (data.path() / "mime").string() + "\n");
 }
 
