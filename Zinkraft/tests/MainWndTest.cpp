@@ -189,6 +189,23 @@ private:
   };
 };
 
+// A preference key keeps its last value when its layers are cleared, so a
+// case that needs a key never set runs in a fresh run of this program: the
+// test of that name, alone, with ZN_FRESH_RUN set. It passes when that test
+// ran and passed.
+::testing::AssertionResult passesInAFreshRun(const std::string &test, const fs::path &folder) {
+  const fs::path output = folder / "fresh run";
+  const std::string command = "ZN_FRESH_RUN=1 '" + fs::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=" + test + " > '" + output.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string text = zntest::readFile(output);
+  fs::remove(output);
+  // A filter that matches nothing passes too: the test must have run.
+  if (status != 0 || text.find("[       OK ] " + test) == std::string::npos)
+    return ::testing::AssertionFailure() << test << " in a fresh run:\n" << text;
+  return ::testing::AssertionSuccess();
+}
+
 class MainWnd : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -389,11 +406,22 @@ TEST_F(MainWnd, HelpOpensTheManualOfTheProgramFolder) {
   EXPECT_TRUE(fs::exists(zntest::binDir() / "Doc" / "Zinkraft_Manual_v3.pdf"));
 }
 
-TEST_F(MainWnd, AFirstLayoutDividesThePanesAndAStoredOneComesBack) {
+// The working side of the next test, in a fresh run: no layout stored yet.
+TEST_F(MainWnd, AFirstLayoutInAFreshRun) {
+  if (!std::getenv("ZN_FRESH_RUN"))
+    GTEST_SKIP() << "run by AFirstLayoutDividesThePanesAndAStoredOneComesBack";
+  ASSERT_EQ(CEBRegistry::GetType("MainWindowSettings"), 0u);
   const QList<int> h = child<QSplitter>("MainHSplitter")->sizes();
   ASSERT_EQ(h.size(), 3);
   EXPECT_EQ(h[0], h[2]);
   EXPECT_LE(h[1] - h[0], 2);
+}
+
+TEST_F(MainWnd, AFirstLayoutDividesThePanesAndAStoredOneComesBack) {
+  zntest::TempDir folder;
+  EXPECT_TRUE(passesInAFreshRun("MainWnd.AFirstLayoutInAFreshRun", folder.path()));
+  const QList<int> h = child<QSplitter>("MainHSplitter")->sizes();
+  ASSERT_EQ(h.size(), 3);
 
   child<QSplitter>("MainHSplitter")->setSizes({h[0] + 30, h[1] - 30, h[2]});
   auto *dock = child<QDockWidget>("ZnxDockSceneView1");
@@ -573,10 +601,10 @@ protected:
 
 } // namespace
 
-// The reading side of the next test: the key has no type before the first
-// palette of a run, so this runs in a fresh process of its own.
+// The working side of the next test, in a fresh run: a key keeps the type of
+// the first value it gets in a run.
 TEST_F(PaletteFile, ExportWithoutAPaletteInAFreshRun) {
-  if (!std::getenv("ZN_PALETTE_FRESH_RUN"))
+  if (!std::getenv("ZN_FRESH_RUN"))
     GTEST_SKIP() << "run by ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape";
   ASSERT_EQ(CEBRegistry::GetType("Palette"), 0u);
   {
@@ -585,27 +613,12 @@ TEST_F(PaletteFile, ExportWithoutAPaletteInAFreshRun) {
     EXPECT_EQ(answer.unexpected(), 0);
   }
   EXPECT_EQ(CEBRegistry::GetType("Palette"), 0u);
-  EXPECT_TRUE(fs::is_empty(dir.path()));
-}
-
-TEST_F(PaletteFile, ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape) {
-  {
-    const fs::path output = dir.file("fresh run");
-    const std::string command = "ZN_PALETTE_FRESH_RUN=1 '" + fs::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter=PaletteFile.ExportWithoutAPaletteInAFreshRun > '" +
-                                output.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string text = zntest::readFile(output);
-    fs::remove(output);
-    EXPECT_EQ(status, 0) << text;
-    // A filter that matches nothing passes too: the test must have run.
-    EXPECT_NE(text.find("[       OK ] PaletteFile.ExportWithoutAPaletteInAFreshRun"), std::string::npos) << text;
-  }
-  // A damaged preference file may have given the key another shape; the
-  // child keeps it from the later cases.
+  // A damaged preference file may have given the key another shape.
   const int result = zntest::runInChild([&] {
     std::array<uint32_t, 16> other{};
     CEBRegistry::SetC("Palette", CEBData::TypeU32, 16, 3, other.data());
+    if (CEBRegistry::GetType("Palette") != CEBData::TypeU32)
+      return 2;
     zntest::LogCapture childLog;
     // A dialog would run an event loop: the child then ends at once.
     QTimer::singleShot(0, [] { ::_exit(100); });
@@ -614,6 +627,10 @@ TEST_F(PaletteFile, ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherS
   });
   EXPECT_EQ(result, 0) << "100: a dialog was shown";
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(PaletteFile, ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape) {
+  EXPECT_TRUE(passesInAFreshRun("PaletteFile.ExportWithoutAPaletteInAFreshRun", dir.path()));
 }
 
 TEST_F(PaletteFile, ExportThenImportGivesTheSameValuesInTheScenesAndTheUsersLayer) {
