@@ -95,6 +95,7 @@ TEST(AudioTest, KeepsWholeFramesAndEmptyData) {
   EXPECT_FALSE(audio.Create(pcm(1, 8), 16, nullptr));
   EXPECT_FALSE(audio.Create(pcm(1, 8), -1, new unsigned char[4]()));
   EXPECT_EQ(log.count(EB_LOG_WARNING, "[CSoAudio]"), 2) << log.all();
+  EXPECT_EQ(log.count(EB_LOG_WARNING, "[CSoAudio] no sample data"), 2) << log.all();
 }
 
 TEST(AudioTest, WidensTwentyFourBitSamples) {

@@ -281,6 +281,9 @@ TEST_F(SortInterpolator, HostileTextsAreRefusedOrCleaned) {
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(zntest::keyTimes(channel.get()), "40");
   EXPECT_GE(log.count(EB_LOG_WARNING, "[Sorting]"), 1) << log.all();
+  EXPECT_TRUE(log.hasMessage(
+      "[Sorting] a drawing-order key at a time that is not finite, or of another shape, is dropped", EB_LOG_WARNING))
+      << log.all();
 
   // Reading again replaces the previous output (checked for leaks by the
   // sanitizers).
