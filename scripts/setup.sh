@@ -51,6 +51,15 @@ zn_install_test_peers() {
     return 0
   fi
   mkdir -p "$dir"
+  rm -f "$dir/install-failed.txt"
   cp "$src/package.json" "$src/package-lock.json" "$dir/"
-  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  # A registry out of reach must not stop the build and every other test: the
+  # reason is kept, and the reader's test reports it.
+  local log
+  if ! log=$(cd "$dir" && npm ci --no-audit --no-fund --loglevel=error 2>&1); then
+    printf '%s\n' "$log" > "$dir/install-failed.txt"
+    rm -f "$dir/package-lock.json"
+    echo "WARNING: [swf-reader] could not be installed from the npm registry; its test will report why:" >&2
+    printf '%s\n' "$log" | head -5 >&2
+  fi
 }

@@ -21,6 +21,14 @@ namespace fs = std::filesystem;
 QJsonObject ReadWithPeer(const fs::path &film) {
   const fs::path dir = ZN_SWF_READER_DIR;
   if (!fs::exists(dir / "node_modules/swf-parser/package.json") || !fs::exists(dir / "swfjson.mjs")) {
+    // The set-up tried and the registry was out of reach: say so instead of failing a
+    // machine without network access (the writer's own byte tests still run).
+    if (std::FILE *failed = std::fopen((dir / "install-failed.txt").c_str(), "r")) {
+      char reason[512] = {};
+      const size_t n = std::fread(reason, 1, sizeof reason - 1, failed);
+      std::fclose(failed);
+      return {{"unavailable", QString::fromUtf8(reason, static_cast<qsizetype>(n))}};
+    }
     ADD_FAILURE() << "The SWF reader is not installed in [" << dir.string()
                   << "]: run ./test.sh, or scripts/setup.sh's zn_install_test_peers";
     return {};
@@ -119,6 +127,9 @@ TEST(SwfReader, FilmWithEveryTagAndRecordReadsAsBuilt) {
   // 1024 x 768 pixels: beyond the 15-bit stage fields.
   ASSERT_TRUE(movie.Write(dir.file("all.swf"), 20480, 15360, 24)) << movie.GetError();
   const QJsonObject film = ReadWithPeer(dir.file("all.swf"));
+  if (film.contains("unavailable"))
+    GTEST_SKIP() << "The SWF reader could not be installed from the npm registry:\n"
+                 << film["unavailable"].toString().toStdString();
   ASSERT_FALSE(film.isEmpty());
 
   EXPECT_EQ(Json(film["header"]), R"({"frameCount":2,"frameRate":{"epsilons":6144},)"
