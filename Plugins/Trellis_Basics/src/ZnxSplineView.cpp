@@ -657,9 +657,11 @@ void ZnxSplineView::paintCurves(QPainter &p) {
       order.push_back(c);
   if (m_Component < dim)
     order.push_back(m_Component);
-  const auto line = [&p](int x0, double v0, int x1, double v1, auto yOf) {
+  // A component's lines go to the painter together.
+  std::vector<QLine> lines;
+  const auto line = [&lines](int x0, double v0, int x1, double v1, auto yOf) {
     if (std::isfinite(v0) && std::isfinite(v1))
-      p.drawLine(x0, yOf(v0), x1, yOf(v1));
+      lines.emplace_back(x0, yOf(v0), x1, yOf(v1));
   };
   const auto yOf = [this](double v) { return yOfValue(v); };
 
@@ -668,18 +670,53 @@ void ZnxSplineView::paintCurves(QPainter &p) {
     for (int c : order) {
       p.setPen(c == m_Component ? kBright[size_t(c % 4)] : kDim[size_t(c % 4)]);
       line(0, m_Values[size_t(c)], w, m_Values[size_t(c)], yOf);
+      p.drawLines(lines.data(), int(lines.size()));
+      lines.clear();
     }
     return;
   }
-  // Spline samples of each segment, shared by every component.
-  std::vector<double> samples;
+  // The spline pieces of the visible segments, sampled once for every
+  // component: per segment its first point, then one point per piece.
+  struct Spline {
+    size_t firstPiece = 0;
+    size_t firstPoint = 0;
+    size_t pieces = 0;
+  };
+  const size_t dimension = m_Values.size();
+  std::vector<Spline> splines; // one per key, in list order
+  std::vector<std::pair<int, int>> pieceX;
+  std::vector<double> points; // dimension values each
+  const auto visible = [&](ZnKeyframe *key, ZnKeyframe *next) {
+    return !(next->GetFrame() < m_VisibleTimeStart - fl || key->GetFrame() > visibleEnd + fl);
+  };
+  for (ZnKeyframeItem *item = keys->GetHeadItem(); item; item = item->GetNextItem()) {
+    splines.emplace_back();
+    ZnKeyframeItem *nextItem = item->GetNextItem();
+    ZnKeyframe *key = item->GetO();
+    if (!nextItem || interpolationOf(key) != kSpline || !visible(key, nextItem->GetO()))
+      continue;
+    const double end = nextItem->GetO()->GetFrame();
+    splines.back().firstPiece = pieceX.size();
+    splines.back().firstPoint = dimension ? points.size() / dimension : 0;
+    evaluate(key->GetFrame());
+    points.insert(points.end(), m_Values.begin(), m_Values.end());
+    for (double t = std::trunc(double(key->GetFrame())); t < end;
+         t = std::max(std::trunc(t + fl), t + 1)) { // at least a millisecond a step, whatever the rate
+      evaluate(t + fl);
+      points.insert(points.end(), m_Values.begin(), m_Values.end());
+      pieceX.emplace_back(xOfTime(t), xOfTime(t + fl));
+    }
+    splines.back().pieces = pieceX.size() - splines.back().firstPiece;
+  }
+
   for (int c : order) {
     p.setPen(c == m_Component ? kBright[size_t(c % 4)] : kDim[size_t(c % 4)]);
     ZnKeyframeItem *first = keys->GetHeadItem();
     ZnKeyframe *head = first->GetO();
     if (head->GetFrame() != 0)
       line(0, keyValue(head, c), xOfTime(head->GetFrame()), keyValue(head, c), yOf);
-    for (ZnKeyframeItem *item = first; item; item = item->GetNextItem()) {
+    size_t index = 0;
+    for (ZnKeyframeItem *item = first; item; item = item->GetNextItem(), ++index) {
       ZnKeyframe *key = item->GetO();
       ZnKeyframeItem *nextItem = item->GetNextItem();
       const double v = keyValue(key, c);
@@ -690,7 +727,7 @@ void ZnxSplineView::paintCurves(QPainter &p) {
       }
       ZnKeyframe *next = nextItem->GetO();
       // Segments wholly outside the window draw nothing visible.
-      if (next->GetFrame() < m_VisibleTimeStart - fl || key->GetFrame() > visibleEnd + fl)
+      if (!visible(key, next))
         continue;
       const int xn = xOfTime(next->GetFrame());
       switch (interpolationOf(key)) {
@@ -701,16 +738,11 @@ void ZnxSplineView::paintCurves(QPainter &p) {
         line(x, v, xn - 1, keyValue(next, c), yOf);
         break;
       case kSpline: {
-        evaluate(key->GetFrame());
-        double previous = m_Values[size_t(c)];
-        double t = std::trunc(double(key->GetFrame()));
-        while (t < next->GetFrame()) {
-          evaluate(t + fl);
-          const double sample = m_Values[size_t(c)];
-          line(xOfTime(t), previous, xOfTime(t + fl), sample, yOf);
-          previous = sample;
-          // At least a millisecond a step, whatever the rate.
-          t = std::max(std::trunc(t + fl), t + 1);
+        const Spline &spline = splines[index];
+        for (size_t k = 0; k < spline.pieces; ++k) {
+          const auto [x0, x1] = pieceX[spline.firstPiece + k];
+          line(x0, points[(spline.firstPoint + k) * dimension + size_t(c)], x1,
+               points[(spline.firstPoint + k + 1) * dimension + size_t(c)], yOf);
         }
         break;
       }
@@ -718,6 +750,8 @@ void ZnxSplineView::paintCurves(QPainter &p) {
         break;
       }
     }
+    p.drawLines(lines.data(), int(lines.size()));
+    lines.clear();
   }
 }
 
