@@ -18,7 +18,9 @@
 #include "ZnxSelectPopupMenu.h"
 #include "ZnxSortInterpolator.h"
 #include "ZnxSortPopupMenu.h"
+#include "ZnxSceneLoaderEntries.h"
 #include "ZnxSortTool.h"
+#include "ZnxSvgSceneExporter.h"
 #include "ZnxText.h"
 #include "ZnxTextureCellShader.h"
 #include "ZnxZinkraftScene.h"
@@ -113,9 +115,11 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", K::Visualizer, {100, 99, 2060}, nullptr, nullptr},
     {0x815, "ZnxHWRenderContext", "Hidden-window render module", "", K::RenderModule, {100, 122, 2069}, nullptr,
      Make<ZnxHWRenderContext>},
+    {0x813, "ZnxSvgSceneExporter", "SVG animation", "", K::SceneLoader, {100, 251, 2067}, nullptr,
+     Make<ZnxSvgSceneExporter>},
 };
 
-static_assert(std::size(kClasses) == 36);
+static_assert(std::size(kClasses) == 37);
 
 CEBRepositoryEntry *NewEntry(const ZnxZinkraftClassRow &row) {
   switch (row.kind) {
@@ -138,6 +142,8 @@ CEBRepositoryEntry *NewEntry(const ZnxZinkraftClassRow &row) {
     return new CUIComponentEntry(row.id, row.className, row.popularName, row.resourceName, row.defaultStream);
   case K::Visualizer:
     return new ZnxGradientVisualizerEntry(row.id, row.className, row.popularName, row.resourceName);
+  case K::SceneLoader:
+    return new ZnxSvgSceneExporterEntry(row.id, row.className, row.popularName, row.resourceName);
   }
   return nullptr;
 }

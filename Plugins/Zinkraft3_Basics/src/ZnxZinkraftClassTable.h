@@ -18,6 +18,7 @@ enum class ZnxZinkraftEntryKind : uint8_t {
   Tool,
   Component,
   Visualizer,
+  SceneLoader,
 };
 
 // One class of the plug-in: its entry's fields and how to make an object of

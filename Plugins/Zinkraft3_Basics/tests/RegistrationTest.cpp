@@ -69,6 +69,7 @@ const std::vector<Row> kRows = {
     {0x200073B, "ZnxMaskNodeSheet", "Mask Node configure sheet", "", {100, 100, 102, 0x200073B}},
     {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", {100, 99, 2060}},
     {0x815, "ZnxHWRenderContext", "Hidden-window render module", "", {100, 122, 2069}},
+    {0x813, "ZnxSvgSceneExporter", "SVG animation", "", {100, 251, 2067}},
 };
 
 CEBFactory *PluginFactory() {
@@ -151,8 +152,8 @@ TEST(Registration, TheFactoryMakesOnlyTheClassesWithABody) {
   }
   // Ids without a class, the three classes made by id alone, and every row
   // whose class is still to come.
-  std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812, 0x80E, 0x813};
-  std::vector<uint32_t> made = {0x800, 0x803, 0x815, 0x802, 0x805, 0x806, 0x808, 0x811};
+  std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812, 0x80E};
+  std::vector<uint32_t> made = {0x800, 0x803, 0x815, 0x813, 0x802, 0x805, 0x806, 0x808, 0x811};
   made.insert(made.end(), tools.begin(), tools.end());
   for (const Row &row : kRows)
     if (std::find(made.begin(), made.end(), row.id) == made.end())
