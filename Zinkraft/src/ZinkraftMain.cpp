@@ -16,6 +16,7 @@
 #include "CEBRegistry.h"
 #include "CSoContext.h"
 #include "CUIDragObject.h"
+#include "CUIKernelGLContext.h"
 #include "CUIPixmapCache.h"
 #include "TrellisStart.h"
 #include "ZnContext.h"
@@ -26,6 +27,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
+#include <QSurfaceFormat>
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
@@ -146,6 +148,18 @@ int ZinkraftMain(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Every context of Qt's alike: fixed-function calls, RGBA, double
+  // buffered, with a stencil.
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+  format.setRedBufferSize(8);
+  format.setGreenBufferSize(8);
+  format.setBlueBufferSize(8);
+  format.setAlphaBufferSize(8);
+  format.setStencilBufferSize(8);
+  QSurfaceFormat::setDefaultFormat(format);
   if (std::string(std::getenv("QT_QPA_PLATFORM")) == "xcb") {
     std::string display;
     if (!znplatform::CanOpenDisplay(display)) {
@@ -176,6 +190,8 @@ int ZinkraftMain(int argc, char **argv) {
     // Numbers in files never take the user's decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     znplatform::InstallHooks();
+    // The kernel draws in a context of Qt's share group whenever Qt does not.
+    CUIKernelGLContext::Create();
     CKeyStateFilter keyState;
     // Qt reads the icon and starts the database's update only once its
     // application exists.
@@ -203,6 +219,7 @@ int ZinkraftMain(int argc, char **argv) {
       // visualizers it holds go before the kernel does.
       CUIPixmapCache::UnInitialize();
       trellisUnInitialize();
+      CUIKernelGLContext::Destroy();
       delete splash.data();
       znplatform::RemoveHooks();
       return 1;
@@ -246,6 +263,7 @@ int ZinkraftMain(int argc, char **argv) {
     // not when the application object goes.
     CUIPixmapCache::UnInitialize();
     trellisUnInitialize();
+    CUIKernelGLContext::Destroy();
     delete splash.data();
     znplatform::RemoveHooks();
   }

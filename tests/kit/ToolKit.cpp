@@ -41,6 +41,29 @@ public:
 
 } // namespace
 
+namespace {
+
+KitTool::Event toolEvent(bool mouse, uint32_t flags, double x, double y, uint32_t key) {
+  KitTool::Event event{mouse, flags, x, y, key, {}, {}};
+  glGetDoublev(GL_MODELVIEW_MATRIX, event.modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, event.projection);
+  return event;
+}
+
+} // namespace
+
+bool KitTool::OnKey(uint32_t flags, uint32_t key) {
+  lastFlags = flags;
+  events.push_back(toolEvent(false, flags, 0, 0, key));
+  return true;
+}
+
+bool KitTool::OnMouse(uint32_t flags, double x, double y) {
+  lastFlags = flags;
+  events.push_back(toolEvent(true, flags, x, y, 0));
+  return true;
+}
+
 void KitQuadNode::OnDraw(uint32_t flags) {
   TestNode::OnDraw(flags);
   const double half = side / 2;

@@ -41,17 +41,21 @@ public:
   // "A", "B" or "plain", for the tests' logs.
   CEBString GetName() override { return m_ClassId == ToolAId ? "A" : m_ClassId == ToolBId ? "B" : "plain"; }
   void OnDraw(uint32_t) override { ++draws; }
-  bool OnKey(uint32_t flags, uint32_t) override {
-    lastFlags = flags;
-    return true;
-  }
-  bool OnMouse(uint32_t flags, double, double) override {
-    lastFlags = flags;
-    return true;
-  }
+  bool OnKey(uint32_t flags, uint32_t key) override;
+  bool OnMouse(uint32_t flags, double x, double y) override;
+  // One event as the tool got it, with the GL matrices current then.
+  struct Event {
+    bool mouse;
+    uint32_t flags;
+    double x, y;
+    uint32_t key;
+    double modelview[16];
+    double projection[16];
+  };
 
   int draws = 0;
   uint32_t lastFlags = 0;
+  std::vector<Event> events;
 
 private:
   uint32_t m_ClassId;

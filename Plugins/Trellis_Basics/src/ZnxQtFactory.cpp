@@ -1,23 +1,31 @@
 #include "ZnxQtFactory.h"
 
 #include "CUIFormLoader.h"
+#include "ZnxAspectFrame.h"
 #include "ZnxColorDialog.h"
 #include "ZnxColorPalette.h"
 #include "ZnxColorPicker.h"
 #include "ZnxColorShelf.h"
 #include "ZnxColorView.h"
 #include "ZnxDialog.h"
+#include "ZnxDockSceneView.h"
 #include "ZnxFileChooser.h"
 #include "ZnxGradientEdit.h"
 #include "ZnxHDockArea.h"
+#include "ZnxHRuler.h"
 #include "ZnxHSBWheel.h"
 #include "ZnxHZoomBar.h"
 #include "ZnxMainWindow.h"
 #include "ZnxPlayControl.h"
 #include "ZnxPlaySlider.h"
+#include "ZnxRulerControl.h"
+#include "ZnxSceneViewControl.h"
+#include "ZnxSceneViewport.h"
 #include "ZnxSpinBoxEx.h"
 #include "ZnxSplineView.h"
+#include "ZnxToolBar.h"
 #include "ZnxVDockArea.h"
+#include "ZnxVRuler.h"
 #include "ZnxVZoomBar.h"
 #include "internal/ZnxQtFactoryIcon.h"
 
@@ -68,16 +76,16 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxSplineView", false, makeWidget<ZnxSplineView>},
     WidgetRow{"ZnxSortView", false, nullptr},
     WidgetRow{"ZnxColorDialog", false, makeColorDialog},
-    WidgetRow{"ZnxDockSceneView", false, nullptr},
+    WidgetRow{"ZnxDockSceneView", false, makeWidget<ZnxDockSceneView>},
     WidgetRow{"ZnxDialog", true, makeWidget<ZnxDialog>},
     WidgetRow{"ZnxVDockArea", true, makeWidget<ZnxVDockArea>},
     WidgetRow{"ZnxHDockArea", true, makeWidget<ZnxHDockArea>},
-    WidgetRow{"ZnxToolBar", false, nullptr},
-    WidgetRow{"ZnxSceneViewControl", false, nullptr},
+    WidgetRow{"ZnxToolBar", false, makeWidget<ZnxToolBar>},
+    WidgetRow{"ZnxSceneViewControl", false, makeWidget<ZnxSceneViewControl>},
     WidgetRow{"ZnxTrackView", false, nullptr},
-    WidgetRow{"ZnxRulerControl", false, nullptr},
-    WidgetRow{"ZnxVRuler", false, nullptr},
-    WidgetRow{"ZnxHRuler", false, nullptr},
+    WidgetRow{"ZnxRulerControl", false, makeWidget<ZnxRulerControl>},
+    WidgetRow{"ZnxVRuler", false, makeWidget<ZnxVRuler>},
+    WidgetRow{"ZnxHRuler", false, makeWidget<ZnxHRuler>},
     WidgetRow{"ZnxGradientEdit", false, makeWidget<ZnxGradientEdit>},
     WidgetRow{"ZnxPlayControl", false, makeWidget<ZnxPlayControl>},
     WidgetRow{"ZnxPlaySlider", false, makeWidget<ZnxPlaySlider>},
@@ -88,9 +96,9 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxSpinBoxEx", false, makeWidget<ZnxSpinBoxEx>},
     WidgetRow{"ZnxEntryShelf", false, nullptr},
     WidgetRow{"ZnxShaderShelf", false, nullptr},
-    WidgetRow{"ZnxSceneViewport", false, nullptr},
+    WidgetRow{"ZnxSceneViewport", false, makeWidget<ZnxSceneViewport>},
     WidgetRow{"ZnxSceneTree", false, nullptr},
-    WidgetRow{"ZnxAspectFrame", true, nullptr},
+    WidgetRow{"ZnxAspectFrame", true, makeWidget<ZnxAspectFrame>},
 };
 static_assert(kWidgets.size() == 37);
 

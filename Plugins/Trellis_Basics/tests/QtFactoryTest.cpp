@@ -93,7 +93,7 @@ TEST(QtFactory, MainWindowIsTopLevelWithItsCentralWidget) {
 TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
   auto *collection = qobject_cast<QDesignerCustomWidgetCollectionInterface *>(qtFactory());
   ASSERT_NE(collection, nullptr);
-  const QStringList containers = {"ZnxMainWindow", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea"};
+  const QStringList containers = {"ZnxMainWindow", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxAspectFrame"};
   QStringList names;
   for (QDesignerCustomWidgetInterface *widget : collection->customWidgets()) {
     names << widget->name();
@@ -106,15 +106,20 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
     EXPECT_EQ(made->metaObject()->className(), widget->name());
     delete made;
   }
-  EXPECT_EQ(names, (QStringList{"ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSplineView",
-                                 "ZnxColorDialog", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxGradientEdit", "ZnxPlayControl", "ZnxPlaySlider",
-                                 "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxFileChooser", "ZnxSpinBoxEx"}));
+  EXPECT_EQ(names, (QStringList{"ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxHZoomBar", "ZnxVZoomBar",
+                                 "ZnxSplineView", "ZnxColorDialog", "ZnxDockSceneView", "ZnxDialog", "ZnxVDockArea",
+                                 "ZnxHDockArea", "ZnxToolBar", "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler",
+                                 "ZnxHRuler", "ZnxGradientEdit", "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker",
+                                 "ZnxHSBWheel", "ZnxColorView", "ZnxFileChooser", "ZnxSpinBoxEx", "ZnxSceneViewport",
+                                 "ZnxAspectFrame"}));
 }
 
 TEST(QtFactory, TheEditorWidgetKeysCreateTheirClasses) {
   QWidget parent;
   for (const char *key : {"ZnxColorShelf", "ZnxColorPalette", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxColorDialog",
-                          "ZnxGradientEdit", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxSpinBoxEx"}) {
+                          "ZnxGradientEdit", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxSpinBoxEx",
+                          "ZnxDockSceneView", "ZnxToolBar", "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler",
+                          "ZnxHRuler", "ZnxSceneViewport", "ZnxAspectFrame"}) {
     for (QWidget *made : {create(key, &parent, "made"), basicstest::formWidget(key, &parent, "made")}) {
       ASSERT_NE(made, nullptr) << key;
       EXPECT_STREQ(made->metaObject()->className(), key);

@@ -1,0 +1,612 @@
+// The scene view on real widgets with the kernel, a kit scene seen through a
+// kit camera, and kit tools: tool events, drawing, drops, the aspect frame,
+// rulers and guides, the overlay, "Grid settings" and the tool palette.
+
+#include "kit/LogCapture.h"
+#include "kit/ModalAnswer.h"
+#include "kit/NodeKit.h"
+#include "kit/QtApp.h"
+#include "kit/TestPaths.h"
+#include "kit/ToolKit.h"
+
+#include <Trellis.h>
+
+#include "CEBFactoryPluginMgr.h"
+#include "CEBRegistry.h"
+#include "CUIDragObject.h"
+#include "CUIFormLoader.h"
+#include "CUIKernelGLContext.h"
+#include "pxw.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QMimeData>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPointingDevice>
+#include <QSurfaceFormat>
+#include <QTabletEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zntest::KitTool;
+
+zntest::TestCamera *g_pDefaultCamera = nullptr;
+
+void provideCamera(ZnCameraNode **out, uintptr_t) { *out = g_pDefaultCamera; }
+
+class Environment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    // As the program starts Qt: one share group, contexts alike.
+    setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setAlphaBufferSize(8);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+    zntest::qtApp();
+    zntest::LogCapture log;
+    if (!CUIKernelGLContext::Create())
+      stop("no kernel context", log);
+    m_pToolkit = pxwCreateContext();
+    pxwMakeCurrent(m_pToolkit);
+    const auto folder = (zntest::binDir() / "Plugins" / "designer").string() + "/";
+    if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
+        !zntest::registerToolTestClasses() || !CEBFactoryPluginMgr::LoadAll(folder.c_str(), "*.so"))
+      stop("the kernel or the plug-in does not start", log);
+    ZnContext::GetToolMgr()->Initialize(0, 1024);
+    m_pProvider = std::make_unique<CEBSignalF<ZnCameraNode **>>(&provideCamera, 0);
+    ZnContext::GetDefaultCameraSignal = m_pProvider.get();
+  }
+  void TearDown() override {
+    ZnContext::GetDefaultCameraSignal = nullptr;
+    trellisUnInitialize();
+    CUIKernelGLContext::Destroy();
+  }
+
+private:
+  [[noreturn]] static void stop(const char *why, const zntest::LogCapture &log) {
+    std::fprintf(stderr, "Scene view tests cannot start: %s\n%s", why, log.all().c_str());
+    std::exit(1);
+  }
+  PXWCONTEXT *m_pToolkit = nullptr;
+  std::unique_ptr<CEBSignalF<ZnCameraNode **>> m_pProvider;
+};
+
+[[maybe_unused]] ::testing::Environment *const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new Environment);
+
+KitTool *kitTool(uint32_t id) { return dynamic_cast<KitTool *>(ZnContext::GetToolMgr()->GetCachedTool(id)); }
+
+// A kit scene of one white 40 x 40 quad at the centre over black, seen by
+// the kit camera ([-100, 100] both ways), current while the fixture lives,
+// and the real dock at 400 x 300.
+class SceneView : public ::testing::Test {
+protected:
+  void SetUp() override {
+    scene = zntest::newKitObject<zntest::TestScene>(zntest::TestSceneId, "Scene");
+    camera = zntest::newKitObject<zntest::TestCamera>(zntest::TestCameraId, "Camera");
+    quad = zntest::newKitObject<zntest::KitQuadNode>(zntest::QuadNodeId, "Quad");
+    ASSERT_TRUE(scene && camera && quad);
+    quad->side = 40;
+    quad->SetParentT(scene);
+    g_pDefaultCamera = camera;
+    ZnContext::SetSceneNode(scene);
+    CUIFormLoader loader;
+    dock.reset(qobject_cast<QDockWidget *>(loader.CreateWidget("ZnxDockSceneView", nullptr, "Dock")));
+    ASSERT_NE(dock, nullptr);
+    dock->resize(400, 300);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
+    viewport = dock->findChild<QOpenGLWidget *>("Viewport");
+    hRuler = dock->findChild<QWidget *>("HRuler");
+    vRuler = dock->findChild<QWidget *>("VRuler");
+    corner = dock->findChild<QWidget *>("RulerControl");
+    ASSERT_TRUE(viewport && hRuler && vRuler && corner);
+    tool = kitTool(zntest::ToolAId);
+    ASSERT_NE(tool, nullptr);
+    tool->events.clear();
+  }
+  void TearDown() override {
+    dock.reset();
+    ZnContext::GetSelectionMgr()->UnSelectTools();
+    ZnContext::SetSceneNode(nullptr);
+    g_pDefaultCamera = nullptr;
+    for (CEBFactoryObject *object : {static_cast<CEBFactoryObject *>(quad), static_cast<CEBFactoryObject *>(camera)})
+      if (object)
+        object->Release();
+    for (const char *key : {"Horizontal guides", "Vertical guides"})
+      CEBRegistry::Clear(key, 0);
+    for (int i = 0; i < 11; ++i)
+      CEBRegistry::Clear(keys[i], 0);
+  }
+
+  void select(ZnTool *t) { ZnContext::GetSelectionMgr()->Select(t); }
+  QPoint centre() const { return QPoint(viewport->width() / 2, viewport->height() / 2); }
+  QColor pixel(const QImage &image, double fx, double fy) const {
+    return image.pixelColor(static_cast<int>(fx * (image.width() - 1)), static_cast<int>(fy * (image.height() - 1)));
+  }
+
+  static constexpr const char *keys[11] = {
+      "Center lines color",     "Grid color",          "Guides color",
+      "Safety border color",    "Center lines visisble", "Grid visisble",
+      "Guides visisble",        "Safety border visisble", "Horizontal grid spacing",
+      "Vertical grid spacing",  "Safety border distance"};
+
+  zntest::TestScene *scene = nullptr;
+  zntest::TestCamera *camera = nullptr;
+  zntest::KitQuadNode *quad = nullptr;
+  std::unique_ptr<QDockWidget> dock;
+  QOpenGLWidget *viewport = nullptr;
+  QWidget *hRuler = nullptr, *vRuler = nullptr, *corner = nullptr;
+  KitTool *tool = nullptr;
+};
+
+TEST_F(SceneView, TheDockHoldsRulersCornerViewportAndPalette) {
+  EXPECT_STREQ(dock->metaObject()->className(), "ZnxDockSceneView");
+  QWidget *palette = dock->findChild<QWidget *>(QString(), Qt::FindChildrenRecursively);
+  ASSERT_NE(palette, nullptr);
+  // The viewport stands right of the vertical ruler and below the
+  // horizontal one.
+  const QPoint v = viewport->mapTo(dock.get(), QPoint(0, 0));
+  EXPECT_GT(v.x(), vRuler->mapTo(dock.get(), QPoint(0, 0)).x());
+  EXPECT_GT(v.y(), hRuler->mapTo(dock.get(), QPoint(0, 0)).y());
+  EXPECT_EQ(viewport->whatsThis().toStdString(),
+            "In the scene view or render view, you can create, preview and edit your characters and your animation");
+}
+
+TEST_F(SceneView, DrawsTheSceneAndClearsToGreyWithout) {
+  QImage image = viewport->grabFramebuffer();
+  EXPECT_EQ(pixel(image, 0.5, 0.5).rgb(), qRgb(255, 255, 255));
+  EXPECT_EQ(pixel(image, 0.05, 0.05).rgb(), qRgb(0, 0, 0));
+  ZnContext::SetSceneNode(nullptr);
+  image = viewport->grabFramebuffer();
+  const QColor grey = pixel(image, 0.5, 0.5);
+  EXPECT_NEAR(grey.red(), 128, 1);
+  EXPECT_EQ(grey.red(), grey.green());
+  EXPECT_EQ(grey.red(), grey.blue());
+}
+
+TEST_F(SceneView, ResizesLogTheViewportsGlobalCorners) {
+  zntest::LogCapture log;
+  dock->resize(500, 360);
+  QTest::qWait(50);
+  QApplication::processEvents();
+  const QPoint a = viewport->mapToGlobal(QPoint(0, 0));
+  const QPoint b = viewport->mapToGlobal(QPoint(viewport->width(), viewport->height()));
+  EXPECT_TRUE(log.contains(QStringLiteral("Viewport: %1 %2 %3 %4").arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y()).toStdString()))
+      << log.all();
+}
+
+TEST_F(SceneView, MouseEventsReachTheSelectedToolAfterASetUpPass) {
+  select(tool);
+  const QPoint p = centre() + QPoint(10, -20);
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::ShiftModifier, p);
+  QTest::mouseMove(viewport, p + QPoint(5, 5));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, p + QPoint(5, 5));
+  ASSERT_EQ(tool->events.size(), 3u);
+  // Qt's contexts are left once a tool's repaint is done: the kernel's is
+  // current.
+  EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+  const KitTool::Event &press = tool->events[0];
+  EXPECT_EQ(press.flags, 0xFF000000u | 0x48u | 0x80u);
+  EXPECT_EQ(press.x, p.x());
+  EXPECT_EQ(press.y, viewport->height() - p.y());
+  // The camera's projection was set up for the tool: [-100, 100] across.
+  EXPECT_NEAR(press.projection[0], 0.01, 1e-9);
+  EXPECT_EQ(tool->events[1].flags & 0x00FFFFFFu, 0x40u);
+  EXPECT_EQ(tool->events[2].flags, 0xFF000000u | 0x10u | 0x80u);
+
+  // Right and middle buttons; a release of another button than the pressed
+  // one is not forwarded.
+  tool->events.clear();
+  QTest::mousePress(viewport, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier, p);
+  QTest::mouseRelease(viewport, Qt::MiddleButton, Qt::NoModifier, p);
+  QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, p);
+  ASSERT_EQ(tool->events.size(), 2u);
+  EXPECT_EQ(tool->events[0].flags, 0xFF000000u | 0x9000u | 0x20u | 0x04u);
+  EXPECT_EQ(tool->events[1].flags, 0xFF000000u | 0x2000u);
+}
+
+TEST_F(SceneView, NothingIsForwardedWithoutToolOrCamera) {
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre());
+  QTest::keyClick(viewport, Qt::Key_A);
+  EXPECT_TRUE(tool->events.empty());
+  select(tool);
+  g_pDefaultCamera = nullptr;
+  ZnContext::SetSceneNode(nullptr);
+  ZnContext::SetSceneNode(scene);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre());
+  EXPECT_TRUE(tool->events.empty());
+}
+
+TEST_F(SceneView, KeysReachTheToolAsCodes) {
+  select(tool);
+  viewport->setFocus();
+  struct Case {
+    Qt::Key key;
+    const char *text;
+    uint32_t code;
+  };
+  const Case cases[] = {{Qt::Key_A, "a", 0x61},       {Qt::Key_0, "0", 0x30},         {Qt::Key_Z, "z", 0x7A},
+                        {Qt::Key_Down, "", 0x28},     {Qt::Key_Left, "", 0x25},       {Qt::Key_Right, "", 0x27},
+                        {Qt::Key_Up, "", 0x26},       {Qt::Key_PageUp, "", 0x21},     {Qt::Key_PageDown, "", 0x22},
+                        {Qt::Key_Home, "", 0x24},     {Qt::Key_End, "", 0x23},        {Qt::Key_Plus, "+", 0x6B},
+                        {Qt::Key_Minus, "-", 0x6D},   {Qt::Key_F1, "", 0},            {Qt::Key_BraceLeft, "{", 0}};
+  for (const Case &c : cases) {
+    tool->events.clear();
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::ControlModifier, QString::fromLatin1(c.text));
+    QKeyEvent release(QEvent::KeyRelease, c.key, Qt::ControlModifier, QString::fromLatin1(c.text));
+    QApplication::sendEvent(viewport, &press);
+    QApplication::sendEvent(viewport, &release);
+    ASSERT_EQ(tool->events.size(), 2u) << c.text;
+    EXPECT_EQ(tool->events[0].key, c.code) << int(c.key);
+    EXPECT_EQ(tool->events[0].flags, 0x1u | 0x20u);
+    EXPECT_EQ(tool->events[1].flags, 0x2u | 0x20u);
+    EXPECT_NEAR(tool->events[0].projection[0], 0.01, 1e-9);
+  }
+  // Repeated presses reach the tool, repeated releases do not.
+  tool->events.clear();
+  QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a", true);
+  QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", true);
+  QApplication::sendEvent(viewport, &repeatPress);
+  QApplication::sendEvent(viewport, &repeatRelease);
+  ASSERT_EQ(tool->events.size(), 1u);
+  EXPECT_EQ(tool->events[0].flags, 0x1u);
+}
+
+TEST_F(SceneView, ATabletPressGivesThePensPressureToTheMouseEvents) {
+  select(tool);
+  const QPointF p = centre();
+  const QPointingDevice *pen = QPointingDevice::primaryPointingDevice();
+  QTabletEvent tablet(QEvent::TabletPress, pen, p, viewport->mapToGlobal(p), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
+                      Qt::LeftButton, Qt::LeftButton);
+  QApplication::sendEvent(viewport, &tablet);
+  EXPECT_FALSE(tablet.isAccepted());
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+  QTest::mouseMove(viewport, p.toPoint() + QPoint(3, 3));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, p.toPoint() + QPoint(3, 3));
+  ASSERT_EQ(tool->events.size(), 3u);
+  for (const KitTool::Event &e : tool->events)
+    EXPECT_EQ(e.flags >> 24, 127u);
+  // A plain mouse press goes back to full pressure.
+  tool->events.clear();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+  ASSERT_FALSE(tool->events.empty());
+  EXPECT_EQ(tool->events[0].flags >> 24, 255u);
+}
+
+TEST_F(SceneView, ADroppedCameraBecomesTheViewsCameraAndARemovedOneFallsBack) {
+  auto *other = zntest::newKitObject<zntest::TestCamera>(zntest::TestCameraId, "Other");
+  ASSERT_NE(other, nullptr);
+  other->SetParentT(scene);
+  const int steps = ZnContext::GetHistory()->GetSize();
+  CUIDragObject payload(other);
+  const QPoint p = centre();
+  QDragEnterEvent enter(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  EXPECT_TRUE(move.isAccepted());
+  QDropEvent drop(QPointF(p), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  other->calls.clear();
+  camera->calls.clear();
+  viewport->grabFramebuffer();
+  EXPECT_FALSE(other->calls.empty());
+  EXPECT_TRUE(camera->calls.empty());
+  EXPECT_EQ(ZnContext::GetHistory()->GetSize(), steps);
+
+  // Gone from the scene, the view falls back to the default camera.
+  other->SetParentT(nullptr);
+  other->Release();
+  camera->calls.clear();
+  viewport->grabFramebuffer();
+  EXPECT_FALSE(camera->calls.empty());
+}
+
+TEST_F(SceneView, ARefusedDropIsRejected) {
+  QMimeData plain;
+  plain.setText("text");
+  QDragEnterEvent enter(centre(), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(centre(), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  EXPECT_FALSE(move.isAccepted());
+}
+
+TEST_F(SceneView, TheAspectFrameFitsItsChild) {
+  CUIFormLoader loader;
+  std::unique_ptr<QWidget> frame(loader.CreateWidget("ZnxAspectFrame", nullptr, "Frame"));
+  ASSERT_NE(frame, nullptr);
+  auto *child = new QWidget(frame.get());
+  struct Case {
+    int w, h;
+    double aspect;
+    QRect expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {400, 200, 4.0 / 3.0, QRect(67, 0, 266, 200)},   // bands left and right
+      {300, 400, 4.0 / 3.0, QRect(0, 87, 300, 225)},   // bands above and below
+      {401, 301, 4.0 / 3.0, QRect(0, 0, 401, 300)},    // one line over: the height keeps to trunc
+      {320, 240, 4.0 / 3.0, QRect(0, 0, 401, 300)},    // exact fit: the child keeps its geometry
+      {200, 100, 0.0, QRect(0, 0, 401, 300)},          // hostile aspects are ignored
+      {200, 100, -2.0, QRect(0, 0, 401, 300)},
+      {200, 100, nan, QRect(0, 0, 401, 300)},
+      {200, 100, inf, QRect(0, 0, 401, 300)},
+  };
+  zntest::LogCapture log;
+  for (const Case &c : cases) {
+    frame->resize(c.w, c.h);
+    frame->setProperty("aspect", c.aspect);
+    QApplication::processEvents();
+    EXPECT_EQ(child->geometry(), c.expected) << c.w << " x " << c.h << " at " << c.aspect;
+  }
+  EXPECT_EQ(frame->property("aspect").toDouble(), 4.0 / 3.0);
+  EXPECT_TRUE(log.contains("[ZnxAspectFrame] The aspect ratio")) << log.all();
+}
+
+TEST_F(SceneView, TheRulersSpanTheLetterBoxedViewport) {
+  for (const QSize size : {QSize(600, 250), QSize(300, 500), QSize(400, 330)}) {
+    dock->resize(size);
+    QApplication::processEvents();
+    // The rulers' spans meet the viewport's edges.
+    const int left = hRuler->property("leftOffset").toInt();
+    const int right = hRuler->property("rightOffset").toInt();
+    const int top = vRuler->property("topOffset").toInt();
+    const int bottom = vRuler->property("bottomOffset").toInt();
+    const QPoint v = viewport->mapTo(hRuler->parentWidget(), QPoint(0, 0));
+    EXPECT_EQ(hRuler->x() + left, v.x()) << size.width() << " x " << size.height();
+    EXPECT_EQ(hRuler->x() + hRuler->width() - right, v.x() + viewport->width() + 2);
+    EXPECT_EQ(vRuler->y() + top, v.y());
+    EXPECT_EQ(vRuler->y() + vRuler->height() - bottom, v.y() + viewport->height() + 2);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Runs of pixels of a colour along row y of the picture.
+int runs(const QImage &image, int y, QRgb colour) {
+  int count = 0;
+  bool in = false;
+  for (int x = 0; x < image.width(); ++x) {
+    const bool hit = (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    count += hit && !in;
+    in = hit;
+  }
+  return count;
+}
+
+void setF32(const char *key, std::vector<float> values) {
+  CEBRegistry::SetC(key, CEBData::TypeF32, static_cast<uint32_t>(values.size()), 0, values.data());
+}
+
+void setU32(const char *key, uint32_t value) { CEBRegistry::SetC(key, CEBData::TypeU32, 1, 0, &value); }
+
+std::vector<float> guides(const char *key) {
+  std::vector<float> out;
+  if (CEBRegistry::GetType(key) != CEBData::TypeF32ARRAY)
+    return out;
+  const auto *array = static_cast<const CEBArray<float> *>(CEBRegistry::Get(key));
+  for (int32_t i = 0; array && i < array->GetSize(); ++i)
+    out.push_back(*array->GetAt(i));
+  return out;
+}
+
+} // namespace
+
+TEST_F(SceneView, TheGridDrawsWhereItsSpacingPutsIt) {
+  // Only guides by default (and there are none): the background shows.
+  const int row = viewport->height() / 20; // between grid lines
+  QImage image = viewport->grabFramebuffer();
+  EXPECT_EQ(runs(image, row, qRgb(255, 0, 0)), 0);
+
+  setF32("Grid color", {1, 0, 0, 1});
+  setU32("Grid visisble", 1);
+  image = viewport->grabFramebuffer();
+  EXPECT_EQ(runs(image, row, qRgb(255, 0, 0)), 9); // 0.1 to 0.9
+
+  struct Case {
+    float spacing;
+    int lines;
+  };
+  const Case cases[] = {{0.3f, 3}, {0.0f, 1}, {-0.2f, 1}, {std::nanf(""), 1}, {0.0005f, 1}, {0.5f, 1}};
+  for (const Case &c : cases) {
+    zntest::LogCapture log;
+    setF32("Horizontal grid spacing", {c.spacing});
+    image = viewport->grabFramebuffer();
+    EXPECT_EQ(runs(image, row, qRgb(255, 0, 0)), c.lines) << c.spacing;
+    // Warned once while the spacing stays hostile.
+    if (c.spacing == 0.0f)
+      EXPECT_TRUE(log.contains("[ZnxRulerControl] A grid spacing below 0.001")) << log.all();
+  }
+}
+
+TEST_F(SceneView, CentreLinesBorderAndGuidesDrawInTheirColours) {
+  setF32("Center lines color", {0, 1, 0, 1});
+  setU32("Center lines visisble", 1);
+  setF32("Safety border color", {1, 0, 1, 1});
+  setU32("Safety border visisble", 1);
+  setF32("Safety border distance", {0.25f});
+  const QImage image = viewport->grabFramebuffer();
+  const int row = viewport->height() / 10;
+  EXPECT_EQ(runs(image, row, qRgb(0, 255, 0)), 1);
+  // The border's sides at 0.25 and 0.75 cross the middle row.
+  EXPECT_EQ(runs(image, viewport->height() / 2 + 30, qRgb(255, 0, 255)), 2);
+  EXPECT_EQ(runs(image, row, qRgb(255, 0, 255)), 0);
+}
+
+TEST_F(SceneView, GuidesAreDraggedOutOfTheRulersAndSaved) {
+  // A press on the horizontal ruler off a marker starts a horizontal line,
+  // a guide of the vertical ruler; released into the view it stays.
+  const QPoint start(hRuler->width() / 2, 10);
+  const QPoint inView = viewport->mapTo(hRuler->window(), QPoint(20, viewport->height() / 4));
+  const QPoint inRuler = hRuler->mapFrom(hRuler->window(), inView);
+  QTest::mousePress(hRuler, Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(hRuler, inRuler);
+  QTest::mouseRelease(hRuler, Qt::LeftButton, Qt::NoModifier, inRuler);
+  std::vector<float> v = guides("Vertical guides");
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NEAR(v[0], 0.25, 0.02);
+
+  // The guide draws across the view in the guides' colour.
+  setF32("Guides color", {1, 1, 0, 1});
+  QImage image = viewport->grabFramebuffer();
+  const int y = static_cast<int>(v[0] * viewport->height());
+  bool yellow = false;
+  for (int dy = -2; dy <= 2; ++dy)
+    yellow = yellow || (image.pixel(3, y + dy) & 0xFFFFFF) == 0xFFFF00;
+  EXPECT_TRUE(yellow);
+
+  // Pressed and released in the ruler: the new guide is outside the frame
+  // and goes.
+  QTest::mouseClick(hRuler, Qt::LeftButton, Qt::NoModifier, start);
+  EXPECT_EQ(guides("Vertical guides").size(), 1u);
+
+  // Its marker on the vertical ruler grabs it: dragged out of the frame, it
+  // is deleted.
+  const int top = vRuler->property("topOffset").toInt();
+  const int span = vRuler->height() - top - vRuler->property("bottomOffset").toInt();
+  const QPoint marker(5, static_cast<int>(span * v[0] + top) + 3);
+  QTest::mousePress(vRuler, Qt::LeftButton, Qt::NoModifier, marker);
+  QTest::mouseMove(vRuler, marker + QPoint(0, 20));
+  QTest::mouseRelease(vRuler, Qt::LeftButton, Qt::NoModifier, marker + QPoint(0, 20));
+  v = guides("Vertical guides");
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NEAR(v[0], 0.25 + 20.0 / span, 0.01);
+  QTest::mousePress(vRuler, Qt::LeftButton, Qt::NoModifier, QPoint(5, static_cast<int>(span * v[0] + top)));
+  QTest::mouseMove(vRuler, QPoint(5, -50));
+  QTest::mouseRelease(vRuler, Qt::LeftButton, Qt::NoModifier, QPoint(5, -50));
+  EXPECT_TRUE(guides("Vertical guides").empty());
+  EXPECT_TRUE(guides("Horizontal guides").empty());
+}
+
+TEST_F(SceneView, TheCornerDragsOutAGuideOnEachRuler) {
+  const QPoint inView = viewport->mapTo(corner->window(), QPoint(viewport->width() / 2, viewport->height() / 2));
+  const QPoint there = corner->mapFrom(corner->window(), inView);
+  QTest::mousePress(corner, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mouseMove(corner, there);
+  QTest::mouseRelease(corner, Qt::LeftButton, Qt::NoModifier, there);
+  const std::vector<float> h = guides("Horizontal guides"), v = guides("Vertical guides");
+  ASSERT_EQ(h.size(), 1u);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NEAR(h[0], 0.5, 0.02);
+  EXPECT_NEAR(v[0], 0.5, 0.02);
+  // A corner click alone leaves nothing new.
+  QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(guides("Horizontal guides").size(), 1u);
+  EXPECT_EQ(guides("Vertical guides").size(), 1u);
+}
+
+TEST_F(SceneView, GridSettingsWritesTheElevenKeysOnOkAndNothingOnCancel) {
+  const auto *visible = static_cast<const uint32_t *>(CEBRegistry::Get("Grid visisble"));
+  const auto *spacing = static_cast<const float *>(CEBRegistry::Get("Horizontal grid spacing"));
+  ASSERT_TRUE(visible && spacing);
+  EXPECT_EQ(*visible, 0u);
+  {
+    zntest::ModalAnswer answer;
+    answer.then([](QWidget *dialog) {
+      EXPECT_EQ(dialog->windowTitle(), "Grid settings");
+      auto *property = dialog->findChild<QComboBox *>("Property");
+      ASSERT_NE(property, nullptr);
+      EXPECT_EQ(property->currentIndex(), 1);
+      EXPECT_FALSE(dialog->findChild<QWidget *>("Distance")->isVisibleTo(dialog));
+      EXPECT_TRUE(dialog->findChild<QWidget *>("HSpacing")->isVisibleTo(dialog));
+      dialog->findChild<QCheckBox *>("Visible")->setChecked(true);
+      dialog->findChild<QWidget *>("HSpacing")->setProperty("value", 25.0);
+      // The border's row shows the distance only.
+      property->setCurrentIndex(3);
+      emit property->activated(3);
+      EXPECT_TRUE(dialog->findChild<QWidget *>("Distance")->isVisibleTo(dialog));
+      EXPECT_FALSE(dialog->findChild<QWidget *>("HSpacing")->isVisibleTo(dialog));
+      EXPECT_FALSE(dialog->findChild<QCheckBox *>("Visible")->isChecked());
+      qobject_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseDClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(answer.pending(), 0);
+  }
+  EXPECT_EQ(*visible, 1u);
+  EXPECT_FLOAT_EQ(*spacing, 0.25f);
+  for (const char *key : keys)
+    EXPECT_NE(CEBRegistry::GetType(key), 0u) << key;
+
+  // Cancelled, nothing changes; the list starts at the grid again.
+  {
+    zntest::ModalAnswer answer;
+    answer.then([](QWidget *dialog) {
+      auto *property = dialog->findChild<QComboBox *>("Property");
+      EXPECT_EQ(property->currentIndex(), 1);
+      EXPECT_TRUE(dialog->findChild<QCheckBox *>("Visible")->isChecked());
+      dialog->findChild<QCheckBox *>("Visible")->setChecked(false);
+      dialog->findChild<QWidget *>("HSpacing")->setProperty("value", 50.0);
+      qobject_cast<QDialog *>(dialog)->reject();
+    });
+    QTest::mouseDClick(hRuler, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    EXPECT_EQ(answer.pending(), 0);
+  }
+  EXPECT_EQ(*visible, 1u);
+  EXPECT_FLOAT_EQ(*spacing, 0.25f);
+}
+
+TEST_F(SceneView, ThePaletteFollowsTheToolsAndTheSelection) {
+  auto *entryA = zntest::kitToolEntry(zntest::ToolAId);
+  auto *entryB = zntest::kitToolEntry(zntest::ToolBId);
+  ASSERT_TRUE(entryA && entryB);
+  entryA->supports = entryB->supports = zntest::supportsAnyNode;
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  selection->Select(quad);
+  QToolButton *a = nullptr, *b = nullptr;
+  for (QToolButton *button : dock->findChildren<QToolButton *>()) {
+    if (button->toolTip() == "Tool A")
+      a = button;
+    if (button->toolTip() == "Tool B")
+      b = button;
+  }
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(a->isVisible() && b->isVisible());
+  EXPECT_EQ(a->size(), QSize(25, 25));
+
+  QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_EQ(selection->GetSingleTool(), kitTool(zntest::ToolBId));
+  EXPECT_TRUE(b->isChecked());
+  selection->Select(tool);
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_FALSE(b->isChecked());
+
+  // Removed, a tool's button hides; added again, the same button returns in
+  // its place.
+  const QPoint place = b->pos();
+  entryB->supports = {};
+  selection->UnSelect(quad);
+  selection->Select(quad);
+  EXPECT_FALSE(b->isVisible());
+  entryB->supports = zntest::supportsAnyNode;
+  selection->UnSelect(quad);
+  selection->Select(quad);
+  EXPECT_TRUE(b->isVisible());
+  EXPECT_EQ(b->pos(), place);
+  selection->UnSelect(quad);
+  entryA->supports = entryB->supports = {};
+}
