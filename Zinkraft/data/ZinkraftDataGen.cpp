@@ -13,6 +13,9 @@
 #include <QLinearGradient>
 #include <QPageSize>
 #include <QPainter>
+
+#include <cmath>
+#include <utility>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPolygonF>
@@ -21,6 +24,7 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -114,6 +118,62 @@ QImage toolIcon(int kind) {
     painter.drawLine(QPointF(4, 19), QPointF(4, 12));
     painter.drawLine(QPointF(4, 11), QPointF(1.5, 14));
     painter.drawLine(QPointF(4, 11), QPointF(6.5, 14));
+  }
+  return image;
+}
+
+// The scene view palette's buttons: a glyph of what the tool does, dark on
+// a light tile.
+enum class PaletteGlyph { Translate, Rotate, Scale, Select, SetPivot, Combo, Camera };
+
+QImage paletteIcon(PaletteGlyph glyph) {
+  QImage image(22, 22, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(30, 40, 70), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPointF c(11, 11);
+  const auto arrow = [&](QPointF from, QPointF to) {
+    painter.drawLine(from, to);
+    const QPointF d = (to - from) / std::hypot((to - from).x(), (to - from).y());
+    const QPointF n(-d.y(), d.x());
+    painter.drawLine(to, to - 3 * d + 2.5 * n);
+    painter.drawLine(to, to - 3 * d - 2.5 * n);
+  };
+  switch (glyph) {
+  case PaletteGlyph::Translate:
+    for (const QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+      arrow(c, c + 8.5 * d);
+    break;
+  case PaletteGlyph::Rotate:
+    painter.drawArc(QRectF(3.5, 3.5, 15, 15), 30 * 16, 280 * 16);
+    arrow(QPointF(16.5, 6), QPointF(18.2, 8.8));
+    break;
+  case PaletteGlyph::Scale:
+    painter.drawRect(QRectF(2.5, 9.5, 10, 10));
+    arrow(QPointF(8, 14), QPointF(19, 3));
+    break;
+  case PaletteGlyph::Select:
+    painter.setBrush(QColor(250, 250, 250));
+    painter.drawPolygon(QPolygonF({QPointF(5, 2), QPointF(5, 18), QPointF(9, 14), QPointF(12, 20), QPointF(14.5, 19),
+                                   QPointF(11.5, 13), QPointF(17, 13)}));
+    break;
+  case PaletteGlyph::SetPivot:
+    painter.drawEllipse(c, 5, 5);
+    painter.drawLine(QPointF(11, 1.5), QPointF(11, 20.5));
+    painter.drawLine(QPointF(1.5, 11), QPointF(20.5, 11));
+    break;
+  case PaletteGlyph::Combo:
+    painter.drawEllipse(c, 4, 4);
+    for (const QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+      arrow(c + 5 * d, c + 9.5 * d);
+    break;
+  case PaletteGlyph::Camera:
+    painter.setBrush(QColor(200, 205, 215));
+    painter.drawRoundedRect(QRectF(2.5, 6.5, 17, 11), 2, 2);
+    painter.drawRect(QRectF(7.5, 3.5, 6, 3));
+    painter.drawEllipse(QPointF(11, 12), 3.5, 3.5);
+    break;
   }
   return image;
 }
@@ -228,6 +288,14 @@ int main(int argc, char **argv) {
   const char *tools[] = {"UI/Sort_Tool.xpm", "UI/Copy_Keyframes.xpm", "UI/Copy_Nodes.xpm"};
   for (int kind = 0; kind < 3; ++kind)
     if (!saveImage(toolIcon(kind), bin.filePath(QString::fromLatin1(tools[kind])), "XPM"))
+      return 1;
+  const std::pair<PaletteGlyph, const char *> palette[] = {
+      {PaletteGlyph::Translate, "UI/Translate_Tool.xpm"}, {PaletteGlyph::Rotate, "UI/Rotate_Tool.xpm"},
+      {PaletteGlyph::Scale, "UI/Scale_Tool.xpm"},         {PaletteGlyph::Select, "UI/Select_Tool.xpm"},
+      {PaletteGlyph::SetPivot, "UI/SetPivot_Tool.xpm"},   {PaletteGlyph::Combo, "UI/Combo_Tool.xpm"},
+      {PaletteGlyph::Camera, "UI/Camera_Tool.xpm"}};
+  for (const auto &[glyph, file] : palette)
+    if (!saveImage(paletteIcon(glyph), bin.filePath(QString::fromLatin1(file)), "XPM"))
       return 1;
   const QString pdfPath = bin.filePath(QStringLiteral("Doc/Zinkraft_Manual_v3.pdf"));
   const QString temporary = pdfPath + QStringLiteral(".part");

@@ -317,8 +317,7 @@ void ZnxSceneViewport::dropEvent(QDropEvent *event) {
   m_pDropTarget = nullptr;
   double position[3] = {0.0, 0.0, 0.0};
   ZnToolMgr *tools = ZnContext::GetToolMgr();
-  if (tools && m_pCamera) {
-    makeCurrent();
+  if (tools && SetUpPass()) {
     ZnVector3d vector;
     const QPointF p = event->position();
     // A failed mapping pastes at the target's origin.

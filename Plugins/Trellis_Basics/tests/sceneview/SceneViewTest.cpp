@@ -130,7 +130,8 @@ protected:
     ZnContext::GetSelectionMgr()->UnSelectTools();
     ZnContext::SetSceneNode(nullptr);
     g_pDefaultCamera = nullptr;
-    for (CEBFactoryObject *object : {static_cast<CEBFactoryObject *>(quad), static_cast<CEBFactoryObject *>(camera)})
+    for (CEBFactoryObject *object : {static_cast<CEBFactoryObject *>(quad), static_cast<CEBFactoryObject *>(camera),
+                                     static_cast<CEBFactoryObject *>(scene)})
       if (object)
         object->Release();
     for (const char *key : {"Horizontal guides", "Vertical guides"})
@@ -609,4 +610,51 @@ TEST_F(SceneView, ThePaletteFollowsTheToolsAndTheSelection) {
   EXPECT_EQ(b->pos(), place);
   selection->UnSelect(quad);
   entryA->supports = entryB->supports = {};
+}
+
+TEST_F(SceneView, ANodeDroppedOnANodePastesUnderThePointerTheTargetBlueWhileDragged) {
+  auto *loose = zntest::newKitObject<zntest::KitQuadNode>(zntest::QuadNodeId, "Loose");
+  ASSERT_NE(loose, nullptr);
+  CUIDragObject payload(loose);
+  const QPoint p = centre() + QPoint(10, 0);
+  QDragEnterEvent enter(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  ASSERT_TRUE(move.isAccepted());
+  EXPECT_EQ(viewport->grabFramebuffer().pixel(viewport->width() / 2, viewport->height() / 2) & 0xFFFFFF, 0x0000FFu);
+
+  CEBPtrArray<ZnNode> before;
+  quad->GetChildren(&before);
+  QDropEvent drop(QPointF(p), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  CEBPtrArray<ZnNode> after;
+  quad->GetChildren(&after);
+  EXPECT_EQ(after.GetSize(), before.GetSize() + 1);
+  // The highlight is gone with the drop.
+  EXPECT_EQ(viewport->grabFramebuffer().pixel(viewport->width() / 2, viewport->height() / 2) & 0xFFFFFF, 0xFFFFFFu);
+  loose->Release();
+}
+
+TEST_F(SceneView, ADropTargetRemovedDuringTheDragIsForgotten) {
+  auto *loose = zntest::newKitObject<zntest::KitQuadNode>(zntest::QuadNodeId, "Loose");
+  ASSERT_NE(loose, nullptr);
+  CUIDragObject payload(loose);
+  const QPoint p = centre();
+  QDragEnterEvent enter(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  ASSERT_TRUE(move.isAccepted());
+  // The quad leaves the scene and goes while the drag goes on.
+  quad->SetParentT(nullptr);
+  quad->Release();
+  quad = nullptr;
+  viewport->grabFramebuffer();
+  QDropEvent drop(QPointF(p), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  CEBPtrArray<ZnNode> children;
+  scene->GetChildren(&children);
+  EXPECT_EQ(children.GetSize(), 0);
+  loose->Release();
 }
