@@ -2,6 +2,7 @@
 // kit camera, and kit tools: tool events, drawing, drops, the aspect frame,
 // rulers and guides, the overlay, "Grid settings" and the tool palette.
 
+#include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/NodeKit.h"
@@ -70,7 +71,7 @@ public:
     pxwMakeCurrent(m_pToolkit);
     const auto folder = (zntest::binDir() / "Plugins" / "designer").string() + "/";
     if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
-        !zntest::registerToolTestClasses() || !CEBFactoryPluginMgr::LoadAll(folder.c_str(), "*.so"))
+        !zntest::registerToolTestClasses() || !zntest::registerKernelTestClasses() || !CEBFactoryPluginMgr::LoadAll(folder.c_str(), "*.so"))
       stop("the kernel or the plug-in does not start", log);
     ZnContext::GetToolMgr()->Initialize(0, 1024);
     m_pProvider = std::make_unique<CEBSignalF<ZnCameraNode **>>(&provideCamera, 0);
@@ -657,4 +658,97 @@ TEST_F(SceneView, ADropTargetRemovedDuringTheDragIsForgotten) {
   scene->GetChildren(&children);
   EXPECT_EQ(children.GetSize(), 0);
   loose->Release();
+}
+
+TEST_F(SceneView, TheViewFollowsTheScenesAspectAndIgnoresHostileOnes) {
+  // A scene with its aspect channel: the view takes its value when the scene
+  // becomes current and at every evaluation.
+  ZnContext::SetSceneNode(nullptr);
+  zntest::TestDynamicF64 *aspect = zntest::newDynamicF64(1, "Aspect ratio", 1799);
+  ASSERT_NE(aspect, nullptr);
+  scene->GetRecord().AddLast(aspect);
+  auto *value = static_cast<double *>(aspect->MakeOutputData());
+  *value = 2.0;
+  ZnContext::SetSceneNode(scene);
+  QApplication::processEvents();
+  EXPECT_NEAR(double(viewport->width() + 4) / (viewport->height() + 4), 2.0, 0.02);
+
+  const auto emitAspect = [&](double a) {
+    double previous = *value;
+    *value = a;
+    aspect->OnEvaluateOutputEmitSignal(0.0f, &previous, value);
+    QApplication::processEvents();
+  };
+  emitAspect(1.0);
+  EXPECT_NEAR(double(viewport->width() + 4) / (viewport->height() + 4), 1.0, 0.02);
+  zntest::LogCapture log;
+  for (double hostile : {0.0, -1.5, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    emitAspect(hostile);
+  EXPECT_NEAR(double(viewport->width() + 4) / (viewport->height() + 4), 1.0, 0.02);
+  EXPECT_TRUE(log.contains("is ignored: the previous one stays")) << log.all();
+}
+
+TEST_F(SceneView, ARulerWithoutASpanStartsNoGuideAndDropsOneThatIsNoNumber) {
+  // A guide on the horizontal ruler, from the vertical one.
+  const QPoint inView = viewport->mapTo(vRuler->window(), QPoint(viewport->width() / 2, 10));
+  const QPoint there = vRuler->mapFrom(vRuler->window(), inView);
+  QTest::mousePress(vRuler, Qt::LeftButton, Qt::NoModifier, QPoint(10, vRuler->height() / 2));
+  QTest::mouseMove(vRuler, there);
+  QTest::mouseRelease(vRuler, Qt::LeftButton, Qt::NoModifier, there);
+  std::vector<float> h = guides("Horizontal guides");
+  ASSERT_EQ(h.size(), 1u);
+
+  // Squeezed to nothing, the horizontal ruler takes no new guide.
+  const int left = hRuler->property("leftOffset").toInt();
+  hRuler->setProperty("leftOffset", hRuler->width());
+  QTest::mouseClick(vRuler, Qt::LeftButton, Qt::NoModifier, QPoint(10, vRuler->height() / 2));
+  EXPECT_EQ(guides("Horizontal guides").size(), 1u);
+
+  // A guide grabbed before the squeeze and dragged after it is no number:
+  // it goes like one dropped outside the frame.
+  hRuler->setProperty("leftOffset", left);
+  const int span = hRuler->width() - left - hRuler->property("rightOffset").toInt();
+  const QPoint marker(static_cast<int>(span * h[0] + left), 5);
+  QTest::mousePress(hRuler, Qt::LeftButton, Qt::NoModifier, marker);
+  hRuler->setProperty("leftOffset", hRuler->width());
+  QTest::mouseMove(hRuler, marker + QPoint(5, 0));
+  QTest::mouseRelease(hRuler, Qt::LeftButton, Qt::NoModifier, marker + QPoint(5, 0));
+  EXPECT_TRUE(guides("Horizontal guides").empty());
+}
+
+// A scene whose preferences hold the overlay's keys in other types than
+// the corner's: each is read as its default, with one warning. The keys must
+// not exist yet, so this case runs in a program of its own (ctest runs each
+// case alone).
+TEST(SceneViewKeys, KeysOfAnotherTypeAreReadAsTheirDefaults) {
+  if (CEBRegistry::Exists("Grid visisble"))
+    GTEST_SKIP() << "run alone: the keys already exist";
+  const float wrong[4] = {1, 1, 1, 1};
+  CEBRegistry::SetC("Grid visisble", CEBData::TypeF32, 4, 0, const_cast<float *>(wrong));
+  CEBRegistry::SetC("Horizontal grid spacing", CEBData::TypeF32, 4, 0, const_cast<float *>(wrong));
+  zntest::TestScene *scene = zntest::newKitObject<zntest::TestScene>(zntest::TestSceneId, "Scene");
+  zntest::TestCamera *camera = zntest::newKitObject<zntest::TestCamera>(zntest::TestCameraId, "Camera");
+  g_pDefaultCamera = camera;
+  ZnContext::SetSceneNode(scene);
+  {
+    zntest::LogCapture log;
+    CUIFormLoader loader;
+    const std::unique_ptr<QWidget> dock(loader.CreateWidget("ZnxDockSceneView", nullptr, "Dock"));
+    dock->resize(400, 300);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
+    auto *viewport = dock->findChild<QOpenGLWidget *>("Viewport");
+    viewport->grabFramebuffer();
+    viewport->grabFramebuffer();
+    EXPECT_EQ(log.count(0, "[ZnxRulerControl] The preference [Grid visisble] is not of its own type and count"), 1)
+        << log.all();
+    EXPECT_EQ(log.count(0, "[ZnxRulerControl] The preference [Horizontal grid spacing]"), 1);
+    // The grid's default visibility is off: nothing but the scene.
+    setF32("Grid color", {1, 0, 0, 1});
+    EXPECT_EQ(runs(viewport->grabFramebuffer(), viewport->height() / 20, qRgb(255, 0, 0)), 0);
+  }
+  ZnContext::SetSceneNode(nullptr);
+  g_pDefaultCamera = nullptr;
+  camera->Release();
+  scene->Release();
 }
