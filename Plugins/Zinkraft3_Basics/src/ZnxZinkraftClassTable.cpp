@@ -117,9 +117,11 @@ const ZnxZinkraftClassRow kClasses[] = {
      Make<ZnxHWRenderContext>},
     {0x813, "ZnxSvgSceneExporter", "SVG animation", "", K::SceneLoader, {100, 251, 2067}, nullptr,
      Make<ZnxSvgSceneExporter>},
+    {0x80E, "ZnxScene10Loader", "Zinkraft 1.0 scene", "", K::SceneLoader, {100, 251, 2062}, nullptr,
+     Make<ZnxScene10Loader>},
 };
 
-static_assert(std::size(kClasses) == 37);
+static_assert(std::size(kClasses) == 38);
 
 CEBRepositoryEntry *NewEntry(const ZnxZinkraftClassRow &row) {
   switch (row.kind) {
@@ -143,6 +145,8 @@ CEBRepositoryEntry *NewEntry(const ZnxZinkraftClassRow &row) {
   case K::Visualizer:
     return new ZnxGradientVisualizerEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::SceneLoader:
+    if (row.id == ZnxScene10Loader::m_ClassId)
+      return new ZnxScene10LoaderEntry(row.id, row.className, row.popularName, row.resourceName);
     return new ZnxSvgSceneExporterEntry(row.id, row.className, row.popularName, row.resourceName);
   }
   return nullptr;

@@ -70,6 +70,7 @@ const std::vector<Row> kRows = {
     {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", {100, 99, 2060}},
     {0x815, "ZnxHWRenderContext", "Hidden-window render module", "", {100, 122, 2069}},
     {0x813, "ZnxSvgSceneExporter", "SVG animation", "", {100, 251, 2067}},
+    {0x80E, "ZnxScene10Loader", "Zinkraft 1.0 scene", "", {100, 251, 2062}},
 };
 
 CEBFactory *PluginFactory() {
@@ -152,8 +153,8 @@ TEST(Registration, TheFactoryMakesOnlyTheClassesWithABody) {
   }
   // Ids without a class, the three classes made by id alone, and every row
   // whose class is still to come.
-  std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812, 0x80E};
-  std::vector<uint32_t> made = {0x800, 0x803, 0x815, 0x813, 0x802, 0x805, 0x806, 0x808, 0x811};
+  std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812};
+  std::vector<uint32_t> made = {0x800, 0x803, 0x815, 0x813, 0x80E, 0x802, 0x805, 0x806, 0x808, 0x811};
   made.insert(made.end(), tools.begin(), tools.end());
   for (const Row &row : kRows)
     if (std::find(made.begin(), made.end(), row.id) == made.end())

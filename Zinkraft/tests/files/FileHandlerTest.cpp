@@ -690,3 +690,24 @@ TEST_F(FileHandler, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   EXPECT_EQ(ZnContext::GetSceneNode()->GetName().GetView(), "Version C");
   RecordProperty("temporaries_left", int(temporaries));
 }
+
+TEST_F(FileHandler, AVersion10SceneOpensUntitledThroughItsImporterAndTheNextSaveAsksForAName) {
+  const fs::path old = dir.write("old.zn2", "Zinkraft {\r\n  Type { \"Scene\" }\r\n  Version { \"1.0\" }\r\n"
+                                            "  Resources {\r\n  }\r\n  ZnSceneNode {\r\n    Name { \"Old\" }\r\n"
+                                            "    Flags { 0 }\r\n    ZnLayerNode {\r\n      Name { \"Layer\" }\r\n"
+                                            "      Flags { 0 }\r\n    }\r\n  }\r\n}\r\n");
+  ASSERT_TRUE(files().LoadSceneFile(old.c_str())) << log.all();
+  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
+  EXPECT_EQ(files().GetPath().GetView(), "");
+  ASSERT_NE(ZnContext::GetSceneNode(), nullptr);
+  EXPECT_EQ(ZnContext::GetSceneNode()->GetName().GetView(), "Old");
+  zntest::ModalAnswer answer;
+  answer.then([](QWidget *modal) {
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Save scene");
+    dialog->reject();
+  });
+  EXPECT_FALSE(files().SaveScene());
+  EXPECT_EQ(answer.pending(), 0);
+}
