@@ -10,6 +10,7 @@
 #include "ZnxDialog.h"
 #include "ZnxDockSceneView.h"
 #include "ZnxFileChooser.h"
+#include "ZnxGeometryShelf.h"
 #include "ZnxGradientEdit.h"
 #include "ZnxHDockArea.h"
 #include "ZnxHRuler.h"
@@ -21,6 +22,9 @@
 #include "ZnxRulerControl.h"
 #include "ZnxSceneViewControl.h"
 #include "ZnxSceneViewport.h"
+#include "ZnxShaderShelf.h"
+#include "ZnxSketchShelf.h"
+#include "ZnxSoundShelf.h"
 #include "ZnxSpinBoxEx.h"
 #include "ZnxSplineView.h"
 #include "ZnxToolBar.h"
@@ -64,15 +68,15 @@ struct WidgetRow {
 constexpr std::array kWidgets{
     WidgetRow{"ZnxModelSheet", false, nullptr},
     WidgetRow{"ZnxGroupShelfBox", false, nullptr},
-    WidgetRow{"ZnxGeometryShelf", false, nullptr},
+    WidgetRow{"ZnxGeometryShelf", false, makeWidget<ZnxGeometryShelf>},
     WidgetRow{"ZnxColorShelf", false, makeColorShelf},
     WidgetRow{"ZnxColorPalette", false, makeWidget<ZnxColorPalette>},
     WidgetRow{"ZnxMainWindow", true, makeMainWindow},
-    WidgetRow{"ZnxSoundShelf", false, nullptr},
+    WidgetRow{"ZnxSoundShelf", false, makeWidget<ZnxSoundShelf>},
     WidgetRow{"ZnxResourceShelf", false, nullptr},
     WidgetRow{"ZnxHZoomBar", false, makeWidget<ZnxHZoomBar>},
     WidgetRow{"ZnxVZoomBar", false, makeWidget<ZnxVZoomBar>},
-    WidgetRow{"ZnxSketchShelf", false, nullptr},
+    WidgetRow{"ZnxSketchShelf", false, makeWidget<ZnxSketchShelf>},
     WidgetRow{"ZnxSplineView", false, makeWidget<ZnxSplineView>},
     WidgetRow{"ZnxSortView", false, nullptr},
     WidgetRow{"ZnxColorDialog", false, makeColorDialog},
@@ -95,7 +99,7 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxFileChooser", false, makeWidget<ZnxFileChooser>},
     WidgetRow{"ZnxSpinBoxEx", false, makeWidget<ZnxSpinBoxEx>},
     WidgetRow{"ZnxEntryShelf", false, nullptr},
-    WidgetRow{"ZnxShaderShelf", false, nullptr},
+    WidgetRow{"ZnxShaderShelf", false, makeWidget<ZnxShaderShelf>},
     WidgetRow{"ZnxSceneViewport", false, makeWidget<ZnxSceneViewport>},
     WidgetRow{"ZnxSceneTree", false, nullptr},
     WidgetRow{"ZnxAspectFrame", true, makeWidget<ZnxAspectFrame>},
