@@ -106,11 +106,12 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
     EXPECT_EQ(made->metaObject()->className(), widget->name());
     delete made;
   }
-  EXPECT_EQ(names, (QStringList{"ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxHZoomBar", "ZnxVZoomBar",
-                                 "ZnxSplineView", "ZnxColorDialog", "ZnxDockSceneView", "ZnxDialog", "ZnxVDockArea",
-                                 "ZnxHDockArea", "ZnxToolBar", "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler",
-                                 "ZnxHRuler", "ZnxGradientEdit", "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker",
-                                 "ZnxHSBWheel", "ZnxColorView", "ZnxFileChooser", "ZnxSpinBoxEx", "ZnxSceneViewport",
+  EXPECT_EQ(names, (QStringList{"ZnxGeometryShelf", "ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxSoundShelf",
+                                 "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSketchShelf", "ZnxSplineView", "ZnxColorDialog",
+                                 "ZnxDockSceneView", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxToolBar",
+                                 "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler", "ZnxHRuler", "ZnxGradientEdit",
+                                 "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView",
+                                 "ZnxFileChooser", "ZnxSpinBoxEx", "ZnxShaderShelf", "ZnxSceneViewport",
                                  "ZnxAspectFrame"}));
 }
 
