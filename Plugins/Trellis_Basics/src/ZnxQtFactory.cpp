@@ -10,8 +10,10 @@
 #include "ZnxDialog.h"
 #include "ZnxDockSceneView.h"
 #include "ZnxFileChooser.h"
+#include "ZnxEntryShelf.h"
 #include "ZnxGeometryShelf.h"
 #include "ZnxGradientEdit.h"
+#include "ZnxGroupShelfBox.h"
 #include "ZnxHDockArea.h"
 #include "ZnxHRuler.h"
 #include "ZnxHSBWheel.h"
@@ -67,7 +69,7 @@ struct WidgetRow {
 // Every widget class of the plug-in, in the order keys() lists them.
 constexpr std::array kWidgets{
     WidgetRow{"ZnxModelSheet", false, nullptr},
-    WidgetRow{"ZnxGroupShelfBox", false, nullptr},
+    WidgetRow{"ZnxGroupShelfBox", false, makeWidget<ZnxGroupShelfBox>},
     WidgetRow{"ZnxGeometryShelf", false, makeWidget<ZnxGeometryShelf>},
     WidgetRow{"ZnxColorShelf", false, makeColorShelf},
     WidgetRow{"ZnxColorPalette", false, makeWidget<ZnxColorPalette>},
@@ -98,7 +100,7 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxColorView", false, makeWidget<ZnxColorView>},
     WidgetRow{"ZnxFileChooser", false, makeWidget<ZnxFileChooser>},
     WidgetRow{"ZnxSpinBoxEx", false, makeWidget<ZnxSpinBoxEx>},
-    WidgetRow{"ZnxEntryShelf", false, nullptr},
+    WidgetRow{"ZnxEntryShelf", false, makeWidget<ZnxEntryShelf>},
     WidgetRow{"ZnxShaderShelf", false, makeWidget<ZnxShaderShelf>},
     WidgetRow{"ZnxSceneViewport", false, makeWidget<ZnxSceneViewport>},
     WidgetRow{"ZnxSceneTree", false, nullptr},

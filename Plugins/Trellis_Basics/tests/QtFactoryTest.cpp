@@ -106,12 +106,12 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
     EXPECT_EQ(made->metaObject()->className(), widget->name());
     delete made;
   }
-  EXPECT_EQ(names, (QStringList{"ZnxGeometryShelf", "ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxSoundShelf",
+  EXPECT_EQ(names, (QStringList{"ZnxGroupShelfBox", "ZnxGeometryShelf", "ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxSoundShelf",
                                  "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSketchShelf", "ZnxSplineView", "ZnxColorDialog",
                                  "ZnxDockSceneView", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxToolBar",
                                  "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler", "ZnxHRuler", "ZnxGradientEdit",
                                  "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView",
-                                 "ZnxFileChooser", "ZnxSpinBoxEx", "ZnxShaderShelf", "ZnxSceneViewport",
+                                 "ZnxFileChooser", "ZnxSpinBoxEx", "ZnxEntryShelf", "ZnxShaderShelf", "ZnxSceneViewport",
                                  "ZnxAspectFrame"}));
 }
 

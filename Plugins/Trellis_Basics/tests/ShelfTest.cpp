@@ -14,6 +14,7 @@
 #include "ZnGeometry.h"
 #include "ZnHistory.h"
 #include "ZnHistoryItem.h"
+#include "ZnNode.h"
 #include "ZnResourceMgr.h"
 #include "ZnSelectionMgr.h"
 #include "ZnShader.h"
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -339,6 +341,47 @@ TEST_F(Shelves, GeometryGoesToItsCategorysShelf) {
   Geometry("Numbered", "Input { \"F64\", 1 } Output { \"F64\", 1 } Data { 5 }");
   EXPECT_EQ(Texts(common), QStringList({"Plain", "Listed", "Numbered"}));
   EXPECT_EQ(Texts(trees), QStringList({"Oak"}));
+}
+
+TEST_F(Shelves, EntryShelfListsTheNamedNodeClassesAndRebuilds) {
+  QListWidget *shelf = Shelf("ZnxEntryShelf", "NodeShelf");
+  ASSERT_NE(shelf, nullptr);
+  EXPECT_EQ(shelf->count(), 0);
+  // A listed class that is no node does not show.
+  ASSERT_TRUE(shelf->setProperty("entries", "ZnxBlendNode, ZnxColorNode, ZnxTextureShader"));
+  EXPECT_EQ(shelf->property("entries").toString(), "ZnxBlendNode, ZnxColorNode, ZnxTextureShader");
+  EXPECT_EQ(Texts(shelf), QStringList({"Blend node", "Color node"}));
+  // Icons that do not load give the default picture.
+  EXPECT_FALSE(shelf->item(0)->icon().isNull());
+
+  ASSERT_TRUE(shelf->setProperty("entries", "ZnxColorNode"));
+  EXPECT_EQ(Texts(shelf), QStringList({"Color node"}));
+
+  const int32_t nodes = ZnNode::GetArray()->GetSize();
+  QTest::mouseDClick(shelf->viewport(), Qt::LeftButton, Qt::NoModifier, At(shelf, 0));
+  EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodes);
+}
+
+TEST_F(Shelves, GroupShelfBoxAddsOnePagePerCategory) {
+  std::unique_ptr<QWidget> made(basicstest::formWidget("ZnxGroupShelfBox", nullptr, "GroupShelfBox"));
+  auto *box = qobject_cast<QToolBox *>(made.get());
+  ASSERT_NE(box, nullptr);
+  (new QWidget(box))->setObjectName("Taken");
+  Geometry("One", "");
+  Geometry("Two", "");
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->itemText(0), "Common");
+  Geometry("Oak", StringCategory("Trees"));
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->itemText(1), "Trees");
+  auto *trees = qobject_cast<QListWidget *>(box->widget(1));
+  ASSERT_NE(trees, nullptr);
+  EXPECT_EQ(Texts(trees), QStringList({"Oak"}));
+  EXPECT_EQ(Texts(qobject_cast<QListWidget *>(box->widget(0))), QStringList({"One", "Two"}));
+  // Another descendant's name, and a number for a category.
+  Geometry("Hidden", StringCategory("Taken"));
+  Geometry("Numbered", "Input { \"F64\", 1 } Output { \"F64\", 1 } Data { 5 }");
+  EXPECT_EQ(box->count(), 2);
 }
 
 } // namespace
