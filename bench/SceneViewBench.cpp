@@ -53,6 +53,7 @@ struct World {
   std::unique_ptr<QDockWidget> dock;
   QOpenGLWidget *viewport = nullptr;
   QWidget *corner = nullptr;
+  zntest::KitTool *tool = nullptr;
   CEBSignalF<ZnCameraNode **> provider{&provideCamera, 0};
 
   World() {
@@ -101,13 +102,18 @@ struct World {
       error = "the dock is not shown";
       return;
     }
-    // The frame's spare room around a 1280 x 720 picture.
-    frame->setProperty("aspect", 1280.0 / 720.0);
-    dock->resize(dock->width() + 1282 - viewport->width() - 2 + 2, dock->height() + 722 - viewport->height() - 2 + 2);
+    // The frame "F" (the viewport and 2 pixels round it) fitted at 1284 x 724.
+    QWidget *f = viewport->parentWidget();
+    const double aspect = 1284.0 / 724.0;
+    frame->setProperty("aspect", aspect);
     QApplication::processEvents();
-    frame->setProperty("aspect", 1280.0 / 720.0);
+    dock->resize(dock->width() + 1284 - f->width() + 2, dock->height() + 724 - f->height() + 2);
     QApplication::processEvents();
-    ZnContext::GetSelectionMgr()->Select(ZnContext::GetToolMgr()->GetCachedTool(zntest::ToolAId));
+    frame->setProperty("aspect", aspect);
+    QApplication::processEvents();
+    tool = dynamic_cast<zntest::KitTool *>(ZnContext::GetToolMgr()->GetCachedTool(zntest::ToolAId));
+    ZnContext::GetSelectionMgr()->Select(tool);
+    Press();
     viewport->makeCurrent();
     std::printf("GL_RENDERER %s, %u cores, viewport %d x %d\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                 std::thread::hardware_concurrency(), viewport->width(), viewport->height());
@@ -118,6 +124,14 @@ struct World {
     viewport->makeCurrent();
     glFinish();
     CUIKernelGLContext::MakeCurrent();
+  }
+
+  // The press that makes the selected tool the view's active one.
+  void Press() {
+    const QPointF p(100, 100);
+    QMouseEvent press(QEvent::MouseButtonPress, p, viewport->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
   }
 
   void Move(int i) {
@@ -149,8 +163,11 @@ void BM_Move(benchmark::State &state) {
   }
   setOverlay(false);
   int i = 0;
+  const std::size_t before = w.tool->events.size();
   for (auto _ : state)
     w.Move(i++);
+  if (w.tool->events.size() == before)
+    state.SkipWithError("the tool got no event");
 }
 BENCHMARK(BM_Move)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -173,6 +190,7 @@ void BM_MoveWithOverlay(benchmark::State &state) {
     }
   }
   setOverlay(true);
+  w.Press();
   int i = 0;
   for (auto _ : state)
     w.Move(i++);
@@ -205,4 +223,13 @@ BENCHMARK(BM_DragPick)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The view goes while Qt and the kernel are still there.
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  World &w = world();
+  w.dock.reset();
+  ZnContext::SetSceneNode(nullptr);
+  return 0;
+}
