@@ -114,8 +114,14 @@ void ZnToolMgr::UpdateSelection(double x, double y, double width, double height,
 uint32_t ZnToolMgr::GetPickName(CEBFactoryObject *object) {
   if (!object)
     return m_NoPickName;
-  if (auto found = m_PickNameOf.find(object); found != m_PickNameOf.end())
-    return found->second;
+  // A pass that is not the manager's own (a tool's) keeps the numbering, so
+  // the address may belong to an object that died since it was named: a new
+  // object there gets a name of its own.
+  if (auto found = m_PickNameOf.find(object); found != m_PickNameOf.end()) {
+    if (m_PickNames[found->second].id == object->GetId())
+      return found->second;
+    m_PickNameOf.erase(found);
+  }
   const auto name = static_cast<uint32_t>(m_PickNames.size());
   m_PickNames.push_back({object, object->GetId()});
   m_PickNameOf.emplace(object, name);

@@ -82,6 +82,16 @@ TEST_F(PickingTest, TheNearerOfTwoQuadsIsPickedAndNamesItsNode) {
   EXPECT_EQ(Tools()->GetSelectionArray()->GetSize(), 0);
 }
 
+// A tool's own pass names the nodes it draws between the manager's passes,
+// so an object may be named where a named one has died since.
+TEST_F(PickingTest, AnObjectBornWhereANamedOneDiedHasANameOfItsOwn) {
+  for (int i = 0; i < 8; ++i) {
+    auto quad = Quad("quad", 0, 0, 0);
+    EXPECT_EQ(Tools()->GetPickObject(Tools()->GetPickName(quad.get())), quad.get()) << i;
+    quad->SetParentT(nullptr);
+  }
+}
+
 TEST_F(PickingTest, AmongEqualDepthsTheLaterRecordWins) {
   auto first = Quad("first", 0, 0, 0);
   auto second = Quad("second", 0, 0, 0);
