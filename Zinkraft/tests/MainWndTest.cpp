@@ -189,23 +189,6 @@ private:
   };
 };
 
-// A preference key keeps its last value when its layers are cleared, so a
-// case that needs a key never set runs in a fresh run of this program: the
-// test of that name, alone, with ZN_FRESH_RUN set. It passes when that test
-// ran and passed.
-::testing::AssertionResult passesInAFreshRun(const std::string &test, const fs::path &folder) {
-  const fs::path output = folder / "fresh run";
-  const std::string command = "ZN_FRESH_RUN=1 '" + fs::read_symlink("/proc/self/exe").string() +
-                              "' --gtest_filter=" + test + " > '" + output.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  const std::string text = zntest::readFile(output);
-  fs::remove(output);
-  // A filter that matches nothing passes too: the test must have run.
-  if (status != 0 || text.find("[       OK ] " + test) == std::string::npos)
-    return ::testing::AssertionFailure() << test << " in a fresh run:\n" << text;
-  return ::testing::AssertionSuccess();
-}
-
 class MainWnd : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -408,7 +391,7 @@ TEST_F(MainWnd, HelpOpensTheManualOfTheProgramFolder) {
 
 // The working side of the next test, in a fresh run: no layout stored yet.
 TEST_F(MainWnd, AFirstLayoutInAFreshRun) {
-  if (!std::getenv("ZN_FRESH_RUN"))
+  if (!zntest::inAFreshRun())
     GTEST_SKIP() << "run by AFirstLayoutDividesThePanesAndAStoredOneComesBack";
   ASSERT_EQ(CEBRegistry::GetType("MainWindowSettings"), 0u);
   const QList<int> h = child<QSplitter>("MainHSplitter")->sizes();
@@ -419,7 +402,7 @@ TEST_F(MainWnd, AFirstLayoutInAFreshRun) {
 
 TEST_F(MainWnd, AFirstLayoutDividesThePanesAndAStoredOneComesBack) {
   zntest::TempDir folder;
-  EXPECT_TRUE(passesInAFreshRun("MainWnd.AFirstLayoutInAFreshRun", folder.path()));
+  EXPECT_TRUE(zntest::passesInAFreshRun("MainWnd.AFirstLayoutInAFreshRun", folder.path()));
   const QList<int> h = child<QSplitter>("MainHSplitter")->sizes();
   ASSERT_EQ(h.size(), 3);
 
@@ -604,7 +587,7 @@ protected:
 // The working side of the next test, in a fresh run: a key keeps the type of
 // the first value it gets in a run.
 TEST_F(PaletteFile, ExportWithoutAPaletteInAFreshRun) {
-  if (!std::getenv("ZN_FRESH_RUN"))
+  if (!zntest::inAFreshRun())
     GTEST_SKIP() << "run by ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape";
   ASSERT_EQ(CEBRegistry::GetType("Palette"), 0u);
   {
@@ -630,7 +613,7 @@ TEST_F(PaletteFile, ExportWithoutAPaletteInAFreshRun) {
 }
 
 TEST_F(PaletteFile, ExportAsksNothingWithoutAPaletteAndRefusesAPaletteOfAnotherShape) {
-  EXPECT_TRUE(passesInAFreshRun("PaletteFile.ExportWithoutAPaletteInAFreshRun", dir.path()));
+  EXPECT_TRUE(zntest::passesInAFreshRun("PaletteFile.ExportWithoutAPaletteInAFreshRun", dir.path()));
 }
 
 TEST_F(PaletteFile, ExportThenImportGivesTheSameValuesInTheScenesAndTheUsersLayer) {

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,5 +41,21 @@ void limitFileSize(uint64_t bytes) {
   limit.rlim_cur = static_cast<rlim_t>(bytes);
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
+
+::testing::AssertionResult passesInAFreshRun(const std::string &test, const std::filesystem::path &folder) {
+  const std::filesystem::path output = folder / "fresh run";
+  const std::string command = "ZN_FRESH_RUN=1 '" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=" + test + " > '" + output.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::stringstream text;
+  text << std::ifstream(output).rdbuf();
+  std::filesystem::remove(output);
+  // A filter that matches nothing passes too: the test must have run.
+  if (status != 0 || text.str().find("[       OK ] " + test) == std::string::npos)
+    return ::testing::AssertionFailure() << test << " in a fresh run:\n" << text.str();
+  return ::testing::AssertionSuccess();
+}
+
+bool inAFreshRun() { return std::getenv("ZN_FRESH_RUN") != nullptr; }
 
 } // namespace zntest

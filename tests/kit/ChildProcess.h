@@ -1,7 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace zntest {
 
@@ -21,5 +25,14 @@ int waitChild(int pid);
 // EFBIG instead of ending the process. Fails writes even for root, which no
 // permission does.
 void limitFileSize(uint64_t bytes);
+
+// Runs the test of that name ("Suite.Name") alone in a fresh run of this test
+// program, with ZN_FRESH_RUN set, its output kept in folder meanwhile. For a
+// case that needs what only a fresh process has (a preference key never set:
+// a key keeps its last value when cleared). Passes when that test ran and
+// passed; on failure the message holds the run's output.
+::testing::AssertionResult passesInAFreshRun(const std::string &test, const std::filesystem::path &folder);
+// True in such a fresh run.
+bool inAFreshRun();
 
 } // namespace zntest

@@ -4,7 +4,9 @@
 // refilling the swatches.
 #include "BasicsKit.h"
 
+#include "kit/ChildProcess.h"
 #include "kit/LogCapture.h"
+#include "kit/TempDir.h"
 
 #include <Trellis.h>
 
@@ -176,10 +178,12 @@ TEST_F(Shelf, HostileNumbersAreHeldToZeroToOne) {
   EXPECT_EQ(current()[0], 1.0f);
 }
 
-// Only a fresh process has no "Palette" yet (ctest runs each case alone).
-TEST_F(Shelf, AKeyOfAnotherKindIsLeftAlone) {
-  if (CEBRegistry::Exists(kKey) && CEBRegistry::GetType(kKey) != 0)
-    GTEST_SKIP() << "\"Palette\" was made by an earlier case of this process";
+// The working side of the next test, in a fresh run: a shelf made before
+// has given "Palette" its floats for good.
+TEST_F(Shelf, AKeyOfAnotherKindInAFreshRun) {
+  if (!zntest::inAFreshRun())
+    GTEST_SKIP() << "run by AKeyOfAnotherKindIsLeftAlone";
+  ASSERT_EQ(CEBRegistry::GetType(kKey), 0u);
   // A damaged preference file: 10 integers under the name.
   std::array<uint32_t, 10> damaged{};
   CEBRegistry::SetC(kKey, CEBData::TypeU32, 10, 3, damaged.data());
@@ -190,6 +194,11 @@ TEST_F(Shelf, AKeyOfAnotherKindIsLeftAlone) {
   EXPECT_EQ(CEBRegistry::GetType(kKey), CEBData::TypeU32);
   EXPECT_EQ(CEBRegistry::GetDim(kKey), 10u);
   EXPECT_EQ(static_cast<const uint32_t *>(CEBRegistry::Get(kKey))[0], 0u);
+}
+
+TEST_F(Shelf, AKeyOfAnotherKindIsLeftAlone) {
+  zntest::TempDir folder;
+  EXPECT_TRUE(zntest::passesInAFreshRun("Shelf.AKeyOfAnotherKindInAFreshRun", folder.path()));
 }
 
 } // namespace
