@@ -160,11 +160,16 @@ TEST_F(CellScene, AShaderDroppedOnTheSceneMakesACellThatDrawsItsPicture) {
   Held<ZnShader> shader(zntest::newKitObject<ZnShader>(kGradientId, "Dropped"));
   ZnContext::SetSceneNode(scene.get());
   CEBRegistry::Setu8("FrameOperations", 3, 0);
+  // Stopped again only when this test started it: an earlier test's UI
+  // kernel start owns it otherwise, and later pastes need it.
+  const bool started = !CUIDragObject::IsInitialized();
   CUIDragObject::Initialize();
+  const uint32_t classId = CUIDragObject::GetShader2NodeClassId();
   CUIDragObject::SetShader2NodeClassId(kCellId);
   const bool pasted = CUIDragObject::Paste(shader.get(), scene.get(), CUIDragObject::m_CopyMode, nullptr);
-  CUIDragObject::SetShader2NodeClassId(0);
-  CUIDragObject::UnInitialize();
+  CUIDragObject::SetShader2NodeClassId(classId);
+  if (started)
+    CUIDragObject::UnInitialize();
   ZnContext::GetHistory()->Clear();
   ASSERT_TRUE(pasted);
   ZnNode *made = scene->GetLastChild();

@@ -71,7 +71,11 @@ protected:
     // The scene's own preferences are written with it.
     CEBRegistry::Clear("AnimationLength", 0);
   }
-  void TearDown() override { ZnContext::SetSceneNode(nullptr); }
+  // A file read gives its preferences to the scene's layer: they leave too.
+  void TearDown() override {
+    ZnContext::SetSceneNode(nullptr);
+    CEBRegistry::Clear("AnimationLength", 0);
+  }
 };
 
 TEST_F(SceneFile, TheTemplateIsANewSceneWithItsCameraWrittenAsTheKernelWritesFiles) {

@@ -350,13 +350,16 @@ TEST_F(SortFixture, ANodeDeletedWhileItsMenuIsOpenChangesNothing) {
     };
   };
   ASSERT_TRUE(WithPopup(open(kSortPopupId), [&](QMenu *menu) {
+    QAction *d = Find(menu, {"Set in front of", "D"});
+    ASSERT_NE(d, nullptr);
     byName["D"]->SetParentT(nullptr);
-    Find(menu, {"Set in front of", "D"})->trigger();
+    d->trigger();
   }));
   EXPECT_EQ(Order(), "A B");
   EXPECT_EQ(Steps(), before);
   ASSERT_TRUE(WithPopup(open(kSelectPopupId), [&](QMenu *menu) {
     QAction *b = Find(menu, {"B"});
+    ASSERT_NE(b, nullptr);
     byName["B"]->SetParentT(nullptr);
     b->trigger();
   }));
@@ -510,7 +513,10 @@ TEST_F(SortTool, ARightPressOffersTheUnselectedNodesWhateverTheirNames) {
   ASSERT_TRUE(WithPopup([&] { EXPECT_FALSE(tool->OnMouse(ZnTool::m_RightPressed, 32, 32)); },
                         [&](QMenu *menu) {
                           items = Items(menu);
-                          Find(menu, {"Set behind", "Q\"uote"})->trigger();
+                          // A missing item fails the test, not the program.
+                          QAction *behind = Find(menu, {"Set behind", "Q\"uote"});
+                          ASSERT_NE(behind, nullptr);
+                          behind->trigger();
                         }));
   ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items[4], "Set in front of: Br}ace Com,ma Q\"uote");
