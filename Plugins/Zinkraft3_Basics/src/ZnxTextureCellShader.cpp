@@ -11,6 +11,7 @@
 #include "CEBStaticSurfaceLoader.h"
 #include "CEBSurface.h"
 #include "CEBSurfaceMgr.h"
+#include "ZnContext.h"
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
 #include "internal/DefaultTexts.h"
@@ -52,8 +53,6 @@ void Outline() {
 ZnxTextureCellShader::ZnxTextureCellShader() {
   const auto data = reinterpret_cast<uintptr_t>(this);
   CEBRegistry::SetDefaultu8(kQuality, 2);
-  CEBRegistry::Connect(kQuality, new CEBSignalM<ZnxTextureCellShader, void *, void *>(
-                                     this, &ZnxTextureCellShader::OnQualityChanged, data));
   // A deleted image is forgotten, never touched again.
   m_pImageRemoveSignal = std::make_unique<CEBSignalM<ZnxTextureCellShader, ZnImage *>>(
       this, &ZnxTextureCellShader::OnImageRemoved, data);
@@ -61,22 +60,15 @@ ZnxTextureCellShader::ZnxTextureCellShader() {
 }
 
 ZnxTextureCellShader::~ZnxTextureCellShader() {
-  DeleteTexture();
+  m_pTexture.reset();
   StopListening();
-  if (m_pImage)
-    m_pImage->OnChangedDisconnectSignalByData(reinterpret_cast<uintptr_t>(this));
   m_pImage = nullptr;
   ZnImage::OnRemoveDisconnectSignalById(m_pImageRemoveSignal->GetId());
-  CEBRegistry::DisconnectByData(kQuality, reinterpret_cast<uintptr_t>(this));
 }
 
 const char *ZnxTextureCellShader::DefaultRecordText() { return kDefaultRecord; }
 
 void ZnxTextureCellShader::StopListening() {
-  if (m_pContextSignal) {
-    ZnContext::OnContextChangedDisconnectSignalById(m_pContextSignal->GetId());
-    m_pContextSignal.reset();
-  }
   if (m_pImageChannel) {
     m_pImageChannel->OnEvaluateOutputDisconnectSignalByData(reinterpret_cast<uintptr_t>(this));
     m_pImageChannel->Release();
@@ -90,9 +82,6 @@ bool ZnxTextureCellShader::OnRead(CEBNodeParser &parser, uint32_t flags) {
   // Read again: the listeners of the former read go first.
   StopListening();
   const auto data = reinterpret_cast<uintptr_t>(this);
-  m_pContextSignal =
-      std::make_unique<CEBSignalM<ZnxTextureCellShader>>(this, &ZnxTextureCellShader::OnContextChanged, data);
-  ZnContext::OnContextChangedConnectSignal(m_pContextSignal.get());
   ZnInterpolator *channel = GetRecord().Find(m_ImageId);
   if (channel && channel->GetOutputType() >= CEBData::m_FirstObjectType &&
       CEBRepository::IsDerivedFrom(channel->GetOutputType(), ZnImage::m_ClassId) && channel->GetOutputDim() == 1) {
@@ -120,88 +109,22 @@ void ZnxTextureCellShader::OnImageChanged(float, void *, void *current, uintptr_
 }
 
 void ZnxTextureCellShader::SetImage(ZnImage *image) {
-  const auto data = reinterpret_cast<uintptr_t>(this);
-  CEBSurface *previous = nullptr;
-  if (m_pImage) {
-    m_pImage->OnChangedDisconnectSignalByData(data);
-    previous = m_pImage->GetSurface();
-    DeleteTexture();
-  }
   m_pImage = image;
-  if (image)
-    image->OnChangedConnectSignal(new CEBSignalM<ZnxTextureCellShader, CEBSurface *, CEBSurface *>(
-        this, &ZnxTextureCellShader::OnSurfaceChanged, data));
-  SurfaceChanged(previous, image ? image->GetSurface() : nullptr);
-}
-
-void ZnxTextureCellShader::OnSurfaceChanged(CEBSurface *previous, CEBSurface *current, uintptr_t) {
-  SurfaceChanged(previous, current);
-}
-
-void ZnxTextureCellShader::SurfaceChanged(CEBSurface *, CEBSurface *current) {
-  if (!current) {
-    DeleteTexture();
-    return;
-  }
-  // The same surface at the same size keeps its texture name. The size is
-  // the one the texture was made at: a surface reloaded in place at another
-  // size gets a new name.
-  const bool same = m_Texture && current == m_pSurface && current->GetWidth() == m_SurfaceWidth &&
-                    current->GetHeight() == m_SurfaceHeight;
-  if (!same) {
-    DeleteTexture();
-    GLuint name = 0;
-    // Without a current GL context no name is made, and none is kept.
-    glGenTextures(1, &name);
-    m_Texture = name;
-  }
-  if (m_Texture)
-    Upload(*current);
-}
-
-void ZnxTextureCellShader::Upload(CEBSurface &surface) {
-  const unsigned char *pixels = surface.Lock(false);
-  m_Upload = ZnUploadTexture(m_Texture, *surface.GetFormat(), surface.GetWidth(), surface.GetHeight(), pixels,
-                             m_Qualities, CEBRegistry::Getu8(kQuality));
-  surface.Unlock(false);
-  m_pSurface = &surface;
-  m_SurfaceWidth = surface.GetWidth();
-  m_SurfaceHeight = surface.GetHeight();
-  // A surface that gives no image (another pixel format, no pixels) leaves
-  // no texture, so nothing draws.
-  if (!m_Upload.uploaded)
-    DeleteTexture();
-}
-
-void ZnxTextureCellShader::UploadAgain() {
-  if (!m_Texture || !m_pImage || !m_pImage->GetSurface())
-    return;
-  Upload(*m_pImage->GetSurface());
-}
-
-void ZnxTextureCellShader::DeleteTexture() {
-  if (!m_Texture)
-    return;
-  const GLuint name = m_Texture;
-  glDeleteTextures(1, &name);
-  m_Texture = 0;
-  m_pSurface = nullptr;
+  m_pTexture = image ? ZnSharedTexture::Acquire(*image, m_Qualities) : nullptr;
 }
 
 void ZnxTextureCellShader::OnImageRemoved(ZnImage *image, uintptr_t) {
   if (image != m_pImage)
     return;
-  DeleteTexture();
+  ZnSharedTexture::Forget(image);
+  m_pTexture.reset();
   m_pImage = nullptr;
 }
 
-void ZnxTextureCellShader::OnContextChanged(uintptr_t) { UploadAgain(); }
-
-void ZnxTextureCellShader::OnQualityChanged(void *, void *, uintptr_t) { UploadAgain(); }
-
 void ZnxTextureCellShader::Draw(ZnGeometry *, uint32_t flags) {
   CEBSurface *surface = m_pImage ? m_pImage->GetSurface() : nullptr;
-  if (!m_Texture || !surface)
+  const uint32_t texture = GetTexture();
+  if (!texture || !surface)
     return;
   const double sx = surface->GetWidth() / kPixelsPerUnit;
   const double sy = surface->GetHeight() / kPixelsPerUnit;
@@ -210,7 +133,7 @@ void ZnxTextureCellShader::Draw(ZnGeometry *, uint32_t flags) {
     glScaled(sx, sy, 1);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
     glTexCoord2d(0, 0);
     glVertex2d(-0.5, -0.5);

@@ -4,19 +4,19 @@
 #include <memory>
 
 #include "CEBSignal.h"
-#include "ZnContext.h"
 #include "ZnShader.h"
-#include "ZnTextureUpload.h"
+#include "ZnSharedTexture.h"
 
 class CEBSurface;
 class ZnImage;
 class ZnInterpolator;
 
 // Shows an image as a textured rectangle of its surface's size, 128 pixels
-// to the unit, centred on the cell that draws it. It keeps one OpenGL
-// texture made from the image's surface: made again when the image or its
-// surface changes, uploaded again into the same name when "ShaderQuality" or
-// the OpenGL context changes, deleted when the image goes.
+// to the unit, centred on the cell that draws it. The OpenGL texture made
+// from the image's surface is shared with every other cell shader showing the
+// image: made again when the image's surface changes, uploaded again into
+// the same name when "ShaderQuality" or the OpenGL context changes, deleted
+// when the image goes.
 class ZnxTextureCellShader final : public ZnShader {
 public:
   static constexpr uint32_t m_ClassId = 2050;
@@ -44,22 +44,15 @@ public:
   void Refresh() override;
 
   // The OpenGL texture name; 0 while there is none.
-  uint32_t GetTexture() const { return m_Texture; }
+  uint32_t GetTexture() const { return m_pTexture ? m_pTexture->GetName() : 0; }
   // What the last upload handed to OpenGL or GLU.
-  const ZnTextureUploadResult &GetUpload() const { return m_Upload; }
+  const ZnTextureUploadResult &GetUpload() const { return m_pTexture ? m_pTexture->GetUpload() : m_NoUpload; }
 
 private:
   ZnImage *GetSlotImage() const;
   void OnImageChanged(float time, void *previous, void *current, uintptr_t data);
-  void OnSurfaceChanged(CEBSurface *previous, CEBSurface *current, uintptr_t data);
   void OnImageRemoved(ZnImage *image, uintptr_t data);
-  void OnContextChanged(uintptr_t data);
-  void OnQualityChanged(void *previous, void *current, uintptr_t data);
   void SetImage(ZnImage *image);
-  void SurfaceChanged(CEBSurface *previous, CEBSurface *current);
-  void Upload(CEBSurface &surface);
-  void UploadAgain();
-  void DeleteTexture();
   void StopListening();
   bool ReadFile(const CEBString &path, ZnImage &image);
 
@@ -67,13 +60,8 @@ private:
   // listener out again never reaches a channel that a new read let go.
   ZnInterpolator *m_pImageChannel = nullptr;
   ZnImage *m_pImage = nullptr;
-  // The surface the texture was made from, and its size then.
-  CEBSurface *m_pSurface = nullptr;
-  int32_t m_SurfaceWidth = 0;
-  int32_t m_SurfaceHeight = 0;
-  uint32_t m_Texture = 0;
-  ZnTextureUploadResult m_Upload;
-  // Class-wide events leave the callback objects to their listeners.
-  std::unique_ptr<ZnContextChangedSignal> m_pContextSignal;
+  std::shared_ptr<ZnSharedTexture> m_pTexture;
+  const ZnTextureUploadResult m_NoUpload;
+  // The class-wide event leaves its callback object to its listener.
   std::unique_ptr<CEBBaseSignal<ZnImage *>> m_pImageRemoveSignal;
 };

@@ -10,10 +10,10 @@
 #include "CEBStaticSurfaceLoader.h"
 #include "CEBSurface.h"
 #include "CEBSurfaceMgr.h"
+#include "ZnContext.h"
 #include "ZnGeometry.h"
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
-#include "ZnTextureUpload.h"
 
 namespace {
 constexpr uint32_t kImageId = 1805;
@@ -24,16 +24,10 @@ constexpr char kQuality[] = "ShaderQuality";
 // reduced nearest-filtered level.
 constexpr ZnTextureQuality kQualities[] = {{2, ZnTextureLevels::Mipmaps}, {1, ZnTextureLevels::HalfMipmaps}};
 
-void Upload(uint32_t name, CEBSurface &surface, const unsigned char *pixels) {
-  ZnUploadTexture(name, *surface.GetFormat(), surface.GetWidth(), surface.GetHeight(), pixels, kQualities,
-                  CEBRegistry::Getu8(kQuality));
-}
 } // namespace
 
 ZnxTextureShader::ZnxTextureShader() {
   CEBRegistry::SetDefaultu8(kQuality, 2);
-  CEBRegistry::Connect(kQuality, new CEBSignalM<ZnxTextureShader, void *, void *>(
-                                     this, &ZnxTextureShader::OnQualityChanged, reinterpret_cast<uintptr_t>(this)));
   // A deleted image is forgotten, never touched again.
   m_pImageRemoveSignal = std::make_unique<CEBSignalM<ZnxTextureShader, ZnImage *>>(
       this, &ZnxTextureShader::OnImageRemoved, reinterpret_cast<uintptr_t>(this));
@@ -41,20 +35,13 @@ ZnxTextureShader::ZnxTextureShader() {
 }
 
 ZnxTextureShader::~ZnxTextureShader() {
-  DeleteTexture();
+  m_pTexture.reset();
   StopListening();
-  if (m_pImage)
-    m_pImage->OnChangedDisconnectSignalByData(reinterpret_cast<uintptr_t>(this));
   m_pImage = nullptr;
   ZnImage::OnRemoveDisconnectSignalById(m_pImageRemoveSignal->GetId());
-  CEBRegistry::DisconnectByData(kQuality, reinterpret_cast<uintptr_t>(this));
 }
 
 void ZnxTextureShader::StopListening() {
-  if (m_pContextSignal) {
-    ZnContext::OnContextChangedDisconnectSignalById(m_pContextSignal->GetId());
-    m_pContextSignal.reset();
-  }
   if (m_pImageChannel) {
     m_pImageChannel->OnEvaluateOutputDisconnectSignalByData(reinterpret_cast<uintptr_t>(this));
     m_pImageChannel->Release();
@@ -68,8 +55,6 @@ bool ZnxTextureShader::OnRead(CEBNodeParser &parser, uint32_t flags) {
   // Read again: the listeners of the former read go first.
   StopListening();
   const auto data = reinterpret_cast<uintptr_t>(this);
-  m_pContextSignal = std::make_unique<CEBSignalM<ZnxTextureShader>>(this, &ZnxTextureShader::OnContextChanged, data);
-  ZnContext::OnContextChangedConnectSignal(m_pContextSignal.get());
   ZnInterpolator *channel = GetRecord().Find(kImageId);
   if (channel && channel->GetOutputType() >= CEBData::m_FirstObjectType && channel->GetOutputDim() >= 1) {
     channel->AddRef();
@@ -93,73 +78,26 @@ void ZnxTextureShader::OnImageChanged(float, void *, void *current, uintptr_t) {
 }
 
 void ZnxTextureShader::SetImage(ZnImage *image) {
-  const auto data = reinterpret_cast<uintptr_t>(this);
-  if (m_pImage) {
-    m_pImage->OnChangedDisconnectSignalByData(data);
-    DeleteTexture();
-  }
   m_pImage = image;
-  if (!image)
-    return;
-  image->OnChangedConnectSignal(
-      new CEBSignalM<ZnxTextureShader, CEBSurface *, CEBSurface *>(this, &ZnxTextureShader::OnSurfaceChanged, data));
-  Rebuild(image->GetSurface());
-}
-
-void ZnxTextureShader::OnSurfaceChanged(CEBSurface *, CEBSurface *current, uintptr_t) { Rebuild(current); }
-
-void ZnxTextureShader::Rebuild(CEBSurface *surface) {
-  // An image without a surface shows nothing, not its former picture.
-  if (!surface) {
-    DeleteTexture();
-    return;
-  }
-  const unsigned char *pixels = surface->Lock(false);
-  DeleteTexture();
-  // Without a current GL context no name is made, and none is kept.
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  m_Texture = name;
-  if (m_Texture)
-    Upload(m_Texture, *surface, pixels);
-  surface->Unlock(false);
-}
-
-void ZnxTextureShader::UploadAgain() {
-  if (!m_Texture || !m_pImage || !m_pImage->GetSurface())
-    return;
-  CEBSurface *surface = m_pImage->GetSurface();
-  const unsigned char *pixels = surface->Lock(false);
-  Upload(m_Texture, *surface, pixels);
-  surface->Unlock(false);
-}
-
-void ZnxTextureShader::DeleteTexture() {
-  if (!m_Texture)
-    return;
-  const GLuint name = m_Texture;
-  glDeleteTextures(1, &name);
-  m_Texture = 0;
+  m_pTexture = image ? ZnSharedTexture::Acquire(*image, kQualities) : nullptr;
 }
 
 void ZnxTextureShader::OnImageRemoved(ZnImage *image, uintptr_t) {
   if (image != m_pImage)
     return;
-  DeleteTexture();
+  ZnSharedTexture::Forget(image);
+  m_pTexture.reset();
   m_pImage = nullptr;
 }
 
-void ZnxTextureShader::OnContextChanged(uintptr_t) { UploadAgain(); }
-
-void ZnxTextureShader::OnQualityChanged(void *, void *, uintptr_t) { UploadAgain(); }
-
 void ZnxTextureShader::Draw(ZnGeometry *geometry, uint32_t flags) {
-  if (!m_Texture || !geometry)
+  const uint32_t texture = GetTexture();
+  if (!texture || !geometry)
     return;
   if (flags & 0x5) {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     geometry->Draw(flags);
     glDisable(GL_TEXTURE_2D);
   }

@@ -4,17 +4,17 @@
 #include <memory>
 
 #include "CEBSignal.h"
-#include "ZnContext.h"
 #include "ZnShader.h"
+#include "ZnSharedTexture.h"
 
-class CEBSurface;
 class ZnGeometry;
 class ZnImage;
 class ZnInterpolator;
 
-// Draws geometry textured with its image: it keeps an OpenGL texture made
-// from the image's surface, rebuilt when the image or its pixels change and
-// uploaded again when the editing context or "ShaderQuality" changes.
+// Draws geometry textured with its image. The OpenGL texture made from the
+// image's surface is shared with every other shader of the class that shows
+// the image; it follows the image's pixels, the editing context and
+// "ShaderQuality".
 class ZnxTextureShader : public ZnShader {
 public:
   static constexpr uint32_t m_ClassId = 1816;
@@ -33,30 +33,23 @@ public:
   void Refresh() override;
 
   // The OpenGL texture name; 0 while there is none.
-  uint32_t GetTexture() const { return m_Texture; }
+  uint32_t GetTexture() const { return m_pTexture ? m_pTexture->GetName() : 0; }
 
 private:
   // The image that the "Image" channel holds now; null when none.
   ZnImage *GetSlotImage() const;
   void OnImageChanged(float time, void *previous, void *current, uintptr_t data);
-  void OnSurfaceChanged(CEBSurface *previous, CEBSurface *current, uintptr_t data);
   void OnImageRemoved(ZnImage *image, uintptr_t data);
-  void OnContextChanged(uintptr_t data);
-  void OnQualityChanged(void *previous, void *current, uintptr_t data);
-  // Follows the image: listens to it and rebuilds the texture from it.
+  // Follows the image: holds its texture.
   void SetImage(ZnImage *image);
-  void Rebuild(CEBSurface *surface);
-  void UploadAgain();
-  void DeleteTexture();
   void StopListening();
 
   // The channel listened to, with a reference of ours, so that taking the
   // listener out again never reaches a channel that a new read let go.
   ZnInterpolator *m_pImageChannel = nullptr;
-  // The image whose changes the shader follows.
+  // The image shown.
   ZnImage *m_pImage = nullptr;
-  uint32_t m_Texture = 0;
-  // Class-wide events leave the callback objects to their listeners.
-  std::unique_ptr<ZnContextChangedSignal> m_pContextSignal;
+  std::shared_ptr<ZnSharedTexture> m_pTexture;
+  // The class-wide event leaves its callback object to its listener.
   std::unique_ptr<CEBBaseSignal<ZnImage *>> m_pImageRemoveSignal;
 };

@@ -12,6 +12,8 @@
 #include "ChannelText.h"
 #include "CEBRegistry.h"
 #include "MediaKit.h"
+#include "ZnContext.h"
+#include "ZnSharedTexture.h"
 #include "ZnxTextureShader.h"
 #include "kit/LogCapture.h"
 #include "kit/TempDir.h"
@@ -119,6 +121,73 @@ TEST_F(Shaders, AQualityChangeUploadsEveryTextureAgain) {
   EXPECT_EQ(TextureSize(name), (std::array<GLint, 2>{256, 256}));
   EXPECT_EQ(TextureSize(TextureOf(*second.get())), (std::array<GLint, 2>{256, 256}));
   image->Release();
+}
+
+TEST_F(Shaders, OneImageAndTableShareOneTextureUploadedOncePerChange) {
+  static constexpr ZnTextureQuality kTable[] = {{2, ZnTextureLevels::Mipmaps}};
+  static constexpr ZnTextureQuality kOther[] = {{2, ZnTextureLevels::PowerOfTwo}};
+  auto surface = Filled(CEBFormat::RGB(), 8, 8, kRed);
+  zntest::TestImage *image = media::NewImage(surface.get());
+  auto first = ZnSharedTexture::Acquire(*image, kTable);
+  auto second = ZnSharedTexture::Acquire(*image, kTable);
+  auto other = ZnSharedTexture::Acquire(*image, kOther);
+  EXPECT_EQ(first, second);
+  const uint32_t name = first->GetName();
+  ASSERT_TRUE(glIsTexture(name));
+  EXPECT_TRUE(glIsTexture(other->GetName()));
+  EXPECT_NE(other->GetName(), name);
+  EXPECT_EQ(first->GetUploads(), 1u);
+
+  // Each change is one upload into the same name, however many hold it.
+  surface->Lock(true)[0] = 7;
+  surface->Unlock(true);
+  EXPECT_EQ(first->GetUploads(), 2u);
+  ZnContext::OnContextChangedEmitSignal();
+  EXPECT_EQ(first->GetUploads(), 3u);
+  CEBRegistry::Setu8("ShaderQuality", 3, 0);
+  EXPECT_EQ(first->GetUploads(), 4u);
+  EXPECT_EQ(first->GetName(), name);
+  EXPECT_EQ(TextureSize(name), (std::array<GLint, 2>{4, 4}));
+
+  // The last holder deletes it; the next one makes it again.
+  first.reset();
+  EXPECT_TRUE(glIsTexture(name));
+  second.reset();
+  EXPECT_FALSE(glIsTexture(name));
+  auto again = ZnSharedTexture::Acquire(*image, kTable);
+  EXPECT_TRUE(glIsTexture(again->GetName()));
+  EXPECT_EQ(again->GetUploads(), 1u);
+  again.reset();
+  other.reset();
+  image->Release();
+}
+
+TEST_F(Shaders, ShadersOfOneImageHoldOneTextureUntilTheLastGoesOrTheImageGoes) {
+  auto surface = Filled(CEBFormat::RGB(), 8, 8, kRed);
+  zntest::TestImage *image = media::NewImage(surface.get());
+  auto first = std::make_unique<Made<ZnShader>>(media::kTextureShader);
+  Made<ZnShader> second(media::kTextureShader), third(media::kTextureShader);
+  SetObject(*first->get(), media::kImageChannel, image);
+  SetObject(*second.get(), media::kImageChannel, image);
+  const uint32_t name = TextureOf(*first->get());
+  ASSERT_TRUE(glIsTexture(name));
+  EXPECT_EQ(TextureOf(*second.get()), name);
+
+  first.reset();
+  EXPECT_EQ(TextureOf(*second.get()), name);
+  EXPECT_TRUE(glIsTexture(name));
+  SetObject(*second.get(), media::kImageChannel, nullptr);
+  EXPECT_FALSE(glIsTexture(name));
+
+  SetObject(*second.get(), media::kImageChannel, image);
+  SetObject(*third.get(), media::kImageChannel, image);
+  const uint32_t last = TextureOf(*second.get());
+  ASSERT_TRUE(glIsTexture(last));
+  EXPECT_EQ(TextureOf(*third.get()), last);
+  image->Release();
+  EXPECT_EQ(TextureOf(*second.get()), 0u);
+  EXPECT_EQ(TextureOf(*third.get()), 0u);
+  EXPECT_FALSE(glIsTexture(last));
 }
 
 TEST_F(Shaders, PassesDrawTexturedOrPlain) {

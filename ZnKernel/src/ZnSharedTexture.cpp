@@ -1,0 +1,134 @@
+#include "ZnSharedTexture.h"
+
+#include <GL/gl.h>
+
+#include <map>
+#include <utility>
+
+#include "CEBRegistry.h"
+#include "CEBSurface.h"
+#include "ZnContext.h"
+#include "ZnImage.h"
+
+namespace {
+
+constexpr char kQuality[] = "ShaderQuality";
+
+using Key = std::pair<const ZnImage *, const ZnTextureQuality *>;
+
+std::map<Key, std::weak_ptr<ZnSharedTexture>> &Textures() {
+  static std::map<Key, std::weak_ptr<ZnSharedTexture>> textures;
+  return textures;
+}
+
+} // namespace
+
+std::shared_ptr<ZnSharedTexture> ZnSharedTexture::Acquire(ZnImage &image, std::span<const ZnTextureQuality> table) {
+  std::weak_ptr<ZnSharedTexture> &slot = Textures()[Key(&image, table.data())];
+  if (auto held = slot.lock()) {
+    // One made without a current context is given its name now.
+    if (!held->m_Name)
+      held->SurfaceChanged(image.GetSurface());
+    return held;
+  }
+  std::shared_ptr<ZnSharedTexture> made(new ZnSharedTexture(image, table));
+  slot = made;
+  made->SurfaceChanged(image.GetSurface());
+  return made;
+}
+
+void ZnSharedTexture::Forget(const ZnImage *image) {
+  auto &textures = Textures();
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->first.first != image) {
+      ++it;
+      continue;
+    }
+    if (auto held = it->second.lock()) {
+      held->DeleteName();
+      held->m_pImage = nullptr;
+    }
+    it = textures.erase(it);
+  }
+}
+
+ZnSharedTexture::ZnSharedTexture(ZnImage &image, std::span<const ZnTextureQuality> table)
+    : m_pImage(&image), m_Table(table) {
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  CEBRegistry::SetDefaultu8(kQuality, 2);
+  CEBRegistry::Connect(kQuality, new CEBSignalM<ZnSharedTexture, void *, void *>(
+                                     this, &ZnSharedTexture::OnQualityChanged, data));
+  m_pContextSignal = std::make_unique<CEBSignalM<ZnSharedTexture>>(this, &ZnSharedTexture::OnContextChanged, data);
+  ZnContext::OnContextChangedConnectSignal(m_pContextSignal.get());
+  image.OnChangedConnectSignal(
+      new CEBSignalM<ZnSharedTexture, CEBSurface *, CEBSurface *>(this, &ZnSharedTexture::OnSurfaceChanged, data));
+}
+
+ZnSharedTexture::~ZnSharedTexture() {
+  DeleteName();
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  if (m_pImage) {
+    m_pImage->OnChangedDisconnectSignalByData(data);
+    auto &textures = Textures();
+    // A holder that let go last leaves its slot; a slot already taken by a
+    // newer texture stays.
+    if (auto it = textures.find(Key(m_pImage, m_Table.data())); it != textures.end() && it->second.expired())
+      textures.erase(it);
+  }
+  ZnContext::OnContextChangedDisconnectSignalById(m_pContextSignal->GetId());
+  CEBRegistry::DisconnectByData(kQuality, data);
+}
+
+void ZnSharedTexture::OnSurfaceChanged(CEBSurface *, CEBSurface *current, uintptr_t) { SurfaceChanged(current); }
+
+void ZnSharedTexture::OnContextChanged(uintptr_t) { UploadAgain(); }
+
+void ZnSharedTexture::OnQualityChanged(void *, void *, uintptr_t) { UploadAgain(); }
+
+void ZnSharedTexture::SurfaceChanged(CEBSurface *current) {
+  // An image without a surface shows nothing, not its former picture.
+  if (!current) {
+    DeleteName();
+    return;
+  }
+  // A surface reloaded in place at another size gets a new name.
+  const bool same = m_Name && current == m_pSurface && current->GetWidth() == m_SurfaceWidth &&
+                    current->GetHeight() == m_SurfaceHeight;
+  if (!same) {
+    DeleteName();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_Name = name;
+  }
+  if (m_Name)
+    Upload(*current);
+}
+
+void ZnSharedTexture::Upload(CEBSurface &surface) {
+  const unsigned char *pixels = surface.Lock(false);
+  m_Upload = ZnUploadTexture(m_Name, *surface.GetFormat(), surface.GetWidth(), surface.GetHeight(), pixels, m_Table,
+                             CEBRegistry::Getu8(kQuality));
+  surface.Unlock(false);
+  ++m_Uploads;
+  m_pSurface = &surface;
+  m_SurfaceWidth = surface.GetWidth();
+  m_SurfaceHeight = surface.GetHeight();
+  // A surface that gives no image (another pixel format, no pixels) leaves
+  // no texture, so nothing draws.
+  if (!m_Upload.uploaded)
+    DeleteName();
+}
+
+void ZnSharedTexture::UploadAgain() {
+  if (m_Name && m_pImage && m_pImage->GetSurface())
+    Upload(*m_pImage->GetSurface());
+}
+
+void ZnSharedTexture::DeleteName() {
+  if (!m_Name)
+    return;
+  const GLuint name = m_Name;
+  glDeleteTextures(1, &name);
+  m_Name = 0;
+  m_pSurface = nullptr;
+}
