@@ -3,6 +3,7 @@
 // Trellis's whole public API.
 #include "TrellisExport.h"
 
+#include "CUIChannelKey.h"
 #include "CUIComponent.h"
 #include "CUIComponentEntry.h"
 #include "CUIComponentLoader.h"

@@ -4,6 +4,8 @@
 #include "CUIComponent.h"
 #include "CUIComponentEntry.h"
 #include "CUIVisualizerEntry.h"
+#include "ZnxPropertyDialog.h"
+#include "ZnxRecordSheet.h"
 #include "ZnxVisualizers.h"
 
 namespace {
@@ -14,10 +16,13 @@ CEBStringStream g_PropertyDialogStream("Name { \"\" } Caption { \"\" } Flags { 0
 
 using enum ZnxEntryKind;
 
+template <class T> CEBFactoryObject *make() { return new T; }
+
 // The property dialog, the record sheet and the six visualizers, in
 // registration order. Every entry has an empty resource name.
 const ZnxClassRow kClasses[] = {
-    {216, "ZnxPropertyDialog", "Property dialog", Component, {100, 100, 216}, &g_PropertyDialogStream, nullptr},
+    {216, "ZnxPropertyDialog", "Property dialog", Component, {100, 100, 216}, &g_PropertyDialogStream,
+     make<ZnxPropertyDialog>},
     {163, "ZnxImageVisualizer", "Image visualizer", Visualizer, {100, 99, 163}, nullptr, ZnxMakeVisualizer<ZnxImageVisualizer>},
     {217, "ZnxNodeVisualizer", "Node visualizer", Visualizer, {100, 99, 217}, nullptr, ZnxMakeVisualizer<ZnxNodeVisualizer>},
     {179, "ZnxResourceVisualizer", "Resource visualizer", Visualizer, {100, 99, 179}, nullptr, ZnxMakeVisualizer<ZnxResourceVisualizer>},
@@ -26,7 +31,7 @@ const ZnxClassRow kClasses[] = {
     {194, "ZnxSoundVisualizer", "Sound visualizer", Visualizer, {100, 99, 194}, nullptr, ZnxMakeVisualizer<ZnxSoundVisualizer>},
     {200, "ZnxSurfaceVisualizer", "Surface visualizer", Visualizer, {100, 99, 200}, nullptr, ZnxMakeVisualizer<ZnxSurfaceVisualizer>},
     {218, "ZnxRecordSheet", "Gradient sheet", Component, {100, 100, 102, 218}, &CUIComponent::m_DefaultStream,
-     nullptr},
+     make<ZnxRecordSheet>},
 };
 
 } // namespace

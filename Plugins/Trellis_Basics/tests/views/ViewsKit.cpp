@@ -1,0 +1,77 @@
+#include "ViewsKit.h"
+
+#include "kit/LogCapture.h"
+#include "kit/NodeKit.h"
+#include "kit/PluginKit.h"
+#include "kit/QtApp.h"
+#include "kit/TestPaths.h"
+
+#include <Trellis.h>
+
+#include "CEBFactoryPluginMgr.h"
+#include "CEBNodeParser.h"
+#include "CEBStringStream.h"
+#include "ZnNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace viewstest {
+
+namespace {
+
+class Environment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    zntest::qtApp();
+    zntest::LogCapture log;
+    const std::string designer = (zntest::binDir() / "Plugins" / "designer").string() + "/";
+    if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
+        !zntest::loadPlugin("ZnKernel_Basics") || !CEBFactoryPluginMgr::LoadAll(designer.c_str(), "*.so") ||
+        !log.contains("Trellis_Basics.so")) {
+      std::fprintf(stderr, "The editor views' tests cannot start:\n%s", log.all().c_str());
+      std::exit(1);
+    }
+  }
+  void TearDown() override { trellisUnInitialize(); }
+};
+
+[[maybe_unused]] ::testing::Environment *const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new Environment);
+
+} // namespace
+
+std::string channel(const char *className, const std::string &name, const std::string &type, int count,
+                    const std::string &data) {
+  const std::string shape = "\"" + type + "\", " + std::to_string(count);
+  return std::string(className) + " { Name { \"" + name + "\" } LogicalId { 1 } Input { " + shape + " } Output { " + shape +
+         " } Data { " + data + " } KeyframeList { } }\n";
+}
+
+std::string constantChannel(const std::string &name, const std::string &type, int count, const std::string &data) {
+  return channel("ZnxConstantInterpolator", name, type, count, data);
+}
+
+std::string staticChannel(const std::string &name, const std::string &type, int count, const std::string &data) {
+  return channel("ZnxStaticInterpolator", name, type, count, data);
+}
+
+ZnNode *newNode(const std::string &name, const std::string &record) {
+  zntest::LogCapture log;
+  const std::string text = "Name { \"" + name + "\" } Record {\n" + record + "}\n";
+  CEBStringStream stream(text.c_str());
+  CEBNodeParser parser(&stream, true, true);
+  auto *object = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(zntest::TestNodeId, &parser, 0));
+  auto *node = dynamic_cast<ZnNode *>(object);
+  if (!node || log.count(EB_LOG_WARNING) + log.count(EB_LOG_ERROR) > 0) {
+    ADD_FAILURE() << "the node " << name << " cannot be read:\n" << log.all();
+    if (object)
+      object->Release();
+    return nullptr;
+  }
+  return node;
+}
+
+} // namespace viewstest

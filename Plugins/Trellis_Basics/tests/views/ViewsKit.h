@@ -1,0 +1,27 @@
+#pragma once
+
+// The editor views' tests run with the UI kernel, the standard kernel
+// plug-in, the kit's node classes and this plug-in loaded, as the program
+// runs them.
+#include <Keystone.h>
+#include <ZnKernel.h>
+
+#include <string>
+
+class ZnNode;
+
+namespace viewstest {
+
+// A kit node named name whose record holds the given channel nodes (the
+// body of "Record"), made through the repository with one reference for
+// the caller; null (with a test failure) when it cannot be read.
+ZnNode *newNode(const std::string &name, const std::string &record);
+
+// The channel text of a constant channel of one type (a dynamic channel
+// without keys shows its default value).
+std::string channel(const char *className, const std::string &name, const std::string &type, int count,
+                    const std::string &data);
+std::string constantChannel(const std::string &name, const std::string &type, int count, const std::string &data);
+std::string staticChannel(const std::string &name, const std::string &type, int count, const std::string &data);
+
+} // namespace viewstest
