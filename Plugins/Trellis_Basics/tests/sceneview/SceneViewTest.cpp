@@ -2,11 +2,13 @@
 // kit camera, and kit tools: tool events, drawing, drops, the aspect frame,
 // rulers and guides, the overlay, "Grid settings" and the tool palette.
 
+#include "kit/ChildProcess.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/NodeKit.h"
 #include "kit/QtApp.h"
+#include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 #include "kit/ToolKit.h"
 
@@ -135,8 +137,12 @@ protected:
                                      static_cast<CEBFactoryObject *>(scene)})
       if (object)
         object->Release();
-    for (const char *key : {"Horizontal guides", "Vertical guides"})
+    // A cleared key keeps its last value: the guides are emptied first.
+    const CEBArray<float> none;
+    for (const char *key : {"Horizontal guides", "Vertical guides"}) {
+      CEBRegistry::SetC(key, CEBData::TypeF32ARRAY, 1, 0, const_cast<CEBArray<float> *>(&none));
       CEBRegistry::Clear(key, 0);
+    }
     for (int i = 0; i < 11; ++i)
       CEBRegistry::Clear(keys[i], 0);
   }
@@ -718,11 +724,17 @@ TEST_F(SceneView, ARulerWithoutASpanStartsNoGuideAndDropsOneThatIsNoNumber) {
 
 // A scene whose preferences hold the overlay's keys in other types than
 // the corner's: each is read as its default, with one warning. The keys must
-// not exist yet, so this case runs in a program of its own (ctest runs each
-// case alone).
+// not exist yet and keep their wrong types for good, so the working side runs
+// in a fresh run of the program.
 TEST(SceneViewKeys, KeysOfAnotherTypeAreReadAsTheirDefaults) {
-  if (CEBRegistry::Exists("Grid visisble"))
-    GTEST_SKIP() << "run alone: the keys already exist";
+  zntest::TempDir folder;
+  EXPECT_TRUE(zntest::passesInAFreshRun("SceneViewKeys.KeysOfAnotherTypeInAFreshRun", folder.path()));
+}
+
+TEST(SceneViewKeys, KeysOfAnotherTypeInAFreshRun) {
+  if (!zntest::inAFreshRun())
+    GTEST_SKIP() << "run by KeysOfAnotherTypeAreReadAsTheirDefaults";
+  ASSERT_FALSE(CEBRegistry::Exists("Grid visisble"));
   const float wrong[4] = {1, 1, 1, 1};
   CEBRegistry::SetC("Grid visisble", CEBData::TypeF32, 4, 0, const_cast<float *>(wrong));
   CEBRegistry::SetC("Horizontal grid spacing", CEBData::TypeF32, 4, 0, const_cast<float *>(wrong));
