@@ -23,6 +23,7 @@
 #include "ZnxPlaySlider.h"
 #include "ZnxRulerControl.h"
 #include "ZnxSceneViewControl.h"
+#include "ZnxSceneTree.h"
 #include "ZnxSceneViewport.h"
 #include "ZnxShaderShelf.h"
 #include "ZnxSketchShelf.h"
@@ -103,7 +104,7 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxEntryShelf", false, makeWidget<ZnxEntryShelf>},
     WidgetRow{"ZnxShaderShelf", false, makeWidget<ZnxShaderShelf>},
     WidgetRow{"ZnxSceneViewport", false, makeWidget<ZnxSceneViewport>},
-    WidgetRow{"ZnxSceneTree", false, nullptr},
+    WidgetRow{"ZnxSceneTree", false, makeWidget<ZnxSceneTree>},
     WidgetRow{"ZnxAspectFrame", true, makeWidget<ZnxAspectFrame>},
 };
 static_assert(kWidgets.size() == 37);

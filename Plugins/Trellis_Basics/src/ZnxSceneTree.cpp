@@ -1,0 +1,459 @@
+#include "ZnxSceneTree.h"
+
+#include "CEBSignal.h"
+#include "CUIContext.h"
+#include "CUIDragObject.h"
+#include "ZnContext.h"
+#include "ZnEventMgr.h"
+#include "ZnInterpolator.h"
+#include "ZnKeyframe.h"
+#include "ZnNode.h"
+#include "ZnResolver.h"
+#include "ZnResource.h"
+#include "ZnResourceLoader.h"
+#include "ZnResourceMgr.h"
+#include "ZnSceneNode.h"
+#include "ZnSelectionMgr.h"
+#include "ZnUpdateLocker.h"
+#include "internal/QtText.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A rename starts only this long after the item was made or its box changed.
+constexpr qint64 kRenameDelayMs = 1000;
+
+struct OutputData {
+  ZnInterpolator *channel;
+  void operator()(void *data) const { channel->DeleteOutputData(data); }
+};
+
+} // namespace
+
+// --- Item -----------------------------------------------------------------
+
+ZnxSceneTreeItem::ZnxSceneTreeItem(ZnNode *node) : m_pNode(node) {
+  setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
+           Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+  m_Timer.start();
+}
+
+ZnInterpolator *ZnxSceneTreeItem::GetVisibility() const {
+  if (!m_pNode)
+    return nullptr;
+  ZnInterpolator *channel = m_pNode->GetRecord().Get(m_VisibleId);
+  // Only a one-byte value can be a switch.
+  return channel && channel->GetOutputDataSize() == 1 && channel->GetInputDataSize() == 1 ? channel : nullptr;
+}
+
+bool ZnxSceneTreeItem::IsVisible() const {
+  ZnInterpolator *channel = GetVisibility();
+  if (!channel)
+    return true;
+  // Read into a buffer of its own: the channel's output stays at the
+  // scene's time.
+  const std::unique_ptr<void, OutputData> value(channel->NewOutputData(), OutputData{channel});
+  if (!value)
+    return true;
+  channel->EvaluateOutput(0.0f, value.get());
+  return *static_cast<const uint8_t *>(value.get()) != 0;
+}
+
+bool ZnxSceneTreeItem::SetVisible(bool visible) {
+  ZnInterpolator *channel = GetVisibility();
+  if (!channel)
+    return false;
+  uint8_t state = visible ? 1 : 0;
+  if (ZnKeyframeItem *key = channel->GetItem(0.0f)) {
+    key->GetO()->SetDataC(&state);
+    channel->OnChanged(key);
+  } else {
+    channel->Add(channel->NewC(&state, 0.0f));
+  }
+  channel->MakeOutputData();
+  channel->SetOutputDataE(0.0f);
+  return true;
+}
+
+QVariant ZnxSceneTreeItem::data(int column, int role) const {
+  if (column == 0) {
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return m_pNode ? znx::toQString(m_pNode->GetName()) : QString();
+    case Qt::CheckStateRole:
+      return IsVisible() ? Qt::Checked : Qt::Unchecked;
+    default:
+      break;
+    }
+  }
+  return QTreeWidgetItem::data(column, role);
+}
+
+void ZnxSceneTreeItem::setData(int column, int role, const QVariant &value) {
+  if (column != 0 || !m_pNode)
+    return QTreeWidgetItem::setData(column, role, value);
+  if (role == Qt::EditRole || role == Qt::DisplayRole) {
+    m_pNode->SetName(znx::toCEBString(value.toString()));
+    emitDataChanged();
+    return;
+  }
+  if (role == Qt::CheckStateRole) {
+    m_Timer.restart();
+    if (QTreeWidget *tree = treeWidget())
+      tree->closePersistentEditor(this, 0);
+    const bool on = value.toInt() == Qt::Checked;
+    if (GetVisibility() && on != IsVisible()) {
+      ZnUpdateLocker locker(0);
+      SetVisible(on);
+    }
+    emitDataChanged();
+    return;
+  }
+  QTreeWidgetItem::setData(column, role, value);
+}
+
+// --- Tree -----------------------------------------------------------------
+
+ZnxSceneTree::ZnxSceneTree(QWidget *parent, const QString &name) : QTreeWidget(parent) {
+  setObjectName(name);
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedConnectSignal(
+        new CEBSignalM<ZnxSceneTree, void *, CEBString>(this, &ZnxSceneTree::onNameChanged, data));
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  selection->OnNodeSelectConnectSignal(new CEBSignalM<ZnxSceneTree, ZnNode *>(this, &ZnxSceneTree::onNodeSelect, data));
+  selection->OnNodeUnSelectConnectSignal(
+      new CEBSignalM<ZnxSceneTree, ZnNode *>(this, &ZnxSceneTree::onNodeUnSelect, data));
+  ZnContext::OnSceneChangedConnectSignal(
+      new CEBSignalM<ZnxSceneTree, ZnSceneNode *, ZnSceneNode *>(this, &ZnxSceneTree::onSceneChanged, data));
+  ZnContext::OnSetParentConnectSignal(
+      new CEBSignalM<ZnxSceneTree, ZnNode *, ZnNode *>(this, &ZnxSceneTree::onSetParent, data));
+  ZnContext::GetEventMgr()->OnTriggerConnectSignal(
+      new CEBSignalM<ZnxSceneTree, CEBString, uintptr_t>(this, &ZnxSceneTree::onTrigger, data));
+
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setAutoScroll(true);
+  setRootIsDecorated(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setColumnCount(1);
+  setHeaderLabels({QStringLiteral("Name")});
+  setSortingEnabled(false);
+  header()->hide();
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, &ZnxSceneTree::OnContextMenuRequested);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &ZnxSceneTree::OnSelectionChanged);
+
+  if (ZnSceneNode *scene = ZnContext::GetSceneNode())
+    Build(scene);
+}
+
+ZnxSceneTree::~ZnxSceneTree() {
+  const auto data = reinterpret_cast<uintptr_t>(this);
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedDisconnectSignalByData(data);
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  selection->OnNodeSelectDisconnectSignalByData(data);
+  selection->OnNodeUnSelectDisconnectSignalByData(data);
+  ZnContext::OnSceneChangedDisconnectSignalByData(data);
+  ZnContext::OnSetParentDisconnectSignalByData(data);
+  ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(data);
+  disconnect(this, nullptr, this, nullptr);
+  Clear();
+}
+
+ZnxSceneTreeItem *ZnxSceneTree::FindItem(ZnNode *node) const {
+  const auto found = m_Items.find(node);
+  return found == m_Items.end() ? nullptr : found->second;
+}
+
+void ZnxSceneTree::Build(ZnNode *root) {
+  if (!root || m_Items.contains(root))
+    return;
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  std::vector<ZnxSceneTreeItem *> opened;
+  const bool mirroring = m_Mirroring;
+  m_Mirroring = true;
+  // Copy chains run deep: the walk keeps its own stack.
+  std::vector<ZnNode *> stack{root};
+  while (!stack.empty()) {
+    ZnNode *node = stack.back();
+    stack.pop_back();
+    ZnxSceneTreeItem *parentItem = nullptr;
+    if (ZnNode *parent = node->GetParent()) {
+      parentItem = FindItem(parent);
+      if (!parentItem)
+        continue;
+    }
+    auto *item = new ZnxSceneTreeItem(node);
+    if (parentItem) {
+      parentItem->addChild(item);
+      if (opened.empty() || opened.back() != parentItem)
+        opened.push_back(parentItem);
+    } else {
+      addTopLevelItem(item);
+    }
+    m_Items[node] = item;
+    if (selection->IsSelected(node))
+      item->setSelected(true);
+    for (ZnNode *child = node->GetLastChild(); child; child = child->GetPrevious())
+      stack.push_back(child);
+  }
+  for (ZnxSceneTreeItem *item : opened)
+    item->setExpanded(true);
+  m_Mirroring = mirroring;
+}
+
+void ZnxSceneTree::Remove(ZnxSceneTreeItem *item) {
+  if (!item)
+    return;
+  const bool mirroring = m_Mirroring;
+  m_Mirroring = true;
+  // The subtree leaves the view in one step; then its items go leaves
+  // first, so that no item deletes a deep subtree of its own and the view
+  // hears of none of them.
+  if (QTreeWidgetItem *parent = item->parent())
+    parent->takeChild(parent->indexOfChild(item));
+  else
+    takeTopLevelItem(indexOfTopLevelItem(item));
+  std::vector<QTreeWidgetItem *> order{item};
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (int c = 0; c < order[i]->childCount(); ++c)
+      order.push_back(order[i]->child(c));
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    m_Items.erase(static_cast<ZnxSceneTreeItem *>(*it)->GetNode());
+    delete *it;
+  }
+  m_Mirroring = mirroring;
+}
+
+void ZnxSceneTree::Clear() {
+  while (topLevelItemCount() > 0)
+    Remove(static_cast<ZnxSceneTreeItem *>(topLevelItem(topLevelItemCount() - 1)));
+  m_Items.clear();
+}
+
+void ZnxSceneTree::onSceneChanged(ZnSceneNode *, ZnSceneNode *newScene, uintptr_t) {
+  Clear();
+  if (newScene)
+    Build(newScene);
+}
+
+void ZnxSceneTree::onSetParent(ZnNode *node, ZnNode *oldParent, uintptr_t) {
+  if (!node)
+    return;
+  if (oldParent || FindItem(node)) {
+    ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+    selection->Block();
+    Remove(FindItem(node));
+    if (node->GetParent())
+      Build(node);
+    selection->UnBlock();
+  } else if (node->GetParent()) {
+    Build(node);
+  }
+}
+
+void ZnxSceneTree::onNodeSelect(ZnNode *node, uintptr_t) {
+  ZnxSceneTreeItem *item = FindItem(node);
+  if (!item || item->isSelected())
+    return;
+  const bool mirroring = m_Mirroring;
+  m_Mirroring = true;
+  item->setSelected(true);
+  m_Mirroring = mirroring;
+}
+
+void ZnxSceneTree::onNodeUnSelect(ZnNode *node, uintptr_t) {
+  ZnxSceneTreeItem *item = FindItem(node);
+  if (!item || !item->isSelected())
+    return;
+  const bool mirroring = m_Mirroring;
+  m_Mirroring = true;
+  item->setSelected(false);
+  m_Mirroring = mirroring;
+}
+
+void ZnxSceneTree::onNameChanged(void *, CEBString, uintptr_t) {
+  // The items read their text from their nodes.
+  viewport()->update();
+}
+
+void ZnxSceneTree::OnSelectionChanged() {
+  if (m_Mirroring)
+    return;
+  CEBPtrArray<ZnNode> nodes;
+  for (QTreeWidgetItemIterator it(this, QTreeWidgetItemIterator::Selected); *it; ++it)
+    nodes.AddLast(static_cast<ZnxSceneTreeItem *>(*it)->GetNode());
+  ZnContext::GetSelectionMgr()->ReplaceNodes(&nodes);
+}
+
+bool ZnxSceneTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+  if (trigger == SelectedClicked || trigger == EditKeyPressed || trigger == DoubleClicked) {
+    auto *item = static_cast<ZnxSceneTreeItem *>(itemFromIndex(index));
+    // A click on the check box must not turn into a rename right away.
+    if (!item || item->GetTimer().elapsed() <= kRenameDelayMs)
+      return false;
+  }
+  return QTreeWidget::edit(index, trigger, event);
+}
+
+QMenu *ZnxSceneTree::NewContextMenu(QWidget *parent) {
+  CEBPtrArray<ZnNode> *nodes = ZnContext::GetSelectionMgr()->GetMultipleNodes();
+  if (nodes->GetSize() == 0)
+    return nullptr;
+  bool someHidden = false, someVisible = false;
+  for (ZnNode *node : *nodes) {
+    ZnxSceneTreeItem probe(node);
+    if (!probe.GetVisibility())
+      continue;
+    (probe.IsVisible() ? someVisible : someHidden) = true;
+  }
+  auto *menu = new QMenu(parent);
+  auto add = [this, menu](int id, const char *text) {
+    QAction *action = menu->addAction(QString::fromLatin1(text));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { RunMenuAction(id); });
+  };
+  add(Configure, "Configure ...");
+  if (someHidden || someVisible)
+    menu->addSeparator();
+  if (someHidden)
+    add(Show, "Show");
+  if (someVisible)
+    add(Hide, "Hide");
+  menu->addSeparator();
+  add(Cut, "Cut");
+  add(Copy, "Copy");
+  add(Paste, "Paste");
+  add(Delete, "Delete");
+  return menu;
+}
+
+void ZnxSceneTree::OnContextMenuRequested(const QPoint &position) {
+  const std::unique_ptr<QMenu> menu(NewContextMenu(this));
+  if (!menu)
+    return;
+  // Each entry acts through its own triggered() signal.
+  menu->exec(viewport()->mapToGlobal(position));
+}
+
+void ZnxSceneTree::RunMenuAction(int id) {
+  ZnEventMgr *events = ZnContext::GetEventMgr();
+  switch (id) {
+  case Configure:
+    events->Trigger(CEBString("ConfigureNodes"), 0);
+    break;
+  case Show:
+  case Hide:
+    SetSelectedVisible(id == Show);
+    break;
+  case Cut:
+    events->Trigger(CEBString("Cut"), 0);
+    break;
+  case Copy:
+    events->Trigger(CEBString("Copy"), 0);
+    break;
+  case Paste:
+    events->Trigger(CEBString("Paste"), 0);
+    break;
+  case Delete:
+    events->Trigger(CEBString("Delete"), 0);
+    break;
+  default:
+    break;
+  }
+}
+
+void ZnxSceneTree::SetSelectedVisible(bool visible) {
+  ZnUpdateLocker locker(0);
+  for (ZnNode *node : *ZnContext::GetSelectionMgr()->GetMultipleNodes())
+    ZnxSceneTreeItem(node).SetVisible(visible);
+  viewport()->update();
+}
+
+void ZnxSceneTree::onTrigger(CEBString name, uintptr_t, uintptr_t) {
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  ZnNode *node = selection->GetSingleNode();
+  if (!hasFocus() || !node || selection->GetMultipleNodes()->GetSize() != 1)
+    return;
+  if (name.IsEqualNoCase(CEBString("Copy"))) {
+    ZnResource *resource = ZnContext::GetResourceLoader()->SaveNode(node, false, 0, 0);
+    if (!resource)
+      return;
+    resource->SetName(CEBString("Copy of [") + node->GetName() + "]");
+    ZnContext::GetClipboard()->Add(resource);
+  } else if (name.IsEqualNoCase(CEBString("Delete"))) {
+    CUIContext::DeleteNodeSelection();
+    CUIContext::Commit(CEBString("Delete multiple nodes"));
+  } else if (name.IsEqualNoCase(CEBString("Paste"))) {
+    if (ZnResource *resource = ZnContext::GetClipboard()->GetLast()) {
+      CUIDragObject payload(resource);
+      CUIDragObject::Paste(&payload, node, CUIDragObject::m_CopyMode, nullptr);
+    }
+  }
+}
+
+void ZnxSceneTree::dragEnterEvent(QDragEnterEvent *event) {
+  if (!event->mimeData()->hasFormat(QLatin1String(CUIDragObject::m_RepositoryEntryFormat))) {
+    event->ignore();
+    return;
+  }
+  if (event->proposedAction() == Qt::CopyAction)
+    event->acceptProposedAction();
+  else
+    event->accept();
+}
+
+void ZnxSceneTree::dragMoveEvent(QDragMoveEvent *event) {
+  auto *item = static_cast<ZnxSceneTreeItem *>(itemAt(event->position().toPoint()));
+  if (!item) {
+    event->ignore();
+    return;
+  }
+  if (!item->isSelected()) {
+    // The drop target shows as the selection.
+    ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+    selection->Block();
+    clearSelection();
+    item->setSelected(true);
+    selection->UnBlock();
+  }
+  m_DropOperations = CUIDragObject::CanPaste(event->mimeData(), item->GetNode());
+  if (m_DropOperations != 0)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void ZnxSceneTree::dropEvent(QDropEvent *event) {
+  auto *item = static_cast<ZnxSceneTreeItem *>(itemAt(event->position().toPoint()));
+  if (!item) {
+    event->ignore();
+    return;
+  }
+  CUIDragObject::Paste(event->mimeData(), item->GetNode(), m_DropOperations, nullptr);
+  event->acceptProposedAction();
+}
+
+void ZnxSceneTree::startDrag(Qt::DropActions) {
+  CEBPtrArray<ZnNode> *nodes = ZnContext::GetSelectionMgr()->GetMultipleNodes();
+  if (nodes->GetSize() == 0 || !nodes->GetAt(0))
+    return;
+  auto *drag = new QDrag(this);
+  drag->setMimeData(new CUIDragObject(nodes->GetAt(0)));
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}

@@ -1,0 +1,291 @@
+// The scene tree over a real scene: its items follow the hierarchy, the
+// check box keys the "Visible" channel at time 0, renaming waits a second,
+// the selection is mirrored both ways without echo, the context menu, the
+// editing events, a class entry dropped on an item, and a very deep chain.
+#include "ViewsKit.h"
+
+#include "kit/NodeKit.h"
+
+#include <Trellis.h>
+
+#include "CEBSignal.h"
+#include "CUIFormLoader.h"
+#include "ZnContext.h"
+#include "ZnEventMgr.h"
+#include "ZnInterpolator.h"
+#include "ZnNode.h"
+#include "ZnResourceMgr.h"
+#include "ZnSceneNode.h"
+#include "ZnSelectionMgr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kVisibleId = 1814;
+// Copy chains run this deep.
+constexpr int kDepth = 5000;
+
+std::string visibleChannel(const char *on) {
+  return "ZnxStaticInterpolator { Name { \"Visible\" } LogicalId { 1814 } Input { \"U8\", 1 } Output { \"U8\", 1 } "
+         "Data { " +
+         std::string(on) + " } KeyframeList { } }\n";
+}
+
+class SceneTree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_pScene = zntest::newKitObject<zntest::TestScene>(zntest::TestSceneId, "Scene");
+    ASSERT_NE(m_pScene, nullptr);
+    m_pA = add("A", m_pScene, visibleChannel("1"));
+    m_pB = add("B", m_pScene, visibleChannel("0"));
+    m_pC = add("C", m_pA, "");
+    ZnContext::GetSelectionMgr()->UnSelectNodes();
+    ZnContext::SetSceneNode(m_pScene);
+    CUIFormLoader loader;
+    m_pTree.reset(qobject_cast<QTreeWidget *>(loader.CreateWidget("ZnxSceneTree", nullptr, "Tree")));
+    ASSERT_NE(m_pTree, nullptr);
+    m_pTree->resize(300, 300);
+    m_pTree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pTree.get()));
+  }
+  void TearDown() override {
+    m_pTree.reset();
+    ZnContext::GetSelectionMgr()->UnSelectNodes();
+    ZnContext::SetSceneNode(nullptr);
+    if (m_pScene)
+      m_pScene->Release();
+  }
+
+  // The parent keeps the node's reference.
+  ZnNode *add(const char *name, ZnNode *parent, const std::string &record) {
+    ZnNode *node = viewstest::newNode(name, record);
+    if (node) {
+      node->SetParentT(parent);
+      node->Release();
+    }
+    return node;
+  }
+  QTreeWidgetItem *item(ZnNode *node) {
+    for (QTreeWidgetItemIterator it(m_pTree.get()); *it; ++it)
+      if ((*it)->text(0) == QString::fromUtf8(node->GetName().GetView().data(), node->GetName().GetLength()))
+        return *it;
+    return nullptr;
+  }
+  int keysAtZero(ZnNode *node) {
+    ZnInterpolator *channel = node->GetRecord().Get(kVisibleId);
+    return channel ? channel->GetKeyframeList()->GetSize() : -1;
+  }
+
+  zntest::TestScene *m_pScene = nullptr;
+  ZnNode *m_pA = nullptr;
+  ZnNode *m_pB = nullptr;
+  ZnNode *m_pC = nullptr;
+  std::unique_ptr<QTreeWidget> m_pTree;
+};
+
+TEST_F(SceneTree, ItemsFollowTheHierarchy) {
+  ASSERT_EQ(m_pTree->topLevelItemCount(), 1);
+  QTreeWidgetItem *scene = m_pTree->topLevelItem(0);
+  EXPECT_EQ(scene->text(0), "Scene");
+  ASSERT_EQ(scene->childCount(), 2);
+  EXPECT_EQ(scene->child(0)->text(0), "A");
+  EXPECT_EQ(scene->child(1)->text(0), "B");
+  EXPECT_EQ(scene->child(0)->child(0)->text(0), "C");
+  EXPECT_TRUE(scene->isExpanded());
+  EXPECT_TRUE(m_pTree->header()->isHidden());
+
+  // Re-parenting moves the item with its subtree; a node added later shows.
+  m_pA->SetParentT(m_pB);
+  ASSERT_EQ(scene->childCount(), 1);
+  ASSERT_EQ(scene->child(0)->childCount(), 1);
+  EXPECT_EQ(scene->child(0)->child(0)->text(0), "A");
+  EXPECT_EQ(scene->child(0)->child(0)->child(0)->text(0), "C");
+  add("D", m_pC, "");
+  EXPECT_EQ(item(m_pC)->childCount(), 1);
+  m_pC->AddRef();
+  m_pC->SetParentT(nullptr);
+  EXPECT_EQ(item(m_pC), nullptr);
+  m_pC->Release();
+  m_pC = nullptr;
+
+  // Renaming the node renames the item; editing the item renames the node.
+  m_pB->SetName(CEBString("Bee"));
+  EXPECT_EQ(scene->child(0)->text(0), "Bee");
+  scene->child(0)->setText(0, "Bo");
+  EXPECT_EQ(m_pB->GetName(), CEBString("Bo"));
+
+  // Another scene replaces every item.
+  zntest::TestScene *other = zntest::newKitObject<zntest::TestScene>(zntest::TestSceneId, "Other");
+  ZnContext::SetSceneNode(other);
+  ASSERT_EQ(m_pTree->topLevelItemCount(), 1);
+  EXPECT_EQ(m_pTree->topLevelItem(0)->text(0), "Other");
+  EXPECT_EQ(m_pTree->topLevelItem(0)->childCount(), 0);
+  ZnContext::SetSceneNode(m_pScene);
+  other->Release();
+}
+
+TEST_F(SceneTree, CheckBoxKeysTheVisibilityAtZeroOnce) {
+  QTreeWidgetItem *a = item(m_pA);
+  QTreeWidgetItem *b = item(m_pB);
+  QTreeWidgetItem *c = item(m_pC);
+  EXPECT_EQ(a->checkState(0), Qt::Checked);
+  EXPECT_EQ(b->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(c->checkState(0), Qt::Checked) << "no channel: always shown";
+
+  a->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(keysAtZero(m_pA), 1);
+  EXPECT_EQ(a->checkState(0), Qt::Unchecked);
+  a->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(keysAtZero(m_pA), 1) << "the key at 0 changes, no second one";
+  EXPECT_EQ(a->checkState(0), Qt::Checked);
+
+  c->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(c->checkState(0), Qt::Checked);
+  EXPECT_EQ(m_pC->GetRecord().GetSize(), 0);
+}
+
+TEST_F(SceneTree, RenameWaitsASecondAfterTheBox) {
+  QTreeWidgetItem *a = item(m_pA);
+  m_pTree->setCurrentItem(a);
+  a->setCheckState(0, Qt::Unchecked);
+  QTest::keyClick(m_pTree.get(), Qt::Key_F2);
+  EXPECT_EQ(m_pTree->findChild<QLineEdit *>(), nullptr);
+  QThread::msleep(1100);
+  QTest::keyClick(m_pTree.get(), Qt::Key_F2);
+  EXPECT_NE(m_pTree->findChild<QLineEdit *>(), nullptr);
+}
+
+TEST_F(SceneTree, SelectionIsMirroredBothWaysWithoutEcho) {
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  int kernelChanges = 0;
+  struct Counter : CEBBaseSignal<> {
+    explicit Counter(int *count) : CEBBaseSignal<>(0x5e1ec7), m_pCount(count) {}
+    void Emit() override { ++*m_pCount; }
+    int *m_pCount;
+  };
+  selection->OnNodeSelectionChangedConnectSignal(new Counter(&kernelChanges));
+  QSignalSpy treeChanges(m_pTree.get(), &QTreeWidget::itemSelectionChanged);
+
+  selection->ReplaceNodes(m_pB);
+  EXPECT_TRUE(item(m_pB)->isSelected());
+  EXPECT_FALSE(item(m_pA)->isSelected());
+  EXPECT_EQ(kernelChanges, 1) << "the tree sent nothing back";
+
+  kernelChanges = 0;
+  QTest::mouseClick(m_pTree->viewport(), Qt::LeftButton, {}, m_pTree->visualItemRect(item(m_pC)).center());
+  ASSERT_EQ(selection->GetMultipleNodes()->GetSize(), 1);
+  EXPECT_EQ(selection->GetSingleNode(), m_pC);
+  EXPECT_FALSE(item(m_pB)->isSelected());
+  EXPECT_GE(treeChanges.count(), 1);
+  selection->OnNodeSelectionChangedDisconnectSignalByData(0x5e1ec7);
+}
+
+TEST_F(SceneTree, ContextMenuOffersShowAndHideOverAMixedSelection) {
+  CEBPtrArray<ZnNode> both;
+  both.AddLast(m_pA);
+  both.AddLast(m_pB);
+  ZnContext::GetSelectionMgr()->ReplaceNodes(&both);
+  QStringList texts;
+  QTimer::singleShot(0, [&texts] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+      return;
+    for (QAction *action : menu->actions())
+      if (!action->isSeparator())
+        texts << action->text();
+    // Hide both.
+    for (QAction *action : menu->actions())
+      if (action->text() == "Hide")
+        action->trigger();
+    menu->close();
+  });
+  emit m_pTree->customContextMenuRequested(m_pTree->visualItemRect(item(m_pA)).center());
+  EXPECT_EQ(texts, QStringList({"Configure ...", "Show", "Hide", "Cut", "Copy", "Paste", "Delete"}));
+  EXPECT_EQ(item(m_pA)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(item(m_pB)->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(SceneTree, EditingEventsNeedTheFocusAndOneNode) {
+  ZnResourceMgr *clipboard = ZnContext::GetClipboard();
+  clipboard->DeleteAll();
+  ZnContext::GetSelectionMgr()->ReplaceNodes(m_pB);
+  m_pTree->clearFocus();
+  ZnContext::GetEventMgr()->Trigger(CEBString("Copy"), 0);
+  EXPECT_EQ(clipboard->GetArray()->GetSize(), 0);
+
+  m_pTree->activateWindow();
+  m_pTree->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_pTree->hasFocus(); }));
+  ZnContext::GetEventMgr()->Trigger(CEBString("copy"), 0);
+  ASSERT_EQ(clipboard->GetArray()->GetSize(), 1);
+  EXPECT_EQ(clipboard->GetLast()->GetName(), CEBString("Copy of [B]"));
+
+  CEBPtrArray<ZnNode> both;
+  both.AddLast(m_pA);
+  both.AddLast(m_pB);
+  ZnContext::GetSelectionMgr()->ReplaceNodes(&both);
+  ZnContext::GetEventMgr()->Trigger(CEBString("Delete"), 0);
+  EXPECT_EQ(m_pScene->GetFirstChild(), m_pA) << "two nodes selected: nothing deleted";
+  clipboard->DeleteAll();
+}
+
+TEST_F(SceneTree, AClassEntryDroppedOnAnItemMakesAChildThere) {
+  CUIDragObject payload(CEBRepository::GetEntry(zntest::TestNodeId));
+  QTreeWidgetItem *b = item(m_pB);
+  const QPoint at = m_pTree->visualItemRect(b).center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, {});
+  QApplication::sendEvent(m_pTree->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(at, Qt::CopyAction, &payload, Qt::LeftButton, {});
+  QApplication::sendEvent(m_pTree->viewport(), &move);
+  EXPECT_TRUE(move.isAccepted());
+  EXPECT_TRUE(b->isSelected()) << "the drop target shows as the selection";
+  QDropEvent drop(at, Qt::CopyAction, &payload, Qt::LeftButton, {});
+  QApplication::sendEvent(m_pTree->viewport(), &drop);
+  EXPECT_NE(m_pB->GetFirstChild(), nullptr);
+  EXPECT_EQ(b->childCount(), 1);
+
+  // A node payload (as the tree itself drags) is refused.
+  CUIDragObject node(static_cast<CEBFactoryObject *>(m_pA));
+  QDragEnterEvent refused(at, Qt::CopyAction, &node, Qt::LeftButton, {});
+  QApplication::sendEvent(m_pTree->viewport(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(SceneTree, AVeryDeepChainBuildsAndGoes) {
+  ZnNode *parent = m_pC;
+  for (int i = 0; i < kDepth; ++i) {
+    ZnNode *node = zntest::newKitObject<ZnNode>(zntest::TestNodeId);
+    ASSERT_NE(node, nullptr);
+    node->SetParentT(parent);
+    node->Release();
+    parent = node;
+  }
+  EXPECT_EQ(item(m_pC)->childCount(), 1);
+  ZnContext::SetSceneNode(nullptr);
+  EXPECT_EQ(m_pTree->topLevelItemCount(), 0);
+  // The chain goes from its bottom, so that no release runs 50,000 deep.
+  while (parent != m_pC) {
+    ZnNode *up = parent->GetParent();
+    parent->SetParentT(nullptr);
+    parent = up;
+  }
+}
+
+} // namespace
