@@ -112,7 +112,7 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
                                  "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler", "ZnxHRuler", "ZnxGradientEdit",
                                  "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView",
                                  "ZnxFileChooser", "ZnxSpinBoxEx", "ZnxEntryShelf", "ZnxShaderShelf", "ZnxSceneViewport",
-                                 "ZnxAspectFrame"}));
+                                 "ZnxSceneTree", "ZnxAspectFrame"}));
 }
 
 TEST(QtFactory, TheEditorWidgetKeysCreateTheirClasses) {
