@@ -10,6 +10,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a bench/CellBench
 // The plug-ins are found in $ZN_BIN_DIR/Plugins, else in bin/Plugins.
 
+#include "GlWorld.h"
 #include "kit/GlxContext.h"
 #include "kit/NodeKit.h"
 #include "kit/PluginKit.h"
@@ -18,10 +19,8 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CEBRegistry.h"
@@ -87,13 +86,8 @@ struct World {
 
   World() {
     gl = std::make_unique<zntest::GlxContext>(1280, 720);
-    if (!gl->ok() || !gl->makeCurrent()) {
-      error = "no GLX context (run under an X display)";
+    if ((error = glworld::Start(*gl, toolkit)))
       return;
-    }
-    toolkit = pxwCreateContext();
-    pxwMakeCurrent(toolkit);
-    znkernelInitialize(nullptr, nullptr);
     if (!zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") ||
         !zntest::registerNodeTestClasses()) {
       error = "the plug-ins or the kit classes did not load";
@@ -165,8 +159,7 @@ struct World {
     }
     scene->Update(0, 0);
     scene->Draw(camera, 1);
-    std::printf("GL_RENDERER %s, %u cores\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
-                std::thread::hardware_concurrency());
+    glworld::PrintRenderer();
   }
 };
 
@@ -176,11 +169,7 @@ World &world() {
 }
 
 bool ready(benchmark::State &state) {
-  if (world().error) {
-    state.SkipWithError(world().error);
-    return false;
-  }
-  return true;
+  return glworld::Ready(state, world().error);
 }
 
 void BM_UpdateAndDraw(benchmark::State &state) {

@@ -21,6 +21,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderBench
 // The plug-ins are found in $ZN_BIN_DIR/Plugins, else in bin/Plugins.
 
+#include "GlWorld.h"
 #include "kit/GlxContext.h"
 #include "kit/PluginKit.h"
 #include "kit/RenderSceneKit.h"
@@ -35,7 +36,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SZnJitter2d.h"
@@ -55,13 +55,8 @@ struct World {
   const char *error = nullptr;
 
   World() {
-    if (!gl.ok() || !gl.makeCurrent()) {
-      error = "no GLX context (run under an X display)";
+    if ((error = glworld::Start(gl, toolkit)))
       return;
-    }
-    toolkit = pxwCreateContext();
-    pxwMakeCurrent(toolkit);
-    znkernelInitialize(nullptr, nullptr);
     if (!zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") ||
         !zntest::registerNodeTestClasses()) {
       error = "the plug-ins or the kit classes did not load";
@@ -69,8 +64,7 @@ struct World {
     }
     scene = std::make_unique<zntest::RenderScene>(kNodes, kFrames);
     error = scene->error();
-    std::printf("GL_RENDERER %s, %u cores\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
-                std::thread::hardware_concurrency());
+    glworld::PrintRenderer();
   }
 };
 

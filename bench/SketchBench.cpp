@@ -8,6 +8,7 @@
 //   LP_NUM_THREADS=2 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench/SketchBench
 // The plug-ins are found in $ZN_BIN_DIR/Plugins, else in bin/Plugins.
 
+#include "GlWorld.h"
 #include "kit/GlxContext.h"
 #include "kit/NodeText.h"
 #include "kit/PluginKit.h"
@@ -21,10 +22,8 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ZnKernel.h"
@@ -81,12 +80,8 @@ struct World {
 
   World() {
     gl = std::make_unique<zntest::GlxContext>(1280, 720);
-    if (!gl->ok() || !gl->makeCurrent()) {
-      error = "no GLX context (run under an X display)";
+    if ((error = glworld::Start(*gl)))
       return;
-    }
-    pxwMakeCurrent(pxwCreateContext());
-    znkernelInitialize(nullptr, nullptr);
     if (!zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Curves")) {
       error = "the plug-ins did not load";
       return;
@@ -130,8 +125,7 @@ struct World {
     glLoadIdentity();
     glOrtho(0, 1280, 0, 720, -1, 1);
     glMatrixMode(GL_MODELVIEW);
-    std::printf("GL_RENDERER %s, %u cores\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
-                std::thread::hardware_concurrency());
+    glworld::PrintRenderer();
   }
 };
 
@@ -141,11 +135,7 @@ World &world() {
 }
 
 bool ready(benchmark::State &state) {
-  if (world().error) {
-    state.SkipWithError(world().error);
-    return false;
-  }
-  return true;
+  return glworld::Ready(state, world().error);
 }
 
 void BM_DrawSketch(benchmark::State &state) {

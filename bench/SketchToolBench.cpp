@@ -8,6 +8,7 @@
 //   LP_NUM_THREADS=2 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench/SketchToolBench
 // The plug-ins are found in $ZN_BIN_DIR/Plugins, else in bin/Plugins.
 
+#include "GlWorld.h"
 #include "kit/GlxContext.h"
 #include "kit/PluginKit.h"
 
@@ -18,9 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "CEBRegistry.h"
@@ -53,12 +52,8 @@ struct World {
 
   World() {
     gl = std::make_unique<zntest::GlxContext>(1280, 720);
-    if (!gl->ok() || !gl->makeCurrent()) {
-      error = "no GLX context (run under an X display)";
+    if ((error = glworld::Start(*gl)))
       return;
-    }
-    pxwMakeCurrent(pxwCreateContext());
-    znkernelInitialize(nullptr, nullptr);
     if (!zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Curves")) {
       error = "the plug-ins did not load";
       return;
@@ -84,8 +79,7 @@ struct World {
     glLoadIdentity();
     glOrtho(0, 1280, 0, 720, -1, 1);
     glMatrixMode(GL_MODELVIEW);
-    std::printf("GL_RENDERER %s, %u cores\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
-                std::thread::hardware_concurrency());
+    glworld::PrintRenderer();
   }
 
   static double *AddPoint(ZnxSketch &s, double x, double y) {
@@ -132,10 +126,8 @@ void Sample(int i, double &x, double &y) {
 
 void BM_FreeHandStroke(benchmark::State &state) {
   World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  if (!glworld::Ready(state, w.error))
     return;
-  }
   CEBRegistry::Setu32("SketchToolContinuity", 3, static_cast<uint32_t>(state.range(0)));
   ZnContext::GetSelectionMgr()->ReplaceNodes(w.sketch);
   std::vector<double> times;
@@ -164,10 +156,8 @@ void BM_FreeHandStroke(benchmark::State &state) {
 
 void BM_BezierFitAt1000(benchmark::State &state) {
   World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  if (!glworld::Ready(state, w.error))
     return;
-  }
   ZnContext::GetSelectionMgr()->ReplaceNodes(w.sketch);
   for (auto _ : state) {
     double x, y;
@@ -188,10 +178,8 @@ void BM_BezierFitAt1000(benchmark::State &state) {
 
 void BM_CurvePick(benchmark::State &state) {
   World &w = world();
-  if (w.error) {
-    state.SkipWithError(w.error);
+  if (!glworld::Ready(state, w.error))
     return;
-  }
   ZnContext::GetSelectionMgr()->ReplaceNodes(w.picked);
   // On the outline of the last curve, which every earlier one is drawn before.
   const double x = 40 + 24 * 50 + 14, y = 30 + 19 * 34;

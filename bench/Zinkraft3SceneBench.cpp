@@ -10,6 +10,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench/Zinkraft3SceneBench
 // The plug-ins are found in $ZN_BIN_DIR/Plugins, else in bin/Plugins.
 
+#include "GlWorld.h"
 #include "kit/GlxContext.h"
 #include "kit/NodeKit.h"
 #include "kit/PluginKit.h"
@@ -20,9 +21,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "pxwContext.h"
@@ -42,13 +41,8 @@ struct World {
 
   World() {
     gl = std::make_unique<zntest::GlxContext>(1280, 720);
-    if (!gl->ok() || !gl->makeCurrent()) {
-      error = "no GLX context (run under an X display)";
+    if ((error = glworld::Start(*gl, toolkit)))
       return;
-    }
-    toolkit = pxwCreateContext();
-    pxwMakeCurrent(toolkit);
-    znkernelInitialize(nullptr, nullptr);
     if (!zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") ||
         !zntest::registerNodeTestClasses() || !zntest::registerToolTestClasses()) {
       error = "the plug-ins or the kit classes did not load";
@@ -96,8 +90,7 @@ struct World {
     ZnContext::SetSceneNode(scene);
     glViewport(0, 0, 1280, 720);
     scene->Update(0, 0);
-    std::printf("GL_RENDERER %s, %u cores\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
-                std::thread::hardware_concurrency());
+    glworld::PrintRenderer();
   }
 };
 
@@ -107,10 +100,8 @@ World &world() {
 }
 
 bool ready(benchmark::State &state) {
-  if (world().error) {
-    state.SkipWithError(world().error);
+  if (!glworld::Ready(state, world().error))
     return false;
-  }
   glViewport(0, 0, int(state.range(0)), int(state.range(1)));
   return true;
 }

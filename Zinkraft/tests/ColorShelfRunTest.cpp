@@ -5,13 +5,12 @@
 // taken with ImageMagick's "import".
 
 #include "kit/ProgramRun.h"
+#include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 #include "kit/UserFolders.h"
 
-#include <QByteArray>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -28,26 +27,14 @@
 
 namespace fs = std::filesystem;
 using zntest::ProgramRun;
+using zntest::screenshot;
 using Seconds = ProgramRun::Seconds;
 
 namespace {
 
 constexpr Seconds kStart{60};
 
-bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                  << process.readAllStandardError().toStdString();
-    return false;
-  }
-  if (out)
-    *out = process.readAllStandardOutput();
-  return true;
-}
-
-bool xdotool(const QStringList &arguments) { return run("xdotool", arguments); }
+bool xdotool(const QStringList &arguments) { return zntest::runTool("xdotool", arguments); }
 
 void click(const QPoint &at) {
   xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
@@ -58,16 +45,6 @@ void drag(const QPoint &from, const QPoint &to) {
   const QPoint half = (from + to) / 2;
   xdotool({"mousemove", "--sync", QString::number(half.x()), QString::number(half.y())});
   xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
-}
-
-// The whole screen, as "import" sees it.
-QImage screenshot() {
-  QByteArray png;
-  if (!run("import", {"-window", "root", "png:-"}, &png))
-    return {};
-  QImage image;
-  image.loadFromData(png, "PNG");
-  return image.convertToFormat(QImage::Format_RGB32);
 }
 
 bool saturated(QRgb c) {

@@ -4,13 +4,12 @@
 // ImageMagick's "import" show what moved.
 
 #include "kit/ProgramRun.h"
+#include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 #include "kit/UserFolders.h"
 
-#include <QByteArray>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -23,33 +22,14 @@
 
 namespace fs = std::filesystem;
 using zntest::ProgramRun;
+using zntest::runTool;
 using Seconds = ProgramRun::Seconds;
 
 namespace {
 
 constexpr Seconds kStart{60};
 
-bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                  << process.readAllStandardError().toStdString();
-    return false;
-  }
-  if (out)
-    *out = process.readAllStandardOutput();
-  return true;
-}
-
-QImage screenshot(const QRect &area) {
-  QByteArray png;
-  if (!run("import", {"-window", "root", "png:-"}, &png))
-    return {};
-  QImage image;
-  image.loadFromData(png, "PNG");
-  return image.convertToFormat(QImage::Format_RGB32).copy(area);
-}
+QImage screenshot(const QRect &area) { return zntest::screenshot().copy(area); }
 
 // Where two pictures differ, from column left on: the rows and columns, and
 // how many pixels.
@@ -140,19 +120,19 @@ TEST(PlayStripRun, CtrlSpacePlaysAndPausesAndCtrlDotStopsAtThePlayBegin) {
   int window[4] = {};
   ASSERT_TRUE(program.mainGeometry(window));
   const QRect main(window[0], window[1], window[2], window[3]);
-  ASSERT_TRUE(run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "walk$", "windowfocus", "--sync"}));
+  ASSERT_TRUE(runTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "walk$", "windowfocus", "--sync"}));
   pause(500);
 
   const QImage stopped = screenshot(main);
-  run("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
+  runTool("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
   pause(1500);
   const QImage playing = screenshot(main);
-  run("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
+  runTool("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
   pause(300);
   const QImage paused = screenshot(main);
   pause(700);
   const QImage stillPaused = screenshot(main);
-  run("xdotool", {"key", "--clearmodifiers", "ctrl+period"});
+  runTool("xdotool", {"key", "--clearmodifiers", "ctrl+period"});
   pause(500);
   const QImage back = screenshot(main);
 
