@@ -7,6 +7,7 @@
 #include "CUIVisualizerEntry.h"
 #include "ZnInterpolatorEntry.h"
 #include "ZnUnknownEntry.h"
+#include "ZnxAVILoader.h"
 #include "ZnxCopyKeyframeTool.h"
 #include "ZnxCopyNodeTool.h"
 #include "ZnxGradientVisualizerEntry.h"
@@ -47,7 +48,7 @@ using K = ZnxZinkraftEntryKind;
 const ZnxZinkraftClassRow kClasses[] = {
     {0x803, "ZnxSortInterpolator", "Sort interpolator", "", K::Interpolator, {100, 110, 121, 2063, 2051}, nullptr,
      Make<ZnxSortInterpolator>},
-    {0x80B, "ZnxAVILoader", "AVI", "", K::SurfaceLoader, {100, 105, 2059}, nullptr, nullptr},
+    {0x80B, "ZnxAVILoader", "AVI", "", K::SurfaceLoader, {100, 105, 2059}, nullptr, Make<ZnxAVILoader>},
     {0x805, "ZnxAnimationCell", "Animationcell", "UI\\Cell_Node.ico", K::Node, {100, 102, 103, 2053}, &g_CellStream,
      Make<ZnxAnimationCell>},
     {0x800, "ZnxZinkraftScene", "Zinkraft scene", "UI\\Scene_Node.ico", K::Node, {100, 102, 103, 116, 2048},

@@ -59,7 +59,7 @@ TEST_F(HWRenderContext, IsListedForTheSizesTheDisplayDraws) {
 TEST_F(HWRenderContext, RendersTheFrameAtItsSizeAsTheSoftwareModuleDoes) {
   zntest::RenderScene scene(9, 4);
   ASSERT_EQ(scene.error(), nullptr) << scene.error();
-  for (const auto [w, h] : {std::pair{64, 36}, std::pair{33, 17}, std::pair{1, 1}}) {
+  for (const auto &[w, h] : {std::pair{64, 36}, std::pair{33, 17}, std::pair{1, 1}}) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     ZnRenderContext *hw = NewModule(kHWModule);
     ZnRenderContext *rgb = NewModule(kRgbModule);
