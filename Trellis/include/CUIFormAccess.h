@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 // Finds the widgets of a built form by object name, the way every form's
 // code reaches its controls.
@@ -25,6 +26,15 @@ public:
       LogWrongClass(name, T::staticMetaObject.className());
     return child;
   }
+
+  // A widget's property under the names the forms' code was written with:
+  // "currentItem" is currentIndex, "progress" is value, and a button group's
+  // "selectedId" is the id of its checked button (-1 for none), the buttons'
+  // ids being their int property "buttonId". Any other name is the Qt
+  // property itself. An invalid QVariant, or false, for a null object or an
+  // unknown property.
+  static QVariant GetProperty(const QObject *object, const char *name);
+  static bool SetProperty(QObject *object, const char *name, const QVariant &value);
 
 private:
   static void LogWrongClass(const QString &name, const char *className);

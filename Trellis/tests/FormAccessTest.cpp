@@ -4,9 +4,14 @@
 #include <Trellis.h>
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +56,55 @@ TEST_F(FormAccess, AChildOfAnotherClassCountsAsMissing) {
   EXPECT_EQ(CUIFormAccess::FindChild<QPushButton>(&m_Form, "Deep"), nullptr);
   EXPECT_TRUE(m_Log.hasMessage("Could not find widget [Deep] of class [QPushButton]", EB_LOG_WARNING))
       << m_Log.all();
+}
+
+} // namespace
+
+namespace {
+
+// The property names the forms' code was written with reach Qt 6's.
+TEST(FormAccessProperties, MapTheFormsNamesToQtsProperties) {
+  QWidget form;
+  auto *combo = new QComboBox(&form);
+  combo->addItems({"a", "b", "c"});
+  auto *bar = new QProgressBar(&form);
+  auto *edit = new QLineEdit(&form);
+
+  EXPECT_TRUE(CUIFormAccess::SetProperty(combo, "currentItem", 2));
+  EXPECT_EQ(combo->currentIndex(), 2);
+  EXPECT_EQ(CUIFormAccess::GetProperty(combo, "currentItem").toInt(), 2);
+  EXPECT_TRUE(CUIFormAccess::SetProperty(bar, "progress", 40));
+  EXPECT_EQ(bar->value(), 40);
+  EXPECT_EQ(CUIFormAccess::GetProperty(bar, "progress").toInt(), 40);
+  EXPECT_TRUE(CUIFormAccess::SetProperty(edit, "text", QString("Frm")));
+  EXPECT_EQ(CUIFormAccess::GetProperty(edit, "text").toString(), "Frm");
+
+  EXPECT_FALSE(CUIFormAccess::SetProperty(edit, "noSuchProperty", 1));
+  EXPECT_FALSE(CUIFormAccess::GetProperty(edit, "noSuchProperty").isValid());
+  EXPECT_FALSE(CUIFormAccess::SetProperty(nullptr, "text", 1));
+  EXPECT_FALSE(CUIFormAccess::GetProperty(nullptr, "text").isValid());
+}
+
+// A group's buttons are numbered by their "buttonId", whatever order they
+// joined it in; "selectedId" checks and reads by that number.
+TEST(FormAccessProperties, AGroupsSelectedIdFollowsItsButtonsIds) {
+  QWidget form;
+  auto *group = new QButtonGroup(&form);
+  auto *range = new QRadioButton(&form);
+  auto *whole = new QRadioButton(&form);
+  range->setProperty("buttonId", 1);
+  whole->setProperty("buttonId", 0);
+  group->addButton(range);
+  group->addButton(whole);
+
+  EXPECT_EQ(CUIFormAccess::GetProperty(group, "selectedId").toInt(), -1);
+  EXPECT_TRUE(CUIFormAccess::SetProperty(group, "selectedId", 1));
+  EXPECT_TRUE(range->isChecked());
+  EXPECT_EQ(CUIFormAccess::GetProperty(group, "selectedId").toInt(), 1);
+  whole->setChecked(true);
+  EXPECT_EQ(CUIFormAccess::GetProperty(group, "selectedId").toInt(), 0);
+  EXPECT_FALSE(CUIFormAccess::SetProperty(group, "selectedId", 5));
+  EXPECT_TRUE(whole->isChecked());
 }
 
 } // namespace
