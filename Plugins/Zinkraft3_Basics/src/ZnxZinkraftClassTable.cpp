@@ -12,6 +12,7 @@
 #include "ZnxCopyNodeTool.h"
 #include "ZnxGradientVisualizerEntry.h"
 #include "ZnxHWRenderContext.h"
+#include "ZnxRenderDlg.h"
 #include "ZnxLaterEntries.h"
 #include "ZnxAnimationCell.h"
 #include "ZnxDummy.h"
@@ -73,7 +74,7 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x2000806, "ZnxGradientSheet", "Gradient sheet", "", K::Component, {100, 100, 102, 0x2000806}, nullptr,
      nullptr},
     {0x807, "ZnxRenderDlg", "Render dialog", "", K::Component, {100, 100, 2055}, &CUIComponent::m_DefaultStream,
-     nullptr},
+     Make<ZnxRenderDlg>},
     {0x809, "ZnxSortPopupMenu", "Sort popup menu", "", K::Component, {100, 100, 2057}, nullptr,
      Make<ZnxSortPopupMenu>},
     {0x2000800, "ZnxZinkraftSceneSheet", "Zinkraft scene sheet", "", K::Component, {100, 100, 102, 0x2000800},

@@ -1,0 +1,730 @@
+#include "ZnxRenderDlg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "CEBDynamicSurfaceLoader.h"
+#include "CEBDynamicSurfaceLoaderEntry.h"
+#include "CEBLog.h"
+#include "CEBPathConverter.h"
+#include "CEBRect.h"
+#include "CEBRegistry.h"
+#include "CEBRepository.h"
+#include "CEBStaticSurfaceLoaderEntry.h"
+#include "CEBSurface.h"
+#include "CEBTransformationCanvas.h"
+#include "CUIFormAccess.h"
+#include "CUIFormLoader.h"
+#include "ZnCameraNode.h"
+#include "ZnContext.h"
+#include "ZnEventMgr.h"
+#include "ZnInterpolator.h"
+#include "ZnRenderContext.h"
+#include "ZnRenderContextEntry.h"
+#include "ZnResolver.h"
+#include "ZnSceneNode.h"
+#include "ZnTimeMgr.h"
+
+namespace {
+
+constexpr uint32_t kSoftwareModule = 1828;
+constexpr uint32_t kSwfModule = 2058;
+constexpr uint32_t kHiddenWindowModule = 2069;
+constexpr uint32_t kCameras = 115;
+constexpr uint32_t kStillWriters = 104;
+constexpr uint32_t kFilmWriters = 105;
+constexpr uint32_t kRenderModules = 122;
+constexpr uint32_t kOrthographicCamera = 1793;
+constexpr uint32_t kEditOrthographicCamera = 1815;
+constexpr uint32_t kAspectChannel = 1799;
+constexpr uint32_t kDrawFrame = 0x4;
+constexpr int kRates[] = {12, 15, 25, 30, 50, 60};
+constexpr int kCustomRate = 6;
+constexpr int kMaxRate = 1000;
+constexpr int kMaxSide = 16384;
+
+CEBString Str(const QString &text) { return CEBString(text.toUtf8().constData()); }
+QString QStr(const CEBString &text) { return QString::fromUtf8(text.GetView().data(), qsizetype(text.GetView().size())); }
+
+float RangeEnd() {
+  const ZnTimeMgr *time = ZnContext::GetTimeMgr();
+  const float end = time ? time->GetRangeMax() : 0.0f;
+  return std::isfinite(end) && end > 0 ? end : 0.0f;
+}
+
+float SceneRate() {
+  const float rate = CEBRegistry::Getf32("CurrentSceneFrameRate");
+  return std::isfinite(rate) && rate >= 1 ? std::min(rate, float(kMaxRate)) : 25.0f;
+}
+
+// The scene's picture size from its aspect channel at time 0; false without
+// a scene, the channel or a usable size.
+bool SceneAspect(uint32_t &width, uint32_t &height) {
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  ZnInterpolator *channel = scene ? scene->GetRecord().Get(kAspectChannel) : nullptr;
+  if (!channel)
+    return false;
+  uint32_t size[2] = {0, 0};
+  channel->EvaluateInput(0, size);
+  width = size[0];
+  height = size[1];
+  return width > 0 && height > 0;
+}
+
+// width / height of the scene, when finite and positive.
+bool SceneRatio(double &ratio) {
+  uint32_t width = 0, height = 0;
+  if (!SceneAspect(width, height))
+    return false;
+  ratio = double(width) / double(height);
+  return std::isfinite(ratio) && ratio > 0;
+}
+
+// Stored settings come with scene files: each is held to its range (NaN
+// takes the fallback).
+float Bounded(float value, float low, float high, float fallback) {
+  if (std::isnan(value))
+    return fallback;
+  return std::clamp(value, low, high);
+}
+
+uint32_t Side(uint32_t value) { return std::clamp<uint32_t>(value, 1, kMaxSide); }
+
+// Inserts the name before the first item that sorts after it, so that equal
+// names keep their arrival order; the index it went to.
+int InsertSorted(QComboBox *box, const QString &name) {
+  int index = 0;
+  while (index < box->count() && box->itemText(index).compare(name) <= 0)
+    ++index;
+  box->insertItem(index, name);
+  return index;
+}
+
+CEBString PopularName(uint32_t id) {
+  CEBRepositoryEntry *entry = CEBRepository::GetEntry(id);
+  return entry ? entry->GetPopularName() : CEBString();
+}
+
+// The extension a still writer's files take: its filter's first pattern.
+std::string StillExtension(uint32_t formatId) {
+  auto *entry = dynamic_cast<CEBStaticSurfaceLoaderEntry *>(CEBRepository::GetEntry(formatId));
+  if (!entry)
+    return "";
+  const std::string filter(entry->GetFilter().GetView());
+  const size_t star = filter.find("*.");
+  if (star == std::string::npos)
+    return "";
+  const size_t end = filter.find_first_of(";|) ", star);
+  return filter.substr(star + 1, end == std::string::npos ? std::string::npos : end - star - 1);
+}
+
+template <class T> struct ReleaseOf {
+  void operator()(T *object) const {
+    if (object)
+      object->Release();
+  }
+};
+
+} // namespace
+
+struct ZnxRenderDlg::Settings {
+  uint32_t moduleId = 0;
+  uint32_t formatId = 0;
+  QString folder;
+  QString prefix;
+  QString camera;
+  int rate = 25;
+  uint32_t width = 1;
+  uint32_t height = 1;
+  bool constrain = true;
+  bool fields = false;
+  bool reverse = false;
+  int range = 0;
+  double from = 0;
+  double to = 0;
+  bool seconds = false;
+};
+
+ZnxRenderDlg::ZnxRenderDlg() {
+  uint32_t width = 240, height = 180;
+  if (!SceneAspect(width, height)) {
+    width = 240;
+    height = 180;
+  }
+  CEBRegistry::SetDefaultstr("RenderDirectory", CEBString(""));
+  CEBRegistry::SetDefaultu32("RenderModuleId", kSoftwareModule);
+  CEBRegistry::SetDefaultu32("RenderFormat", 0x600);
+  CEBRegistry::SetDefaultstr("RenderPrefix", CEBString("Frm"));
+  CEBRegistry::SetDefaultstr("RenderCamera", CEBString(""));
+  CEBRegistry::SetDefaultf32("RenderFPS", SceneRate());
+  CEBRegistry::SetDefaultb("RenderConstrainAspect", true);
+  CEBRegistry::SetDefaultb("RenderFieldRendering", false);
+  CEBRegistry::SetDefaultb("RenderReverseFields", false);
+  CEBRegistry::SetDefaultu8("RenderRange", 0);
+  CEBRegistry::SetDefaultu32("RenderWidth", Side(width));
+  CEBRegistry::SetDefaultu32("RenderHeight", Side(height));
+  CEBRegistry::SetDefaultf32("RenderFrom", 0.0f);
+  CEBRegistry::SetDefaultf32("RenderTo", RangeEnd());
+}
+
+ZnxRenderDlg::~ZnxRenderDlg() = default;
+
+void ZnxRenderDlg::SetClock(QObject *clock) { m_pClock = clock; }
+
+uint64_t ZnxRenderDlg::Now() const {
+  if (m_pClock) {
+    qint64 ms = 0;
+    if (QMetaObject::invokeMethod(m_pClock.data(), "elapsed", Qt::DirectConnection, Q_RETURN_ARG(qint64, ms)))
+      return uint64_t(std::max<qint64>(ms, 0));
+  }
+  static QElapsedTimer clock;
+  if (!clock.isValid())
+    clock.start();
+  return uint64_t(clock.elapsed());
+}
+
+void ZnxRenderDlg::FindWidgets() {
+  const QObject *form = m_pForm;
+  m_pModule = CUIFormAccess::FindChild<QComboBox>(form, "RenderModule");
+  m_pFormat = CUIFormAccess::FindChild<QComboBox>(form, "Format");
+  m_pFormatLabel = CUIFormAccess::FindChild<QLabel>(form, "L1");
+  m_pFolder = CUIFormAccess::FindChild<QWidget>(form, "Folder");
+  m_pPrefix = CUIFormAccess::FindChild<QLineEdit>(form, "Prefix");
+  m_pCamera = CUIFormAccess::FindChild<QComboBox>(form, "Camera");
+  m_pFPS = CUIFormAccess::FindChild<QComboBox>(form, "FPS");
+  m_pCustomFPS = CUIFormAccess::FindChild<QSpinBox>(form, "CustomFPS");
+  m_pWidth = CUIFormAccess::FindChild<QSpinBox>(form, "Width");
+  m_pHeight = CUIFormAccess::FindChild<QSpinBox>(form, "Height");
+  m_pConstrainAspect = CUIFormAccess::FindChild<QCheckBox>(form, "ConstrainAspect");
+  m_pFieldRendering = CUIFormAccess::FindChild<QCheckBox>(form, "FieldRendering");
+  m_pReverseFields = CUIFormAccess::FindChild<QCheckBox>(form, "ReverseFields");
+  m_pRange = CUIFormAccess::FindChild<QButtonGroup>(form, "BG");
+  m_pFrom = CUIFormAccess::FindChild<QWidget>(form, "From");
+  m_pTo = CUIFormAccess::FindChild<QWidget>(form, "To");
+}
+
+bool ZnxRenderDlg::OnRead(CEBNodeParser &parser, uint32_t flags) {
+  if (!CUIComponent::OnRead(parser, flags))
+    return false;
+  CUIFormLoader loader;
+  const QString path = QStr(ebGetComputerPath().RelToAbs(CEBString("UI/RenderDialog.ui")));
+  QWidget *form = loader.Load(path, this, CUIComponent::GetMainWindow());
+  if (!form)
+    return false;
+  m_pForm = form;
+  SetWidget(form);
+  connect(form, &QObject::destroyed, this, &ZnxRenderDlg::OnDestroy);
+  FindWidgets();
+
+  // Render modules, sorted by name.
+  const uint32_t moduleId = CEBRegistry::Getu32("RenderModuleId");
+  std::unique_ptr<CEBPtrArray<CEBRepositoryEntry>> modules(CEBRepository::GetEntriesDerivedFrom(kRenderModules));
+  if (m_pModule && modules) {
+    m_pModule->clear();
+    for (CEBRepositoryEntry *entry : *modules) {
+      const int index = InsertSorted(m_pModule, QStr(entry->GetPopularName()));
+      m_ModuleIds.insert(m_ModuleIds.begin() + index, entry->GetClassId());
+    }
+    const int chosen = CEBRepository::GetEntry(moduleId) ? m_pModule->findText(QStr(PopularName(moduleId))) : -1;
+    m_pModule->setCurrentIndex(std::max(chosen, 0));
+  }
+  FillFormats(moduleId);
+
+  if (m_pFolder)
+    m_pFolder->setProperty("fileName", QStr(ebGetFragmentPath().RelToAbs(CEBRegistry::Getstr("RenderDirectory"))));
+  if (m_pPrefix)
+    m_pPrefix->setText(QStr(CEBRegistry::Getstr("RenderPrefix")));
+
+  if (m_pCamera) {
+    m_pCamera->clear();
+    for (ZnNode *node : *ZnNode::GetArray())
+      if (node && node->IsDerivedFrom(kCameras))
+        InsertSorted(m_pCamera, QStr(node->GetName()));
+    m_pCamera->setCurrentIndex(std::max(m_pCamera->findText(QStr(CEBRegistry::Getstr("RenderCamera"))), 0));
+  }
+
+  const float rate = Bounded(CEBRegistry::Getf32("RenderFPS"), 1, kMaxRate, SceneRate());
+  if (m_pCustomFPS) {
+    m_pCustomFPS->hide();
+    m_pCustomFPS->setValue(int(rate));
+  }
+  if (m_pFPS) {
+    const auto preset = std::find(std::begin(kRates), std::end(kRates), rate);
+    const int item = preset == std::end(kRates) ? kCustomRate : int(preset - std::begin(kRates));
+    m_pFPS->setCurrentIndex(item);
+    if (item == kCustomRate && m_pCustomFPS)
+      m_pCustomFPS->show();
+  }
+
+  const bool constrain = CEBRegistry::Getb("RenderConstrainAspect");
+  uint32_t width = Side(CEBRegistry::Getu32("RenderWidth")), height = Side(CEBRegistry::Getu32("RenderHeight"));
+  uint32_t aw = 0, ah = 0;
+  if (constrain && SceneAspect(aw, ah) && double(width) / double(height) != double(aw) / double(ah)) {
+    width = Side(aw);
+    height = Side(ah);
+  }
+  if (m_pWidth)
+    m_pWidth->setValue(int(width));
+  if (m_pHeight)
+    m_pHeight->setValue(int(height));
+  if (m_pConstrainAspect)
+    m_pConstrainAspect->setChecked(constrain);
+  const bool fields = CEBRegistry::Getb("RenderFieldRendering");
+  if (m_pFieldRendering)
+    m_pFieldRendering->setChecked(fields);
+  if (m_pReverseFields) {
+    m_pReverseFields->setEnabled(fields);
+    m_pReverseFields->setChecked(CEBRegistry::Getb("RenderReverseFields"));
+  }
+
+  const bool range = CEBRegistry::Getu8("RenderRange") != 0;
+  CUIFormAccess::SetProperty(m_pRange, "selectedId", range ? 1 : 0);
+  const double end = RangeEnd();
+  const double from = Bounded(CEBRegistry::Getf32("RenderFrom"), 0, std::numeric_limits<float>::max(), 0);
+  const double to = Bounded(CEBRegistry::Getf32("RenderTo"), 0, std::numeric_limits<float>::max(), float(end));
+  const bool seconds = CEBRegistry::Getu8("TimeVisualization") != 0;
+  for (QWidget *field : {m_pFrom.data(), m_pTo.data()}) {
+    if (!field)
+      continue;
+    field->setEnabled(range);
+    field->setProperty("snap", true);
+    field->setProperty("minValue", 0.0);
+    field->setProperty("lineStep", seconds ? 1.0 / rate : 1.0);
+    field->setProperty("maxValue", seconds ? end / 1000 : rate * 0.001 * end);
+  }
+  if (m_pFrom)
+    m_pFrom->setProperty("value", seconds ? from / 1000 : rate * 0.001 * from);
+  if (m_pTo)
+    m_pTo->setProperty("value", seconds ? to / 1000 : rate * 0.001 * to);
+
+  if (QWidget *help = CUIFormAccess::FindChild<QWidget>(form, "HelpButton"))
+    help->hide();
+  if (QObject *button = CUIFormAccess::FindChild(form, "CancelButton"))
+    connect(button, SIGNAL(clicked()), this, SLOT(OnCancel()));
+  if (QObject *button = CUIFormAccess::FindChild(form, "RenderButton"))
+    connect(button, SIGNAL(clicked()), this, SLOT(OnRender()));
+  if (m_pModule)
+    connect(m_pModule, &QComboBox::activated, this, &ZnxRenderDlg::OnRenderModule);
+  if (m_pFPS)
+    connect(m_pFPS, &QComboBox::activated, this, &ZnxRenderDlg::OnFPS);
+  if (m_pFieldRendering)
+    connect(m_pFieldRendering, &QCheckBox::toggled, this, &ZnxRenderDlg::OnFieldRendering);
+  if (m_pConstrainAspect)
+    connect(m_pConstrainAspect, &QCheckBox::toggled, this, &ZnxRenderDlg::OnConstrainAspect);
+  if (QObject *selection = CUIFormAccess::FindChild(form, "Selection"))
+    connect(selection, SIGNAL(toggled(bool)), this, SLOT(OnRangeSelection(bool)));
+  if (m_pCustomFPS)
+    connect(m_pCustomFPS, &QSpinBox::valueChanged, this, &ZnxRenderDlg::OnCustomFPS);
+  OnConstrainAspect(constrain);
+  form->show();
+  return true;
+}
+
+void ZnxRenderDlg::FillFormats(uint32_t moduleId) {
+  const bool swf = moduleId == kSwfModule;
+  for (QWidget *widget : {static_cast<QWidget *>(m_pFormat.data()), static_cast<QWidget *>(m_pFormatLabel.data()),
+                          static_cast<QWidget *>(m_pFieldRendering.data()),
+                          static_cast<QWidget *>(m_pReverseFields.data())})
+    if (widget)
+      widget->setVisible(!swf);
+  if (swf || !m_pFormat)
+    return;
+  m_pFormat->clear();
+  m_FormatIds.clear();
+  auto *module = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(moduleId));
+  if (!module)
+    return;
+  CEBFormat format = module->GetFormat();
+  for (const uint32_t kind : {kStillWriters, kFilmWriters}) {
+    std::unique_ptr<CEBPtrArray<CEBRepositoryEntry>> entries(CEBRepository::GetEntriesDerivedFrom(kind));
+    if (!entries)
+      continue;
+    for (CEBRepositoryEntry *entry : *entries) {
+      bool fits = false;
+      if (auto *still = dynamic_cast<CEBStaticSurfaceLoaderEntry *>(entry))
+        fits = (still->GetFlags() & 0x2) && still->SupportsFormat(&format);
+      else if (auto *film = dynamic_cast<CEBDynamicSurfaceLoaderEntry *>(entry))
+        fits = (film->GetFlags() & 0x2) && film->SupportsFormat(&format);
+      if (!fits)
+        continue;
+      const int index = InsertSorted(m_pFormat, QStr(entry->GetPopularName()));
+      m_FormatIds.insert(m_FormatIds.begin() + index, entry->GetClassId());
+    }
+  }
+  const uint32_t formatId = CEBRegistry::Getu32("RenderFormat");
+  const int chosen = CEBRepository::GetEntry(formatId) ? m_pFormat->findText(QStr(PopularName(formatId))) : -1;
+  m_pFormat->setCurrentIndex(std::max(chosen, 0));
+}
+
+void ZnxRenderDlg::OnDestroy() {
+  m_pForm = nullptr;
+  // Later: the form may go while a slot of ours is still running.
+  if (qApp)
+    QTimer::singleShot(0, qApp, [self = this] { self->Release(); });
+  else
+    Release();
+}
+
+void ZnxRenderDlg::OnCancel() {
+  if (m_pForm)
+    m_pForm->deleteLater();
+}
+
+void ZnxRenderDlg::OnRenderModule(int index) {
+  if (index >= 0 && size_t(index) < m_ModuleIds.size())
+    FillFormats(m_ModuleIds[size_t(index)]);
+}
+
+int ZnxRenderDlg::GetRate() const {
+  const int item = m_pFPS ? m_pFPS->currentIndex() : 2;
+  if (item >= 0 && item < kCustomRate)
+    return kRates[item];
+  return m_pCustomFPS ? std::clamp(m_pCustomFPS->value(), 1, kMaxRate) : 25;
+}
+
+void ZnxRenderDlg::SetRate(int rate) {
+  rate = std::max(rate, 1);
+  const bool seconds = CEBRegistry::Getu8("TimeVisualization") != 0;
+  for (QWidget *field : {m_pFrom.data(), m_pTo.data()}) {
+    if (!field)
+      continue;
+    if (seconds)
+      field->setProperty("lineStep", 1.0 / rate);
+    else
+      field->setProperty("maxValue", RangeEnd() * double(rate) * 0.001);
+  }
+}
+
+void ZnxRenderDlg::OnFPS(int index) {
+  if (m_pCustomFPS)
+    m_pCustomFPS->setVisible(index == kCustomRate);
+  SetRate(GetRate());
+}
+
+void ZnxRenderDlg::OnCustomFPS(int value) { SetRate(value); }
+
+void ZnxRenderDlg::OnFieldRendering(bool on) {
+  if (m_pReverseFields)
+    m_pReverseFields->setEnabled(on);
+}
+
+void ZnxRenderDlg::OnRangeSelection(bool on) {
+  for (QWidget *field : {m_pFrom.data(), m_pTo.data()})
+    if (field)
+      field->setEnabled(on);
+}
+
+void ZnxRenderDlg::OnConstrainAspect(bool on) {
+  if (!m_pWidth || !m_pHeight)
+    return;
+  disconnect(m_pWidth, &QSpinBox::valueChanged, this, &ZnxRenderDlg::OnWidth);
+  disconnect(m_pHeight, &QSpinBox::valueChanged, this, &ZnxRenderDlg::OnHeight);
+  if (on) {
+    connect(m_pWidth, &QSpinBox::valueChanged, this, &ZnxRenderDlg::OnWidth);
+    connect(m_pHeight, &QSpinBox::valueChanged, this, &ZnxRenderDlg::OnHeight);
+  }
+}
+
+void ZnxRenderDlg::OnWidth(int width) {
+  double ratio = 0;
+  if (!m_pHeight || !SceneRatio(ratio))
+    return;
+  const bool wasBlocked = m_pHeight->blockSignals(true);
+  m_pHeight->setValue(int(std::clamp(double(width) / ratio, 1.0, double(kMaxSide))));
+  m_pHeight->blockSignals(wasBlocked);
+}
+
+void ZnxRenderDlg::OnHeight(int height) {
+  double ratio = 0;
+  if (!m_pWidth || !SceneRatio(ratio))
+    return;
+  const bool wasBlocked = m_pWidth->blockSignals(true);
+  m_pWidth->setValue(int(std::clamp(double(height) * ratio, 1.0, double(kMaxSide))));
+  m_pWidth->blockSignals(wasBlocked);
+}
+
+void ZnxRenderDlg::OnCancelRendering() { m_Cancel = true; }
+
+ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
+  Settings s;
+  const int module = m_pModule ? m_pModule->currentIndex() : -1;
+  if (module >= 0 && size_t(module) < m_ModuleIds.size())
+    s.moduleId = m_ModuleIds[size_t(module)];
+  const int format = m_pFormat ? m_pFormat->currentIndex() : -1;
+  if (format >= 0 && size_t(format) < m_FormatIds.size())
+    s.formatId = m_FormatIds[size_t(format)];
+  s.folder = m_pFolder ? m_pFolder->property("fileName").toString() : QString();
+  s.prefix = m_pPrefix ? m_pPrefix->text() : QString();
+  s.camera = m_pCamera ? m_pCamera->currentText() : QString();
+  s.rate = GetRate();
+  s.width = Side(uint32_t(m_pWidth ? m_pWidth->value() : 1));
+  s.height = Side(uint32_t(m_pHeight ? m_pHeight->value() : 1));
+  s.constrain = m_pConstrainAspect && m_pConstrainAspect->isChecked();
+  s.fields = m_pFieldRendering && m_pFieldRendering->isChecked() && m_pFieldRendering->isVisible();
+  s.reverse = m_pReverseFields && m_pReverseFields->isChecked();
+  s.range = CUIFormAccess::GetProperty(m_pRange, "selectedId").toInt() == 1 ? 1 : 0;
+  const double from = m_pFrom ? m_pFrom->property("value").toDouble() : 0;
+  const double to = m_pTo ? m_pTo->property("value").toDouble() : 0;
+  s.from = std::isfinite(from) ? std::max(from, 0.0) : 0;
+  s.to = std::isfinite(to) ? std::max(to, 0.0) : 0;
+  s.seconds = CEBRegistry::Getu8("TimeVisualization") != 0;
+  return s;
+}
+
+void ZnxRenderDlg::StoreSettings(const Settings &s) const {
+  const CEBString folder = ebGetFragmentPath().AbsToRel(Str(s.folder));
+  CEBRegistry::Setstr("RenderDirectory", 3, folder);
+  CEBRegistry::Setstr("RenderDirectory", 0, folder);
+  CEBRegistry::Setu32("RenderModuleId", 0, s.moduleId);
+  CEBRegistry::Setu32("RenderFormat", 0, s.formatId);
+  CEBRegistry::Setstr("RenderPrefix", 0, Str(s.prefix));
+  CEBRegistry::Setstr("RenderCamera", 0, Str(s.camera));
+  CEBRegistry::Setf32("RenderFPS", 0, float(s.rate));
+  CEBRegistry::Setb("RenderConstrainAspect", 0, s.constrain);
+  CEBRegistry::Setb("RenderFieldRendering", 0, m_pFieldRendering && m_pFieldRendering->isChecked());
+  CEBRegistry::Setb("RenderReverseFields", 0, s.reverse);
+  CEBRegistry::Setu8("RenderRange", 0, uint8_t(s.range));
+  CEBRegistry::Setu32("RenderWidth", 0, s.width);
+  CEBRegistry::Setu32("RenderHeight", 0, s.height);
+  const double scale = s.seconds ? 1000.0 : 1000.0 / s.rate;
+  CEBRegistry::Setf32("RenderFrom", 0, float(s.from * scale));
+  CEBRegistry::Setf32("RenderTo", 0, float(s.to * scale));
+}
+
+void ZnxRenderDlg::OnSaveSettings() {
+  StoreSettings(ReadSettings());
+  ZnContext::GetEventMgr()->Trigger(CEBString("Scene_Save"), 0);
+}
+
+void ZnxRenderDlg::Refuse(const char *text) {
+  QMessageBox::warning(m_pForm, QStringLiteral("Render error"), QString::fromUtf8(text));
+  if (m_pForm)
+    m_pForm->deleteLater();
+}
+
+bool ZnxRenderDlg::Alive() const { return m_pForm && m_pProgress; }
+
+void ZnxRenderDlg::CouldNotSave() {
+  m_Cancel = true;
+  QMessageBox::warning(m_pForm, QStringLiteral("Zinkraft"), QStringLiteral("Render error: Could not save"));
+}
+
+void ZnxRenderDlg::Progress(int percent, const std::string &text) {
+  if (!m_pProgress)
+    return;
+  if (QObject *bar = CUIFormAccess::FindChild(m_pProgress, "ProgressBar"))
+    CUIFormAccess::SetProperty(bar, "progress", percent);
+  if (QObject *label = CUIFormAccess::FindChild(m_pProgress, "ProgressLabel"))
+    label->setProperty("text", QString::fromStdString(text));
+}
+
+void ZnxRenderDlg::OnRender() {
+  // The dialog stays while its loop runs, even when its form goes.
+  AddRef();
+  const Settings settings = ReadSettings();
+  StoreSettings(settings);
+
+  ZnCameraNode *camera = nullptr;
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    camera = dynamic_cast<ZnCameraNode *>(
+        static_cast<CEBFactoryObject *>(resolver->Find(Str(settings.camera), kCameras)));
+  if (!camera) {
+    Refuse("No camera selected!");
+  } else if (settings.moduleId == kSwfModule && camera->GetClassId() != kOrthographicCamera &&
+             camera->GetClassId() != kEditOrthographicCamera) {
+    Refuse("The SWF render module needs an orthographic camera!");
+  } else if (!QFileInfo(settings.folder).isDir()) {
+    Refuse("Invalid folder name!");
+  } else {
+    RenderFrames(settings, camera);
+  }
+  QTimer::singleShot(0, qApp, [self = this] { self->Release(); });
+}
+
+void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
+  CUIFormLoader loader;
+  const QString path = QStr(ebGetComputerPath().RelToAbs(CEBString("UI/RenderProgressDialog.ui")));
+  m_pProgress = loader.Load(path, this, m_pForm);
+  if (!m_pProgress) {
+    CouldNotSave();
+    if (m_pForm)
+      m_pForm->deleteLater();
+    return;
+  }
+  if (QObject *button = CUIFormAccess::FindChild(m_pProgress, "CancelButton"))
+    connect(button, SIGNAL(clicked()), this, SLOT(OnCancelRendering()));
+  m_pForm->hide();
+  m_pProgress->show();
+
+  // Range: count frames from the first time on, stepping d.
+  const double d = 1000.0 / s.rate;
+  int64_t count = 0;
+  double first = 0, step = d;
+  if (s.range == 0) {
+    count = int64_t(double(RangeEnd()) * s.rate * 0.001);
+  } else {
+    const double from = s.seconds ? s.from : s.from / s.rate;
+    const double to = s.seconds ? s.to : s.to / s.rate;
+    const double a = std::floor(from * s.rate + 0.5) / s.rate;
+    const double b = std::ceil(to * s.rate - 0.5) / s.rate;
+    count = std::llround(std::abs(b - a) * s.rate) + 1;
+    first = a * 1000;
+    // From after To: the same frames, from From's down to To's.
+    if (a > b)
+      step = -d;
+  }
+  const std::string prefix = s.prefix.toStdString();
+  auto number = [&](double time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5llu",
+                  static_cast<unsigned long long>(std::max<long long>(0, std::llround(time * s.rate / 1000))));
+    return std::string(text);
+  };
+
+  QApplication::processEvents();
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  std::unique_ptr<ZnRenderContext, ReleaseOf<ZnRenderContext>> module(dynamic_cast<ZnRenderContext *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(s.moduleId, nullptr, 0))));
+  Progress(0, "Rendering frame 1 of " + std::to_string(count) + " (" + prefix + " " + number(first) +
+                  ")\nTime remaining : unknown");
+
+  const CEBString outputPath = Str(s.folder + (s.folder.isEmpty() || s.folder.endsWith('/') ? "" : "/") + s.prefix);
+  auto fail = [&](const std::string &why) {
+    CEBLog::Error(CEBString("[ZnxRenderDlg] ") + why.c_str());
+    CouldNotSave();
+  };
+
+  std::unique_ptr<CEBSurface, ReleaseOf<CEBSurface>> output, field;
+  std::unique_ptr<CEBDynamicSurfaceLoader, ReleaseOf<CEBDynamicSurfaceLoader>> film;
+  CEBTransformationCanvas *canvas = nullptr;
+  CEBSurface *target = nullptr;
+  const bool swf = s.moduleId == kSwfModule;
+  const uint32_t scale = swf || s.moduleId == kHiddenWindowModule ? 1 : 2;
+  if (!module) {
+    fail("No render module of class [" + std::to_string(s.moduleId) + "]");
+  } else if (!module->Create(ZnRenderFormat(s.width * scale, s.height * scale))) {
+    fail("The render module of class [" + std::to_string(s.moduleId) + "] cannot render " +
+         std::to_string(s.width * scale) + " x " + std::to_string(s.height * scale) + " pixels");
+  } else if (!swf) {
+    target = module->GetSurface();
+    if (!target) {
+      fail("The render module of class [" + std::to_string(s.moduleId) + "] has no surface");
+    } else {
+      output.reset(new CEBSurface);
+      output->AddRef();
+      if (!output->Create(target->GetFormat(), int32_t(s.width), int32_t(s.height)))
+        fail("No picture of " + std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels");
+      else if (!(canvas = ZnContext::GetSurfaceMgr()->GetTransformationCanvas(output->GetFormat(), 8, 2, 2, 0)))
+        fail("No canvas scales pictures of the module of class [" + std::to_string(s.moduleId) + "]");
+      if (!m_Cancel && s.fields) {
+        field.reset(new CEBSurface);
+        field->AddRef();
+        if (!field->Create(target->GetFormat(), int32_t(s.width), int32_t(s.height)))
+          fail("No picture of " + std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels");
+      }
+      if (!m_Cancel && CEBRepository::IsDerivedFrom(s.formatId, kFilmWriters)) {
+        film.reset(dynamic_cast<CEBDynamicSurfaceLoader *>(
+            static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(s.formatId, nullptr, 0))));
+        if (!film) {
+          fail("No film writer of class [" + std::to_string(s.formatId) + "]");
+        } else if (!film->BeginSave(outputPath, output.get(), float(s.rate), 0)) {
+          film.reset();
+          CouldNotSave();
+        }
+      }
+    }
+  }
+  const std::string extension = film ? "" : StillExtension(s.formatId);
+
+  // Scales the module's picture into one of ours.
+  auto picture = [&](CEBSurface *into, double time) {
+    module->Render(scene, camera, float(time));
+    canvas->SetSource(target);
+    canvas->SetDestination(into);
+    canvas->Scale(CEBRect(0, 0, target->GetWidth(), target->GetHeight()),
+                  CEBRect(0, 0, int32_t(s.width), int32_t(s.height)));
+  };
+
+  const uint64_t start = Now();
+  double time = first;
+  for (int64_t i = 0; i < count && !m_Cancel; ++i, time += step) {
+    const std::string text = number(time);
+    if (i > 0) {
+      const uint64_t seconds = (Now() - start) * uint64_t(count - i) / uint64_t(i) / 1000;
+      Progress(int(100 * i / count), "Rendering frame " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                                         " (" + prefix + " " + text + ")\nTime remaining : " +
+                                         std::to_string(seconds / 3600) + "h " +
+                                         std::to_string(seconds % 3600 / 60) + "m " +
+                                         std::to_string(seconds % 3600 % 60) + "s");
+    }
+    QApplication::processEvents();
+    // Closing the windows in between ends the render; a cancel pressed
+    // now still lets this frame be made.
+    if (!Alive()) {
+      m_Cancel = true;
+      break;
+    }
+    if (swf) {
+      module->Render(scene, camera, float(time));
+      continue;
+    }
+    CEBSurface *frame = output.get();
+    if (field) {
+      picture(field.get(), time + d / 2);
+      picture(output.get(), time);
+      // Rows 0, 2, 4, ... show the frame's own time (1, 3, 5, ... reversed).
+      const int32_t pitch = output->GetPitch();
+      for (int32_t y = s.reverse ? 1 : 0; y < output->GetHeight(); y += 2)
+        std::memcpy(field->GetData() + int64_t(y) * pitch, output->GetData() + int64_t(y) * pitch, size_t(pitch));
+      frame = field.get();
+    } else {
+      picture(output.get(), time);
+    }
+    bool saved = false;
+    if (film) {
+      saved = film->SaveFrame(int32_t(i), frame);
+    } else {
+      CEBPtrArray<CEBSurface> surfaces;
+      surfaces.AddLast(frame);
+      saved = ZnContext::GetSurfaceMgr()->SaveStatic(outputPath + text.c_str() + extension.c_str(), &surfaces,
+                                                     s.formatId, 0);
+    }
+    if (!saved)
+      CouldNotSave();
+  }
+  if (film && !film->EndSave())
+    CouldNotSave();
+  film.reset();
+
+  if (m_Cancel) {
+    Progress(m_pProgress ? CUIFormAccess::GetProperty(m_pProgress->findChild<QObject *>("ProgressBar"), "progress").toInt() : 0,
+             "Rendering canceled");
+  } else {
+    Progress(100, "Rendering done.\nTime remaining : 0s");
+  }
+  QApplication::processEvents();
+  if (module)
+    module->Destroy();
+  module.reset();
+  if (m_pProgress)
+    m_pProgress->deleteLater();
+  if (m_pForm)
+    m_pForm->deleteLater();
+}

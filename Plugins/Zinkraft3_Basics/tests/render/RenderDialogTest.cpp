@@ -1,0 +1,527 @@
+// The render dialog on its real form and the frame loop its render button
+// runs: the form filled from the preferences, its slots, the refusals, and
+// the frames, films and labels a render leaves.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CEBFactory.h"
+#include "CEBRegistry.h"
+#include "CEBRepository.h"
+#include "CEBSurface.h"
+#include "CUIComponent.h"
+#include "RenderKit.h"
+#include "ZnContext.h"
+#include "ZnEventMgr.h"
+#include "ZnKernel.h"
+#include "ZnRenderContextEntry.h"
+#include "kit/FactoryKit.h"
+#include "kit/LogCapture.h"
+#include "kit/ModalAnswer.h"
+#include "kit/RenderSceneKit.h"
+#include "kit/TempDir.h"
+
+namespace {
+
+using namespace rendertest;
+
+constexpr uint32_t kDialog = 2055;
+constexpr uint32_t kHWModule = 2069;
+constexpr uint32_t kRgbModule = 1828;
+constexpr uint32_t kSwfModule = 2058;
+constexpr uint32_t kTwinA = 0x7E40, kTwinB = 0x7E41;
+// The size of the frames whose pixels are compared.
+constexpr int kW = 64, kH = 48;
+
+// Two modules of one popular name that make nothing.
+class TwinEntry final : public ZnRenderContextEntry {
+public:
+  using ZnRenderContextEntry::ZnRenderContextEntry;
+  bool Supports(ZnRenderFormat) override { return true; }
+  CEBFormat GetFormat() override { return CEBFormat::RGB(); }
+};
+class TwinFactory final : public CEBFactory {
+public:
+  CEBFactoryObject *CreateObject(uint32_t) override { return nullptr; }
+  bool RegisterEntries() override {
+    bool ok = true;
+    for (uint32_t id : {kTwinA, kTwinB}) {
+      auto *entry = new TwinEntry(id, "ZnTwinModule", "Zz module", "");
+      *entry << 100u << 122u << id;
+      ok = CEBRepository::Register(this, entry) && ok;
+    }
+    return ok;
+  }
+};
+
+// A clock that answers the times it is given, the last one from then on.
+class StepClock : public QObject {
+  Q_OBJECT
+public:
+  std::vector<qint64> times;
+  size_t next = 0;
+  Q_INVOKABLE qint64 elapsed() { return times[std::min(next++, times.size() - 1)]; }
+};
+
+struct Box {
+  std::string title, text;
+};
+
+zntest::ModalAnswer::Handler Record(std::vector<Box> &boxes) {
+  return [&boxes](QWidget *widget) {
+    auto *box = qobject_cast<QMessageBox *>(widget);
+    ASSERT_NE(box, nullptr);
+    boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+    box->button(QMessageBox::Ok)->click();
+  };
+}
+
+class RenderDialog : public ::testing::Test {
+public:
+  void SetUp() override {
+    ASSERT_EQ(m_Scene.error(), nullptr) << m_Scene.error();
+    ZnContext::SetSceneNode(m_Scene.scene());
+    ZnContext::GetTimeMgr()->SetRange(0, 400);
+    CEBRegistry::Setstr("RenderDirectory", 3, CEBString(m_Dir.dir().c_str()));
+    CEBRegistry::Setu32("RenderModuleId", 3, kHWModule);
+    CEBRegistry::Setu32("RenderWidth", 3, 8);
+    CEBRegistry::Setu32("RenderHeight", 3, 6);
+    CEBRegistry::Setb("RenderConstrainAspect", 3, false);
+  }
+
+  void TearDown() override {
+    delete m_pForm;
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+  }
+
+  // The dialog made as the main window makes it; its form.
+  QWidget *Open() {
+    auto *object = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kDialog, nullptr, 0));
+    auto *component = dynamic_cast<CUIComponent *>(object);
+    m_pDialog = dynamic_cast<QObject *>(component);
+    m_pForm = component ? component->GetWidget() : nullptr;
+    return m_pForm;
+  }
+  template <class T = QWidget> T *W(const char *name) const { return m_pForm->findChild<T *>(name); }
+
+  void Choose(const char *combo, const QString &text) {
+    auto *box = W<QComboBox>(combo);
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+  // Presses render; the loop runs inside, and the form goes afterwards.
+  void Render() {
+    W<QPushButton>("RenderButton")->click();
+    for (int i = 0; i < 50 && m_pForm; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(m_pForm.isNull()) << "the form stays after the render";
+  }
+
+  // Watches the progress window while the loop processes events.
+  void Watch(std::function<void(QWidget *progress, const QString &label)> look) {
+    m_Watch.setInterval(0);
+    QObject::connect(&m_Watch, &QTimer::timeout, [look] {
+      for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == "RenderProgressDialog" && top->isVisible())
+          look(top, top->findChild<QLabel *>("ProgressLabel")->text());
+    });
+    m_Watch.start();
+  }
+
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(m_Dir.path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  zntest::RenderScene m_Scene{4, 10};
+  zntest::TempDir m_Dir;
+  QPointer<QWidget> m_pForm;
+  QPointer<QObject> m_pDialog;
+  QTimer m_Watch;
+};
+
+std::set<std::string> Numbered(int from, int to, const char *extension = ".png") {
+  std::set<std::string> names;
+  for (int i = from; i <= to; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Frm%05d%s", i, extension);
+    names.insert(name);
+  }
+  return names;
+}
+
+// --- the form ---------------------------------------------------------------
+
+TEST_F(RenderDialog, OpensFilledFromThePreferencesOverTheMainWindow) {
+  // A fresh user: the scene's size replaces a stored one of another shape.
+  CEBRegistry::Setb("RenderConstrainAspect", 3, true);
+  CEBRegistry::Setu32("RenderWidth", 3, 320);
+  CEBRegistry::Setu32("RenderHeight", 3, 200);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(m_pForm->parentWidget(), static_cast<QWidget *>(&MainWindow()));
+  EXPECT_TRUE(m_pForm->isVisible());
+  EXPECT_EQ(W<QSpinBox>("Width")->value(), 768);
+  EXPECT_EQ(W<QSpinBox>("Height")->value(), 576);
+  EXPECT_EQ(W<QLineEdit>("Prefix")->text(), "Frm");
+  EXPECT_EQ(W<QComboBox>("FPS")->currentIndex(), 2); // 25
+  EXPECT_FALSE(W("CustomFPS")->isVisible());
+  EXPECT_FALSE(W("HelpButton")->isVisible());
+  EXPECT_EQ(W<QComboBox>("Camera")->currentText(), "View");
+  EXPECT_EQ(W<QComboBox>("RenderModule")->currentText(), "Hidden-window render module");
+  // Modules sorted by name; the formats that take RGB frames.
+  QStringList modules;
+  for (int i = 0; i < W<QComboBox>("RenderModule")->count(); ++i)
+    modules << W<QComboBox>("RenderModule")->itemText(i);
+  QStringList sorted = modules;
+  std::stable_sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(modules, sorted);
+  EXPECT_TRUE(modules.contains("SWF render module"));
+  EXPECT_GE(W<QComboBox>("Format")->findText("AVI"), 0);
+  EXPECT_EQ(W<QComboBox>("Format")->currentText(), "PNG image");
+  EXPECT_FALSE(W("From")->isEnabled());
+  EXPECT_TRUE(std::filesystem::equivalent(W("Folder")->property("fileName").toString().toStdString(), m_Dir.path()));
+}
+
+TEST_F(RenderDialog, ARateThatIsNoPresetShowsTheCustomField) {
+  CEBRegistry::Setf32("RenderFPS", 3, 24);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(W<QComboBox>("FPS")->currentIndex(), 6);
+  EXPECT_TRUE(W("CustomFPS")->isVisible());
+  EXPECT_EQ(W<QSpinBox>("CustomFPS")->value(), 24);
+  Choose("FPS", "30 fps");
+  EXPECT_FALSE(W("CustomFPS")->isVisible());
+}
+
+// Settings that came with a scene file: held to their ranges.
+TEST_F(RenderDialog, StoredSettingsOutOfRangeTakeTheNearestBound) {
+  CEBRegistry::Setf32("RenderFPS", 0, std::nanf(""));
+  CEBRegistry::Setu32("RenderWidth", 0, 0);
+  CEBRegistry::Setf32("RenderFrom", 0, -5);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(W<QComboBox>("FPS")->currentIndex(), 2);
+  EXPECT_EQ(W<QSpinBox>("Width")->value(), 1);
+  EXPECT_EQ(W("From")->property("value").toDouble(), 0.0);
+}
+
+TEST_F(RenderDialog, TwoModulesOfOneNameKeepTheirOrderAndSavingStoresTheChosenOne) {
+  ASSERT_TRUE(CEBRepository::GetEntry(kTwinA) || zntest::registerFactory<TwinFactory>());
+  int saves = 0;
+  struct Listener : ZnEventSignal {
+    explicit Listener(int *count) : ZnEventSignal(0x35), m_pCount(count) {}
+    void Emit(CEBString name, uintptr_t) override { *m_pCount += name.GetView() == "Scene_Save"; }
+    int *m_pCount;
+  };
+  ZnContext::GetEventMgr()->OnTriggerConnectSignal(new Listener(&saves));
+  ASSERT_NE(Open(), nullptr);
+  auto *modules = W<QComboBox>("RenderModule");
+  const int first = modules->findText("Zz module");
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(modules->itemText(first + 1), "Zz module");
+  modules->setCurrentIndex(first + 1);
+  ASSERT_TRUE(QMetaObject::invokeMethod(m_pDialog, "OnSaveSettings"));
+  EXPECT_EQ(CEBRegistry::Getu32("RenderModuleId"), kTwinB);
+  EXPECT_EQ(saves, 1);
+  ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(0x35);
+}
+
+TEST_F(RenderDialog, TheSwfModuleHidesTheFormatAndFieldWidgets) {
+  ASSERT_NE(Open(), nullptr);
+  const char *widgets[] = {"Format", "L1", "FieldRendering", "ReverseFields"};
+  Choose("RenderModule", "SWF render module");
+  for (const char *name : widgets)
+    EXPECT_FALSE(W(name)->isVisible()) << name;
+  Choose("RenderModule", "RGB Software render module");
+  for (const char *name : widgets)
+    EXPECT_TRUE(W(name)->isVisible()) << name;
+  EXPECT_EQ(W<QComboBox>("Format")->currentText(), "PNG image");
+}
+
+TEST_F(RenderDialog, TheAspectLinkKeepsTheScenesRatio) {
+  // 768 x 576 is 4 / 3.
+  CEBRegistry::Setb("RenderConstrainAspect", 3, true);
+  ASSERT_NE(Open(), nullptr);
+  auto *width = W<QSpinBox>("Width");
+  auto *height = W<QSpinBox>("Height");
+  width->setValue(400);
+  EXPECT_EQ(width->value(), 400);
+  EXPECT_EQ(height->value(), 300);
+  height->setValue(150);
+  EXPECT_EQ(width->value(), 200);
+  W<QCheckBox>("ConstrainAspect")->setChecked(false);
+  width->setValue(640);
+  EXPECT_EQ(height->value(), 150);
+}
+
+// --- refusals ---------------------------------------------------------------
+
+TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
+  struct Case {
+    const char *text;
+    std::function<void(RenderDialog &)> arrange;
+  };
+  const Case cases[] = {
+      {"No camera selected!", [](RenderDialog &t) {
+         t.Choose("RenderModule", "SWF render module"); // the camera comes first
+         t.W<QComboBox>("Camera")->clear();
+       }},
+      {"The SWF render module needs an orthographic camera!",
+       [](RenderDialog &t) { t.Choose("RenderModule", "SWF render module"); }},
+      {"Invalid folder name!", [](RenderDialog &t) {
+         t.Choose("RenderModule", "Hidden-window render module");
+         auto *edit = t.W("Folder")->findChild<QLineEdit *>();
+         edit->setText(edit->text() + "/missing");
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_NE(Open(), nullptr);
+    c.arrange(*this);
+    std::vector<Box> boxes;
+    zntest::ModalAnswer answer;
+    answer.then(Record(boxes));
+    Render();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Render error");
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_TRUE(Files().empty());
+  }
+}
+
+// A module that cannot be made writes nothing and ends as canceled.
+TEST_F(RenderDialog, AModuleThatCannotBeMadeEndsAsCanceled) {
+  ASSERT_TRUE(CEBRepository::GetEntry(kTwinA) || zntest::registerFactory<TwinFactory>());
+  CEBRegistry::Setu32("RenderModuleId", 3, kTwinA);
+  ASSERT_NE(Open(), nullptr);
+  std::vector<Box> boxes;
+  zntest::ModalAnswer answer;
+  answer.then(Record(boxes));
+  QString last;
+  Watch([&](QWidget *, const QString &label) { last = label; });
+  zntest::LogCapture log;
+  Render();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Zinkraft");
+  EXPECT_EQ(boxes[0].text, "Render error: Could not save");
+  EXPECT_TRUE(log.contains(std::to_string(kTwinA))) << log.all();
+  EXPECT_EQ(last, "Rendering canceled");
+  EXPECT_TRUE(Files().empty());
+}
+
+// --- frames -----------------------------------------------------------------
+
+// The HW module at the final size: every frame a PNG that pngcheck passes,
+// holding the module's own picture at the frame's time.
+TEST_F(RenderDialog, FramesAreNumberedPngFilesOfTheModulesPictures) {
+  CEBRegistry::Setu32("RenderWidth", 3, kW);
+  CEBRegistry::Setu32("RenderHeight", 3, kH);
+  ASSERT_NE(Open(), nullptr);
+  QString last;
+  Watch([&](QWidget *, const QString &label) { last = label; });
+  Render();
+  EXPECT_EQ(last, "Rendering done.\nTime remaining : 0s");
+  ASSERT_EQ(Files(), Numbered(0, 9)); // 400 ms at 25 fps
+  int status = -1;
+  const std::string check = rendertest::Run("pngcheck -q " + m_Dir.dir() + "*.png", &status);
+  EXPECT_EQ(status, 0) << check;
+
+  ZnRenderContext *module = dynamic_cast<ZnRenderContext *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kHWModule, nullptr, 0)));
+  ASSERT_TRUE(module && module->Create(ZnRenderFormat(kW, kH)));
+  for (int frame : {0, 7}) {
+    module->Render(m_Scene.scene(), m_Scene.camera(), float(frame) * 40);
+    QImage image(QString::fromStdString(m_Dir.dir() + *Numbered(frame, frame).begin()));
+    ASSERT_FALSE(image.isNull());
+    image = image.convertToFormat(QImage::Format_RGB888);
+    const std::vector<uint8_t> expected = TopDownRgb(*module->GetSurface());
+    EXPECT_NE(std::count(expected.begin(), expected.end(), expected[0]), std::ptrdiff_t(expected.size()))
+        << "a picture of one colour shows nothing";
+    for (int y = 0; y < kH; ++y)
+      EXPECT_EQ(std::memcmp(image.constScanLine(y), expected.data() + y * kW * 3, kW * 3), 0)
+          << "frame " << frame << " row " << y;
+  }
+  module->Release();
+}
+
+TEST_F(RenderDialog, RangesGiveTheFramesOnTheirGrid) {
+  struct Case {
+    const char *what;
+    int rate; // an FPS item's text
+    bool seconds;
+    double from, to;
+    int range;
+    std::set<std::string> files;
+  };
+  const Case cases[] = {
+      {"1.02 s to 2.0 s", 25, true, 1.02, 2.0, 1, Numbered(26, 50)},
+      {"From after To: the same frames", 25, true, 2.0, 1.02, 1, Numbered(26, 50)},
+      {"frames display", 25, false, 3, 5, 1, Numbered(3, 5)},
+      {"30 fps, one number a frame", 30, false, 0, 0, 0, Numbered(0, 11)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zntest::TempDir dir;
+    // The last render stored its folder with the scene's settings.
+    CEBRegistry::Setstr("RenderDirectory", 0, CEBString(dir.dir().c_str()));
+    CEBRegistry::Setu8("TimeVisualization", 3, c.seconds ? 1 : 0);
+    ZnContext::GetTimeMgr()->SetRange(0, c.range ? 4000 : 400);
+    ASSERT_NE(Open(), nullptr);
+    Choose("FPS", QString::number(c.rate) + " fps");
+    W<QAbstractButton>(c.range ? "Selection" : "Whole")->setChecked(true);
+    W("From")->setProperty("value", c.from);
+    W("To")->setProperty("value", c.to);
+    Render();
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, c.files);
+  }
+}
+
+// Without reversal the even rows hold the frame's own time and the odd rows
+// the half frame after it; reversed, the other way round.
+TEST_F(RenderDialog, FieldRenderingInterleavesTwoPictures) {
+  CEBRegistry::Setb("RenderFieldRendering", 3, true);
+  CEBRegistry::Setu32("RenderWidth", 3, kW);
+  CEBRegistry::Setu32("RenderHeight", 3, kH);
+  ZnContext::GetTimeMgr()->SetRange(0, 80);
+  ZnRenderContext *module = dynamic_cast<ZnRenderContext *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kHWModule, nullptr, 0)));
+  ASSERT_TRUE(module && module->Create(ZnRenderFormat(kW, kH)));
+  module->Render(m_Scene.scene(), m_Scene.camera(), 40);
+  const std::vector<uint8_t> own = TopDownRgb(*module->GetSurface());
+  module->Render(m_Scene.scene(), m_Scene.camera(), 60);
+  const std::vector<uint8_t> half = TopDownRgb(*module->GetSurface());
+  module->Release();
+  ASSERT_NE(own, half) << "the scene must move within half a frame";
+
+  for (bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reversed" : "not reversed");
+    CEBRegistry::Setb("RenderReverseFields", 0, reverse);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(W("ReverseFields")->isEnabled());
+    Render();
+    QImage image(QString::fromStdString(m_Dir.dir() + "Frm00001.png"));
+    ASSERT_FALSE(image.isNull());
+    image = image.convertToFormat(QImage::Format_RGB888);
+    // Surface row r is image row kH - 1 - r.
+    for (int r = 0; r < kH; ++r) {
+      const bool ownRow = (r % 2 == 0) != reverse;
+      const std::vector<uint8_t> &expected = ownRow ? own : half;
+      const int y = kH - 1 - r;
+      EXPECT_EQ(std::memcmp(image.constScanLine(y), expected.data() + y * kW * 3, kW * 3), 0) << "row " << r;
+    }
+  }
+}
+
+TEST_F(RenderDialog, CancelDuringAFrameLetsItFinish) {
+  ZnContext::GetTimeMgr()->SetRange(0, 400);
+  ASSERT_NE(Open(), nullptr);
+  QString last;
+  Watch([&](QWidget *progress, const QString &label) {
+    last = label;
+    if (label.startsWith("Rendering frame 5 of 10"))
+      progress->findChild<QPushButton *>("CancelButton")->click();
+  });
+  Render();
+  EXPECT_EQ(last, "Rendering canceled");
+  EXPECT_EQ(Files(), Numbered(0, 4));
+}
+
+// The time left from the clock, in 64 bits: hours past 2^32 milliseconds
+// do not wrap.
+TEST_F(RenderDialog, LabelsShowTheFrameTheFileAndTheTimeLeft) {
+  ASSERT_NE(Open(), nullptr);
+  StepClock clock;
+  // Start, then after frames 1, 2, ...
+  clock.times = {0, 10000, 5000000000LL};
+  ASSERT_TRUE(QMetaObject::invokeMethod(m_pDialog, "SetClock", Q_ARG(QObject *, &clock)));
+  std::vector<QString> labels;
+  std::vector<int> bars;
+  Watch([&](QWidget *progress, const QString &label) {
+    if (label != "Rendering" && (labels.empty() || labels.back() != label)) {
+      labels.push_back(label);
+      bars.push_back(progress->findChild<QProgressBar *>("ProgressBar")->value());
+    }
+  });
+  Render();
+  ASSERT_GE(labels.size(), 4u);
+  EXPECT_EQ(labels[0], "Rendering frame 1 of 10 (Frm 00000)\nTime remaining : unknown");
+  // 10 s for one frame, nine to go.
+  EXPECT_EQ(labels[1], "Rendering frame 2 of 10 (Frm 00001)\nTime remaining : 0h 1m 30s");
+  EXPECT_EQ(bars[1], 10);
+  // 5e9 ms for two frames, eight to go: 2e10 ms.
+  EXPECT_EQ(labels[2], "Rendering frame 3 of 10 (Frm 00002)\nTime remaining : 5555h 33m 20s");
+  EXPECT_EQ(labels.back(), "Rendering done.\nTime remaining : 0s");
+}
+
+// Closing the dialog's windows while frames render ends the render as
+// canceled, with nothing of the loop's left behind.
+TEST_F(RenderDialog, WindowsClosedDuringTheRenderEndIt) {
+  ASSERT_NE(Open(), nullptr);
+  Watch([&](QWidget *progress, const QString &label) {
+    if (label.startsWith("Rendering frame 3 of 10"))
+      delete progress;
+  });
+  Render();
+  EXPECT_EQ(Files(), Numbered(0, 1));
+}
+
+TEST_F(RenderDialog, AFilmRendersThroughTheChosenCodec) {
+  ASSERT_NE(Open(), nullptr);
+  Choose("Format", "AVI");
+  zntest::ModalAnswer answer;
+  answer.then(ChooseCodec("Full Frames (Uncompressed)"));
+  Render();
+  EXPECT_EQ(answer.pending(), 0);
+  ASSERT_EQ(Files(), std::set<std::string>{"Frm.avi"});
+  auto probe = Probe(m_Dir.file("Frm.avi"));
+  EXPECT_EQ(probe["nb_read_frames"], "10");
+  EXPECT_EQ(probe["width"], "8");
+  EXPECT_EQ(probe["r_frame_rate"], "25/1");
+}
+
+TEST_F(RenderDialog, ACancelledChooserEndsTheRenderWithNothingWritten) {
+  ASSERT_NE(Open(), nullptr);
+  Choose("Format", "AVI");
+  std::vector<Box> boxes;
+  zntest::ModalAnswer answer;
+  answer.then(zntest::rejectDialog()).then(Record(boxes));
+  Render();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Render error: Could not save");
+  EXPECT_TRUE(Files().empty());
+}
+
+} // namespace
+
+#include "RenderDialogTest.moc"
