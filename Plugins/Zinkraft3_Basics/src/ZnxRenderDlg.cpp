@@ -477,7 +477,7 @@ ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
   s.width = Side(uint32_t(m_pWidth ? m_pWidth->value() : 1));
   s.height = Side(uint32_t(m_pHeight ? m_pHeight->value() : 1));
   s.constrain = m_pConstrainAspect && m_pConstrainAspect->isChecked();
-  s.fields = m_pFieldRendering && m_pFieldRendering->isChecked() && m_pFieldRendering->isVisible();
+  s.fields = m_pFieldRendering && m_pFieldRendering->isChecked() && s.moduleId != kSwfModule;
   s.reverse = m_pReverseFields && m_pReverseFields->isChecked();
   s.range = CUIFormAccess::GetProperty(m_pRange, "selectedId").toInt() == 1 ? 1 : 0;
   const double from = m_pFrom ? m_pFrom->property("value").toDouble() : 0;
