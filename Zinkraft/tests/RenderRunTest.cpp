@@ -1,0 +1,198 @@
+// Rendering to files in the running program, driven with xdotool on the
+// tests' X display: File > Render opens the render dialog, Return renders;
+// the frames (PNG, checked by pngcheck) or the film (AVI through the
+// "Choose Compressor" dialog, read by ffprobe) are checked, with the log and
+// a screenshot of the progress window.
+
+#include "kit/ProgramRun.h"
+#include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+#include "kit/UserFolders.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+using zntest::ProgramRun;
+using Seconds = ProgramRun::Seconds;
+
+namespace {
+
+constexpr Seconds kStart{60};
+
+// Without a failure when it does not succeed.
+bool tryRun(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return false;
+  if (out)
+    *out = process.readAllStandardOutput();
+  return true;
+}
+
+bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
+                  << process.readAllStandardError().toStdString();
+    return false;
+  }
+  if (out)
+    *out = process.readAllStandardOutput();
+  return true;
+}
+
+// A scene with a camera whose render settings (in the scene's own
+// preferences) send 320 x 240 frames of eight seconds to the folder.
+std::string Scene(const fs::path &folder, uint32_t format) {
+  return R"(Zinkraft {
+  Type { "Scene" }
+  Version { "3.0" }
+  Geometry_Array {
+  }
+  Image_Array {
+  }
+  Shader_Array {
+  }
+  Sound_Array {
+  }
+  Node_Array {
+    ZnxZinkraftScene {
+      Name { "Scene" }
+      Record {
+      }
+    }
+    ZnxPerspectiveCamera {
+      Name { "Camera" }
+      Record {
+      }
+    }
+  }
+  Node_Root_Array { 1, "Scene" }
+  Node_Transformation_Tree {
+    Node {
+      Parent { "Scene" }
+      Child { "Camera" }
+    }
+  }
+  Registry {
+    Item { Name { "AnimationLength" } Type { "F32", 1 } Data { 8 } }
+    Item { Name { "RenderDirectory" } Type { "STRING", 1 } Data { ")" +
+         folder.string() + R"(" } }
+    Item { Name { "RenderModuleId" } Type { "U32", 1 } Data { 2069 } }
+    Item { Name { "RenderFormat" } Type { "U32", 1 } Data { )" +
+         std::to_string(format) + R"( } }
+    Item { Name { "RenderCamera" } Type { "STRING", 1 } Data { "Camera" } }
+    Item { Name { "RenderWidth" } Type { "U32", 1 } Data { 320 } }
+    Item { Name { "RenderHeight" } Type { "U32", 1 } Data { 240 } }
+  }
+}
+)";
+}
+
+struct Outcome {
+  std::string log;
+  QImage progress;
+};
+
+// Starts the program on the scene, renders through the menu and the
+// dialog's default button, answers the chooser when a film is written, and
+// closes the program.
+void RenderIn(const fs::path &scene, bool film, Outcome &result) {
+  zntest::TempDir config;
+  const zntest::UserFolders folders;
+  ProgramRun program(zntest::binDir() / "Zinkraft", {scene.string()},
+                     {{"XDG_CONFIG_HOME", config.path().string()},
+                      {"XDG_DATA_HOME", folders.data().string()},
+                      {"XDG_RUNTIME_DIR", folders.runtime().string()},
+                      {"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.clickSplash(kStart));
+  ASSERT_TRUE(program.waitMainTitle("Zinkraft\u00ae 3.0 - " + scene.stem().string(), kStart));
+  ASSERT_TRUE(run("xdotool", {"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(scene.stem().string()) + "$",
+                              "windowfocus", "--sync"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // "Open Resource..." shares the mnemonic: the second "r" reaches "Render...".
+  run("xdotool", {"key", "--clearmodifiers", "alt+f"});
+  run("xdotool", {"key", "r", "r", "Return"});
+  ASSERT_TRUE(run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Render$", "windowfocus", "--sync"}));
+  run("xdotool", {"key", "Return"});
+  if (film) {
+    ASSERT_TRUE(run("xdotool",
+                    {"search", "--sync", "--onlyvisible", "--name", "^Choose Compressor$", "windowfocus", "--sync"}));
+    run("xdotool", {"key", "Return"});
+  }
+  QByteArray id;
+  if (tryRun("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Rendering$"}, &id)) {
+    QByteArray png;
+    if (tryRun("import", {"-window", QString::fromUtf8(id.trimmed().split('\n').first()), "png:-"}, &png))
+      result.progress.loadFromData(png, "PNG");
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(program.closeMain(kStart));
+  const zntest::ProgramResult done = program.wait(kStart);
+  ASSERT_TRUE(done.exited) << done.out;
+  result.log = done.out;
+}
+
+bool Tools() {
+  for (const char *tool : {"xdotool", "import", "pngcheck", "ffprobe"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      return false;
+  return true;
+}
+
+TEST(RenderRun, FramesOfTheSceneBecomeNumberedPngFiles) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  zntest::TempDir files, out;
+  const fs::path scene = files.path() / "render.zn2";
+  std::ofstream(scene) << Scene(out.path(), 0x600);
+  Outcome result;
+  RenderIn(scene, false, result);
+  EXPECT_EQ(result.log.find("Render error"), std::string::npos) << result.log;
+  int count = 0;
+  for (const auto &entry : fs::directory_iterator(out.path()))
+    count += entry.path().extension() == ".png";
+  EXPECT_EQ(count, 200);
+  EXPECT_TRUE(fs::exists(out.path() / "Frm00000.png"));
+  EXPECT_TRUE(fs::exists(out.path() / "Frm00199.png"));
+  QByteArray text;
+  EXPECT_TRUE(run("pngcheck", {"-q", QString::fromStdString((out.path() / "Frm00000.png").string()),
+                               QString::fromStdString((out.path() / "Frm00199.png").string())},
+                  &text));
+  EXPECT_FALSE(result.progress.isNull()) << "no progress window to see";
+}
+
+TEST(RenderRun, AFilmIsWrittenThroughTheChosenCodec) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  zntest::TempDir files, out;
+  const fs::path scene = files.path() / "film.zn2";
+  std::ofstream(scene) << Scene(out.path(), 2059);
+  Outcome result;
+  RenderIn(scene, true, result);
+  EXPECT_EQ(result.log.find("Render error"), std::string::npos) << result.log;
+  QByteArray probe;
+  ASSERT_TRUE(run("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+                              "stream=codec_name,width,height,nb_read_frames", "-of", "default=nw=1",
+                              QString::fromStdString((out.path() / "Frm.avi").string())},
+                  &probe));
+  EXPECT_NE(probe.indexOf("codec_name=rawvideo"), -1) << probe.toStdString();
+  EXPECT_NE(probe.indexOf("width=320"), -1) << probe.toStdString();
+  EXPECT_NE(probe.indexOf("nb_read_frames=200"), -1) << probe.toStdString();
+}
+
+} // namespace
