@@ -2,6 +2,7 @@
 
 // pxw's whole public API.
 #include "pxwContext.h"
+#include "pxwContextScope.h"
 #include "pxwCoordinates.h"
 #include "pxwDrawState.h"
 #include "pxwExport.h"

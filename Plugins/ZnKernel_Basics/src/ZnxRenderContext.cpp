@@ -10,25 +10,13 @@
 #include "ZnContext.h"
 #include "ZnSceneNode.h"
 #include "pxwContext.h"
+#include "pxwContextScope.h"
 #include "pxwDrawState.h"
 
 namespace {
 
 // The frame as the scene draws it for output: anti-aliased.
 constexpr uint32_t kDrawFrame = 0x4;
-
-// Puts the caller's toolkit context back, whatever happens in between.
-class ToolkitScope {
-public:
-  explicit ToolkitScope(PXWCONTEXT *module) : m_pSaved(pxwGetCurrentContext()) { pxwMakeCurrent(module); }
-  ~ToolkitScope() { pxwMakeCurrent(m_pSaved); }
-  ToolkitScope(const ToolkitScope &) = delete;
-  ToolkitScope &operator=(const ToolkitScope &) = delete;
-
-private:
-  PXWCONTEXT *m_pSaved;
-};
-
 } // namespace
 
 ZnxSoftwareRenderContext::~ZnxSoftwareRenderContext() { Destroy(); }
@@ -99,7 +87,7 @@ void ZnxSoftwareRenderContext::Destroy() {
 void ZnxSoftwareRenderContext::Render(ZnSceneNode *scene, ZnCameraNode *camera, float time) {
   if (!scene || !m_pSurface || !m_pToolkit || !m_Layer.IsCreated())
     return;
-  ToolkitScope toolkit(m_pToolkit);
+  pxw::ContextScope toolkit(m_pToolkit);
   if (!m_Layer.MakeCurrent())
     return;
   unsigned char *pixels = m_pSurface->Lock(true);
