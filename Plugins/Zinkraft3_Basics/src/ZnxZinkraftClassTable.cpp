@@ -15,6 +15,8 @@
 #include "ZnxRenderDlg.h"
 #include "ZnxLaterEntries.h"
 #include "ZnxAnimationCell.h"
+#include "ZnxAnimationCellSheet.h"
+#include "ZnxDummySheet.h"
 #include "ZnxDummy.h"
 #include "ZnxGradientCellShader.h"
 #include "ZnxSelectPopupMenu.h"
@@ -80,9 +82,9 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x2000800, "ZnxZinkraftSceneSheet", "Zinkraft scene sheet", "", K::Component, {100, 100, 102, 0x2000800},
      nullptr, nullptr},
     {0x2000805, "ZnxAnimationCellSheet", "Animation cell configure sheet", "", K::Component,
-     {100, 100, 102, 0x2000805}, nullptr, nullptr},
+     {100, 100, 102, 0x2000805}, nullptr, Make<ZnxAnimationCellSheet>},
     {0x2000808, "ZnxDummySheet", "Dummy configure sheet", "", K::Component, {100, 100, 102, 0x2000808}, nullptr,
-     nullptr},
+     Make<ZnxDummySheet>},
     {0x2000715, "ZnxRenderCameraSheet", "Render camera sheet", "", K::Component, {100, 100, 102, 0x2000715}, nullptr,
      nullptr},
     {0x2000708, "ZnxBlendNodeSheet", "Blend Node configure sheet", "", K::Component, {100, 100, 102, 0x2000708},

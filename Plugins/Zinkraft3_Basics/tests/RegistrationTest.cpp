@@ -156,6 +156,14 @@ TEST(Registration, TheFactoryMakesOnlyTheClassesWithABody) {
   std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812};
   std::vector<uint32_t> made = {0x800, 0x803, 0x80B, 0x807, 0x815, 0x813, 0x80E, 0x802, 0x805, 0x806, 0x808, 0x811};
   made.insert(made.end(), tools.begin(), tools.end());
+  // The configure sheets (made without reading anything).
+  const std::vector<uint32_t> sheets = {0x2000805, 0x2000808};
+  for (uint32_t id : sheets) {
+    zntest::Held<CEBFactoryObject> object(factory->CreateObject(id));
+    ASSERT_NE(object, nullptr) << std::hex << id;
+    EXPECT_EQ(object->GetClassId(), id);
+  }
+  made.insert(made.end(), sheets.begin(), sheets.end());
   for (const Row &row : kRows)
     if (std::find(made.begin(), made.end(), row.id) == made.end())
       nothing.push_back(row.id);

@@ -1,0 +1,3 @@
+#include "ZnxKeyframeRangeState.h"
+
+ZnxKeyframeRangeState::~ZnxKeyframeRangeState() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+// Text shared by the configure sheets: kernel strings and Qt strings meet in
+// UTF-8, and name lists are kept in case-sensitive order.
+
+#include <QString>
+
+#include "CEBString.h"
+
+class QComboBox;
+
+namespace znx::sheet {
+
+inline QString QStr(const CEBString &text) {
+  return QString::fromUtf8(text.GetView().data(), qsizetype(text.GetView().size()));
+}
+
+inline CEBString Str(const QString &text) { return CEBString(text.toUtf8().constData()); }
+
+// Inserts name before the first item from index first on whose text compares
+// greater (case-sensitive), else at the end; the index it went to.
+int InsertSorted(QComboBox *box, const QString &name, int first);
+
+} // namespace znx::sheet
