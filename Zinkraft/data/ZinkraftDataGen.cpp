@@ -1,9 +1,12 @@
 // Writes the program's pictures and manual into the build tree: the splash
 // picture, one shelf icon per tab label of the main window's form, the icons
 // of the sort tool and of the two copy tool bars, the icon of the program's
-// files and the manual as a PDF. Run by the build; no display is needed.
+// files, the icons of node and camera classes and of resources, and the
+// manual as a PDF. Run by the build; no display is needed.
 //
 //   ZinkraftDataGen <form.ui> <bin folder>
+
+#include "ClassIcons.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,6 +299,9 @@ int main(int argc, char **argv) {
       {PaletteGlyph::Camera, "UI/Camera_Tool.xpm"}};
   for (const auto &[glyph, file] : palette)
     if (!saveImage(paletteIcon(glyph), bin.filePath(QString::fromLatin1(file)), "XPM"))
+      return 1;
+  for (const auto &[file, icon] : classIcons())
+    if (!saveImage(icon, bin.filePath(QStringLiteral("UI/") + file), "ICO"))
       return 1;
   const QString pdfPath = bin.filePath(QStringLiteral("Doc/Zinkraft_Manual_v3.pdf"));
   const QString temporary = pdfPath + QStringLiteral(".part");
