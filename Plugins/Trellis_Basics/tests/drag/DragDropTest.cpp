@@ -1,19 +1,33 @@
-// Swatches dragged onto other swatches with the real pointer of the tests'
-// display: a program of its own, run alone, since a drag grabs the pointer.
+// Swatches, shelf objects and node classes dragged with the real pointer of
+// the tests' display: a program of its own, run alone, since a drag grabs
+// the pointer.
 #include "BasicsKit.h"
+
+#include "kit/DropTarget.h"
+#include "kit/PluginKit.h"
 
 #include "CEBData.h"
 #include "CEBRegistry.h"
+#include "CEBRepository.h"
+#include "CEBRepositoryEntry.h"
+#include "CUIDragObject.h"
+#include "CUIPixmapCache.h"
+#include "ZnContext.h"
+#include "ZnSelectionMgr.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -74,6 +88,123 @@ TEST(DragDrop, ASwatchDroppedOnTheShelfIsStored) {
   EXPECT_EQ(stored[4 * 21], 0.0f);
   EXPECT_EQ(stored[4 * 21 + 1], 1.0f);
   EXPECT_EQ(shelf->findChild<QLabel *>()->text(), "R:0 G:255 B:255 A:255");
+}
+
+struct Releaser {
+  void operator()(CEBFactoryObject *object) const {
+    if (object)
+      object->Release();
+  }
+};
+
+// A shelf beside a drop target that decodes what lands on it, in one window.
+struct ShelfAndTarget {
+  ShelfAndTarget(const char *className, const char *name, const char *format) {
+    window.resize(520, 240);
+    auto *layout = new QHBoxLayout(&window);
+    shelf = qobject_cast<QListWidget *>(basicstest::formWidget(className, &window, name));
+    target = new zntest::DropTarget(QString::fromLatin1(format), [this](const QMimeData *payload) {
+      object = CUIDragObject::Decode2CEBFactoryObject(payload);
+      entry = CUIDragObject::Decode2CEBRepositoryEntry(payload);
+    });
+    target->setMinimumSize(200, 200);
+    if (shelf)
+      layout->addWidget(shelf);
+    layout->addWidget(target);
+  }
+  bool Show() {
+    window.show();
+    return shelf && QTest::qWaitForWindowExposed(&window);
+  }
+  QPoint Item(int row) const { return shelf->visualItemRect(shelf->item(row)).center(); }
+
+  // Presses on the item and moves far enough to start the shelf's drag;
+  // then, with the drag running or not, moves onto the target and releases
+  // there.
+  void DragToTarget(int row) {
+    QWidget *viewport = shelf->viewport();
+    const QPoint from = Item(row);
+    bool done = false;
+    QTimer::singleShot(50, [&] {
+      const QPoint to = target->rect().center();
+      QTest::mouseMove(target, to);
+      QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+      done = true;
+    });
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    // A view takes the first move as the start of a drag, and drags on the next.
+    QTest::mouseMove(viewport, from + QPoint(0, 3));
+    QTest::mouseMove(viewport, from + QPoint(0, 25));
+    QDeadlineTimer deadline(5000);
+    while (!done && !deadline.hasExpired())
+      QTest::qWait(10);
+    EXPECT_TRUE(done) << "the drag helper never finished";
+  }
+
+  QWidget window;
+  QListWidget *shelf = nullptr;
+  zntest::DropTarget *target = nullptr;
+  CEBFactoryObject *object = nullptr;
+  CEBRepositoryEntry *entry = nullptr;
+};
+
+bool LoadKernelPlugins() {
+  static const bool loaded = zntest::loadPlugin("Lumen_Basics") && zntest::loadPlugin("Lumen_Images") &&
+                             zntest::loadPlugin("ZnKernel_Basics");
+  return loaded;
+}
+
+// A shelf drags the one selected object of its kind, and nothing when more
+// are selected.
+TEST(DragDrop, AShelfDragsItsSingleSelectedObject) {
+  ASSERT_TRUE(LoadKernelPlugins());
+  CUIPixmapCache::Initialize();
+  struct Row {
+    const char *shelf, *name;
+    uint32_t classId;
+  };
+  const Row rows[] = {{"ZnxShaderShelf", "ShaderShelf", 1816}, {"ZnxSoundShelf", "SoundShelf", 1831},
+                      {"ZnxGeometryShelf", "Common", 1817}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.shelf);
+    ShelfAndTarget view(row.shelf, row.name, CUIDragObject::m_FactoryObjectFormat);
+    ASSERT_TRUE(view.Show());
+    std::unique_ptr<CEBFactoryObject, Releaser> first(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(row.classId, nullptr, 0)));
+    std::unique_ptr<CEBFactoryObject, Releaser> second(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(row.classId, nullptr, 0)));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->SetName("A");
+    second->SetName("B");
+    QApplication::processEvents(); // thumbnails, and the sort
+    ASSERT_EQ(view.shelf->count(), 2);
+    ASSERT_EQ(view.shelf->item(0)->text(), "A");
+
+    view.DragToTarget(0);
+    EXPECT_EQ(view.target->drops, 1);
+    EXPECT_EQ(view.object, first.get());
+
+    QTest::mouseClick(view.shelf->viewport(), Qt::LeftButton, Qt::ControlModifier, view.Item(1));
+    ASSERT_EQ(view.shelf->selectedItems().size(), 2);
+    view.DragToTarget(0);
+    EXPECT_EQ(view.target->entered, 1);
+    EXPECT_EQ(view.target->drops, 1);
+    ZnContext::GetSelectionMgr()->UnSelectObjects();
+  }
+  CUIPixmapCache::UnInitialize();
+}
+
+TEST(DragDrop, AnEntryShelfDragsItsNodeClass) {
+  ASSERT_TRUE(LoadKernelPlugins());
+  ShelfAndTarget view("ZnxEntryShelf", "NodeShelf", CUIDragObject::m_RepositoryEntryFormat);
+  ASSERT_TRUE(view.Show());
+  ASSERT_TRUE(view.shelf->setProperty("entries", "ZnxBlendNode, ZnxColorNode"));
+  ASSERT_EQ(view.shelf->count(), 2);
+  view.DragToTarget(1);
+  EXPECT_EQ(view.target->drops, 1);
+  EXPECT_EQ(view.entry, CEBRepository::GetEntry(1794));
+  EXPECT_EQ(view.object, nullptr);
 }
 
 } // namespace
