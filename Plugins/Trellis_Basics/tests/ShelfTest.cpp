@@ -3,9 +3,11 @@
 // named events.
 #include "BasicsKit.h"
 
+#include "kit/FactoryKit.h"
 #include "kit/ModalAnswer.h"
 #include "kit/NodeText.h"
 #include "kit/PluginKit.h"
+#include "kit/TestPaths.h"
 
 #include "CEBRepository.h"
 #include "CUIPixmapCache.h"
@@ -14,10 +16,13 @@
 #include "ZnGeometry.h"
 #include "ZnHistory.h"
 #include "ZnHistoryItem.h"
+#include "ZnInterpolator.h"
 #include "ZnNode.h"
 #include "ZnResourceMgr.h"
 #include "ZnSelectionMgr.h"
 #include "ZnShader.h"
+#include "ZnSound.h"
+#include "ZnUnknownEntry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,11 +31,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +55,44 @@ template <class T> using Held = std::unique_ptr<T, Releaser>;
 
 constexpr uint32_t kTextureShader = 1816;
 constexpr uint32_t kMeshGeometry = 1817;
+constexpr uint32_t kFileSound = 1831;
+constexpr uint32_t kSoundNode = 1830;
+constexpr uint32_t kSketchGeometry = 20494;
+constexpr uint32_t kLateNode = 0x7E30;
+
+// The geometry class that the sketch shelf shows, and a node class that
+// comes after the shelves were built, its icon missing.
+class KitSketch : public ZnGeometry {
+public:
+  uint32_t GetClassId() override { return kSketchGeometry; }
+  void Draw(uint32_t) override {}
+};
+
+class KitFactory : public CEBFactory {
+public:
+  CEBFactoryObject *CreateObject(uint32_t classId) override {
+    if (classId != kSketchGeometry)
+      return nullptr;
+    auto *object = new KitSketch;
+    object->AddRef();
+    return object;
+  }
+  bool RegisterEntries() override {
+    auto *sketch = new ZnGeometryEntry(kSketchGeometry, "ZnKitSketch", "Kit sketch", "", nullptr);
+    *sketch << 100 << 102 << 108 << kSketchGeometry;
+    return ebRegisterEntry(this, sketch);
+  }
+};
+
+class LateNodeFactory : public CEBFactory {
+public:
+  CEBFactoryObject *CreateObject(uint32_t) override { return nullptr; }
+  bool RegisterEntries() override {
+    auto *late = new ZnNodeEntry(kLateNode, "ZnLateNode", "Late node", "UI\\No_Such_Icon.ico", nullptr, 0);
+    *late << 100 << 102 << 103 << kLateNode;
+    return ebRegisterEntry(this, late);
+  }
+};
 
 // Records the named events that the kernel's event manager announces.
 struct EventLog {
@@ -77,7 +122,8 @@ class Shelves : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     static const bool loaded = zntest::loadPlugin("Lumen_Basics") && zntest::loadPlugin("Lumen_Images") &&
-                               zntest::loadPlugin("ZnKernel_Basics");
+                               zntest::loadPlugin("ZnKernel_Basics") && zntest::loadPlugin("Zinkraft3_Basics") &&
+                               zntest::ensureRegistered(kSketchGeometry, zntest::registerFactory<KitFactory>);
     ASSERT_TRUE(loaded);
   }
   void SetUp() override {
@@ -347,15 +393,32 @@ TEST_F(Shelves, EntryShelfListsTheNamedNodeClassesAndRebuilds) {
   QListWidget *shelf = Shelf("ZnxEntryShelf", "NodeShelf");
   ASSERT_NE(shelf, nullptr);
   EXPECT_EQ(shelf->count(), 0);
-  // A listed class that is no node does not show.
+  // A listed class that is no node does not show; a node class whose name is
+  // part of a listed one does ("ZnxText" of the texture shader).
   ASSERT_TRUE(shelf->setProperty("entries", "ZnxBlendNode, ZnxColorNode, ZnxTextureShader"));
   EXPECT_EQ(shelf->property("entries").toString(), "ZnxBlendNode, ZnxColorNode, ZnxTextureShader");
-  EXPECT_EQ(Texts(shelf), QStringList({"Blend node", "Color node"}));
-  // Icons that do not load give the default picture.
-  EXPECT_FALSE(shelf->item(0)->icon().isNull());
+  EXPECT_EQ(Texts(shelf), QStringList({"Blend node", "Color node", "Text"}));
+  // The class's icon, from the program folder: inside the red sector of the
+  // colour node's 32 x 32 icon, shown at twice its size.
+  QImage icon((zntest::binDir() / "UI" / "Color_Node.ico").c_str());
+  ASSERT_FALSE(icon.isNull());
+  const QRgb disc = icon.pixel(10, 12);
+  ASSERT_EQ(qAlpha(disc), 255);
+  const QVariant shown = shelf->item(1)->data(Qt::DecorationRole);
+  ASSERT_EQ(shown.typeId(), QMetaType::QPixmap);
+  const QRgb drawn = shown.value<QPixmap>().toImage().pixel(21, 25);
+  EXPECT_EQ(qAlpha(drawn), 255);
+  EXPECT_LE(std::abs(qRed(drawn) - qRed(disc)), 2);
+  EXPECT_LE(std::abs(qGreen(drawn) - qGreen(disc)), 2);
+  EXPECT_LE(std::abs(qBlue(drawn) - qBlue(disc)), 2);
 
-  ASSERT_TRUE(shelf->setProperty("entries", "ZnxColorNode"));
+  ASSERT_TRUE(shelf->setProperty("entries", "ZnxColorNode, ZnLateNode"));
   EXPECT_EQ(Texts(shelf), QStringList({"Color node"}));
+  // A class registered later shows; its icon does not load: the default picture.
+  ASSERT_TRUE(zntest::ensureRegistered(kLateNode, zntest::registerFactory<LateNodeFactory>));
+  EXPECT_EQ(Texts(shelf), QStringList({"Color node", "Late node"}));
+  const QImage fallback = QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(32).toImage();
+  EXPECT_EQ(shelf->item(1)->icon().pixmap(32).toImage(), fallback);
 
   const int32_t nodes = ZnNode::GetArray()->GetSize();
   QTest::mouseDClick(shelf->viewport(), Qt::LeftButton, Qt::NoModifier, At(shelf, 0));
@@ -382,6 +445,165 @@ TEST_F(Shelves, GroupShelfBoxAddsOnePagePerCategory) {
   Geometry("Hidden", StringCategory("Taken"));
   Geometry("Numbered", "Input { \"F64\", 1 } Output { \"F64\", 1 } Data { 5 }");
   EXPECT_EQ(box->count(), 2);
+}
+
+// The geometry, sketch and sound shelves: their menus by the number
+// selected, and what "Configure ..." announces.
+TEST_F(Shelves, FamilyMenusByTheNumberSelected) {
+  struct Family {
+    const char *shelf, *name;
+    uint32_t classId;
+    QStringList menu;
+    const char *configure;
+  };
+  const Family families[] = {
+      {"ZnxGeometryShelf", "Common", kMeshGeometry,
+       {"Configure ...", "-", "Cut", "Copy", "Paste", "Delete", "Delete unused Geometrys"}, "ConfigureGeometrys"},
+      {"ZnxSketchShelf", "SketchShelf", kSketchGeometry,
+       {"Configure ...", "-", "Cut", "Copy", "Paste", "Delete", "Delete unused shaders", "-", "Instantiate"},
+       "ConfigureGeometries"},
+      {"ZnxSoundShelf", "SoundShelf", kFileSound,
+       {"Configure ...", "-", "Cut", "Copy", "Paste", "Delete", "Delete unused sounds", "-", "Instantiate"},
+       "ConfigureSounds"},
+  };
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  for (const Family &family : families) {
+    SCOPED_TRACE(family.shelf);
+    QListWidget *shelf = Shelf(family.shelf, family.name);
+    ASSERT_NE(shelf, nullptr);
+    Held<CEBFactoryObject> a(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(family.classId, nullptr, 0)));
+    Held<CEBFactoryObject> b(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(family.classId, nullptr, 0)));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(shelf->count(), 2);
+    const std::vector<CEBFactoryObject *> selections[] = {{}, {a.get()}, {a.get(), b.get()}};
+    for (const auto &selected : selections) {
+      const int n = static_cast<int>(selected.size());
+      SCOPED_TRACE(n);
+      selection->UnSelectObjects();
+      for (CEBFactoryObject *object : selected)
+        selection->Select(object);
+      QStringList disabled, expected;
+      EXPECT_EQ(Menu(shelf, QPoint(250, 150), QString(), &disabled), family.menu);
+      for (const QString &text : family.menu)
+        if ((text == "Configure ..." && n < 1) ||
+            (n != 1 && QStringList({"Cut", "Copy", "Delete", "Instantiate"}).contains(text)))
+          expected << text;
+      EXPECT_EQ(disabled, expected);
+    }
+    EventLog events;
+    Menu(shelf, QPoint(250, 150), "Configure ...");
+    EXPECT_EQ(events.names, std::vector<std::string>({family.configure}));
+    selection->UnSelectObjects();
+    m_Shelves.clear();
+  }
+}
+
+// Each clean-up deletes what nothing uses and tells the count; the sketch
+// shelf's item does nothing.
+TEST_F(Shelves, FamilyCleanUps) {
+  struct Family {
+    const char *shelf, *name;
+    uint32_t classId;
+    const char *item, *caption, *text, *label;
+  };
+  const Family families[] = {
+      {"ZnxGeometryShelf", "Common", kMeshGeometry, "Delete unused Geometrys", "Remove unused Geometrys",
+       "[1] Geometry(s) have been deleted", "[1] Geometry(s) deleted"},
+      {"ZnxSoundShelf", "SoundShelf", kFileSound, "Delete unused sounds", "Remove unused sounds",
+       "[1] sound(s) have been deleted", "[1] sound(s) deleted"},
+      {"ZnxSketchShelf", "SketchShelf", kSketchGeometry, "Delete unused shaders", nullptr, nullptr, nullptr},
+  };
+  for (const Family &family : families) {
+    SCOPED_TRACE(family.shelf);
+    ZnContext::GetHistory()->Clear();
+    QListWidget *shelf = Shelf(family.shelf, family.name);
+    ASSERT_NE(shelf, nullptr);
+    // Its creator's reference left to the scene.
+    ASSERT_NE(CEBRepository::CreateInstance(family.classId, nullptr, 0), nullptr);
+    ASSERT_EQ(shelf->count(), 1);
+    QString caption, text;
+    zntest::ModalAnswer answer;
+    if (family.caption)
+      answer.then([&](QWidget *box) {
+        auto *message = qobject_cast<QMessageBox *>(box);
+        ASSERT_NE(message, nullptr);
+        caption = message->windowTitle();
+        text = message->text();
+        EXPECT_EQ(message->buttons().size(), 1);
+        message->button(QMessageBox::Ok)->click();
+      });
+    Menu(shelf, QPoint(250, 150), family.item);
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_EQ(answer.unexpected(), 0);
+    if (family.caption) {
+      EXPECT_EQ(caption, family.caption);
+      EXPECT_EQ(text, family.text);
+      EXPECT_EQ(LastLabel(), family.label);
+      EXPECT_EQ(shelf->count(), 0);
+    } else {
+      EXPECT_EQ(ZnContext::GetHistory()->GetSize(), 0);
+      ASSERT_EQ(shelf->count(), 1);
+      // Left to the scene's end otherwise.
+      ZnContext::GetHistory()->Clear();
+    }
+    m_Shelves.clear();
+  }
+}
+
+// Deleting the selected sound: a used one stays and the box tells why; an
+// unused one goes as one step.
+TEST_F(Shelves, SoundDeleteRefusesASoundInUse) {
+  QListWidget *shelf = Shelf("ZnxSoundShelf", "SoundShelf");
+  ASSERT_NE(shelf, nullptr);
+  auto *used = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kFileSound, nullptr, 0));
+  auto *unused = static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kFileSound, nullptr, 0));
+  Held<ZnNode> node(dynamic_cast<ZnNode *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kSoundNode, nullptr, 0))));
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(unused, nullptr);
+  // A key of the node's sound channel uses the sound.
+  node->GetRecord().Find(1813)->AddC(static_cast<void *>(&used), 0.0f);
+  shelf->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(shelf));
+  shelf->setFocus();
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+
+  QString caption, text;
+  zntest::ModalAnswer answer;
+  answer.then([&](QWidget *box) {
+    auto *message = qobject_cast<QMessageBox *>(box);
+    ASSERT_NE(message, nullptr);
+    caption = message->windowTitle();
+    text = message->text();
+    message->button(QMessageBox::Ok)->click();
+  });
+  selection->Select(used);
+  Menu(shelf, QPoint(250, 150), "Delete");
+  EXPECT_EQ(answer.pending(), 0);
+  EXPECT_EQ(caption, "Delete sound");
+  EXPECT_EQ(text, "Can't delete sound because it is still in use");
+  EXPECT_EQ(shelf->count(), 2);
+
+  selection->UnSelectObjects();
+  selection->Select(unused);
+  Menu(shelf, QPoint(250, 150), "Delete");
+  EXPECT_EQ(answer.unexpected(), 0);
+  EXPECT_EQ(Texts(shelf), QStringList({QString::fromLatin1(used->GetName().GetView())}));
+  EXPECT_EQ(LastLabel(), "Delete sound");
+  node.reset();
+  ZnContext::GetHistory()->Clear();
+}
+
+TEST_F(Shelves, NewGradientShowsInEveryShaderShelf) {
+  QListWidget *first = Shelf("ZnxShaderShelf", "ShaderShelf");
+  QListWidget *second = Shelf("ZnxShaderShelf", "OtherShaderShelf");
+  ASSERT_NE(second, nullptr);
+  Menu(first, QPoint(250, 150), "New gradient");
+  EXPECT_EQ(Texts(first), QStringList({"Gradient"}));
+  EXPECT_EQ(Texts(second), QStringList({"Gradient"}));
+  CEBFactoryObject *made = ZnShader::GetArray()->GetSize() ? ZnShader::GetArray()->GetFirst() : nullptr;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetEntry()->GetClassId(), 2054u);
+  made->Release();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "kit/NodeText.h"
 #include "kit/PluginKit.h"
 #include "kit/TempDir.h"
+#include "kit/TestPaths.h"
 
 #include "CEBFormat.h"
 #include "CEBRepository.h"
@@ -13,7 +14,10 @@
 #include "CUIPixmapCache.h"
 #include "CUIVisualizer.h"
 #include "ZnImage.h"
+#include "ZnContext.h"
 #include "ZnInterpolator.h"
+#include "ZnResource.h"
+#include "ZnResourceMgr.h"
 #include "ZnShader.h"
 
 #include <QBitmap>
@@ -23,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -200,6 +205,84 @@ TEST_F(Visualizers, ShaderIsDrawnFromItsImageFile) {
   EXPECT_LE(std::abs(qRed(inside) - 30), 1);
   EXPECT_LE(std::abs(qGreen(inside) - 60), 1);
   EXPECT_LE(std::abs(qBlue(inside) - 90), 1);
+}
+
+// Where the picture is opaque it shows the icon file's colours (+-1), and
+// it is transparent exactly where the file is; an empty name wants a wholly
+// transparent picture.
+void ExpectIcon(const QPixmap &drawn, const std::string &file) {
+  const QImage got = drawn.toImage().convertToFormat(QImage::Format_ARGB32);
+  QImage icon(got.size(), QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  if (!file.empty()) {
+    ASSERT_TRUE(icon.load(QString::fromStdString((zntest::binDir() / "UI" / file).string()))) << file;
+    icon = icon.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), got.size());
+  }
+  for (int y = 0; y < got.height(); ++y)
+    for (int x = 0; x < got.width(); ++x) {
+      const QRgb want = icon.pixel(x, y), have = got.pixel(x, y);
+      const bool same = qAlpha(want) == 0
+                            ? qAlpha(have) == 0
+                            : qAlpha(have) == 255 && std::abs(qRed(have) - qRed(want)) <= 1 &&
+                                  std::abs(qGreen(have) - qGreen(want)) <= 1 && std::abs(qBlue(have) - qBlue(want)) <= 1;
+      if (!same) {
+        ADD_FAILURE() << file << " differs at " << x << "," << y;
+        return;
+      }
+    }
+}
+
+// Nodes, sounds and resources are drawn from the program's icon files, whose
+// names hold "\" and are relative to the program folder, not to the current
+// one. A resource's icon follows its type and whether the clipboard holds it.
+TEST_F(Visualizers, IconsFollowTheClassTheResourceTypeAndTheClipboard) {
+  zntest::TempDir elsewhere;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.dir());
+  Held<CEBFactoryObject> node(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(1800, nullptr, 0)));
+  Held<CEBFactoryObject> sound(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(1831, nullptr, 0)));
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(sound, nullptr);
+  ZnResource resource;
+  ZnResourceMgr *clipboard = ZnContext::GetClipboard();
+  struct Row {
+    uint32_t kind;
+    void *object;
+    uint32_t resourceType;
+    bool onClipboard;
+    std::string file;
+  };
+  const Row rows[] = {
+      {CUIPixmapCache::m_ObjectKind, node.get(), 0, false, "Blend_Node.ico"},
+      {CUIPixmapCache::m_ObjectKind, sound.get(), 0, false, "Sound_Node.ico"},
+      {CUIPixmapCache::m_ResourceKind, &resource, 1, false, "Animation_Resource.ico"},
+      {CUIPixmapCache::m_ResourceKind, &resource, 1, true, "Animation_Clipboard.ico"},
+      {CUIPixmapCache::m_ResourceKind, &resource, 2, false, "Node_Resource.ico"},
+      {CUIPixmapCache::m_ResourceKind, &resource, 2, true, "Node_Clipboard.ico"},
+      {CUIPixmapCache::m_ResourceKind, &resource, 4, false, "Shader_Resource.ico"},
+      {CUIPixmapCache::m_ResourceKind, &resource, 4, true, "Shader_Clipboard.ico"},
+      {CUIPixmapCache::m_ResourceKind, &resource, 3, false, ""},
+      {CUIPixmapCache::m_ResourceKind, &resource, 3, true, ""},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.file + " type " + std::to_string(row.resourceType) + (row.onClipboard ? " copied" : ""));
+    resource.SetType(row.resourceType);
+    if (row.onClipboard)
+      clipboard->Add(&resource);
+    // The square icon kept square in a wide box; no icon leaves the box.
+    int32_t w = 64, h = 16;
+    CUIPixmapCache::Compute(row.kind, row.object, &w, &h, 4);
+    EXPECT_EQ(w, row.file.empty() ? 64 : 16);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPixmap *target = &pixmap;
+    EXPECT_TRUE(CUIPixmapCache::Visualize(row.kind, row.object, 0.0f, 32, 32, 0, &target));
+    ExpectIcon(pixmap, row.file);
+    if (row.onClipboard)
+      clipboard->Remove(&resource);
+  }
+  std::filesystem::current_path(before);
 }
 
 // A hostile scene or surface is drawn as nothing, without a crash.
