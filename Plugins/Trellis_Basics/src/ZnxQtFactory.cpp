@@ -30,6 +30,7 @@
 #include "ZnxSoundShelf.h"
 #include "ZnxSpinBoxEx.h"
 #include "ZnxSplineView.h"
+#include "ZnxTrackView.h"
 #include "ZnxToolBar.h"
 #include "ZnxVDockArea.h"
 #include "ZnxVRuler.h"
@@ -89,7 +90,7 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxHDockArea", true, makeWidget<ZnxHDockArea>},
     WidgetRow{"ZnxToolBar", false, makeWidget<ZnxToolBar>},
     WidgetRow{"ZnxSceneViewControl", false, makeWidget<ZnxSceneViewControl>},
-    WidgetRow{"ZnxTrackView", false, nullptr},
+    WidgetRow{"ZnxTrackView", false, makeWidget<ZnxTrackView>},
     WidgetRow{"ZnxRulerControl", false, makeWidget<ZnxRulerControl>},
     WidgetRow{"ZnxVRuler", false, makeWidget<ZnxVRuler>},
     WidgetRow{"ZnxHRuler", false, makeWidget<ZnxHRuler>},

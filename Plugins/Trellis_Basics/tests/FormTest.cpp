@@ -50,10 +50,10 @@ TEST(Form, BuildsWithThePluginsClasses) {
   EXPECT_EQ(chooser->property("mode").toInt(), 1);
   EXPECT_EQ(chooser->property("filter").toString(), "Scenes (*.zn2)");
 
-  auto *stand = window->findChild<QWidget *>("TrackView");
+  auto *stand = window->findChild<QWidget *>("Future");
   ASSERT_NE(stand, nullptr);
   EXPECT_STREQ(stand->metaObject()->className(), "QFrame");
-  EXPECT_TRUE(log.contains("Unknown widget class [ZnxTrackView]")) << log.all();
+  EXPECT_TRUE(log.contains("Unknown widget class [ZnxFutureView]")) << log.all();
 }
 
 } // namespace

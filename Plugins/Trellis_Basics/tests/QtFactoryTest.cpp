@@ -109,7 +109,7 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
   EXPECT_EQ(names, (QStringList{"ZnxGroupShelfBox", "ZnxGeometryShelf", "ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxSoundShelf",
                                  "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSketchShelf", "ZnxSplineView", "ZnxColorDialog",
                                  "ZnxDockSceneView", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxToolBar",
-                                 "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler", "ZnxHRuler", "ZnxGradientEdit",
+                                 "ZnxSceneViewControl", "ZnxTrackView", "ZnxRulerControl", "ZnxVRuler", "ZnxHRuler", "ZnxGradientEdit",
                                  "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView",
                                  "ZnxFileChooser", "ZnxSpinBoxEx", "ZnxEntryShelf", "ZnxShaderShelf", "ZnxSceneViewport",
                                  "ZnxSceneTree", "ZnxAspectFrame"}));

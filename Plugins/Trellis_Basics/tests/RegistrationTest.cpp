@@ -96,8 +96,9 @@ TEST(Registration, BuiltWidgetClassesReachTheFormLoader) {
     EXPECT_EQ(CUIFormLoader::IsContainer(QLatin1String(key)), QLatin1String(key) != QLatin1String("ZnxFileChooser"))
         << key;
   }
-  // A class still to come is left to its stand-in in the form.
-  EXPECT_FALSE(registered.contains(QStringLiteral("ZnxTrackView")));
+  // A class no row makes is left to its stand-in in the form.
+  EXPECT_FALSE(registered.contains(QStringLiteral("ZnxFutureView")));
+  EXPECT_TRUE(registered.contains(QStringLiteral("ZnxTrackView")));
 }
 
 } // namespace

@@ -1,0 +1,145 @@
+// Keys dragged in the track view with the display's real drag loop: the key
+// under the pointer lands where the pointer is released, Ctrl copies, a drop
+// outside the time range is refused and one pixel is no drag. A program of
+// its own, run alone, since a drag grabs the pointer.
+#include "views/ViewsKit.h"
+
+#include <Trellis.h>
+
+#include "CUIFormLoader.h"
+#include "ZnContext.h"
+#include "ZnHistory.h"
+#include "ZnInterpolator.h"
+#include "ZnKeyframe.h"
+#include "ZnNode.h"
+#include "ZnSelectionMgr.h"
+#include "ZnTimeMgr.h"
+#include "pxwInput.h"
+#include "pxwWindowTypes.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 40.0f;
+
+std::set<int> g_Held;
+bool keyHeld(int key) { return g_Held.count(key) != 0; }
+
+using Keys = std::vector<std::pair<float, double>>;
+
+class TrackDrag : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_Held.clear();
+    pxwKeyboardSetStateHook(&keyHeld);
+    ZnContext::GetTimeMgr()->SetRange(0, 100 * kFrame);
+    ZnContext::GetTimeMgr()->SetAbs(0);
+    ZnContext::GetSelectionMgr()->UnSelectObjects();
+    ZnContext::GetHistory()->Clear();
+    m_pForm = std::make_unique<QWidget>();
+    auto *grid = new QGridLayout(m_pForm.get());
+    CUIFormLoader loader;
+    m_pView = loader.CreateWidget("ZnxTrackView", m_pForm.get(), "TrackView");
+    ASSERT_NE(m_pView, nullptr);
+    auto *h = new QScrollBar(Qt::Horizontal, m_pForm.get());
+    h->setObjectName("scrollBar1");
+    grid->addWidget(m_pView, 0, 0);
+    grid->addWidget(h, 1, 0);
+    m_pView->setFixedSize(620, 120);
+    m_pForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pForm.get()));
+    m_RowHeight = QFontMetrics(m_pView->font()).ascent() + QFontMetrics(m_pView->font()).descent() + 2;
+    m_pNode = viewstest::newNode("A", "ZnxBasicF64Interpolator { Name { \"X\" } LogicalId { 1 } Input { \"F64\", 1 } "
+                                      "Output { \"F64\", 1 } Data { 0 } KeyframeList { } }\n");
+    ASSERT_NE(m_pNode, nullptr);
+    m_pX = m_pNode->GetRecord().Find(CEBString("X"));
+    for (const auto &[frame, value] : Keys{{2, 1}, {3, 2}}) {
+      double v = value;
+      ASSERT_NE(m_pX->AddC(&v, frame * kFrame), nullptr);
+    }
+    ZnContext::GetSelectionMgr()->Select(static_cast<CEBFactoryObject *>(m_pNode));
+  }
+  void TearDown() override {
+    ZnContext::GetSelectionMgr()->UnSelectObjects();
+    m_pForm.reset();
+    ZnContext::GetHistory()->Clear();
+    if (m_pNode)
+      m_pNode->Release();
+    pxwKeyboardSetStateHook(nullptr);
+  }
+
+  Keys keys() const {
+    Keys out;
+    for (ZnKeyframeItem *item = m_pX->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
+      out.emplace_back(item->GetO()->GetFrame() / kFrame, *static_cast<const double *>(item->GetO()->GetData()));
+    return out;
+  }
+  int channelY() const { return 15 + m_RowHeight + m_RowHeight / 2; }
+  static int frameX(int f) { return 225 + 10 * f; }
+
+  // Selects frames 2 and 3 of X, then drags from frame `from` to `to`.
+  void drag(int from, QPoint to, int firstMove = 5) {
+    QTest::mouseClick(m_pView, Qt::LeftButton, {}, {frameX(2), channelY()});
+    QTest::mouseClick(m_pView, Qt::LeftButton, Qt::ShiftModifier, {frameX(3), channelY()});
+    ASSERT_EQ(ZnContext::GetSelectionMgr()->GetBeginTime(), 2 * kFrame);
+    ASSERT_EQ(ZnContext::GetSelectionMgr()->GetEndTime(), 4 * kFrame);
+    const QPoint start(frameX(from), channelY());
+    QTest::mousePress(m_pView, Qt::LeftButton, {}, start);
+    QTimer::singleShot(0, [this, to] {
+      QTest::mouseMove(m_pView, to);
+      QTest::mouseMove(m_pView, to);
+      QTest::mouseRelease(m_pView, Qt::LeftButton, {}, to);
+    });
+    QTest::mouseMove(m_pView, start + QPoint(firstMove, 0));
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<QWidget> m_pForm;
+  QWidget *m_pView = nullptr;
+  int m_RowHeight = 0;
+  ZnNode *m_pNode = nullptr;
+  ZnInterpolator *m_pX = nullptr;
+};
+
+TEST_F(TrackDrag, TheKeyUnderThePointerLandsWhereItIsReleased) {
+  // Grabbed at frame 3, a frame into the selection: released at 9, the
+  // selection starts at 8.
+  drag(3, {frameX(9), channelY()});
+  EXPECT_EQ(keys(), (Keys{{8, 1}, {9, 2}}));
+  EXPECT_EQ(ZnContext::GetSelectionMgr()->GetBeginTime(), 8 * kFrame);
+  ZnContext::GetHistory()->Undo();
+  EXPECT_EQ(keys(), (Keys{{2, 1}, {3, 2}}));
+}
+
+TEST_F(TrackDrag, CtrlCopies) {
+  g_Held = {VK_CONTROL, VK_LCONTROL};
+  drag(2, {frameX(6), channelY()});
+  EXPECT_EQ(keys(), (Keys{{2, 1}, {3, 2}, {6, 1}, {7, 2}}));
+}
+
+TEST_F(TrackDrag, ADropBeforeTheRangeIsRefused) {
+  // The pointer at frame 0 less a grab offset of one frame: before the range.
+  drag(3, {frameX(0), channelY()});
+  EXPECT_EQ(keys(), (Keys{{2, 1}, {3, 2}}));
+}
+
+TEST_F(TrackDrag, OnePixelIsAClick) {
+  drag(3, {frameX(3) + 1, channelY()}, 1);
+  EXPECT_EQ(keys(), (Keys{{2, 1}, {3, 2}}));
+  EXPECT_EQ(ZnContext::GetSelectionMgr()->GetBeginTime(), 3 * kFrame);
+  EXPECT_EQ(ZnContext::GetSelectionMgr()->GetEndTime(), 4 * kFrame);
+  EXPECT_EQ(ZnContext::GetTimeMgr()->GetAbs(), 3 * kFrame);
+}
+
+} // namespace
