@@ -176,26 +176,7 @@ TEST_F(PropertyDialog, HeadersIgnoreCaseAndChildrenEndAtTheirOwnBrace) {
   delete dialog->GetWidget();
 }
 
-// A program folder of its own for the dialog's forms.
-class FormFolder {
-public:
-  FormFolder() : m_Before(ebGetComputerPath().GetBaseDirectory()) {
-    std::filesystem::create_directories(m_Dir.path() / "UI");
-    ebGetComputerPath().SetBaseDirectory(CEBString(m_Dir.dir().c_str()));
-  }
-  ~FormFolder() { ebGetComputerPath().SetBaseDirectory(m_Before); }
-  void copy(const char *form, const std::string &without = {}) {
-    std::ifstream in(zntest::binDir() / "UI" / form);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!without.empty())
-      text.replace(text.find(without), without.size(), "Renamed");
-    std::ofstream(m_Dir.path() / "UI" / form) << text;
-  }
-
-private:
-  zntest::TempDir m_Dir;
-  CEBString m_Before;
-};
+using viewstest::FormFolder;
 
 TEST_F(PropertyDialog, FormsOfTheProgramFolder) {
   {

@@ -630,6 +630,53 @@ TEST_F(TrackView, ScaleDialogShowsTheOldLengthAndStretchesTheRange) {
   EXPECT_EQ(ZnContext::GetHistory()->GetCurrentIndex(), steps);
 }
 
+TEST_F(TrackView, ABrokenScaleFormChangesNothingAndNoFrameCountBelowOne) {
+  addKey(m_pX, 2, 1);
+  addKey(m_pX, 3, 2);
+  select(m_pA);
+  struct Case {
+    const char *why;
+    std::string from; // replaced in the built form; empty: no form at all
+    std::string to;
+    const char *logged;
+  };
+  const Case cases[] = {
+      {"no form", "", "", "Could not load form ["},
+      {"no NewFrames", "name=\"NewFrames\"", "name=\"Other\"", "Could not find widget [NewFrames]"},
+      {"no OldFrames", "name=\"OldFrames\"", "name=\"Other\"", "Could not find widget [OldFrames]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.why);
+    viewstest::FormFolder folder;
+    if (!c.from.empty())
+      folder.copy("ScaleFramesDialog.ui", c.from, c.to);
+    click({frameX(2), rowY(1)});
+    ZnContext::GetSelectionMgr()->Select(2 * kFrame, 4 * kFrame);
+    const int steps = ZnContext::GetHistory()->GetCurrentIndex();
+    zntest::LogCapture log;
+    zntest::ModalAnswer answers;
+    choose({frameX(2), rowY(1)}, "Scale frames");
+    EXPECT_TRUE(log.contains(c.logged)) << log.all();
+    EXPECT_EQ(answers.unexpected(), 0);
+    EXPECT_EQ(ZnContext::GetHistory()->GetCurrentIndex(), steps);
+    EXPECT_EQ(keysOf(m_pX), (Keys{{2, 1}, {3, 2}}));
+  }
+  // A form that lets 0 frames through scales to one frame, never backwards.
+  viewstest::FormFolder folder;
+  folder.copy("ScaleFramesDialog.ui", "<number>1</number>", "<number>0</number>");
+  zntest::ModalAnswer answers;
+  answers.then([](QWidget *dialog) {
+    dialog->findChild<QSpinBox *>("NewFrames")->setValue(0);
+    static_cast<QDialog *>(dialog)->accept();
+  });
+  click({frameX(2), rowY(1)});
+  ZnContext::GetSelectionMgr()->Select(2 * kFrame, 4 * kFrame);
+  choose({frameX(2), rowY(1)}, "Scale frames");
+  EXPECT_EQ(lastLabel(), "Scale frame range");
+  for (const auto &key : keysOf(m_pX))
+    EXPECT_EQ(key.first, 2);
+}
+
 TEST_F(TrackView, KeyCommandsActOnlyWithFocus) {
   addKey(m_pX, 2, 1);
   select(m_pA);

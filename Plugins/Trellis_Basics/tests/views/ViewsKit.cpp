@@ -10,6 +10,7 @@
 
 #include "CEBFactoryPluginMgr.h"
 #include "CEBNodeParser.h"
+#include "CEBPathConverter.h"
 #include "CEBStringStream.h"
 #include "ZnNode.h"
 
@@ -17,6 +18,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace viewstest {
 
@@ -72,6 +76,21 @@ ZnNode *newNode(const std::string &name, const std::string &record) {
     return nullptr;
   }
   return node;
+}
+
+FormFolder::FormFolder() : m_Before(ebGetComputerPath().GetBaseDirectory()) {
+  std::filesystem::create_directories(m_Dir.path() / "UI");
+  ebGetComputerPath().SetBaseDirectory(CEBString(m_Dir.dir().c_str()));
+}
+
+FormFolder::~FormFolder() { ebGetComputerPath().SetBaseDirectory(m_Before); }
+
+void FormFolder::copy(const char *form, const std::string &from, const std::string &to) {
+  std::ifstream in(zntest::binDir() / "UI" / form);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!from.empty())
+    text.replace(text.find(from), from.size(), to);
+  std::ofstream(m_Dir.path() / "UI" / form) << text;
 }
 
 } // namespace viewstest

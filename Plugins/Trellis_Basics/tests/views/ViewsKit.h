@@ -6,6 +6,8 @@
 #include <Keystone.h>
 #include <ZnKernel.h>
 
+#include "kit/TempDir.h"
+
 #include <string>
 
 class ZnNode;
@@ -23,5 +25,20 @@ std::string channel(const char *className, const std::string &name, const std::s
                     const std::string &data);
 std::string constantChannel(const std::string &name, const std::string &type, int count, const std::string &data);
 std::string staticChannel(const std::string &name, const std::string &type, int count, const std::string &data);
+
+// A program folder of its own for the forms the views load, for its scope.
+class FormFolder {
+public:
+  FormFolder();
+  ~FormFolder();
+  FormFolder(const FormFolder &) = delete;
+  FormFolder &operator=(const FormFolder &) = delete;
+  // Copies the built form, its first `from` (when given) replaced by `to`.
+  void copy(const char *form, const std::string &from = {}, const std::string &to = "Renamed");
+
+private:
+  zntest::TempDir m_Dir;
+  CEBString m_Before;
+};
 
 } // namespace viewstest
