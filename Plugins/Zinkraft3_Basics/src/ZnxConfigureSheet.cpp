@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "CEBData.h"
@@ -205,4 +208,69 @@ void ZnxConfigureSheet::KeyPlacement(float time) const {
   KeyTriple(kTranslation, {"TransX", "TransY", "TransZ"}, time);
   KeyTriple(kRotation, {"RotY", "RotX", "RotZ"}, time);
   KeyTriple(kScale, {"ScaleX", "ScaleY", "ScaleZ"}, time);
+}
+
+namespace {
+constexpr int kModes = 4;
+} // namespace
+
+void ZnxConfigureSheet::ShowMode(uint32_t logicalId, const char *combo, float time) const {
+  uint8_t mode = 0;
+  if (ReadInput(logicalId, CEBData::TypeU8, 1, time, &mode) && mode < kModes)
+    Set(combo, "currentItem", int(mode));
+}
+
+void ZnxConfigureSheet::KeyMode(uint32_t logicalId, const char *combo, float time) const {
+  bool ok = false;
+  const int item = Get(combo, "currentItem").toInt(&ok);
+  if (!ok)
+    return;
+  uint8_t mode = item >= 0 && item < kModes ? uint8_t(item) : 0;
+  KeyInput(logicalId, CEBData::TypeU8, 1, time, &mode);
+}
+
+namespace {
+
+constexpr uint32_t kFrameSize = 0x707;
+constexpr int kCustomAspect = 6;
+// The frame size each "AspectRatio" item stands for, matched exactly.
+constexpr uint32_t kAspects[kCustomAspect][2] = {{768, 576}, {720, 576}, {16, 9}, {15, 9}, {2, 1}, {1, 1}};
+
+} // namespace
+
+void ZnxConfigureSheet::ShowCustomSize(int aspectItem) const {
+  SetVisible({"Width", "L", "Height"}, aspectItem == kCustomAspect);
+}
+
+void ZnxConfigureSheet::ShowFrameSize() const {
+  uint32_t size[2] = {0, 0};
+  if (!ReadInput(kFrameSize, CEBData::TypeU32, 2, 0.0f, size))
+    return;
+  Set("Width", "value", int(std::min<uint32_t>(size[0], INT32_MAX)));
+  Set("Height", "value", int(std::min<uint32_t>(size[1], INT32_MAX)));
+  int item = 0;
+  while (item < kCustomAspect && (kAspects[item][0] != size[0] || kAspects[item][1] != size[1]))
+    ++item;
+  Set("AspectRatio", "currentItem", item);
+  ShowCustomSize(item);
+}
+
+void ZnxConfigureSheet::KeyFrameSize() const {
+  bool ok = false;
+  const int item = Get("AspectRatio", "currentItem").toInt(&ok);
+  if (!ok || item < 0 || item > kCustomAspect)
+    return;
+  uint32_t size[2] = {0, 0};
+  if (item < kCustomAspect) {
+    size[0] = kAspects[item][0];
+    size[1] = kAspects[item][1];
+  } else {
+    bool wide = false, high = false;
+    // A size of 0 divides by zero where the frame is drawn: 1 at least.
+    size[0] = uint32_t(std::max(Get("Width", "value").toInt(&wide), 1));
+    size[1] = uint32_t(std::max(Get("Height", "value").toInt(&high), 1));
+    if (!wide || !high)
+      return;
+  }
+  KeyInput(kFrameSize, CEBData::TypeU32, 2, 0.0f, size);
 }

@@ -80,6 +80,16 @@ protected:
   // A channel of three doubles shown in and keyed from three fields.
   void ShowTriple(uint32_t logicalId, std::initializer_list<const char *> widgets, float time) const;
   void KeyTriple(uint32_t logicalId, std::initializer_list<const char *> widgets, float time) const;
+  // A byte channel of four modes shown as the combo's item: a value past
+  // them leaves the form's own item, and an item past them is written as 0.
+  void ShowMode(uint32_t logicalId, const char *combo, float time) const;
+  void KeyMode(uint32_t logicalId, const char *combo, float time) const;
+  // The frame size (channel 0x707, at time 0) as an "AspectRatio" item, or
+  // the custom item with "Width" and "Height" shown.
+  void ShowFrameSize() const;
+  void KeyFrameSize() const;
+  // "Width", "L" and "Height" are shown for the custom item only.
+  void ShowCustomSize(int aspectItem) const;
   // Translation, rotation (RotY, RotX, RotZ: the channel's order) and scale
   // at time.
   void ShowPlacement(float time) const;

@@ -17,6 +17,12 @@
 #include "ZnxAnimationCell.h"
 #include "ZnxAnimationCellSheet.h"
 #include "ZnxDummySheet.h"
+#include "ZnxBlendNodeSheet.h"
+#include "ZnxCameraSheet.h"
+#include "ZnxColorNodeSheet.h"
+#include "ZnxMaskNodeSheet.h"
+#include "ZnxRenderCameraSheet.h"
+#include "ZnxZinkraftSceneSheet.h"
 #include "ZnxDummy.h"
 #include "ZnxGradientCellShader.h"
 #include "ZnxSelectPopupMenu.h"
@@ -41,6 +47,8 @@ CEBStringStream g_GradientStream(ZnxGradientCellShader::DefaultRecordText());
 CEBStringStream g_TextureStream(ZnxTextureCellShader::DefaultRecordText());
 
 template <class T> CEBFactoryObject *Make(uint32_t) { return new T; }
+// One camera sheet class serves four ids.
+CEBFactoryObject *MakeCameraSheet(uint32_t id) { return new ZnxCameraSheet(id); }
 
 using K = ZnxZinkraftEntryKind;
 
@@ -80,25 +88,25 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x809, "ZnxSortPopupMenu", "Sort popup menu", "", K::Component, {100, 100, 2057}, nullptr,
      Make<ZnxSortPopupMenu>},
     {0x2000800, "ZnxZinkraftSceneSheet", "Zinkraft scene sheet", "", K::Component, {100, 100, 102, 0x2000800},
-     nullptr, nullptr},
+     nullptr, Make<ZnxZinkraftSceneSheet>},
     {0x2000805, "ZnxAnimationCellSheet", "Animation cell configure sheet", "", K::Component,
      {100, 100, 102, 0x2000805}, nullptr, Make<ZnxAnimationCellSheet>},
     {0x2000808, "ZnxDummySheet", "Dummy configure sheet", "", K::Component, {100, 100, 102, 0x2000808}, nullptr,
      Make<ZnxDummySheet>},
     {0x2000715, "ZnxRenderCameraSheet", "Render camera sheet", "", K::Component, {100, 100, 102, 0x2000715}, nullptr,
-     nullptr},
+     Make<ZnxRenderCameraSheet>},
     {0x2000708, "ZnxBlendNodeSheet", "Blend Node configure sheet", "", K::Component, {100, 100, 102, 0x2000708},
-     nullptr, nullptr},
+     nullptr, Make<ZnxBlendNodeSheet>},
     {0x2000700, "ZnxPerspectiveCameraSheet", "Camera configure sheet", "", K::Component, {100, 100, 102, 0x2000700},
-     nullptr, nullptr},
+     nullptr, MakeCameraSheet},
     {0x2000701, "ZnxOrthographicCameraSheet", "Camera configure sheet", "", K::Component,
-     {100, 100, 102, 0x2000701}, nullptr, nullptr},
+     {100, 100, 102, 0x2000701}, nullptr, MakeCameraSheet},
     {0x2000716, "ZnxEditPerspectiveCameraSheet", "Camera configure sheet", "", K::Component,
-     {100, 100, 102, 0x2000716}, nullptr, nullptr},
+     {100, 100, 102, 0x2000716}, nullptr, MakeCameraSheet},
     {0x2000717, "ZnxEditOrthographicCameraSheet", "Camera configure sheet", "", K::Component,
-     {100, 100, 102, 0x2000717}, nullptr, nullptr},
+     {100, 100, 102, 0x2000717}, nullptr, MakeCameraSheet},
     {0x2000702, "ZnxColorNodeSheet", "Color node configure sheet", "", K::Component, {100, 100, 102, 0x2000702},
-     nullptr, nullptr},
+     nullptr, Make<ZnxColorNodeSheet>},
     {0x2000802, "ZnxTextureCellShaderSheet", "Texture cell shader dialog", "", K::Component,
      {100, 100, 102, 0x2000802}, nullptr, nullptr},
     {0x80D, "ZnxAboutZinkraftDlg", "About Zinkraft dialog", "", K::Component, {100, 100, 2061}, nullptr, nullptr},
@@ -115,7 +123,7 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x814, "ZnxSelectPopupMenu", "Select popup menu", "", K::Component, {100, 100, 2068}, nullptr,
      Make<ZnxSelectPopupMenu>},
     {0x200073B, "ZnxMaskNodeSheet", "Mask Node configure sheet", "", K::Component, {100, 100, 102, 0x200073B},
-     nullptr, nullptr},
+     nullptr, Make<ZnxMaskNodeSheet>},
     {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", K::Visualizer, {100, 99, 2060}, nullptr, nullptr},
     {0x815, "ZnxHWRenderContext", "Hidden-window render module", "", K::RenderModule, {100, 122, 2069}, nullptr,
      Make<ZnxHWRenderContext>},

@@ -25,19 +25,6 @@ constexpr uint32_t kCell = 2053, kDummy = 2056, kTextureShader = 2050;
 constexpr uint32_t kCellSheet = 0x2000805, kDummySheet = 0x2000808;
 constexpr uint32_t kTranslation = 0x700, kRotation = 0x701, kScale = 0x702, kPivot = 0x712, kShader = 0x706;
 
-struct Holder {
-  ~Holder() {
-    for (ZnUnknown *object : objects)
-      if (object)
-        object->Release();
-  }
-  ZnUnknown *add(ZnUnknown *object) {
-    objects.push_back(object);
-    return object;
-  }
-  std::vector<ZnUnknown *> objects;
-};
-
 struct FieldCase {
   const char *field;
   uint32_t channel;

@@ -164,3 +164,11 @@ ProgramFolder::ProgramFolder(Edit edit) : m_pState(std::make_unique<State>()) {
 ProgramFolder::~ProgramFolder() { ebGetComputerPath().SetBaseDirectory(m_pState->oldBase); }
 
 } // namespace sheettest
+
+namespace sheettest {
+Holder::~Holder() {
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+    if (*it)
+      (*it)->Release();
+}
+} // namespace sheettest

@@ -75,3 +75,18 @@ private:
 };
 
 } // namespace sheettest
+
+namespace sheettest {
+// Releases the objects a test made, at its end.
+struct Holder {
+  Holder() = default;
+  Holder(const Holder &) = delete;
+  Holder &operator=(const Holder &) = delete;
+  ~Holder();
+  ZnUnknown *add(ZnUnknown *object) {
+    objects.push_back(object);
+    return object;
+  }
+  std::vector<ZnUnknown *> objects;
+};
+} // namespace sheettest
