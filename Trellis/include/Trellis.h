@@ -9,6 +9,7 @@
 #include "CUIComponentLoader.h"
 #include "CUIContext.h"
 #include "CUIDragObject.h"
+#include "CUIFileFilter.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
 #include "CUIPixmapCache.h"

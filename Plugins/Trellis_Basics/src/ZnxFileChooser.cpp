@@ -1,5 +1,7 @@
 #include "ZnxFileChooser.h"
 
+#include "CUIFileFilter.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -52,8 +54,8 @@ void ZnxFileChooser::chooseFile() {
     dialog.setOption(QFileDialog::ShowDirsOnly);
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!m_Filter.isEmpty())
-      dialog.setNameFilters(m_Filter.split(QStringLiteral(";;")));
+    if (const QStringList filters = CUIFileFilter::NameFilters(m_Filter); !filters.isEmpty())
+      dialog.setNameFilters(filters);
   }
   if (dialog.exec() != QDialog::Accepted)
     return;

@@ -173,7 +173,10 @@ bool ZnxConfigureSheet::ReadInput(uint32_t logicalId, uint32_t type, uint32_t di
 }
 
 bool ZnxConfigureSheet::KeyInput(uint32_t logicalId, uint32_t type, uint32_t dim, float time, void *values) const {
-  ZnInterpolator *channel = Channel(logicalId, type, dim);
+  return KeyChannel(Channel(logicalId, type, dim), time, values);
+}
+
+bool ZnxConfigureSheet::KeyChannel(ZnInterpolator *channel, float time, void *values) {
   return channel && CUIChannelKey::Write(channel, time, values, [](ZnInterpolator *changed, float at) -> ZnState * {
            return new ZnxKeyframeRangeState(changed, at);
          });

@@ -76,6 +76,8 @@ protected:
   // a ZnxKeyframeRangeState in the pending history step; false when nothing
   // was written.
   bool KeyInput(uint32_t logicalId, uint32_t type, uint32_t dim, float time, void *values) const;
+  // The same for a channel found elsewhere (of the input type of values).
+  static bool KeyChannel(ZnInterpolator *channel, float time, void *values);
 
   // A channel of three doubles shown in and keyed from three fields.
   void ShowTriple(uint32_t logicalId, std::initializer_list<const char *> widgets, float time) const;

@@ -23,6 +23,7 @@
 #include "ZnxMaskNodeSheet.h"
 #include "ZnxRenderCameraSheet.h"
 #include "ZnxZinkraftSceneSheet.h"
+#include "ZnxTextureCellShaderSheet.h"
 #include "ZnxDummy.h"
 #include "ZnxGradientCellShader.h"
 #include "ZnxSelectPopupMenu.h"
@@ -108,7 +109,7 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x2000702, "ZnxColorNodeSheet", "Color node configure sheet", "", K::Component, {100, 100, 102, 0x2000702},
      nullptr, Make<ZnxColorNodeSheet>},
     {0x2000802, "ZnxTextureCellShaderSheet", "Texture cell shader dialog", "", K::Component,
-     {100, 100, 102, 0x2000802}, nullptr, nullptr},
+     {100, 100, 102, 0x2000802}, nullptr, Make<ZnxTextureCellShaderSheet>},
     {0x80D, "ZnxAboutZinkraftDlg", "About Zinkraft dialog", "", K::Component, {100, 100, 2061}, nullptr, nullptr},
     {0x2000811, "ZnxTextSheet", "Text configure sheet", "", K::Component, {100, 100, 102, 0x2000811}, nullptr,
      nullptr},
