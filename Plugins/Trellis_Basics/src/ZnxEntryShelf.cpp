@@ -11,6 +11,7 @@
 #include "ZnNode.h"
 #include "ZnSelectionMgr.h"
 #include "ZnxVisualizers.h"
+#include "internal/ZnxObjectShelf.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -54,7 +55,7 @@ ZnxEntryShelf::ZnxEntryShelf(QWidget *parent, const QString &name) : QListWidget
   setViewMode(QListView::IconMode);
   setMovement(QListView::Static);
   setResizeMode(QListView::Adjust);
-  setGridSize(QSize(64, 64));
+  setGridSize(ZnxThumbnailGrid(*this));
   setWordWrap(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

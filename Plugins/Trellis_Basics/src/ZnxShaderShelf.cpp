@@ -16,7 +16,7 @@ constexpr uint32_t kGradientShader = 2054;
 } // namespace
 
 ZnxShaderShelf::ZnxShaderShelf(QWidget *parent, const QString &name) : ZnxObjectShelf(parent, name, true) {
-  setGridSize(QSize(64, 64));
+  setGridSize(ZnxThumbnailGrid(*this));
   ConnectKernel<ZnShader>(ZnResolver::Shader, &ZnSelectionMgr::OnShaderSelectionChangedConnectSignal,
                           &ZnSelectionMgr::OnShaderSelectionChangedDisconnectSignalByData);
 }

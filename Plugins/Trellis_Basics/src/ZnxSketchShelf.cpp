@@ -7,7 +7,7 @@
 
 
 ZnxSketchShelf::ZnxSketchShelf(QWidget *parent, const QString &name) : ZnxObjectShelf(parent, name, false) {
-  setGridSize(QSize(64, 64));
+  setGridSize(ZnxThumbnailGrid(*this));
   ConnectKernel<ZnGeometry>(ZnResolver::Geometry, &ZnSelectionMgr::OnGeometrySelectionChangedConnectSignal,
                             &ZnSelectionMgr::OnGeometrySelectionChangedDisconnectSignalByData);
 }

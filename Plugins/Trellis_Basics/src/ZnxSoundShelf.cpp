@@ -9,7 +9,7 @@
 
 
 ZnxSoundShelf::ZnxSoundShelf(QWidget *parent, const QString &name) : ZnxObjectShelf(parent, name, false) {
-  setGridSize(QSize(64, 64));
+  setGridSize(ZnxThumbnailGrid(*this));
   ConnectKernel<ZnSound>(ZnResolver::Sound, &ZnSelectionMgr::OnSoundSelectionChangedConnectSignal,
                          &ZnSelectionMgr::OnSoundSelectionChangedDisconnectSignalByData);
 }

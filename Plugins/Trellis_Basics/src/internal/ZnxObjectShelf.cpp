@@ -29,6 +29,10 @@ using NameSpace = CEBNameSpace<CEBFactoryObject>;
 
 } // namespace
 
+QSize ZnxThumbnailGrid(const QWidget &view) {
+  return QSize(kThumbnailSide, kThumbnailSide + 2 * view.fontMetrics().lineSpacing() + 4);
+}
+
 // --- Item ---------------------------------------------------------------------
 
 ZnxObjectShelfItem::ZnxObjectShelfItem(QListWidget *view, ZnUnknown *object, bool deferred)

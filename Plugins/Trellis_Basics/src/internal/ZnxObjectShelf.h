@@ -15,6 +15,11 @@ class ZnUnknown;
 class ZnSelectionMgr;
 class QPixmap;
 
+// The grid of a shelf of 64 x 64 thumbnails: 64 wide, and high enough for
+// the thumbnail and two lines of its name below it (a grid only 64 high
+// would hide the names).
+QSize ZnxThumbnailGrid(const QWidget &view);
+
 // One shown object of an object shelf: its name as text, its cached
 // thumbnail as picture. The cache owns the pixmap.
 class ZnxObjectShelfItem : public QObject, public QListWidgetItem {

@@ -1,0 +1,267 @@
+// The shader shelf in the running program, driven with xdotool on the tests'
+// X display: a scene with two texture shaders, one used by a shader node and
+// one used by nothing, shows both on the "Shaders" page; "Delete unused
+// shaders" from the shelf's menu, its box answered and the scene saved leave
+// only the used one in the file.
+
+#include "kit/ProgramRun.h"
+#include "kit/ProgramScreen.h"
+#include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+#include "kit/UserFolders.h"
+
+#include <QImage>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using zntest::ProgramRun;
+using zntest::screenshot;
+using Seconds = ProgramRun::Seconds;
+
+namespace {
+
+constexpr Seconds kStart{60};
+
+bool xdotool(const QStringList &arguments) { return zntest::runTool("xdotool", arguments); }
+
+void click(const QPoint &at, int button = 1) {
+  xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
+}
+
+template <class Ask> bool poll(Ask ask) {
+  for (int i = 0; i < 100; ++i) {
+    if (ask())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+std::string imageText(const char *name, const fs::path &picture) {
+  return std::string(R"(    ZnxStaticFileImage {
+      Name { ")") + name + R"(" }
+      Record {
+        ZnxStaticInterpolatorSignaler {
+          Name { "Path" }
+          LogicalId { 1804 }
+          Input { "PATHNAME", 1 }
+          Output { "PATHNAME", 1 }
+          KeyframeList {
+            ZnKeyframe {
+              Input { "PATHNAME", 1 }
+              Frame { 0 }
+              Data { ")" + picture.string() + R"(" }
+            }
+          }
+        }
+      }
+    }
+)";
+}
+
+std::string shaderText(const char *name, const char *image) {
+  return std::string(R"(    ZnxTextureShader {
+      Name { ")") + name + R"(" }
+      Record {
+        ZnxStaticInterpolatorSignaler {
+          Name { "Image" }
+          LogicalId { 1805 }
+          Input { "ZnImage", 1 }
+          Output { "ZnImage", 1 }
+          KeyframeList {
+            ZnKeyframe {
+              Input { "ZnImage", 1 }
+              Frame { 0 }
+              Data { ")" + image + R"(" }
+            }
+          }
+        }
+      }
+    }
+)";
+}
+
+// "Used" shows a red picture and is keyed into a shader node; "Unused"
+// shows a blue one.
+std::string scene(const fs::path &red, const fs::path &blue) {
+  return R"(Zinkraft {
+  Type { "Scene" }
+  Version { "3.0" }
+  Geometry_Array {
+  }
+  Image_Array {
+)" + imageText("RedPicture", red) + imageText("BluePicture", blue) + R"(  }
+  Shader_Array {
+)" + shaderText("Used", "RedPicture") + shaderText("Unused", "BluePicture") + R"(  }
+  Sound_Array {
+  }
+  Node_Array {
+    ZnxZinkraftScene {
+      Name { "Scene" }
+      Record {
+      }
+    }
+    ZnxShaderNode {
+      Name { "Holder" }
+      Record {
+        ZnxConstantInterpolator {
+          Name { "Shader" }
+          LogicalId { 1798 }
+          Input { "ZnShader", 1 }
+          Output { "ZnShader", 1 }
+          KeyframeList {
+            ZnKeyframe {
+              Input { "ZnShader", 1 }
+              Frame { 0 }
+              Data { "Used" }
+            }
+          }
+        }
+      }
+    }
+  }
+  Node_Root_Array { 1, "Scene" }
+  Node_Transformation_Tree {
+    Node {
+      Parent { "Scene" }
+      Child { "Holder" }
+    }
+  }
+}
+)";
+}
+
+bool saturated(QRgb c) {
+  const int hi = std::max({qRed(c), qGreen(c), qBlue(c)}), lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+  return hi - lo > 60;
+}
+
+// Centres of the runs of columns holding coloured pixels in a band, left to
+// right: the tab icons of a pane.
+std::vector<int> colouredRuns(const QImage &image, const QRect &band) {
+  std::vector<int> centres;
+  int start = -1;
+  for (int x = band.left(); x <= band.right() + 1; ++x) {
+    bool any = false;
+    for (int y = band.top(); x <= band.right() && y <= band.bottom() && !any; ++y)
+      any = saturated(image.pixel(x, y));
+    if (any && start < 0)
+      start = x;
+    if (!any && start >= 0) {
+      centres.push_back((start + x - 1) / 2);
+      start = -1;
+    }
+  }
+  return centres;
+}
+
+// The bounding box of the pixels of exactly that colour in the area.
+std::optional<QRect> areaOf(const QImage &image, const QRect &area, QRgb colour) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixel(x, y) == colour)
+        box |= QRect(x, y, 1, 1);
+  if (box.isEmpty())
+    return std::nullopt;
+  return box;
+}
+
+std::string readText(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(ShaderShelfRun, CleanUpOfTheShelfLeavesOnlyTheUsedShaderInTheSavedScene) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("import").isEmpty())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files, config;
+  const zntest::UserFolders folders;
+  QImage red(64, 64, QImage::Format_RGB32), blue(64, 64, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  blue.fill(qRgb(0, 0, 255));
+  const fs::path redFile = files.file("red.png"), blueFile = files.file("blue.png"), file = files.file("shaders.zn2");
+  ASSERT_TRUE(red.save(QString::fromStdString(redFile.string())));
+  ASSERT_TRUE(blue.save(QString::fromStdString(blueFile.string())));
+  std::ofstream(file) << scene(redFile, blueFile);
+
+  ProgramRun program(zntest::binDir() / "Zinkraft", {file.string()},
+                     {{"XDG_CONFIG_HOME", config.path().string()},
+                      {"XDG_DATA_HOME", folders.data().string()},
+                      {"XDG_RUNTIME_DIR", folders.runtime().string()},
+                      {"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.clickSplash(kStart));
+  ASSERT_TRUE(program.waitMainTitle("Zinkraft\u00ae 3.0 - shaders", kStart));
+  int window[4] = {};
+  ASSERT_TRUE(program.mainGeometry(window));
+  const QRect main(window[0], window[1], window[2], window[3]);
+  const QRect rightPane(main.left() + main.width() * 2 / 3, main.top(), main.width() / 3, main.height() / 2);
+
+  // The right pane's tabs are icons below the tool bar; "Shaders" is the
+  // fourth.
+  QImage shot;
+  std::vector<int> tabs;
+  ASSERT_TRUE(poll([&] {
+    shot = screenshot();
+    tabs = shot.isNull() ? std::vector<int>{}
+                         : colouredRuns(shot, QRect(rightPane.left(), main.top() + 50, rightPane.width(), 40));
+    return tabs.size() >= 6;
+  })) << "no shelf tabs on the screen";
+  int tabY = main.top() + 50;
+  for (int y = tabY; y < tabY + 40; ++y)
+    if (saturated(shot.pixel(tabs[3], y))) {
+      tabY = y + 4;
+      break;
+    }
+  click({tabs[3], tabY});
+
+  // Both thumbnails: the red picture of "Used" and the blue one of "Unused".
+  const QRect shelf(rightPane.left(), tabY + 15, rightPane.width(), rightPane.bottom() - tabY - 15);
+  std::optional<QRect> used, unused;
+  ASSERT_TRUE(poll([&] {
+    shot = screenshot();
+    used = areaOf(shot, shelf, qRgb(255, 0, 0));
+    unused = areaOf(shot, shelf, qRgb(0, 0, 255));
+    return used && unused;
+  })) << "the Shaders page does not show both shaders";
+  EXPECT_EQ(used->size(), QSize(64, 64));
+  EXPECT_EQ(unused->size(), QSize(64, 64));
+
+  // Empty space of the shelf: a click clears the selection, a right click
+  // opens the menu, whose enabled items are then "Paste", "Delete unused
+  // shaders" and "New gradient".
+  const QPoint empty(shelf.right() - 20, shelf.bottom() - 20);
+  click(empty);
+  click(empty, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  xdotool({"key", "Down", "Down", "Return"});
+  ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Remove unused shaders$", "windowfocus", "--sync"}));
+  xdotool({"key", "Return"});
+  ASSERT_TRUE(poll([&] { return !areaOf(screenshot(), shelf, qRgb(0, 0, 255)); })) << "the unused shader still shows";
+
+  ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "3.0 - shaders", "windowfocus", "--sync"}));
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  ASSERT_TRUE(poll([&] { return readText(file).find("\"Unused\"") == std::string::npos; }))
+      << "the saved scene still holds the unused shader";
+  const std::string saved = readText(file);
+  EXPECT_NE(saved.find("Name { \"Used\" }"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("RedPicture"), std::string::npos);
+
+  ASSERT_TRUE(program.closeMain(kStart));
+  const zntest::ProgramResult done = program.wait(kStart);
+  EXPECT_TRUE(done.exited) << done.out;
+}
