@@ -261,6 +261,28 @@ TEST_F(Shelves, ShaderShelfFollowsNewRenamedAndRemovedShaders) {
   EXPECT_EQ(Texts(shelf), QStringList({"Pear"}));
 }
 
+// A name shows whole below its 64 x 64 thumbnail, inside its item.
+TEST_F(Shelves, NamesShowBelowTheirThumbnails) {
+  QListWidget *shelf = Shelf("ZnxShaderShelf");
+  ASSERT_NE(shelf, nullptr);
+  Shader("Named");
+  QTest::qWait(0);
+  QCoreApplication::processEvents();
+  const QRect cell = shelf->visualItemRect(shelf->item(0));
+  const QImage shown = shelf->viewport()->grab().toImage();
+  // The thumbnail of a shader without image is transparent: the dark
+  // pixels are the name's.
+  QRect text;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (qGray(shown.pixel(x, y)) < 100)
+        text |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_GE(text.top(), cell.top() + 64);
+  EXPECT_LE(text.bottom(), cell.bottom());
+  EXPECT_GE(text.height(), shelf->fontMetrics().capHeight());
+}
+
 TEST_F(Shelves, SelectionIsMirroredBothWaysWithOneAnnouncementAndNoEcho) {
   QListWidget *shelf = Shelf("ZnxShaderShelf");
   ASSERT_NE(shelf, nullptr);
