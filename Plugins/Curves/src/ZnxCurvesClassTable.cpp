@@ -5,7 +5,9 @@
 #include "ZnInterpolatorEntry.h"
 #include "ZnToolEntry.h"
 #include "ZnUnknownEntry.h"
+#include "ZnxBezierEditTool.h"
 #include "ZnxBezierSketchTool.h"
+#include "ZnxBezierTool.h"
 #include "ZnxBrushVisualizer.h"
 #include "ZnxCtrlPntsInterpolator.h"
 #include "ZnxFreeSketchTool.h"
@@ -34,8 +36,8 @@ const ZnxCurvesClassRow kClasses[] = {
     {0x5000, "ZnxSketch", "Sketch", "UI\\Sketch.ico", K::Node, {100, 102, 103, 0x5000}, true, Make<ZnxSketch>},
     {0x5001, "ZnxSketchTool", "Draw sketch", "UI\\Sketch_Tool.xpm", K::SketchTool, {100, 117, 0x5001}, false,
      Make<ZnxSketchTool>},
-    {0x5002, "ZnxBezierTool", "Animate sketch", "UI\\Bezier_Tool.xpm", K::Tool, {100, 117, 0x5002}, false,
-     nullptr},
+    {0x5002, "ZnxBezierTool", "Animate sketch", "UI\\Bezier_Tool.xpm", K::SketchTool, {100, 117, 0x5002}, false,
+     Make<ZnxBezierTool>},
     {0x5006, "ZnxFreeSketchTool", "Free Sketch tool", "", K::ShapeTool, {100, 117, 0x5006}, false,
      Make<ZnxFreeSketchTool>},
     {0x5007, "ZnxLineSketchTool", "Line Sketch tool", "", K::ShapeTool, {100, 117, 0x5007}, false,
@@ -99,8 +101,9 @@ CEBRepositoryEntry *ZnxMakeCurvesEntry(const ZnxCurvesClassRow &row) {
   return entry;
 }
 
-CEBFactoryObject *ZnxCreateUnlistedCurvesClass(uint32_t) {
-  // The Bezier edit tool (0x500D) is made by id without an entry once it
-  // has a body.
+CEBFactoryObject *ZnxCreateUnlistedCurvesClass(uint32_t classId) {
+  // The Bezier edit tool is made by id and offered nowhere.
+  if (classId == ZnxBezierEditTool::m_ClassId)
+    return new ZnxBezierEditTool;
   return nullptr;
 }

@@ -2,7 +2,8 @@
 
 #include "ZnToolEntry.h"
 
-// The entry of "Draw sketch": offered for exactly one selected sketch.
+// The entry of "Draw sketch" and "Animate sketch": offered for exactly one
+// selected sketch.
 class ZnxSketchToolEntry final : public ZnToolEntry {
 public:
   using ZnToolEntry::ZnToolEntry;

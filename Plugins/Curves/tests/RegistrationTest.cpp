@@ -32,7 +32,7 @@ const Row kRows[] = {
     {0x5011, "ZnxCurveInterpolator", "Curve interpolator", "", {100, 110, 121, 0x5011}, false},
     {0x5000, "ZnxSketch", "Sketch", "UI\\Sketch.ico", {100, 102, 103, 0x5000}, true},
     {0x5001, "ZnxSketchTool", "Draw sketch", "UI\\Sketch_Tool.xpm", {100, 117, 0x5001}, true},
-    {0x5002, "ZnxBezierTool", "Animate sketch", "UI\\Bezier_Tool.xpm", {100, 117, 0x5002}, false},
+    {0x5002, "ZnxBezierTool", "Animate sketch", "UI\\Bezier_Tool.xpm", {100, 117, 0x5002}, true},
     {0x5006, "ZnxFreeSketchTool", "Free Sketch tool", "", {100, 117, 0x5006}, true},
     {0x5007, "ZnxLineSketchTool", "Line Sketch tool", "", {100, 117, 0x5007}, true},
     {0x5008, "ZnxRectangleSketchTool", "Rectangle Sketch tool", "", {100, 117, 0x5008}, true},
