@@ -13,6 +13,7 @@
 #include "ZnxSketch.h"
 #include "internal/BezierPick.h"
 #include "internal/SketchToolSupport.h"
+#include "ZnMatrix.h"
 #include "pxwDrawState.h"
 
 using namespace znx::beziertool;
@@ -28,6 +29,9 @@ void ZnxBezierEditTool::OnDraw(uint32_t) {
   if (!sketch)
     return;
   glPushAttrib(GL_LINE_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadMatrixd(sketch->GetLocalMatrix()->GetMatrix());
   glLineWidth(1.0f);
   pxwPushColor();
   glColor3d(1.0, 0.0, 0.0);
@@ -41,6 +45,7 @@ void ZnxBezierEditTool::OnDraw(uint32_t) {
   }
   glEnd();
   pxwPopColor();
+  glPopMatrix();
   glPopAttrib();
 }
 

@@ -21,6 +21,7 @@
 #include "internal/BezierHandles.h"
 #include "internal/BezierPick.h"
 #include "internal/SketchToolSupport.h"
+#include "ZnMatrix.h"
 #include "pxwDrawState.h"
 
 namespace {
@@ -94,6 +95,10 @@ void ZnxBezierTool::OnContextChanged(uintptr_t) {
 void ZnxBezierTool::OnDraw(uint32_t) {
   if (ZnxSketch *sketch = SelectedSketch()) {
     glPushAttrib(GL_POINT_BIT | GL_LINE_BIT);
+    // In the sketch's own placement, whatever the scene drew last.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixd(sketch->GetLocalMatrix()->GetMatrix());
     glPointSize(5.0f);
     glLineWidth(0.8f);
     pxwPushColor();
@@ -128,6 +133,7 @@ void ZnxBezierTool::OnDraw(uint32_t) {
     }
     glEnd();
     pxwPopColor();
+    glPopMatrix();
     glPopAttrib();
   }
 

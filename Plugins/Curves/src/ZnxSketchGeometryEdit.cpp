@@ -273,7 +273,9 @@ bool ZnxSketchGeometry::Weld(long cA, long sA, long pA, long cB, long sB, long p
 
 bool ZnxSketchGeometry::DeletePoint(long a, long b) {
   CEBArray<SSketchBezier> &beziers = m_pSketch->m_Beziers;
-  if (a == b || a < 0 || a >= beziers.GetSize() - 1 || !IsSegment(b) || !Points())
+  // a may be the last segment: the closing joint of a closed curve that ends
+  // the sketch.
+  if (a == b || !IsSegment(a) || !IsSegment(b) || !Points())
     return false;
   SSketchBezier &first = *beziers.GetAt(static_cast<int32_t>(a));
   SSketchBezier &second = *beziers.GetAt(static_cast<int32_t>(b));

@@ -2,6 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
 #include <cstdio>
 
 #include "ZnxSketchTool.h"
@@ -75,9 +80,13 @@ ZnTool *SketchToolTest::Drawing(uint32_t shapeClassId) {
   return tool;
 }
 
-bool SketchToolTest::Mouse(ZnTool *tool, uint32_t flags, double x, double y) {
+void SketchToolTest::TransformPass() {
   scene->Draw(camera.get(), 0x10);
   scene->GetLocalMatrix()->IdentityMatrix();
+}
+
+bool SketchToolTest::Mouse(ZnTool *tool, uint32_t flags, double x, double y) {
+  TransformPass();
   return tool->OnMouse(flags | kViewportBits, Wx(x), Wy(y));
 }
 
@@ -89,6 +98,36 @@ void SketchToolTest::Stroke(ZnTool *tool, const std::vector<std::pair<double, do
   for (std::size_t i = 1; i < points.size(); ++i)
     Mouse(tool, kMove | modifiers, points[i].first, points[i].second);
   EXPECT_TRUE(Mouse(tool, kRelease | modifiers, points.back().first, points.back().second));
+}
+
+MenuSeen SketchToolTest::RightPressMenu(ZnTool *tool, double x, double y, const std::string &choose,
+                                        uint32_t modifiers) {
+  MenuSeen seen;
+  QTimer::singleShot(0, [&] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+      return;
+    seen.opened = true;
+    QAction *chosen = nullptr;
+    for (QAction *action : menu->actions()) {
+      if (action->isSeparator()) {
+        seen.items.push_back("-");
+        continue;
+      }
+      std::string text = action->text().toStdString();
+      if (text == choose)
+        chosen = action;
+      text += action->isChecked() ? "*" : "";
+      seen.items.push_back(action->isEnabled() ? text : "(" + text + ")");
+    }
+    if (chosen && chosen->isEnabled())
+      chosen->trigger();
+    menu->close();
+  });
+  EXPECT_FALSE(Mouse(tool, kRightPress | modifiers, x, y));
+  // A timer that found no menu has run by now.
+  QApplication::processEvents();
+  return seen;
 }
 
 std::string SketchToolTest::LastLabel() const {

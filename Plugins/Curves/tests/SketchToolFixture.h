@@ -21,6 +21,13 @@ class ZnxSketchTool;
 
 namespace curvestest {
 
+// What a tool's popup menu showed: "text[*]" for a checked item, "-" for a
+// separator, "(text)" for a disabled one.
+struct MenuSeen {
+  bool opened = false;
+  std::vector<std::string> items;
+};
+
 class SketchToolTest : public ::testing::Test {
 protected:
   static constexpr uint32_t kViewportBits = 0x5A000000;
@@ -42,11 +49,17 @@ protected:
 
   static double Wx(double x) { return 220 + 4 * x; }
   static double Wy(double y) { return 240 + 4 * y; }
+  // The scene's transform pass, as the viewport runs it before each event.
+  void TransformPass();
   // The transform pass, then the event at the sketch's point (x, y).
   bool Mouse(ZnTool *tool, uint32_t flags, double x, double y);
   bool Key(ZnTool *tool, uint32_t flags, uint32_t key);
   // Press, moves through the points, release at the last.
   void Stroke(ZnTool *tool, const std::vector<std::pair<double, double>> &points, uint32_t modifiers = 0);
+
+  // A plain right press on the tool at the sketch's point (x, y); the menu
+  // it opens is read and the item of that text (none when empty) chosen.
+  MenuSeen RightPressMenu(ZnTool *tool, double x, double y, const std::string &choose, uint32_t modifiers = 0);
 
   std::string LastLabel() const;
   // Whether the channel's key at the current time holds the live shape.

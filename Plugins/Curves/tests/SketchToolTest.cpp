@@ -29,44 +29,12 @@ using curvestest::InvariantErrors;
 constexpr uint32_t kFree = 0x5006, kLine = 0x5007, kRect = 0x5008, kPolygon = 0x500A, kBezier = 0x500B;
 constexpr uint32_t kShapes[] = {kFree, kLine, kRect, 0x5009, kPolygon, kBezier};
 
-// What the menu showed: "text[*]" for a checked item, "-" for a separator,
-// "(text)" for a disabled one.
-struct MenuSeen {
-  bool opened = false;
-  std::vector<std::string> items;
-};
+using curvestest::MenuSeen;
 
 class SketchToolMenu : public curvestest::SketchToolTest {
 protected:
-  // A right press through "Draw sketch" at the sketch's point (x, y); the
-  // menu is read and the item of that text (none when empty) chosen.
   MenuSeen RightPress(double x, double y, const std::string &choose, uint32_t modifiers = 0) {
-    MenuSeen seen;
-    QTimer::singleShot(0, [&] {
-      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-      if (!menu)
-        return;
-      seen.opened = true;
-      QAction *chosen = nullptr;
-      for (QAction *action : menu->actions()) {
-        if (action->isSeparator()) {
-          seen.items.push_back("-");
-          continue;
-        }
-        std::string text = action->text().toStdString();
-        if (text == choose)
-          chosen = action;
-        text += action->isChecked() ? "*" : "";
-        seen.items.push_back(action->isEnabled() ? text : "(" + text + ")");
-      }
-      if (chosen && chosen->isEnabled())
-        chosen->trigger();
-      menu->close();
-    });
-    EXPECT_FALSE(Mouse(SketchTool(), ZnTool::m_RightPressed | ZnTool::m_RightDown | modifiers, x, y));
-    // A timer that found no menu has run by now.
-    QApplication::processEvents();
-    return seen;
+    return RightPressMenu(SketchTool(), x, y, choose, modifiers);
   }
 };
 
@@ -89,12 +57,13 @@ TEST_F(SketchToolMenu, EntriesOfferDrawSketchForExactlyOneSketchAndHideTheShapeT
     ASSERT_NE(tool, nullptr);
     EXPECT_FALSE(tool->Supports(&one));
   }
-  // The tool manager offers "Draw sketch" and none of the shape tools.
+  // The tool manager offers "Draw sketch" (and "Animate sketch") and none of
+  // the shape tools.
   std::vector<uint32_t> offered;
   for (ZnTool *tool : *Tools()->GetToolArray())
     if ((tool->GetClassId() & 0xFFF0) == 0x5000)
       offered.push_back(tool->GetClassId());
-  EXPECT_EQ(offered, std::vector<uint32_t>{0x5001});
+  EXPECT_EQ(offered, (std::vector<uint32_t>{0x5001, 0x5002}));
   // Without the sketch tool the shape tools are offered on their own.
   Tools()->UnInitialize(0);
   for (const uint32_t shape : kShapes) {
