@@ -13,8 +13,10 @@
 #include "ZnxFreeSketchTool.h"
 #include "ZnxShapeSketchTools.h"
 #include "ZnxSketch.h"
+#include "ZnxSketchSheet.h"
 #include "ZnxSketchTool.h"
 #include "ZnxSketchToolEntries.h"
+#include "ZnxSketchToolSheet.h"
 
 namespace {
 
@@ -24,10 +26,9 @@ using K = ZnxCurvesEntryKind;
 
 // Ancestors: 99 visualizers, 100 factory objects, 102 kernel objects (and
 // property sheets), 103 nodes, 110 channels, 117 tools, 121 keyed channels;
-// 0x8A0 groups the preference sheets. The tools and sheets are registered
-// with their ids, names, icons and chains before their bodies exist; the
-// curve interpolator (0x5011) has an entry and never a body. The shape
-// tools share one entry, which hides them behind "Draw sketch".
+// 0x8A0 groups the preference sheets. The curve interpolator (0x5011) has
+// an entry and never a body. The shape tools share one entry, which hides
+// them behind "Draw sketch".
 const ZnxCurvesClassRow kClasses[] = {
     {0x5003, "ZnxCtrlPntsInterpolator", "Control point interpolator", "", K::Interpolator, {100, 110, 121, 0x5003},
      false, Make<ZnxCtrlPntsInterpolator>},
@@ -51,9 +52,9 @@ const ZnxCurvesClassRow kClasses[] = {
     {0x500B, "ZnxBezierSketchTool", "Bezier Sketch tool", "", K::ShapeTool, {100, 117, 0x500B}, false,
      Make<ZnxBezierSketchTool>},
     {0x2005000, "ZnxSketchSheet", "Sketch property sheet", "", K::Component, {100, 100, 102, 0x2005000}, false,
-     nullptr},
+     Make<ZnxSketchSheet>},
     {0x5005, "ZnxSketchToolSheet", "Sketch tool property sheet", "", K::Component, {100, 100, 102, 0x8A0, 0x5005},
-     false, nullptr},
+     false, Make<ZnxSketchToolSheet>},
     {0x5013, "ZnxBrushVisualizer", "Brush visualizer", "", K::BrushVisualizer, {100, 99, 0x5013}, false,
      Make<ZnxBrushVisualizer>},
 };

@@ -6,12 +6,15 @@
 #include <set>
 #include <sstream>
 
+#include "CEBFactoryPluginMgr.h"
 #include "CEBRepository.h"
+#include "TrellisStart.h"
 #include "ZnKernel.h"
 #include "kit/KernelEnvironment.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
 #include "kit/NodeText.h"
+#include "kit/TestPaths.h"
 
 namespace curvestest {
 
@@ -19,7 +22,12 @@ namespace {
 
 zntest::KernelEnvironment *const g_pEnvironment =
     static_cast<zntest::KernelEnvironment *>(::testing::AddGlobalTestEnvironment(new zntest::KernelEnvironment(
-        "Curves", {"ZnKernel_Basics", "Zinkraft3_Basics", "Curves"}, [] { return zntest::registerKernelTestClasses() && zntest::registerNodeTestClasses(); })));
+        "Curves", {"ZnKernel_Basics", "Zinkraft3_Basics", "Curves"}, [] {
+          // The UI kernel and the editor widgets, for the sheets' forms.
+          const auto editor = zntest::binDir() / "Plugins" / "designer" / "Trellis_Basics.so";
+          return zntest::registerKernelTestClasses() && zntest::registerNodeTestClasses() &&
+                 trellisInitialize(nullptr, nullptr) && CEBFactoryPluginMgr::Load(CEBString(editor.string().c_str()));
+        })));
 
 } // namespace
 

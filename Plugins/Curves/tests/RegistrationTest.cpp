@@ -39,8 +39,8 @@ const Row kRows[] = {
     {0x5009, "ZnxEllipseSketchTool", "Ellipse Sketch tool", "", {100, 117, 0x5009}, true},
     {0x500A, "ZnxPolygonSketchTool", "Polygon Sketch tool", "", {100, 117, 0x500A}, true},
     {0x500B, "ZnxBezierSketchTool", "Bezier Sketch tool", "", {100, 117, 0x500B}, true},
-    {0x2005000, "ZnxSketchSheet", "Sketch property sheet", "", {100, 100, 102, 0x2005000}, false},
-    {0x5005, "ZnxSketchToolSheet", "Sketch tool property sheet", "", {100, 100, 102, 0x8A0, 0x5005}, false},
+    {0x2005000, "ZnxSketchSheet", "Sketch property sheet", "", {100, 100, 102, 0x2005000}, true},
+    {0x5005, "ZnxSketchToolSheet", "Sketch tool property sheet", "", {100, 100, 102, 0x8A0, 0x5005}, true},
     {0x5013, "ZnxBrushVisualizer", "Brush visualizer", "", {100, 99, 0x5013}, true},
 };
 
