@@ -60,7 +60,7 @@ void ZnxBezierEditTool::Pick(double x, double y) {
   const int32_t count = sketch.m_Beziers.GetSize();
   PickScope scope(sketch, x, y, 3.0f, 0.0f);
   std::vector<PickName> names;
-  const std::vector<uint32_t> hits = scope.Select([&] {
+  std::vector<uint32_t> hits = scope.Select([&] {
     names.clear();
     const auto name = [&](int32_t c, int32_t s, int32_t kind) {
       names.push_back({c, s, kind});
@@ -79,6 +79,8 @@ void ZnxBezierEditTool::Pick(double x, double y) {
       }
     }
   });
+  // Only names of this pass count.
+  std::erase_if(hits, [&](uint32_t hit) { return hit >= names.size(); });
   if (hits.empty())
     return;
   m_Curve = names[hits.front()].curve;

@@ -217,7 +217,7 @@ void ZnxBezierTool::Pick(double x, double y) {
 
   PickScope scope(sketch, x, y, 5.0f, 5.0f);
   std::vector<PickName> names;
-  const std::vector<uint32_t> hits = scope.Select([&] {
+  std::vector<uint32_t> hits = scope.Select([&] {
     names.clear();
     const auto name = [&](int32_t c, int32_t s, int32_t kind) {
       names.push_back({c, s, kind});
@@ -236,6 +236,8 @@ void ZnxBezierTool::Pick(double x, double y) {
       }
     }
   });
+  // Only names of this pass count.
+  std::erase_if(hits, [&](uint32_t hit) { return hit >= names.size(); });
   if (hits.empty())
     return;
 
