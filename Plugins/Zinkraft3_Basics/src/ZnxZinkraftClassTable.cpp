@@ -23,6 +23,11 @@
 #include "ZnxMaskNodeSheet.h"
 #include "ZnxRenderCameraSheet.h"
 #include "ZnxZinkraftSceneSheet.h"
+#include "ZnxAboutZinkraftDlg.h"
+#include "ZnxCompatibilityPrefSheet.h"
+#include "ZnxFoldersPrefSheet.h"
+#include "ZnxTimingPrefSheet.h"
+#include "ZnxVisualizationPrefSheet.h"
 #include "ZnxTextureCellShaderSheet.h"
 #include "ZnxDummy.h"
 #include "ZnxGradientCellShader.h"
@@ -110,17 +115,18 @@ const ZnxZinkraftClassRow kClasses[] = {
      nullptr, Make<ZnxColorNodeSheet>},
     {0x2000802, "ZnxTextureCellShaderSheet", "Texture cell shader dialog", "", K::Component,
      {100, 100, 102, 0x2000802}, nullptr, Make<ZnxTextureCellShaderSheet>},
-    {0x80D, "ZnxAboutZinkraftDlg", "About Zinkraft dialog", "", K::Component, {100, 100, 2061}, nullptr, nullptr},
+    {0x80D, "ZnxAboutZinkraftDlg", "About Zinkraft dialog", "", K::Component, {100, 100, 2061},
+     &CUIComponent::m_DefaultStream, Make<ZnxAboutZinkraftDlg>},
     {0x2000811, "ZnxTextSheet", "Text configure sheet", "", K::Component, {100, 100, 102, 0x2000811}, nullptr,
      nullptr},
     {0x8A4, "ZnxFoldersPrefSheet", "Folders preference sheet", "", K::Component, {100, 100, 102, 2208, 2212},
-     nullptr, nullptr},
+     &CUIComponent::m_DefaultStream, Make<ZnxFoldersPrefSheet>},
     {0x8A1, "ZnxVisualizationPrefSheet", "Visualization preference sheet", "", K::Component,
-     {100, 100, 102, 2208, 2209}, nullptr, nullptr},
-    {0x8A2, "ZnxTimingPrefSheet", "Timing preference sheet", "", K::Component, {100, 100, 102, 2208, 2210}, nullptr,
-     nullptr},
+     {100, 100, 102, 2208, 2209}, &CUIComponent::m_DefaultStream, Make<ZnxVisualizationPrefSheet>},
+    {0x8A2, "ZnxTimingPrefSheet", "Timing preference sheet", "", K::Component, {100, 100, 102, 2208, 2210},
+     &CUIComponent::m_DefaultStream, Make<ZnxTimingPrefSheet>},
     {0x8A3, "ZnxCompatibilityPrefSheet", "Compatibility preference sheet", "", K::Component,
-     {100, 100, 102, 2208, 2211}, nullptr, nullptr},
+     {100, 100, 102, 2208, 2211}, &CUIComponent::m_DefaultStream, Make<ZnxCompatibilityPrefSheet>},
     {0x814, "ZnxSelectPopupMenu", "Select popup menu", "", K::Component, {100, 100, 2068}, nullptr,
      Make<ZnxSelectPopupMenu>},
     {0x200073B, "ZnxMaskNodeSheet", "Mask Node configure sheet", "", K::Component, {100, 100, 102, 0x200073B},
