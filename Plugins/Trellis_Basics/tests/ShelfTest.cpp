@@ -409,6 +409,16 @@ TEST_F(Shelves, GeometryGoesToItsCategorysShelf) {
   Geometry("Numbered", "Input { \"F64\", 1 } Output { \"F64\", 1 } Data { 5 }");
   EXPECT_EQ(Texts(common), QStringList({"Plain", "Listed", "Numbered"}));
   EXPECT_EQ(Texts(trees), QStringList({"Oak"}));
+
+  // No grid: a long name wraps below its thumbnail, at most 64 wide.
+  Geometry("A rather long geometry name", "");
+  QTest::qWait(0);
+  QCoreApplication::processEvents();
+  const QList<QListWidgetItem *> found = common->findItems("A rather long geometry name", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  const QRect cell = common->visualItemRect(found.first());
+  EXPECT_LE(cell.width(), 64 + 8);
+  EXPECT_GE(cell.height(), 64 + 2 * common->fontMetrics().height());
 }
 
 TEST_F(Shelves, EntryShelfListsTheNamedNodeClassesAndRebuilds) {
