@@ -23,6 +23,8 @@
 #include "ZnxMaskNodeSheet.h"
 #include "ZnxRenderCameraSheet.h"
 #include "ZnxZinkraftSceneSheet.h"
+#include "ZnxGradientSheet.h"
+#include "ZnxGradientVisualizer.h"
 #include "ZnxAboutZinkraftDlg.h"
 #include "ZnxCompatibilityPrefSheet.h"
 #include "ZnxFoldersPrefSheet.h"
@@ -88,7 +90,7 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x8A6, "ZnxCopyNodeTool", "Copy node tool", "", K::Component, {100, 100, 2214}, &CUIComponent::m_DefaultStream,
      Make<ZnxCopyNodeTool>},
     {0x2000806, "ZnxGradientSheet", "Gradient sheet", "", K::Component, {100, 100, 102, 0x2000806}, nullptr,
-     nullptr},
+     Make<ZnxGradientSheet>},
     {0x807, "ZnxRenderDlg", "Render dialog", "", K::Component, {100, 100, 2055}, &CUIComponent::m_DefaultStream,
      Make<ZnxRenderDlg>},
     {0x809, "ZnxSortPopupMenu", "Sort popup menu", "", K::Component, {100, 100, 2057}, nullptr,
@@ -131,7 +133,8 @@ const ZnxZinkraftClassRow kClasses[] = {
      Make<ZnxSelectPopupMenu>},
     {0x200073B, "ZnxMaskNodeSheet", "Mask Node configure sheet", "", K::Component, {100, 100, 102, 0x200073B},
      nullptr, Make<ZnxMaskNodeSheet>},
-    {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", K::Visualizer, {100, 99, 2060}, nullptr, nullptr},
+    {0x80C, "ZnxGradientVisualizer", "Gradient visualizer", "", K::Visualizer, {100, 99, 2060}, nullptr,
+     Make<ZnxGradientVisualizer>},
     {0x815, "ZnxHWRenderContext", "Hidden-window render module", "", K::RenderModule, {100, 122, 2069}, nullptr,
      Make<ZnxHWRenderContext>},
     {0x813, "ZnxSvgSceneExporter", "SVG animation", "", K::SceneLoader, {100, 251, 2067}, nullptr,
