@@ -23,6 +23,7 @@
 #include "ZnxMaskNodeSheet.h"
 #include "ZnxRenderCameraSheet.h"
 #include "ZnxZinkraftSceneSheet.h"
+#include "ZnxTextSheet.h"
 #include "ZnxGradientSheet.h"
 #include "ZnxGradientVisualizer.h"
 #include "ZnxAboutZinkraftDlg.h"
@@ -120,7 +121,7 @@ const ZnxZinkraftClassRow kClasses[] = {
     {0x80D, "ZnxAboutZinkraftDlg", "About Zinkraft dialog", "", K::Component, {100, 100, 2061},
      &CUIComponent::m_DefaultStream, Make<ZnxAboutZinkraftDlg>},
     {0x2000811, "ZnxTextSheet", "Text configure sheet", "", K::Component, {100, 100, 102, 0x2000811}, nullptr,
-     nullptr},
+     Make<ZnxTextSheet>},
     {0x8A4, "ZnxFoldersPrefSheet", "Folders preference sheet", "", K::Component, {100, 100, 102, 2208, 2212},
      &CUIComponent::m_DefaultStream, Make<ZnxFoldersPrefSheet>},
     {0x8A1, "ZnxVisualizationPrefSheet", "Visualization preference sheet", "", K::Component,

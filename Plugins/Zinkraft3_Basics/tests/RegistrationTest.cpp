@@ -159,7 +159,7 @@ TEST(Registration, TheFactoryMakesOnlyTheClassesWithABody) {
   // The configure sheets (made without reading anything).
   const std::vector<uint32_t> sheets = {0x2000805, 0x2000808, 0x2000708, 0x200073B, 0x2000702, 0x2000700,
                                         0x2000701, 0x2000716, 0x2000717, 0x2000715, 0x2000800, 0x2000802,
-                                        0x8A1,     0x8A2,     0x8A3,     0x8A4,     0x80D,     0x2000806, 0x80C};
+                                        0x8A1,     0x8A2,     0x8A3,     0x8A4,     0x80D,     0x2000806, 0x80C,     0x2000811};
   for (uint32_t id : sheets) {
     zntest::Held<CEBFactoryObject> object(factory->CreateObject(id));
     ASSERT_NE(object, nullptr) << std::hex << id;

@@ -1,0 +1,185 @@
+#include "ZnxTextSheet.h"
+
+#include <QComboBox>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "CEBData.h"
+#include "CEBString.h"
+#include "ZnData.h"
+#include "ZnInterpolator.h"
+#include "internal/FontList.h"
+#include "internal/SheetText.h"
+#include "pxwFont.h"
+
+namespace {
+
+constexpr uint32_t kFont = 0x714;
+constexpr uint32_t kText = 0x713;
+constexpr uint32_t kHorizontal = 0x804;
+constexpr uint32_t kVertical = 0x805;
+// What a listed face gives a logical font (Windows' values).
+constexpr uint8_t kOutPrecision = 3, kClipPrecision = 2, kQuality = 1, kFixedPitch = 1, kVariablePitch = 2;
+
+struct FontValue {
+  ZnInterpolator *channel;
+  void operator()(void *value) const { channel->DeleteInputData(value); }
+};
+
+QString StyleName(const PXWFONT &font) {
+  return QString::fromUtf8(font.styleName, qsizetype(strnlen(font.styleName, sizeof font.styleName)));
+}
+
+QString FaceName(const PXWFONT &font) {
+  return QString::fromUtf8(font.logFont.lfFaceName,
+                           qsizetype(strnlen(font.logFont.lfFaceName, sizeof font.logFont.lfFaceName)));
+}
+
+// Copies text into a fixed field, cut to fit with its ending zero.
+template <size_t N> void CopyName(char (&field)[N], const std::string &text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+} // namespace
+
+ZnxTextSheet::ZnxTextSheet() : ZnxConfigureSheet(m_ClassId, Edits::Node, "UI/TextSheet.ui", "Text") {}
+
+bool ZnxTextSheet::ShowValues() {
+  const float now = Now();
+  QString face, style;
+  if (ZnInterpolator *channel = Channel(kFont, ZnData::TypeFONT, 1)) {
+    const std::unique_ptr<void, FontValue> value(channel->NewInputData(), FontValue{channel});
+    if (value) {
+      channel->EvaluateInput(0.0f, value.get());
+      const auto *font = static_cast<const PXWFONT *>(value.get());
+      face = FaceName(*font);
+      style = StyleName(*font);
+      m_Height = font->logFont.lfHeight;
+      m_Width = font->logFont.lfWidth;
+    }
+  }
+  if (auto *families = qobject_cast<QComboBox *>(Widget("Font"))) {
+    families->clear();
+    for (const std::string &family : znx::fonts::Families())
+      families->addItem(QString::fromStdString(family));
+    const int item = families->findText(face, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    families->setCurrentIndex(std::max(item, 0));
+    m_ShownFamily = families->currentText();
+  }
+  FillStyles(face);
+  if (auto *styles = qobject_cast<QComboBox *>(Widget("Style"))) {
+    const int item = styles->findText(style, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    styles->setCurrentIndex(std::max(item, 0));
+    m_ShownStyle = styles->currentText();
+  }
+  uint8_t choice = 0;
+  if (ReadInput(kHorizontal, CEBData::TypeU8, 1, now, &choice))
+    Set("BG1", "selectedId", int(choice));
+  if (ReadInput(kVertical, CEBData::TypeU8, 1, now, &choice))
+    Set("BG2", "selectedId", int(choice));
+  CEBString text;
+  if (ReadInput(kText, CEBData::TypeSTRING, 1, now, &text))
+    if (auto *edit = qobject_cast<QTextEdit *>(Widget("Text")))
+      edit->setPlainText(znx::sheet::QStr(text));
+  Preview(face, style);
+  ShowPlacement(now);
+
+  if (auto *families = qobject_cast<QComboBox *>(Widget("Font")))
+    connect(families, &QComboBox::textActivated, this, &ZnxTextSheet::OnFontChanged);
+  if (auto *styles = qobject_cast<QComboBox *>(Widget("Style")))
+    connect(styles, &QComboBox::textActivated, this, &ZnxTextSheet::OnStyleChanged);
+  return true;
+}
+
+void ZnxTextSheet::FillStyles(const QString &family) {
+  auto *styles = qobject_cast<QComboBox *>(Widget("Style"));
+  if (!styles)
+    return;
+  styles->clear();
+  for (const std::string &style : znx::fonts::Styles(family.toStdString()))
+    styles->addItem(QString::fromStdString(style));
+}
+
+void ZnxTextSheet::Preview(const QString &family, const QString &style) {
+  auto *edit = qobject_cast<QTextEdit *>(Widget("Text"));
+  if (!edit)
+    return;
+  QTextCharFormat format;
+  format.setFontFamilies({family});
+  format.setFontWeight(style.contains(QLatin1String("bold"), Qt::CaseInsensitive) ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(style.contains(QLatin1String("italic"), Qt::CaseInsensitive));
+  QTextCursor all(edit->document());
+  all.select(QTextCursor::Document);
+  all.mergeCharFormat(format);
+  edit->mergeCurrentCharFormat(format);
+}
+
+void ZnxTextSheet::OnFontChanged(const QString &family) {
+  FillStyles(family);
+  if (auto *styles = qobject_cast<QComboBox *>(Widget("Style"))) {
+    const int regular = styles->findText(QStringLiteral("Regular"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    styles->setCurrentIndex(std::max(regular, 0));
+  }
+  Preview(family, QStringLiteral("Regular"));
+}
+
+void ZnxTextSheet::OnStyleChanged(const QString &style) {
+  const QVariant family = Get("Font", "currentText");
+  Preview(family.toString(), style);
+}
+
+void ZnxTextSheet::KeyValues() {
+  const float now = Now();
+  const QString family = Get("Font", "currentText").toString();
+  const QString style = Get("Style", "currentText").toString();
+  ZnInterpolator *channel = Channel(kFont, ZnData::TypeFONT, 1);
+  // The font read stays unless another family or style was picked; then the
+  // last listed face of that style gives it.
+  if (channel && (family != m_ShownFamily || style != m_ShownStyle)) {
+    const std::unique_ptr<void, FontValue> value(channel->NewInputData(), FontValue{channel});
+    bool found = false;
+    PXWFONT font{};
+    for (const znx::fonts::Face &face : znx::fonts::Faces(family.toStdString()))
+      if (QString::fromStdString(face.style) == style) {
+        found = true;
+        LOGFONTA &lf = font.logFont;
+        lf = LOGFONTA{};
+        lf.lfHeight = m_Height;
+        lf.lfWidth = m_Width;
+        lf.lfWeight = face.weight;
+        lf.lfItalic = face.italic ? 1 : 0;
+        lf.lfOutPrecision = kOutPrecision;
+        lf.lfClipPrecision = kClipPrecision;
+        lf.lfQuality = kQuality;
+        lf.lfPitchAndFamily = face.mono ? kFixedPitch : kVariablePitch;
+        CopyName(lf.lfFaceName, family.toStdString());
+        CopyName(font.styleName, face.style);
+      }
+    if (found && value) {
+      auto *written = static_cast<PXWFONT *>(value.get());
+      written->logFont = font.logFont;
+      std::memcpy(written->styleName, font.styleName, sizeof font.styleName);
+      KeyChannel(channel, 0.0f, value.get());
+    }
+  }
+  if (auto *edit = qobject_cast<QTextEdit *>(Widget("Text"))) {
+    CEBString text = znx::sheet::Str(edit->toPlainText());
+    KeyInput(kText, CEBData::TypeSTRING, 1, now, &text);
+  }
+  bool ok = false;
+  if (const int id = Get("BG1", "selectedId").toInt(&ok); ok && id >= 0 && id <= 255) {
+    uint8_t choice = uint8_t(id);
+    KeyInput(kHorizontal, CEBData::TypeU8, 1, now, &choice);
+  }
+  if (const int id = Get("BG2", "selectedId").toInt(&ok); ok && id >= 0 && id <= 255) {
+    uint8_t choice = uint8_t(id);
+    KeyInput(kVertical, CEBData::TypeU8, 1, now, &choice);
+  }
+  KeyPlacement(now);
+}

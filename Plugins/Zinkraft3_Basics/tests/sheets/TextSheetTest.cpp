@@ -1,0 +1,168 @@
+// The text sheet over the fonts of two folders (DejaVu and Liberation): the
+// families and styles listed, the preview's bold and italic, and the font,
+// text, alignment and placement keys an apply writes.
+#include "SheetKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CUIPropertySheet.h"
+#include "ZnContext.h"
+#include "ZnHistory.h"
+#include "ZnInterpolator.h"
+#include "ZnKeyframe.h"
+#include "ZnTimeMgr.h"
+#include "ZnUnknown.h"
+#include "kit/TempDir.h"
+#include "pxwFont.h"
+
+namespace {
+
+using namespace sheettest;
+
+constexpr uint32_t kTextNode = 2065, kSheet = 0x2000811, kFont = 0x714, kText = 0x713;
+
+QStringList Items(CUIPropertySheet *sheet, const char *combo) {
+  QStringList items;
+  auto *box = qobject_cast<QComboBox *>(Field(sheet, combo));
+  for (int i = 0; box && i < box->count(); ++i)
+    items << box->itemText(i);
+  return items;
+}
+
+const PXWFONT *FontAt(ZnUnknown *node, float time) {
+  ZnKeyframe *key = Channel(node, kFont)->Get(time);
+  return key ? static_cast<const PXWFONT *>(key->GetData()) : nullptr;
+}
+
+class TextSheet : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static zntest::TempDir dir;
+    const auto config = dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                                "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                                                "<dir>/usr/share/fonts/truetype/liberation</dir><cachedir>" +
+                                                    dir.dir() + "cache</cachedir></fontconfig>\n");
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    FcInitReinitialize();
+  }
+  void SetUp() override {
+    Reset(0.0f);
+    m_pNode = m_Held.add(NewObject(kTextNode, "Words"));
+    ASSERT_NE(m_pNode, nullptr);
+  }
+  void TearDown() override { Reset(); }
+  CUIPropertySheet *Sheet() {
+    CUIPropertySheet *sheet = NewSheet(kSheet, "Node", "Words");
+    EXPECT_NE(sheet, nullptr);
+    return sheet;
+  }
+  Holder m_Held;
+  ZnUnknown *m_pNode = nullptr;
+};
+
+TEST_F(TextSheet, ListsTheOutlineFamiliesOnceEachInOrder) {
+  CUIPropertySheet *sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  QStringList families = Items(sheet, "Font");
+  EXPECT_TRUE(families.contains("DejaVu Sans")) << families.join(", ").toStdString();
+  EXPECT_TRUE(families.contains("Liberation Mono")) << families.join(", ").toStdString();
+  EXPECT_EQ(QStringList(families).removeDuplicates(), 0);
+  QStringList sorted = families;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(families, sorted);
+  for (const QString &family : families)
+    EXPECT_TRUE(family.startsWith("DejaVu") || family.startsWith("Liberation")) << family.toStdString();
+  // The default font's family is not there: the first is shown.
+  EXPECT_EQ(qobject_cast<QComboBox *>(Field(sheet, "Font"))->currentIndex(), 0);
+  sheet->Apply(1, 0);
+  EXPECT_EQ(Pending(), 0);
+  EXPECT_TRUE(KeyTimes(m_pNode, kFont).empty()) << "an unchanged apply keeps the font read";
+  Close(sheet);
+}
+
+TEST_F(TextSheet, BoldAndItalicOfThePreviewComeFromTheStyleName) {
+  CUIPropertySheet *sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  auto *edit = qobject_cast<QTextEdit *>(Field(sheet, "Text"));
+  ASSERT_NE(edit, nullptr);
+  edit->setPlainText("abc");
+  struct Case {
+    const char *style;
+    bool bold, italic;
+  };
+  for (const Case &c : {Case{"Bold", true, false}, Case{"bold italic", true, true}, Case{"Bold Oblique", true, false},
+                        Case{"Oblique", false, false}, Case{"Light ITALIC", false, true}, Case{"Regular", false, false}}) {
+    QMetaObject::invokeMethod(dynamic_cast<QObject *>(sheet), "OnStyleChanged", Q_ARG(QString, c.style));
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(2);
+    EXPECT_EQ(cursor.charFormat().fontWeight() >= QFont::Bold, c.bold) << c.style;
+    EXPECT_EQ(cursor.charFormat().fontItalic(), c.italic) << c.style;
+  }
+  Close(sheet);
+}
+
+TEST_F(TextSheet, AnotherFamilyStartsAtRegularAndOnlyAChangedStyleWritesTheFont) {
+  ZnContext::GetTimeMgr()->SetAbs(12.0f);
+  CUIPropertySheet *sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  const int mono = int(Items(sheet, "Font").indexOf("Liberation Mono"));
+  ASSERT_GE(mono, 0);
+  QMetaObject::invokeMethod(dynamic_cast<QObject *>(sheet), "OnStyleChanged", Q_ARG(QString, "Bold"));
+  Choose(sheet, "Font", mono);
+  EXPECT_EQ(qobject_cast<QComboBox *>(Field(sheet, "Style"))->currentText(), "Regular");
+  EXPECT_EQ(Items(sheet, "Style"), (QStringList{"Bold", "Bold Italic", "Italic", "Regular"}));
+  auto *edit = qobject_cast<QTextEdit *>(Field(sheet, "Text"));
+  EXPECT_NE(QTextCursor(edit->document()).charFormat().fontWeight(), QFont::Bold);
+
+  Choose(sheet, "Style", 0);
+  sheet->Apply(0, 0);
+  EXPECT_EQ(Pending(), 1) << "the font alone";
+  ZnContext::GetHistory()->Commit(CEBString("Configure"));
+  EXPECT_EQ(KeyTimes(m_pNode, kFont), std::vector<float>{0.0f});
+  const PXWFONT *font = FontAt(m_pNode, 0.0f);
+  ASSERT_NE(font, nullptr);
+  EXPECT_STREQ(font->logFont.lfFaceName, "Liberation Mono");
+  EXPECT_STREQ(font->styleName, "Bold");
+  EXPECT_EQ(font->logFont.lfWeight, 700);
+  EXPECT_EQ(font->logFont.lfItalic, 0);
+  EXPECT_EQ(font->logFont.lfHeight, 10) << "as read";
+  EXPECT_NE(font->listBase, 0u) << "the toolkit made the font";
+
+  // The text at frame 12 is keyed there; the font stays at 0.
+  edit->setPlainText("Hello <b>there</b>");
+  sheet->Apply(1, 0);
+  EXPECT_EQ(LastStep(), "Text");
+  EXPECT_EQ(KeyTimes(m_pNode, kFont), std::vector<float>{0.0f});
+  std::vector<float> textKeys = KeyTimes(m_pNode, kText);
+  EXPECT_NE(std::find(textKeys.begin(), textKeys.end(), 12.0f), textKeys.end());
+  CEBString text;
+  Channel(m_pNode, kText)->EvaluateInput(12.0f, &text);
+  EXPECT_EQ(std::string(text.GetView()), "Hello <b>there</b>");
+  Close(sheet);
+}
+
+TEST_F(TextSheet, AlignmentsAndPlacementAreKeyedAtTheCurrentTime) {
+  ZnContext::GetTimeMgr()->SetAbs(3.0f);
+  CUIPropertySheet *sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  Field(sheet, "Right")->setProperty("checked", true);
+  Field(sheet, "Bottom")->setProperty("checked", true);
+  Type(sheet, "RotX", "45");
+  sheet->Apply(1, 0);
+  EXPECT_EQ(Value(m_pNode, 0x804, 3.0f), std::vector<double>{2});
+  EXPECT_EQ(Value(m_pNode, 0x805, 3.0f), std::vector<double>{2});
+  EXPECT_EQ(Value(m_pNode, 0x701, 3.0f)[1], 45.0);
+  Close(sheet);
+}
+
+} // namespace
