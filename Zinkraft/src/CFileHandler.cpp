@@ -1,7 +1,7 @@
 #include "CFileHandler.h"
 
 #include "OnFileNameChanged.h"
-#include "internal/CWaitCursor.h"
+#include "CWaitCursor.h"
 #include "internal/FunctionSignal.h"
 #include "platform/CKeyStateFilter.h"
 
@@ -267,7 +267,11 @@ QWidget *CFileHandler::FindMain() {
 
 void CFileHandler::OnEvent(const CEBString &name) {
   const std::string_view event = view(name);
-  if (equalNoCase(event, "Scene_Close"))
+  if (equalNoCase(event, "Resource_Open"))
+    OpenResourcesDialog();
+  else if (equalNoCase(event, "Resource_SaveAs"))
+    SaveResourceAsDialog();
+  else if (equalNoCase(event, "Scene_Close"))
     CloseScene();
   else if (equalNoCase(event, "Scene_New"))
     NewScene();
@@ -277,6 +281,10 @@ void CFileHandler::OnEvent(const CEBString &name) {
     SaveScene();
   else if (equalNoCase(event, "Scene_SaveAs"))
     SaveSceneAs();
+  else if (equalNoCase(event, "Shader_Open"))
+    ImportImagesDialog();
+  else if (equalNoCase(event, "Sound_Open"))
+    ImportSoundsDialog();
   else if (!event.empty() && equalNoCase(event.substr(0, event.size() - 1), "LastSceneFile")) {
     {
       CWaitCursor wait;
@@ -541,26 +549,6 @@ void CFileHandler::SetFileName(const CEBString &path) {
   m_Path = path;
   m_Title = toCEB(titleOf(view(path)));
   OnFileNameChangedEmitSignal(m_Title);
-}
-
-bool CFileHandler::LoadResourceFile(const CEBString &path) {
-  CEBFileStream stream;
-  CEBNodeParser parser;
-  if (!openForLoading(path, stream, parser))
-    return false;
-  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
-  ZnResourceMgr *resources = ZnContext::GetResourceMgr();
-  ZnResource *resource = loader ? loader->LoadResource(parser) : nullptr;
-  if (!resource)
-    return false;
-  if (!resources) {
-    delete resource;
-    return false;
-  }
-  resource->SetPathName(path);
-  resource->SetName(toCEB(titleOf(view(path))));
-  resources->Add(resource);
-  return true;
 }
 
 // Autosave.

@@ -74,6 +74,20 @@ public:
   // Adds the resource file's resource to the resource manager, named after
   // the file.
   bool LoadResourceFile(const CEBString &path);
+  void OpenResourcesDialog();
+  void SaveResourceAsDialog();
+  // Writes the selected resource; false, the file untouched, when none is
+  // selected or the save fails.
+  bool SaveResourceFile(const CEBString &path);
+
+  // Images become texture cell shaders showing them, WAV files sounds; each
+  // file's objects are recorded in the history, committed as one step when
+  // asked (the dialogs commit once for all their files). A file that cannot
+  // be read creates and records nothing.
+  void ImportImagesDialog();
+  bool ImportImage(const CEBString &path, bool commit);
+  void ImportSoundsDialog();
+  bool ImportSound(const CEBString &path, bool commit);
 
   void StartAutoSave();
   void StopAutoSave();

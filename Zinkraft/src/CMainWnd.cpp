@@ -3,7 +3,7 @@
 #include "CPlayTimer.h"
 #include "OnFileNameChanged.h"
 #include "internal/CDialogText.h"
-#include "internal/CWaitCursor.h"
+#include "CWaitCursor.h"
 #include "internal/FunctionSignal.h"
 #include "internal/ProgramPath.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // pxw's whole public API.
+#include "CWaitCursor.h"
 #include "pxwContext.h"
 #include "pxwContextScope.h"
 #include "pxwCoordinates.h"

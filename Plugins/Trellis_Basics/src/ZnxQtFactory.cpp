@@ -19,8 +19,10 @@
 #include "ZnxHSBWheel.h"
 #include "ZnxHZoomBar.h"
 #include "ZnxMainWindow.h"
+#include "ZnxModelSheet.h"
 #include "ZnxPlayControl.h"
 #include "ZnxPlaySlider.h"
+#include "ZnxResourceShelf.h"
 #include "ZnxRulerControl.h"
 #include "ZnxSceneViewControl.h"
 #include "ZnxSceneTree.h"
@@ -70,14 +72,14 @@ struct WidgetRow {
 
 // Every widget class of the plug-in, in the order keys() lists them.
 constexpr std::array kWidgets{
-    WidgetRow{"ZnxModelSheet", false, nullptr},
+    WidgetRow{"ZnxModelSheet", false, makeWidget<ZnxModelSheet>},
     WidgetRow{"ZnxGroupShelfBox", false, makeWidget<ZnxGroupShelfBox>},
     WidgetRow{"ZnxGeometryShelf", false, makeWidget<ZnxGeometryShelf>},
     WidgetRow{"ZnxColorShelf", false, makeColorShelf},
     WidgetRow{"ZnxColorPalette", false, makeWidget<ZnxColorPalette>},
     WidgetRow{"ZnxMainWindow", true, makeMainWindow},
     WidgetRow{"ZnxSoundShelf", false, makeWidget<ZnxSoundShelf>},
-    WidgetRow{"ZnxResourceShelf", false, nullptr},
+    WidgetRow{"ZnxResourceShelf", false, makeWidget<ZnxResourceShelf>},
     WidgetRow{"ZnxHZoomBar", false, makeWidget<ZnxHZoomBar>},
     WidgetRow{"ZnxVZoomBar", false, makeWidget<ZnxVZoomBar>},
     WidgetRow{"ZnxSketchShelf", false, makeWidget<ZnxSketchShelf>},

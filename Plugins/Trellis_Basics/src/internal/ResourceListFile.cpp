@@ -1,0 +1,93 @@
+#include "internal/ResourceListFile.h"
+
+#include "CEBLog.h"
+#include "CEBSaveFileStream.h"
+#include "CEBString.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace znx {
+
+namespace {
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+} // namespace
+
+std::vector<std::string> ReadResourceList(const std::string &path) {
+  std::vector<std::string> names;
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return names;
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t at = 0;
+  while (at < text.size() && IsSpace(text[at]))
+    ++at;
+  long count = 0;
+  const char *first = text.data() + at;
+  // from_chars takes no '+', as "%d" does.
+  if (at < text.size() && text[at] == '+')
+    ++first;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), count);
+  if (error != std::errc())
+    return names;
+  at = static_cast<std::size_t>(end - text.data());
+  while (at < text.size() && IsSpace(text[at]))
+    ++at;
+  for (long entry = 0; entry < count && at < text.size(); ++entry) {
+    if (text[at++] != '"')
+      continue;
+    const std::size_t close = text.find('"', at);
+    if (close == std::string::npos)
+      break;
+    std::string name = text.substr(at, close - at);
+    at = close + 1;
+    while (at < text.size() && IsSpace(text[at]))
+      ++at;
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+      CEBLog::Info(CEBString("Skipped entry \"") + CEBString(name.c_str()) + "\" outside the folder of [" +
+                   CEBString(path.c_str()) + "]");
+      continue;
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+bool WriteResourceList(const std::string &path, const std::vector<std::string> &names) {
+  std::string text = std::to_string(names.size()) + "\n";
+  for (const std::string &name : names)
+    text += "\"" + name + "\"\n";
+  CEBSaveFileStream stream;
+  const bool saved = stream.Open(CEBString(path.c_str())) &&
+                     stream.Write(text.data(), static_cast<int32_t>(text.size())) == static_cast<int32_t>(text.size()) &&
+                     stream.Commit();
+  if (!saved)
+    CEBLog::Info(CEBString("Could not save [") + CEBString(path.c_str()) + "]");
+  return saved;
+}
+
+std::string SafeFileName(std::string_view text) {
+  std::string name(text);
+  for (char &c : name)
+    if (c == '/' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      c = '_';
+  if (name == "." || name == "..")
+    name.assign(name.size(), '_');
+  return name;
+}
+
+std::string FolderOf(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string_view FileNameOf(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace znx

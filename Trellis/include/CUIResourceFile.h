@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TrellisExport.h"
+
+class CEBString;
+class ZnResource;
+
+// Resource files (".znr") of the editor's commands: one resource each.
+class TRELLIS_API CUIResourceFile {
+public:
+  CUIResourceFile() = delete;
+
+  // A new resource, its path name the file's; null when the file or its
+  // node text cannot be opened (logged with the path) or holds no resource.
+  static ZnResource *Load(const CEBString &path);
+  // Writes the resource with its converter path name and path name set to
+  // the file. The file is replaced whole or not at all: a failure keeps the
+  // old file and the resource's paths, and is logged.
+  static bool Save(const CEBString &path, ZnResource *resource);
+};
