@@ -142,5 +142,6 @@ void ZnxResourceGroup::dropEvent(QDropEvent *event) {
   ZnxResourceItem *added = AddItem(resource);
   ZnContext::GetSelectionMgr()->Select(resource);
   event->acceptProposedAction();
+  setCurrentItem(added, QItemSelectionModel::NoUpdate);
   editItem(added);
 }

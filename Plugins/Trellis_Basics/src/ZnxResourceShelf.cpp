@@ -32,7 +32,6 @@ ZnxResourceShelf::ZnxResourceShelf(QWidget *parent, const QString &name) : ZnxRe
   setGridSize(QSize(64, 64));
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &ZnxResourceShelf::OnContextMenuRequested);
-  connect(this, &QListWidget::itemDoubleClicked, this, &ZnxResourceShelf::OnDoubleClicked);
 }
 
 ZnxResourceShelf::~ZnxResourceShelf() = default;
@@ -62,8 +61,8 @@ void ZnxResourceShelf::OnDoubleClicked(QListWidgetItem *item) {
 
 void ZnxResourceShelf::mouseDoubleClickEvent(QMouseEvent *event) {
   QListWidget::mouseDoubleClickEvent(event);
-  if (!itemAt(event->position().toPoint()))
-    OnDoubleClicked(nullptr);
+  // Qt reports a double click only on an item that the press hit.
+  OnDoubleClicked(itemAt(event->position().toPoint()));
 }
 
 void ZnxResourceShelf::OnContextMenuRequested(const QPoint &point) {

@@ -71,7 +71,9 @@ ZnxResourceView::ZnxResourceView(QWidget *parent, const QString &name) : QListWi
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   setDragEnabled(true);
+  // A static icon view turns drops off on its viewport.
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   connect(this, &QListWidget::itemChanged, this, &ZnxResourceView::OnItemRenamed);
   connect(this, &QListWidget::itemSelectionChanged, this, &ZnxResourceView::OnSelectionChanged);
   ZnContext::GetSelectionMgr()->OnResourceSelectionChangedConnectSignal(

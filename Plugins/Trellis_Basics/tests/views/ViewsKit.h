@@ -7,9 +7,13 @@
 #include <ZnKernel.h>
 
 #include "kit/TempDir.h"
+#include <QPoint>
+#include <QString>
+#include <QStringList>
 
 #include <string>
 
+class QWidget;
 class ZnNode;
 
 namespace viewstest {
@@ -40,5 +44,15 @@ private:
   zntest::TempDir m_Dir;
   CEBString m_Before;
 };
+
+} // namespace viewstest
+
+namespace viewstest {
+
+// Opens target's context menu at the point (target's coordinates), as a
+// right click does; returns the menu's texts ("-" for separators), collects
+// the disabled ones, and chooses the entry of that text (none: the menu is
+// dismissed).
+QStringList runContextMenu(QWidget *target, const QPoint &at, const QString &choose, QStringList *disabled = nullptr);
 
 } // namespace viewstest
