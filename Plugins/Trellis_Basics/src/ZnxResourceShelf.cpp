@@ -7,6 +7,7 @@
 #include "ZnResource.h"
 #include "ZnResourceMgr.h"
 #include "ZnSelectionMgr.h"
+#include "ZnxTrackView.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -106,6 +107,13 @@ void ZnxResourceShelf::OnContextMenuRequested(const QPoint &point) {
   default:
     break;
   }
+}
+
+void ZnxResourceShelf::startDrag(Qt::DropActions actions) {
+  // A resource is no key range: the track view must not shift its drop.
+  if (gTrackView)
+    gTrackView->SetGrabOffset(0);
+  ZnxResourceView::startDrag(actions);
 }
 
 void ZnxResourceShelf::dragEnterEvent(QDragEnterEvent *event) { event->acceptProposedAction(); }

@@ -37,6 +37,7 @@ protected:
   void dragLeaveEvent(QDragLeaveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void startDrag(Qt::DropActions actions) override;
 
 private:
   QString m_ResourceType;

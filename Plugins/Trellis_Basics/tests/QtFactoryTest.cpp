@@ -106,8 +106,8 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
     EXPECT_EQ(made->metaObject()->className(), widget->name());
     delete made;
   }
-  EXPECT_EQ(names, (QStringList{"ZnxGroupShelfBox", "ZnxGeometryShelf", "ZnxColorShelf", "ZnxColorPalette", "ZnxMainWindow", "ZnxSoundShelf",
-                                 "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSketchShelf", "ZnxSplineView", "ZnxColorDialog",
+  EXPECT_EQ(names, (QStringList{"ZnxModelSheet", "ZnxGroupShelfBox", "ZnxGeometryShelf", "ZnxColorShelf", "ZnxColorPalette",
+                                 "ZnxMainWindow", "ZnxSoundShelf", "ZnxResourceShelf", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSketchShelf", "ZnxSplineView", "ZnxColorDialog",
                                  "ZnxDockSceneView", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxToolBar",
                                  "ZnxSceneViewControl", "ZnxTrackView", "ZnxRulerControl", "ZnxVRuler", "ZnxHRuler", "ZnxGradientEdit",
                                  "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView",
@@ -120,7 +120,7 @@ TEST(QtFactory, TheEditorWidgetKeysCreateTheirClasses) {
   for (const char *key : {"ZnxColorShelf", "ZnxColorPalette", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxColorDialog",
                           "ZnxGradientEdit", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView", "ZnxSpinBoxEx",
                           "ZnxDockSceneView", "ZnxToolBar", "ZnxSceneViewControl", "ZnxRulerControl", "ZnxVRuler",
-                          "ZnxHRuler", "ZnxSceneViewport", "ZnxAspectFrame"}) {
+                          "ZnxHRuler", "ZnxSceneViewport", "ZnxAspectFrame", "ZnxResourceShelf", "ZnxModelSheet"}) {
     for (QWidget *made : {create(key, &parent, "made"), basicstest::formWidget(key, &parent, "made")}) {
       ASSERT_NE(made, nullptr) << key;
       EXPECT_STREQ(made->metaObject()->className(), key);

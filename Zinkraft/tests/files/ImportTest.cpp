@@ -181,7 +181,7 @@ TEST_F(Import, ImagesOfOneDialogAreOneStepThatUndoAndRedoTakeWhole) {
     rule += filter.substr(bar + 1, filter.find('|', bar + 1) - bar - 1) + ";";
     each += filter.substr(0, bar) + ";;";
   }
-  EXPECT_EQ(filters, CUIFileFilters(QString::fromStdString(rule + ");;" + each)));
+  EXPECT_EQ(filters, CUIFileFilter::NameFilters(QString::fromStdString(rule + ");;" + each)));
   EXPECT_TRUE(filters.first().contains("*.png") && filters.first().contains("*.jpg")) << filters.first().toStdString();
 
   ZnContext::GetHistory()->Undo();
