@@ -87,10 +87,13 @@ struct World {
     // 25 columns of 5 rounds.
     for (int c = 0; c < 125; ++c)
       AddRound(*sketch, 40 + (c % 25) * 50, 100 + (c / 25) * 120, 20);
-    // 10,000 segments: 1,250 smaller rounds.
-    for (int c = 0; c < 1250; ++c)
+    // 10,000 segments: a large round and 1,249 small ones.
+    AddRound(*big, 640, 360, 60);
+    for (int c = 1; c < 1250; ++c)
       AddRound(*big, 10 + (c % 50) * 25, 20 + (c / 50) * 28, 9);
+    // Keyed at 0, as a sketch read from a file is.
     for (ZnxSketch *s : {sketch, big}) {
+      s->GetRecord().Find(ZnxSketch::m_ControlPointsId)->AddC(s->GetControlPoints(), 0);
       s->OnUpdate(0, 0);
       s->GetLocalMatrix()->IdentityMatrix();
     }
@@ -163,18 +166,25 @@ void BM_AddPointAndUndo10000(benchmark::State &state) {
   if (!glworld::Ready(state, w.error))
     return;
   ZnContext::GetSelectionMgr()->ReplaceNodes(w.big);
-  // On the outline of the first round, between two anchors.
-  const double x = 10 + 9 * std::cos(M_PI / 8) * 1.03, y = 20 + 9 * std::sin(M_PI / 8) * 1.03;
+  // The middle of the large round's first segment.
+  const SSketchBezier &b = *w.big->m_Beziers.GetAt(0);
+  const auto middle = [&](int i) {
+    return 0.125 * b.points[0][i] + 0.375 * b.points[1][i] + 0.375 * b.points[2][i] + 0.125 * b.points[3][i];
+  };
+  const double x = middle(0), y = middle(1);
   for (auto _ : state) {
     state.PauseTiming();
     w.tool->Pick(x, y);
     state.ResumeTiming();
+    const bool enabled = w.tool->IsEnabled(ZnxBezierTool::AddPointItem);
     const auto start = Clock::now();
     w.tool->OnMenuItem(ZnxBezierTool::AddPointItem);
+    const int32_t added = w.big->m_Beziers.GetSize();
     ZnContext::GetHistory()->Undo();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.counters["enabled"] = enabled;
+    state.counters["added"] = added;
   }
-  state.counters["enabled"] = double(w.tool->IsEnabled(ZnxBezierTool::AddPointItem));
   state.counters["segments"] = double(w.big->m_Beziers.GetSize());
   ZnContext::GetHistory()->Clear();
 }
