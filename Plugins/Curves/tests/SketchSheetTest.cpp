@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -20,6 +21,7 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBStringStream.h"
+#include "CUIComponent.h"
 #include "CUIPropertySheet.h"
 #include "CurvesKit.h"
 #include "ZnKernel.h"
@@ -228,6 +230,34 @@ TEST_F(SketchSheet, TheColourDialogSetsTheShownColourAndApplyStoresItsBytes) {
   sheet->Apply(0, 0);
   EXPECT_EQ(Pending(), 0);
   EXPECT_EQ(ZnContext::GetHistory()->GetSize(), steps);
+}
+
+TEST_F(SketchSheet, ThePropertyDialogShowsItAndOkKeysTheEdits) {
+  const char *text = "Name { \"Configure dialog\" } Caption { \"Configure\" } Flags { 1 } "
+                     "UIComponents { ZnxSketchSheet { Name { \"\" } Node { \"Drawing\" } } }";
+  CEBStringStream stream(text, true);
+  CEBNodeParser parser(&stream, true, true);
+  auto *dialog = static_cast<CUIComponent *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(216, &parser, 0)));
+  ASSERT_NE(dialog, nullptr);
+  QWidget *window = dialog->GetWidget();
+  ASSERT_NE(window, nullptr);
+  auto *field = window->findChild<QWidget *>("TransY");
+  ASSERT_NE(field, nullptr);
+  QLineEdit *edit = field->findChild<QLineEdit *>();
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "5");
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+  auto *ok = window->findChild<QAbstractButton *>("OkButton");
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Input(*sketch, ZnxSketch::m_PositionId, 20), (std::vector<double>{1, 5, 3}));
+  // The dialog applies without bit 0 and commits the step itself.
+  EXPECT_EQ(LastStep(), "Configure");
 }
 
 TEST_F(SketchSheet, HostileTextsMakeNoSheetAndAMissingChannelIsSkipped) {
