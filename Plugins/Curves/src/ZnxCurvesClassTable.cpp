@@ -1,6 +1,7 @@
 #include "ZnxCurvesClassTable.h"
 
 #include "CEBStringStream.h"
+#include "CUIComponent.h"
 #include "CUIComponentEntry.h"
 #include "ZnInterpolatorEntry.h"
 #include "ZnToolEntry.h"
@@ -54,7 +55,7 @@ const ZnxCurvesClassRow kClasses[] = {
     {0x2005000, "ZnxSketchSheet", "Sketch property sheet", "", K::Component, {100, 100, 102, 0x2005000}, false,
      Make<ZnxSketchSheet>},
     {0x5005, "ZnxSketchToolSheet", "Sketch tool property sheet", "", K::Component, {100, 100, 102, 0x8A0, 0x5005},
-     false, Make<ZnxSketchToolSheet>},
+     true, Make<ZnxSketchToolSheet>},
     {0x5013, "ZnxBrushVisualizer", "Brush visualizer", "", K::BrushVisualizer, {100, 99, 0x5013}, false,
      Make<ZnxBrushVisualizer>},
 };
@@ -82,7 +83,9 @@ CEBRepositoryEntry *NewEntry(const ZnxCurvesClassRow &row) {
   case K::ShapeTool:
     return new ZnxSketchShapeToolEntry(row.id, row.className, row.popularName, row.resourceName);
   case K::Component:
-    return new CUIComponentEntry(row.id, row.className, row.popularName, row.resourceName, nullptr);
+    // The preferences dialog builds each page from its entry's text.
+    return new CUIComponentEntry(row.id, row.className, row.popularName, row.resourceName,
+                                 row.hasDefaultRecord ? &CUIComponent::m_DefaultStream : nullptr);
   case K::BrushVisualizer:
     return new ZnxBrushVisualizerEntry(row.id, row.className, row.popularName, row.resourceName);
   }

@@ -27,6 +27,7 @@ struct ZnxCurvesClassRow {
   const char *resourceName;
   ZnxCurvesEntryKind kind;
   std::array<uint32_t, 5> ancestors; // in the order they are appended; 0 ends a shorter chain
+  // A node's default record, or a component's default text.
   bool hasDefaultRecord;
   CEBFactoryObject *(*create)();
 };

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "CEBNodeParser.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
+#include "CEBRepositoryEntry.h"
+#include "CEBStream.h"
 #include "CEBStringStream.h"
 #include "CUIComponent.h"
 #include "CUIPropertySheet.h"
@@ -325,7 +328,14 @@ TEST_F(SketchToolPage, ConvertsBetweenTheKeysAndTheFields) {
 }
 
 TEST_F(SketchToolPage, ShowsTheKeysAndStoresEditsInTheUsersLayer) {
-  CUIPropertySheet *page = NewSheet(ZnxSketchToolSheet::m_ClassId, "Name { \"\" }");
+  // Made, as the preferences dialog makes its pages, from the entry's text.
+  CEBStream *stream = CEBRepository::GetEntry(ZnxSketchToolSheet::m_ClassId)->GetDefaultStream();
+  ASSERT_NE(stream, nullptr);
+  std::string text(static_cast<std::size_t>(stream->GetSize()), '\0');
+  stream->SetPosition(0);
+  text.resize(static_cast<std::size_t>(std::max(stream->Read(text.data(), stream->GetSize()), 0)));
+  text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+  CUIPropertySheet *page = NewSheet(ZnxSketchToolSheet::m_ClassId, text);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(std::string(page->GetCaption().GetView()), "Sketch tool");
   EXPECT_EQ(Field<QSpinBox>(page, "Precision")->value(), 90);
