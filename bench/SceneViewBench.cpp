@@ -142,9 +142,12 @@ struct World {
   }
 };
 
+std::unique_ptr<World> g_pWorld;
+
 World &world() {
-  static World *w = new World; // lives until the process ends
-  return *w;
+  if (!g_pWorld)
+    g_pWorld = std::make_unique<World>();
+  return *g_pWorld;
 }
 
 void setOverlay(bool on) {
@@ -223,13 +226,23 @@ BENCHMARK(BM_DragPick)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 
 } // namespace
 
-// The view goes while Qt and the kernel are still there.
+// Everything goes before main returns, in the program's order: the view,
+// the scene, Trellis, the kernel's context, then the application. Left to the
+// exit handlers, the application would be destroyed after statics of Qt's
+// that it still uses.
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  World &w = world();
-  w.dock.reset();
-  ZnContext::SetSceneNode(nullptr);
+  if (g_pWorld) {
+    g_pWorld->dock.reset();
+    ZnContext::SetSceneNode(nullptr);
+    ZnContext::GetDefaultCameraSignal = nullptr;
+    g_pWorld->scene.reset();
+    g_pWorld.reset();
+  }
+  trellisUnInitialize();
+  CUIKernelGLContext::Destroy();
+  zntest::destroyQtApp();
   return 0;
 }

@@ -12,9 +12,12 @@
 
 namespace {
 
+// Never destroyed at exit: Qt's post routine may run after the statics'
+// destructors (an application object destroyed by an exit handler), and
+// must then still find the layer or nothing.
 std::unique_ptr<pxw::OffscreenLayer> &layer() {
-  static std::unique_ptr<pxw::OffscreenLayer> kernel;
-  return kernel;
+  static auto *kernel = new std::unique_ptr<pxw::OffscreenLayer>;
+  return *kernel;
 }
 
 } // namespace
