@@ -90,14 +90,21 @@ void ZnxSceneViewControl::OnSceneChanged(ZnSceneNode *, ZnSceneNode *newScene, u
     return;
   m_pChannel->OnEvaluateOutputConnectSignal(
       new CEBSignalM<ZnxSceneViewControl, float, void *, void *>(this, &ZnxSceneViewControl::OnAspect, data));
-  if (void *output = m_pChannel->GetOutputData())
-    OnAspect(0.0f, nullptr, output, data);
+  // A scene that was never evaluated holds a zero output: no value yet, so
+  // nothing to warn about. Its first evaluation brings the aspect.
+  if (const void *output = m_pChannel->GetOutputData(); output && OutputIsOneDouble())
+    if (const double aspect = *static_cast<const double *>(output); soundAspect(aspect))
+      Apply(aspect);
+}
+
+bool ZnxSceneViewControl::OutputIsOneDouble() const {
+  return m_pChannel->GetOutputType() == CEBData::TypeF64 && m_pChannel->GetOutputDim() == 1;
 }
 
 void ZnxSceneViewControl::OnAspect(float, void *, void *current, uintptr_t) {
   if (!m_pChannel || !current)
     return;
-  if (m_pChannel->GetOutputType() != CEBData::TypeF64 || m_pChannel->GetOutputDim() != 1) {
+  if (!OutputIsOneDouble()) {
     CEBLog::Warning("[ZnxSceneViewControl] The scene's aspect ratio is not one double: ignored");
     return;
   }

@@ -50,6 +50,7 @@ private:
   void Apply(double aspect);
   void AlignRulers(int w, int h);
   ZnInterpolator *AspectChannel(ZnSceneNode *scene) const;
+  bool OutputIsOneDouble() const;
 
   double m_Aspect = 4.0 / 3.0;
   QGridLayout *m_pGrid = nullptr;

@@ -674,6 +674,13 @@ TEST_F(SceneView, TheViewFollowsTheScenesAspectAndIgnoresHostileOnes) {
   ASSERT_NE(aspect, nullptr);
   scene->GetRecord().AddLast(aspect);
   auto *value = static_cast<double *>(aspect->MakeOutputData());
+  // Not evaluated yet, its output is 0: no value, no warning.
+  {
+    zntest::LogCapture quiet;
+    ZnContext::SetSceneNode(scene);
+    EXPECT_FALSE(quiet.contains("[ZnxSceneViewControl]")) << quiet.all();
+    ZnContext::SetSceneNode(nullptr);
+  }
   *value = 2.0;
   ZnContext::SetSceneNode(scene);
   QApplication::processEvents();
