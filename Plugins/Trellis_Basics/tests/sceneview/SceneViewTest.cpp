@@ -2,11 +2,13 @@
 // kit camera, and kit tools: tool events, drawing, drops, the aspect frame,
 // rulers and guides, the overlay, "Grid settings" and the tool palette.
 
+#include "kit/CellKit.h"
 #include "kit/ChildProcess.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/NodeKit.h"
+#include "kit/PluginKit.h"
 #include "kit/QtApp.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
@@ -73,7 +75,9 @@ public:
     pxwMakeCurrent(m_pToolkit);
     const auto folder = (zntest::binDir() / "Plugins" / "designer").string() + "/";
     if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
-        !zntest::registerToolTestClasses() || !zntest::registerKernelTestClasses() || !CEBFactoryPluginMgr::LoadAll(folder.c_str(), "*.so"))
+        !zntest::registerToolTestClasses() || !zntest::registerKernelTestClasses() ||
+        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::registerAnimationCellTestClass() ||
+        !CEBFactoryPluginMgr::LoadAll(folder.c_str(), "*.so"))
       stop("the kernel or the plug-in does not start", log);
     ZnContext::GetToolMgr()->Initialize(0, 1024);
     m_pProvider = std::make_unique<CEBSignalF<ZnCameraNode **>>(&provideCamera, 0);
@@ -664,6 +668,61 @@ TEST_F(SceneView, ADropTargetRemovedDuringTheDragIsForgotten) {
   scene->GetChildren(&children);
   EXPECT_EQ(children.GetSize(), 0);
   loose->Release();
+}
+
+// A camera whose view cannot be inverted: no window point maps into the
+// scene through it.
+class FlatCamera : public zntest::TestCamera {
+public:
+  void OnTransform(uint32_t flags) override {
+    zntest::TestCamera::OnTransform(flags);
+    glScaled(0.0, 0.0, 0.0);
+  }
+};
+
+TEST_F(SceneView, ADropThatCannotBeMappedPastesAtTheTargetsOrigin) {
+  const QPoint p = centre() + QPoint(30, -25);
+  // The animation cell's position key at 0 once dropped through a camera.
+  const auto dropCell = [&]() -> std::vector<double> {
+    CUIDragObject payload(CEBRepository::GetEntry(zntest::TestAnimationCellId));
+    QDragEnterEvent enter(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(p, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(p), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    if (!move.isAccepted() || !drop.isAccepted())
+      return {};
+    CEBPtrArray<ZnNode> children;
+    scene->GetChildren(&children);
+    for (ZnNode *child : children)
+      if (child->GetClassId() == zntest::TestAnimationCellId) {
+        ZnKeyframeItem *item = child->GetRecord().Find(1792)->GetItem(0.0f);
+        const auto *xyz = static_cast<const double *>(item ? item->GetO()->GetData() : nullptr);
+        std::vector<double> position = xyz ? std::vector<double>{xyz[0], xyz[1], xyz[2]} : std::vector<double>{};
+        child->SetParentT(nullptr);
+        return position;
+      }
+    return {};
+  };
+  // Beside the quad, the drop lands on the scene: through the kit camera
+  // under the pointer, through a flat one at the origin.
+  std::vector<double> at = dropCell();
+  ASSERT_EQ(at.size(), 3u);
+  EXPECT_NEAR(at[0], 30.0 * 200.0 / viewport->width(), 1.0);
+  EXPECT_NEAR(at[1], 25.0 * 200.0 / viewport->height(), 1.0);
+
+  auto *flat = new FlatCamera;
+  flat->SetName("Flat");
+  g_pDefaultCamera = flat;
+  ZnContext::SetSceneNode(nullptr);
+  ZnContext::SetSceneNode(scene);
+  at = dropCell();
+  ASSERT_EQ(at.size(), 3u);
+  EXPECT_EQ(at, (std::vector<double>{0.0, 0.0, 0.0}));
+  g_pDefaultCamera = camera;
+  ZnContext::SetSceneNode(nullptr);
+  flat->Release();
 }
 
 TEST_F(SceneView, TheViewFollowsTheScenesAspectAndIgnoresHostileOnes) {
