@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace zntest {
@@ -41,5 +45,15 @@ QApplication &qtApp() {
 }
 
 void destroyQtApp() { g_pApp.reset(); }
+
+void keepGlDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info *info, size_t, void *) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
 
 } // namespace zntest

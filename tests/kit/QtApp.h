@@ -14,5 +14,10 @@ QApplication &qtApp();
 // being built: Qt cannot be torn down after those (a static destructor of
 // the kit's would run too late and crash).
 void destroyQtApp();
+// Keeps the OpenGL driver that Qt's contexts loaded in the process until its
+// end. Unloaded when Qt closes its display, the driver's own memory would be
+// reported by the leak checker under another library's name, past the
+// suppressions that name the driver.
+void keepGlDriverLoaded();
 
 } // namespace zntest

@@ -71,6 +71,7 @@ public:
     zntest::LogCapture log;
     if (!CUIKernelGLContext::Create())
       stop("no kernel context", log);
+    zntest::keepGlDriverLoaded();
     m_pToolkit = pxwCreateContext();
     pxwMakeCurrent(m_pToolkit);
     const auto folder = (zntest::binDir() / "Plugins" / "designer").string() + "/";
@@ -87,6 +88,7 @@ public:
     ZnContext::GetDefaultCameraSignal = nullptr;
     trellisUnInitialize();
     CUIKernelGLContext::Destroy();
+    pxwDeleteContext(m_pToolkit);
   }
 
 private:
