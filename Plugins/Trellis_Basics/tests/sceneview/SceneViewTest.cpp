@@ -308,6 +308,39 @@ TEST_F(SceneView, ATabletPressGivesThePensPressureToTheMouseEvents) {
   EXPECT_EQ(tool->events[0].flags >> 24, 255u);
 }
 
+TEST_F(SceneView, ATranslateToolDragMovesTheNodeAsOneUndoStepLabelledTranslate) {
+  auto *cell = zntest::newKitObject<ZnNode>(zntest::TestAnimationCellId, "Cell");
+  ASSERT_NE(cell, nullptr);
+  // Under the quad: the translation is taken in its parent's frame, which
+  // the kit scene does not keep for itself.
+  cell->SetParentT(quad);
+  ZnContext::GetSelectionMgr()->Select(cell);
+  ZnTool *translate = ZnContext::GetToolMgr()->GetCachedTool(1804);
+  ASSERT_NE(translate, nullptr);
+  select(translate);
+  ZnHistory *history = ZnContext::GetHistory();
+  const int32_t steps = history->GetSize();
+  // 40 pixels right and 30 up, in three moves.
+  const QPoint from = centre();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+  for (const QPoint step : {QPoint(10, -5), QPoint(30, -20), QPoint(40, -30)})
+    QTest::mouseMove(viewport, from + step);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, -30));
+  ASSERT_EQ(history->GetSize(), steps + 1);
+  EXPECT_EQ(std::string(history->GetAt(history->GetCurrentIndex())->GetDescription().GetView()), "Translate");
+  ZnKeyframeItem *key = cell->GetRecord().Find(1792)->GetItem(0.0f);
+  ASSERT_NE(key, nullptr);
+  const auto *xyz = static_cast<const double *>(key->GetO()->GetData());
+  // The kit camera shows 200 units across the view.
+  EXPECT_NEAR(xyz[0], 40.0 * 200.0 / viewport->width(), 0.5);
+  EXPECT_NEAR(xyz[1], 30.0 * 200.0 / viewport->height(), 0.5);
+  history->Undo();
+  EXPECT_EQ(cell->GetRecord().Find(1792)->GetItem(0.0f), nullptr);
+  ZnContext::GetSelectionMgr()->UnSelect(cell);
+  cell->SetParentT(nullptr);
+  cell->Release();
+}
+
 TEST_F(SceneView, ADroppedCameraBecomesTheViewsCameraAndARemovedOneFallsBack) {
   auto *other = zntest::newKitObject<zntest::TestCamera>(zntest::TestCameraId, "Other");
   ASSERT_NE(other, nullptr);
