@@ -1,0 +1,341 @@
+// The scene view in the running program, driven as a user drives it on the
+// tests' X display with xdotool: nodes picked in the viewport, tools taken
+// from the palette beside it, drags in the view and out of a ruler, the scene
+// saved. Read back: the saved scene, the program's output and screenshots
+// taken with ImageMagick's "import". The view and the palette are found on
+// the screen: the view by the scene's grey background, the palette's
+// buttons by their icons, compared with the icon files.
+
+#include "kit/ProgramRun.h"
+#include "kit/ProgramScreen.h"
+#include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+#include "kit/UserFolders.h"
+
+#include <QImage>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using zntest::ProgramRun;
+using zntest::screenshot;
+using Seconds = ProgramRun::Seconds;
+
+namespace {
+
+constexpr Seconds kStart{60};
+// The fixture scene's background.
+constexpr QRgb kBackground = qRgb(127, 127, 127);
+
+bool xdotool(const QStringList &arguments) { return zntest::runTool("xdotool", arguments); }
+
+QString number(int n) { return QString::number(n); }
+
+void click(const QPoint &at) { xdotool({"mousemove", "--sync", number(at.x()), number(at.y()), "click", "1"}); }
+
+// A press, moves in steps and a release, with keys held when given (an
+// xdotool key name such as "ctrl").
+void drag(const QPoint &from, const QPoint &to, const QString &held = {}) {
+  if (!held.isEmpty())
+    xdotool({"keydown", held});
+  xdotool({"mousemove", "--sync", number(from.x()), number(from.y()), "mousedown", "1"});
+  constexpr int steps = 4;
+  for (int i = 1; i <= steps; ++i) {
+    const QPoint p = from + (to - from) * i / steps;
+    xdotool({"mousemove", "--sync", number(p.x()), number(p.y())});
+  }
+  xdotool({"mouseup", "1"});
+  if (!held.isEmpty())
+    xdotool({"keyup", held});
+}
+
+// Asks until the answer is yes, for at most ten seconds: the program paints
+// in its own time.
+template <class Ask> bool poll(Ask ask) {
+  for (int i = 0; i < 100; ++i) {
+    if (ask())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// The bounding box of the rows and columns that hold at least min pixels of
+// which the test holds, inside the area.
+template <class Test> std::optional<QRect> block(const QImage &image, const QRect &area, int min, Test test) {
+  const QRect a = area.intersected(image.rect());
+  int top = -1, bottom = -1, left = -1, right = -1;
+  std::vector<int> columns(a.width(), 0);
+  for (int y = a.top(); y <= a.bottom(); ++y) {
+    int count = 0;
+    for (int x = a.left(); x <= a.right(); ++x)
+      if (test(image.pixel(x, y))) {
+        ++count;
+        ++columns[x - a.left()];
+      }
+    if (count >= min) {
+      top = top < 0 ? y : top;
+      bottom = y;
+    }
+  }
+  for (int i = 0; i < a.width(); ++i)
+    if (columns[i] >= min) {
+      left = left < 0 ? a.left() + i : left;
+      right = a.left() + i;
+    }
+  if (top < 0 || left < 0)
+    return std::nullopt;
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The viewport: the scene's background fills most of it.
+std::optional<QRect> viewport(const QImage &image, const QRect &main) {
+  return block(image, main, 100, [](QRgb c) { return (c & 0xFFFFFF) == (kBackground & 0xFFFFFF); });
+}
+
+bool ink(QRgb c) {
+  const int hi = std::max({qRed(c), qGreen(c), qBlue(c)}), lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+  return hi < 140 || hi - lo > 80;
+}
+
+// The icons of the palette's buttons, top to bottom: the runs of rows that
+// hold ink in the band right of the viewport.
+std::vector<QRect> paletteIcons(const QImage &image, const QRect &view) {
+  const QRect band(view.right() + 4, view.top(), 60, view.height());
+  std::vector<QRect> icons;
+  int start = -1;
+  for (int y = band.top(); y <= band.bottom() + 1; ++y) {
+    bool any = false;
+    for (int x = band.left(); y <= band.bottom() && x <= band.right() && !any; ++x)
+      any = ink(image.pixel(x, y));
+    if (any && start < 0)
+      start = y;
+    if (!any && start >= 0) {
+      if (auto icon = block(image, QRect(band.left(), start, band.width(), y - start), 1, ink))
+        icons.push_back(*icon);
+      start = -1;
+    }
+  }
+  return icons;
+}
+
+// How well the icon file's picture, brought to the size of the icon on the
+// screen, covers the same pixels with ink: the overlap of the two inks over
+// their union.
+double likeness(const QImage &screen, const QRect &icon, const QImage &file) {
+  QImage drawn(file.size(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  for (int y = 0; y < file.height(); ++y)
+    for (int x = 0; x < file.width(); ++x)
+      if (qAlpha(file.pixel(x, y)) > 128)
+        drawn.setPixel(x, y, file.pixel(x, y));
+  const std::optional<QRect> inked = block(drawn, drawn.rect(), 1, ink);
+  if (!inked)
+    return 0.0;
+  const QImage scaled = drawn.copy(*inked).scaled(icon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int both = 0, either = 0;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x) {
+      const bool a = ink(screen.pixel(icon.left() + x, icon.top() + y)), b = ink(scaled.pixel(x, y));
+      both += a && b;
+      either += a || b;
+    }
+  return either ? double(both) / either : 0.0;
+}
+
+// The palette's button that shows the icon file, on a fresh screenshot;
+// waits for it to come.
+std::optional<QPoint> paletteButton(const QRect &main, const char *iconFile) {
+  const QImage file(QString::fromStdString((zntest::binDir() / "UI" / iconFile).string()));
+  if (file.isNull())
+    return std::nullopt;
+  std::optional<QPoint> found;
+  poll([&] {
+    const QImage shot = screenshot();
+    const std::optional<QRect> view = shot.isNull() ? std::nullopt : viewport(shot, main);
+    if (!view)
+      return false;
+    double best = 0.5;
+    for (const QRect &icon : paletteIcons(shot, *view))
+      if (const double l = likeness(shot, icon, file); l > best) {
+        best = l;
+        found = icon.center();
+      }
+    return found.has_value();
+  });
+  return found;
+}
+
+fs::path writeScene(const fs::path &folder, const std::string &name) {
+  const fs::path picture = folder / "red.png";
+  QImage red(128, 128, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  red.save(QString::fromStdString(picture.string()), "PNG");
+  std::string text = zntest::readFile(zntest::dataDir() / "ViewScene.zn2");
+  text.replace(text.find("@PICTURE@"), 9, picture.string());
+  const fs::path scene = folder / (name + ".zn2");
+  std::ofstream(scene) << text;
+  return scene;
+}
+
+// The running program on a scene, its main window's place and the view's.
+class Session {
+public:
+  Session(const fs::path &scene)
+      : m_Program(zntest::binDir() / "Zinkraft", {scene.string()},
+                  {{"XDG_CONFIG_HOME", m_Config.path().string()},
+                   {"XDG_DATA_HOME", m_Folders.data().string()},
+                   {"XDG_RUNTIME_DIR", m_Folders.runtime().string()},
+                   {"QT_QPA_PLATFORM", "xcb"}}),
+        m_Title(scene.stem().string()) {}
+
+  ::testing::AssertionResult Start() {
+    if (!m_Program.started() || !m_Program.clickSplash(kStart) ||
+        !m_Program.waitMainTitle("Zinkraft\u00ae 3.0 - " + m_Title, kStart))
+      return ::testing::AssertionFailure() << "the program did not start on the scene";
+    int window[4] = {};
+    if (!m_Program.mainGeometry(window))
+      return ::testing::AssertionFailure() << "no main window";
+    main = QRect(window[0], window[1], window[2], window[3]);
+    xdotool({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(m_Title) + "$", "windowfocus",
+             "--sync"});
+    std::optional<QRect> found;
+    poll([&] {
+      const QImage shot = screenshot();
+      found = shot.isNull() ? std::nullopt : viewport(shot, main);
+      return found && found->width() > 100;
+    });
+    if (!found)
+      return ::testing::AssertionFailure() << "no scene view on the screen";
+    view = *found;
+    return ::testing::AssertionSuccess();
+  }
+
+  // Closes the program and gives everything it printed.
+  std::string Close() {
+    m_Program.closeMain(kStart);
+    const zntest::ProgramResult done = m_Program.wait(kStart);
+    EXPECT_TRUE(done.exited) << done.out;
+    return done.out + done.err;
+  }
+
+  QRect main, view;
+
+private:
+  zntest::TempDir m_Config;
+  zntest::UserFolders m_Folders;
+  ProgramRun m_Program;
+  std::string m_Title;
+};
+
+bool tools() {
+  return !QStandardPaths::findExecutable("xdotool").isEmpty() && !QStandardPaths::findExecutable("import").isEmpty();
+}
+
+bool red(QRgb c) { return qRed(c) > 230 && qGreen(c) < 30 && qBlue(c) < 30; }
+
+// The three numbers of a channel's key in a node of the saved scene.
+std::vector<double> savedKey(const std::string &text, const std::string &node, const std::string &channel) {
+  const std::size_t at = text.find("Name { \"" + node + "\" }");
+  if (at == std::string::npos)
+    return {};
+  const std::size_t from = text.find("Name { \"" + channel + "\" }", at);
+  const std::size_t keys = from == std::string::npos ? from : text.find("KeyframeList {", from);
+  if (keys == std::string::npos)
+    return {};
+  static const std::regex data(R"(^\s*KeyframeList \{\s*\w+ \{\s*Input \{[^}]*\}\s*Frame \{ 0 \}\s*Data \{ ([^}]*) \})");
+  std::smatch match;
+  const std::string rest = text.substr(keys, 400);
+  if (!std::regex_search(rest, match, data))
+    return {};
+  std::vector<double> values;
+  std::stringstream numbers(match[1].str());
+  for (std::string item; std::getline(numbers, item, ',');)
+    values.push_back(std::stod(item));
+  return values;
+}
+
+} // namespace
+
+// A cell picked with the select tool, dragged by the combo tool's body (the
+// palette's tool for cells: its body drag is the translate tool's), a guide
+// dragged out of the horizontal ruler, the scene saved with Ctrl+S.
+TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
+  if (!tools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = writeScene(files.path(), "view");
+  Session session(scene);
+  ASSERT_TRUE(session.Start());
+  const QRect view = session.view;
+
+  const std::optional<QPoint> select = paletteButton(session.main, "Select_Tool.xpm");
+  ASSERT_TRUE(select) << "no select tool in the palette";
+  click(*select);
+  std::optional<QRect> picture = block(screenshot(), view, 20, red);
+  ASSERT_TRUE(picture) << "the picture is not in the view";
+  click(picture->center());
+
+  const std::optional<QPoint> combo = paletteButton(session.main, "Combo_Tool.xpm");
+  ASSERT_TRUE(combo) << "no combo tool in the palette once the picture is selected";
+  click(*combo);
+  // Selected, the picture has a red outline of its own.
+  picture = block(screenshot(), view, 20, red);
+  ASSERT_TRUE(picture);
+  const QRect before = *picture;
+  // Its body, clear of the pivot at its centre.
+  const QPoint grab = before.topLeft() + QPoint(10, 10);
+  drag(grab, grab + QPoint(40, 30));
+  ASSERT_TRUE(poll([&] {
+    picture = block(screenshot(), view, 20, red);
+    return picture && (picture->topLeft() - before.topLeft()).manhattanLength() > 10;
+  })) << "the picture did not move";
+  EXPECT_NEAR(picture->left() - before.left(), 40, 3);
+  EXPECT_NEAR(picture->top() - before.top(), 30, 3);
+
+  // From the ruler above the view to a quarter of its height.
+  drag(QPoint(view.center().x(), view.top() - 9), QPoint(view.center().x(), view.top() + view.height() / 4));
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  std::string saved;
+  EXPECT_TRUE(poll([&] {
+    saved = zntest::readFile(scene);
+    return saved.find("Vertical guides") != std::string::npos;
+  })) << "the scene was not saved with its guide";
+
+  // The picture, the gradient's green and blue and the text's white show.
+  const QImage shot = screenshot();
+  EXPECT_TRUE(block(shot, view, 20, red));
+  EXPECT_TRUE(block(shot, view, 10, [](QRgb c) { return qGreen(c) > 120 && qRed(c) < 40 && qBlue(c) < 100; }));
+  EXPECT_TRUE(block(shot, view, 10, [](QRgb c) { return qBlue(c) > 120 && qRed(c) < 40 && qGreen(c) < 100; }));
+  EXPECT_TRUE(block(shot, view, 3, [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; }));
+  const std::string log = session.Close();
+
+  // The drag keyed the picture's translation right and down of where it
+  // stood (-0.8, 0.5), 4 across for 3 down.
+  const std::vector<double> moved = savedKey(saved, "Picture", "Translation");
+  ASSERT_EQ(moved.size(), 3u) << saved;
+  const double dx = moved[0] + 0.8, dy = moved[1] - 0.5;
+  EXPECT_GT(dx, 0.2);
+  EXPECT_NEAR(dy / dx, -0.75, 0.1);
+  EXPECT_EQ(moved[2], 0.0);
+  static const std::regex guide(R"(Name \{ "Vertical guides" \}\s*Type \{ "F32ARRAY", 1 \}\s*Data \{\s*Array \{ 1, ([-0-9.e]+) \})");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(saved, match, guide)) << saved;
+  EXPECT_NEAR(std::stod(match[1]), 0.25, 0.05);
+
+  EXPECT_NE(log.find("Viewport: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ZnxSceneViewControl]"), std::string::npos) << log;
+}
