@@ -299,9 +299,12 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
   // Its body, clear of the pivot at its centre.
   const QPoint grab = before.topLeft() + QPoint(10, 10);
   drag(grab, grab + QPoint(40, 30));
+  // Moved, and still between two screenshots: the drag's last event drawn.
+  std::optional<QRect> last;
   ASSERT_TRUE(poll([&] {
+    last = picture;
     picture = block(screenshot(), view, 20, red);
-    return picture && (picture->topLeft() - before.topLeft()).manhattanLength() > 10;
+    return picture && (picture->topLeft() - before.topLeft()).manhattanLength() > 10 && last == picture;
   })) << "the picture did not move";
   EXPECT_NEAR(picture->left() - before.left(), 40, 3);
   EXPECT_NEAR(picture->top() - before.top(), 30, 3);
