@@ -73,32 +73,47 @@ template <class Ask> bool poll(Ask ask) {
   return false;
 }
 
-// The bounding box of the rows and columns that hold at least min pixels of
-// which the test holds, inside the area.
-template <class Test> std::optional<QRect> block(const QImage &image, const QRect &area, int min, Test test) {
-  const QRect a = area.intersected(image.rect());
-  int top = -1, bottom = -1, left = -1, right = -1;
-  std::vector<int> columns(a.width(), 0);
-  for (int y = a.top(); y <= a.bottom(); ++y) {
-    int count = 0;
-    for (int x = a.left(); x <= a.right(); ++x)
-      if (test(image.pixel(x, y))) {
-        ++count;
-        ++columns[x - a.left()];
-      }
-    if (count >= min) {
-      top = top < 0 ? y : top;
-      bottom = y;
+// The longest run of consecutive indices whose count reaches min, as first
+// and last; none when no count does.
+std::optional<std::pair<int, int>> longestRun(const std::vector<int> &counts, int min) {
+  std::optional<std::pair<int, int>> best;
+  int start = -1;
+  for (int i = 0; i <= int(counts.size()); ++i) {
+    const bool in = i < int(counts.size()) && counts[i] >= min;
+    if (in && start < 0)
+      start = i;
+    if (!in && start >= 0) {
+      if (!best || i - 1 - start > best->second - best->first)
+        best = std::make_pair(start, i - 1);
+      start = -1;
     }
   }
-  for (int i = 0; i < a.width(); ++i)
-    if (columns[i] >= min) {
-      left = left < 0 ? a.left() + i : left;
-      right = a.left() + i;
-    }
-  if (top < 0 || left < 0)
+  return best;
+}
+
+// The block of pixels of which the test holds, inside the area: the longest
+// run of rows that hold at least min of them, and within those rows the
+// longest run of columns that do (so that other things of the same colour
+// nearby are left out).
+template <class Test> std::optional<QRect> block(const QImage &image, const QRect &area, int min, Test test) {
+  const QRect a = area.intersected(image.rect());
+  if (a.isEmpty())
     return std::nullopt;
-  return QRect(QPoint(left, top), QPoint(right, bottom));
+  std::vector<int> rows(a.height(), 0);
+  for (int y = a.top(); y <= a.bottom(); ++y)
+    for (int x = a.left(); x <= a.right(); ++x)
+      rows[y - a.top()] += test(image.pixel(x, y));
+  const auto r = longestRun(rows, min);
+  if (!r)
+    return std::nullopt;
+  std::vector<int> columns(a.width(), 0);
+  for (int y = a.top() + r->first; y <= a.top() + r->second; ++y)
+    for (int x = a.left(); x <= a.right(); ++x)
+      columns[x - a.left()] += test(image.pixel(x, y));
+  const auto c = longestRun(columns, std::min(min, r->second - r->first + 1));
+  if (!c)
+    return std::nullopt;
+  return QRect(QPoint(a.left() + c->first, a.top() + r->first), QPoint(a.left() + c->second, a.top() + r->second));
 }
 
 // The viewport: the scene's background fills most of it.
@@ -111,10 +126,35 @@ bool ink(QRgb c) {
   return hi < 140 || hi - lo > 80;
 }
 
+// The bounding box of the ink in the area.
+std::optional<QRect> inkBox(const QImage &image, const QRect &area) {
+  QRect box;
+  const QRect a = area.intersected(image.rect());
+  for (int y = a.top(); y <= a.bottom(); ++y)
+    for (int x = a.left(); x <= a.right(); ++x)
+      if (ink(image.pixel(x, y)))
+        box |= QRect(x, y, 1, 1);
+  return box.isNull() ? std::nullopt : std::optional<QRect>(box);
+}
+
 // The icons of the palette's buttons, top to bottom: the runs of rows that
 // hold ink in the band right of the viewport.
 std::vector<QRect> paletteIcons(const QImage &image, const QRect &view) {
-  const QRect band(view.right() + 4, view.top(), 60, view.height());
+  // The palette's column: the first run of columns with ink right of the
+  // view (the next panel may follow close by).
+  QRect band(view.right() + 4, view.top(), 60, view.height());
+  int first = -1, last = -1;
+  for (int x = band.left(); x <= band.right() && (last < 0 || x - last < 4); ++x)
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      if (ink(image.pixel(x, y))) {
+        first = first < 0 ? x : first;
+        last = x;
+        break;
+      }
+  if (first < 0)
+    return {};
+  band.setLeft(first);
+  band.setRight(last);
   std::vector<QRect> icons;
   int start = -1;
   for (int y = band.top(); y <= band.bottom() + 1; ++y) {
@@ -124,7 +164,7 @@ std::vector<QRect> paletteIcons(const QImage &image, const QRect &view) {
     if (any && start < 0)
       start = y;
     if (!any && start >= 0) {
-      if (auto icon = block(image, QRect(band.left(), start, band.width(), y - start), 1, ink))
+      if (auto icon = inkBox(image, QRect(band.left(), start, band.width(), y - start)))
         icons.push_back(*icon);
       start = -1;
     }
@@ -142,7 +182,7 @@ double likeness(const QImage &screen, const QRect &icon, const QImage &file) {
     for (int x = 0; x < file.width(); ++x)
       if (qAlpha(file.pixel(x, y)) > 128)
         drawn.setPixel(x, y, file.pixel(x, y));
-  const std::optional<QRect> inked = block(drawn, drawn.rect(), 1, ink);
+  const std::optional<QRect> inked = inkBox(drawn, drawn.rect());
   if (!inked)
     return 0.0;
   const QImage scaled = drawn.copy(*inked).scaled(icon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -212,11 +252,13 @@ public:
     main = QRect(window[0], window[1], window[2], window[3]);
     xdotool({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(m_Title) + "$", "windowfocus",
              "--sync"});
-    std::optional<QRect> found;
+    // Laid out: the same place on two screenshots.
+    std::optional<QRect> found, last;
     poll([&] {
+      last = found;
       const QImage shot = screenshot();
       found = shot.isNull() ? std::nullopt : viewport(shot, main);
-      return found && found->width() > 100;
+      return found && found->width() > 100 && found == last;
     });
     if (!found)
       return ::testing::AssertionFailure() << "no scene view on the screen";
@@ -310,7 +352,10 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
   EXPECT_NEAR(picture->top() - before.top(), 30, 3);
 
   // From the ruler above the view to a quarter of its height.
-  drag(QPoint(view.center().x(), view.top() - 9), QPoint(view.center().x(), view.top() + view.height() / 4));
+  const std::optional<QRect> now = viewport(screenshot(), session.main);
+  ASSERT_TRUE(now);
+  const int guideY = now->top() + now->height() / 4;
+  drag(QPoint(now->center().x(), now->top() - 9), QPoint(now->center().x(), guideY));
   xdotool({"key", "--clearmodifiers", "ctrl+s"});
   std::string saved;
   EXPECT_TRUE(poll([&] {
@@ -337,7 +382,7 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
   static const std::regex guide(R"(Name \{ "Vertical guides" \}\s*Type \{ "F32ARRAY", 1 \}\s*Data \{\s*Array \{ 1, ([-0-9.e]+) \})");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(saved, match, guide)) << saved;
-  EXPECT_NEAR(std::stod(match[1]), 0.25, 0.05);
+  EXPECT_NEAR(std::stod(match[1]), double(guideY - now->top()) / now->height(), 0.03);
 
   EXPECT_NE(log.find("Viewport: "), std::string::npos) << log;
   EXPECT_EQ(log.find("[ZnxSceneViewControl]"), std::string::npos) << log;
