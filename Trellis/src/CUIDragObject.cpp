@@ -151,9 +151,10 @@ bool CUIDragObject::IsAlive() const {
     const CEBPtrArray<ZnInterpolator> *channels = m_pClip->GetInterpolatorArray();
     if (channels->GetSize() != int32_t(m_ClipChannels.size()))
       return false;
-    // One pass over the live objects, however long the clip.
+    // One pass over the live channels, however long the clip: the keys,
+    // which may be most of the live objects, are not walked.
     std::unordered_map<const CEBFactoryObject *, uint16_t> live;
-    for (CEBFactoryObject *object : *CEBFactoryObject::GetArray())
+    for (ZnInterpolator *object : *ZnInterpolator::GetArray())
       if (object)
         live.emplace(object, object->GetId());
     for (int32_t i = 0; i < channels->GetSize(); ++i) {

@@ -113,13 +113,15 @@ protected:
 };
 
 TEST_F(TrackDrag, TheKeyUnderThePointerLandsWhereItIsReleased) {
-  // Grabbed at frame 3, a frame into the selection: released at 9, the
-  // selection starts at 8.
-  drag(3, {frameX(9), channelY()});
-  EXPECT_EQ(keys(), (Keys{{8, 1}, {9, 2}}));
-  EXPECT_EQ(ZnContext::GetSelectionMgr()->GetBeginTime(), 8 * kFrame);
-  ZnContext::GetHistory()->Undo();
-  EXPECT_EQ(keys(), (Keys{{2, 1}, {3, 2}}));
+  // Grabbed at frame 3, a frame into the selection: released at 9 on the
+  // channel, the object or the ruler, the selection starts at 8.
+  for (const int y : {channelY(), 15 + m_RowHeight / 2, 7}) {
+    drag(3, {frameX(9), y});
+    EXPECT_EQ(keys(), (Keys{{8, 1}, {9, 2}})) << y;
+    EXPECT_EQ(ZnContext::GetSelectionMgr()->GetBeginTime(), 8 * kFrame) << y;
+    ZnContext::GetHistory()->Undo();
+    EXPECT_EQ(keys(), (Keys{{2, 1}, {3, 2}})) << y;
+  }
 }
 
 TEST_F(TrackDrag, CtrlCopies) {

@@ -6,11 +6,15 @@
 
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
+#include "kit/NodeText.h"
+#include "kit/PluginKit.h"
 
 #include <Trellis.h>
 
 #include "CEBRegistry.h"
+#include "CEBSignal.h"
 #include "CUIFormLoader.h"
+#include "CUIPixmapCache.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
 #include "ZnHistory.h"
@@ -18,7 +22,10 @@
 #include "ZnInterpolator.h"
 #include "ZnKeyframe.h"
 #include "ZnNode.h"
+#include "CEBSurface.h"
+#include "ZnImage.h"
 #include "ZnResourceMgr.h"
+#include "ZnShader.h"
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
 
@@ -84,6 +91,19 @@ void addKey(ZnInterpolator *channel, float frame, double value, uintptr_t type =
   ASSERT_NE(key, nullptr);
   key->SetParameter(1792, reinterpret_cast<void *>(type));
 }
+
+// The named events the kernel announces, with their data.
+struct EventLog {
+  EventLog() {
+    ZnContext::GetEventMgr()->OnTriggerConnectSignal(
+        new CEBSignalM<EventLog, CEBString, uintptr_t>(this, &EventLog::On, reinterpret_cast<uintptr_t>(this)));
+  }
+  ~EventLog() { ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(reinterpret_cast<uintptr_t>(this)); }
+  EventLog(const EventLog &) = delete;
+  EventLog &operator=(const EventLog &) = delete;
+  void On(CEBString name, uintptr_t data, uintptr_t) { events.emplace_back(std::string(name.GetView()), data); }
+  std::vector<std::pair<std::string, uintptr_t>> events;
+};
 
 std::string lastLabel() {
   ZnHistory *history = ZnContext::GetHistory();
@@ -467,6 +487,66 @@ TEST_F(TrackView, ColourAndShaderRowsPaintTheirValues) {
   CEBRegistry::Clear("ShaderChannelIconSize", 3);
 }
 
+// A texture shader showing a 9 x 4 picture of one colour.
+TEST_F(TrackView, ShaderKeysShowTheirThumbnails) {
+  static const bool loaded = zntest::loadPlugin("Lumen_Basics");
+  ASSERT_TRUE(loaded);
+  // The program starts the thumbnail cache; the test does here.
+  const bool ownCache = !CUIPixmapCache::IsInitialized();
+  if (ownCache)
+    CUIPixmapCache::Initialize();
+  CEBSurface surface;
+  unsigned char *pixels = surface.Create(CEBFormat::RGBA(), 9, 4);
+  ASSERT_NE(pixels, nullptr);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) {
+      unsigned char *at = pixels + ptrdiff_t(y) * surface.GetPitch() + x * 4;
+      at[0] = 30, at[1] = 60, at[2] = 90, at[3] = 255;
+    }
+  auto *image = zntest::ReadInstance<ZnImage>(1818, "Name { \"Picture\" }");
+  ASSERT_NE(image, nullptr);
+  image->SetSurface(&surface);
+  auto *shaderObject =
+      dynamic_cast<ZnShader *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(1816, nullptr, 0)));
+  ASSERT_NE(shaderObject, nullptr);
+  CEBFactoryObject *held = image;
+  shaderObject->GetRecord().Find(1805)->SetDefaultInputDataC(&held);
+
+  ZnNode *cell = viewstest::newNode("Cell", shader());
+  ASSERT_NE(cell, nullptr);
+  void *key = shaderObject;
+  ASSERT_NE(cell->GetRecord().Find(1798)->AddC(&key, 2 * kFrame), nullptr);
+  CEBRegistry::Setu8("ShaderChannelIconSize", 3, 3);
+  select(cell);
+  m_pView->setFixedSize(620, 15 + m_RowHeight + 64 + 4);
+  QApplication::processEvents();
+  const int top = 15 + m_RowHeight;
+  const auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 && std::abs(qBlue(a) - qBlue(b)) <= 1;
+  };
+  const QRgb colour = qRgb(30, 60, 90);
+  // One thumbnail, 63 pixels, at the key.
+  CEBRegistry::Setu8("ShaderChannelVisualization", 3, 1);
+  QImage picture = m_pView->grab().toImage();
+  EXPECT_TRUE(near(picture.pixel(240 + 40, top + 31), colour));
+  EXPECT_FALSE(near(picture.pixel(240 + 63 + 20, top + 31), colour));
+  // The film strip repeats it to the end of the shown frames, under the bars.
+  CEBRegistry::Setu8("ShaderChannelVisualization", 3, 2);
+  picture = m_pView->grab().toImage();
+  for (int x : {240 + 40, 240 + 63 + 40, 240 + 4 * 63 + 40})
+    EXPECT_TRUE(near(picture.pixel(x, top + 31), colour)) << x;
+  EXPECT_EQ(picture.pixel(240 + 63 + 40, top + 1), qRgb(0, 0, 0));
+  CEBRegistry::Clear("ShaderChannelVisualization", 3);
+  CEBRegistry::Clear("ShaderChannelIconSize", 3);
+  ZnContext::GetSelectionMgr()->UnSelectObjects();
+  if (ownCache)
+    CUIPixmapCache::UnInitialize();
+  cell->Release();
+  shaderObject->Release();
+  image->SetSurface(nullptr);
+  image->Release();
+}
+
 TEST_F(TrackView, MenusAreEnabledByTheSelectionAndTheKeyUnderThePointer) {
   addKey(m_pX, 3, 1);
   select(m_pA);
@@ -583,17 +663,35 @@ TEST_F(TrackView, CommandsCommitOneLabelledStepThatUndoes) {
 
 TEST_F(TrackView, CutThenPasteAtAnotherFrameInTheChosenMode) {
   addKey(m_pX, 2, 1);
-  addKey(m_pX, 8, 4);
+  addKey(m_pX, 9, 4);
   select(m_pA);
   click({frameX(2), rowY(1)});
-  ZnContext::GetSelectionMgr()->Select(2 * kFrame, 3 * kFrame);
+  ZnContext::GetSelectionMgr()->Select(2 * kFrame, 4 * kFrame);
   choose({frameX(2), rowY(1)}, "Cut");
   ASSERT_NE(ZnContext::GetClipboard()->GetLast(), nullptr);
-  EXPECT_EQ(keysOf(m_pX), (Keys{{8, 4}}));
-  // Mode 1 puts the keys at the selection's start.
-  ZnContext::GetSelectionMgr()->Select(5 * kFrame, 6 * kFrame);
-  choose({frameX(5), rowY(1)}, "Paste");
-  EXPECT_EQ(keysOf(m_pX), (Keys{{5, 1}, {8, 4}}));
+  EXPECT_EQ(keysOf(m_pX), (Keys{{9, 4}}));
+  // At the selection's start; the pasted span [8, 10) is cleared first,
+  // unless "FrameOperations" 1 keeps the keys there.
+  ZnContext::GetSelectionMgr()->Select(8 * kFrame, 9 * kFrame);
+  choose({frameX(8), rowY(1)}, "Paste");
+  EXPECT_EQ(keysOf(m_pX), (Keys{{8, 1}}));
+  ZnContext::GetHistory()->Undo();
+  EXPECT_EQ(keysOf(m_pX), (Keys{{9, 4}}));
+  CEBRegistry::Setu8("FrameOperations", 3, 1);
+  choose({frameX(8), rowY(1)}, "Paste");
+  CEBRegistry::Clear("FrameOperations", 3);
+  EXPECT_EQ(keysOf(m_pX), (Keys{{8, 1}, {9, 4}}));
+}
+
+TEST_F(TrackView, ConfigureRunsOnRowsAtFramesFromZero) {
+  select(m_pA);
+  EventLog log;
+  QTest::mouseDClick(m_pView, Qt::LeftButton, {}, {frameX(1), rowY(1)});
+  QTest::mouseDClick(m_pView, Qt::LeftButton, {}, {100, rowY(0)});  // before frame 0
+  QTest::mouseDClick(m_pView, Qt::LeftButton, {}, {frameX(1), 7});  // the ruler
+  choose({frameX(2), rowY(0)}, "Configure");
+  const auto configure = std::make_pair(std::string("ConfigureUnknowns"), reinterpret_cast<uintptr_t>(m_pA));
+  EXPECT_EQ(log.events, (std::vector<std::pair<std::string, uintptr_t>>{configure, configure}));
 }
 
 TEST_F(TrackView, ScaleDialogShowsTheOldLengthAndStretchesTheRange) {
