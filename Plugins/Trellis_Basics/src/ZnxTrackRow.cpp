@@ -1,6 +1,7 @@
 #include "ZnxTrackRow.h"
 
 #include "ZnxTrackView.h"
+#include "internal/QtText.h"
 
 #include "CEBData.h"
 #include "CEBLog.h"
@@ -150,7 +151,7 @@ void ZnxTrackObjectRow::Paint(QPainter &p, const QRect &rect) {
   const int bottom = rect.bottom();
   p.setPen(Qt::black);
   const CEBString name = IsChannelRow() ? GetChannel(0)->GetName() : m_pObject->GetName();
-  p.drawText(rect.left(), bottom - 2, QString::fromUtf8(name.GetView().data(), qsizetype(name.GetView().size())));
+  p.drawText(rect.left(), bottom - 2, znx::toQString(name));
   p.setPen(kLines);
   p.drawLine(kKeyArea, bottom, rect.right(), bottom);
   for (int x = kKeyArea + kFrameWidth; x < rect.right(); x += kFrameWidth)
@@ -282,8 +283,6 @@ void ZnxTrackObjectRow::Configure() {
 
 ZnxTrackChannelRow::ZnxTrackChannelRow(ZnUnknown *object, ZnInterpolator *interpolator, int depth)
     : ZnxTrackObjectRow(object, depth, false), m_pInterpolator(interpolator) {}
-
-void ZnxTrackChannelRow::Paint(QPainter &p, const QRect &rect) { ZnxTrackObjectRow::Paint(p, rect); }
 
 bool ZnxTrackChannelRow::HasKeyAt(int time) { return m_pInterpolator->GetItem(float(time)) != nullptr; }
 

@@ -83,7 +83,6 @@ class ZnxTrackChannelRow : public ZnxTrackObjectRow {
 public:
   ZnxTrackChannelRow(ZnUnknown *object, ZnInterpolator *interpolator, int depth);
 
-  void Paint(QPainter &p, const QRect &rect) override;
   bool HasKeyAt(int time) override;
   int GetChannelCount() override { return 1; }
   ZnInterpolator *GetChannel(int index) override { return index == 0 ? m_pInterpolator : nullptr; }

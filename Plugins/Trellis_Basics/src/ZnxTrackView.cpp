@@ -1,6 +1,7 @@
 #include "ZnxTrackView.h"
 
 #include "ZnxTrackRow.h"
+#include "internal/QtText.h"
 
 #include "CEBSignal.h"
 #include "CEBString.h"
@@ -210,7 +211,7 @@ void ZnxTrackView::UpdateVRange() {
 
 // A short range in a wide view gives no negative maximum: the first frame
 // shown is never before frame 0.
-void ZnxTrackView::UpdateHRange(float min, float max, bool) {
+void ZnxTrackView::UpdateHRange(float min, float max) {
   QScrollBar *bar = HBar();
   if (!bar)
     return;
@@ -225,7 +226,7 @@ void ZnxTrackView::vScrollOffsetChanged(int) { update(); }
 void ZnxTrackView::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   if (ZnTimeMgr *time = ZnContext::GetTimeMgr())
-    UpdateHRange(time->GetRangeMin(), time->GetRangeMax(), true);
+    UpdateHRange(time->GetRangeMin(), time->GetRangeMax());
   UpdateVRange();
   if (QScrollBar *bar = VBar()) {
     const QFontMetrics metrics(font());
@@ -388,7 +389,7 @@ void ZnxTrackView::OnChanged(uint32_t, uintptr_t) { update(); }
 void ZnxTrackView::OnTrigger(CEBString name, uintptr_t, uintptr_t) {
   if (!hasFocus())
     return;
-  const QString command = QString::fromUtf8(name.GetView().data(), qsizetype(name.GetView().size()));
+  const QString command = znx::toQString(name);
   if (command.compare(QLatin1String("Copy"), Qt::CaseInsensitive) == 0)
     CopyKeys();
   else if (command.compare(QLatin1String("Delete"), Qt::CaseInsensitive) == 0)
@@ -397,7 +398,7 @@ void ZnxTrackView::OnTrigger(CEBString name, uintptr_t, uintptr_t) {
     PasteKeys();
 }
 
-void ZnxTrackView::OnRangeChanged(float min, float max, uintptr_t) { UpdateHRange(min, max, true); }
+void ZnxTrackView::OnRangeChanged(float min, float max, uintptr_t) { UpdateHRange(min, max); }
 
 // --- Selecting -------------------------------------------------------------------
 

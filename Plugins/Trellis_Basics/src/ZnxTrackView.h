@@ -85,11 +85,11 @@ private:
   int HValue() const;
   int VValue() const;
   void UpdateVRange();
-  void UpdateHRange(float min, float max, bool clamp);
+  void UpdateHRange(float min, float max);
 
   // The menus and commands.
   void PopupMenu(QPoint at);
-  void RunCommand(int id, int row, int time);
+  void RunCommand(int id, ZnxTrackRow *row, int time);
   void SelectAll();
   void CreateKeysE(int time);
   void InsertFrames(bool insert);

@@ -2,6 +2,7 @@
 #include "ZnxTrackView.h"
 
 #include "ZnxTrackRow.h"
+#include "internal/QtText.h"
 
 #include "CEBLog.h"
 #include "CEBPathConverter.h"
@@ -119,11 +120,10 @@ void ZnxTrackView::PopupMenu(QPoint at) {
   const bool alive = row && std::any_of(m_Rows.begin(), m_Rows.end(), [row](const auto &r) { return r.get() == row; });
   if (row && !alive)
     return;
-  RunCommand(chosen->data().toInt(), row ? index : -1, t);
+  RunCommand(chosen->data().toInt(), row, t);
 }
 
-void ZnxTrackView::RunCommand(int id, int index, int time) {
-  ZnxTrackRow *row = index >= 0 && index < int(m_Shown.size()) ? m_Shown[size_t(index)] : nullptr;
+void ZnxTrackView::RunCommand(int id, ZnxTrackRow *row, int time) {
   const int begin = int(std::trunc(m_Begin));
   const int end = int(std::trunc(m_End));
   switch (id) {
@@ -255,8 +255,7 @@ bool ZnxTrackView::AskScale(int *length) {
   const int frames = int(std::trunc(double(m_End - m_Begin) * double(ZnContext::GetTimeMgr()->GetMilliSecondToFrame())));
   const CEBString path = ebGetComputerPath().RelToAbs(CEBString("UI/ScaleFramesDialog.ui"));
   CUIFormLoader loader;
-  std::unique_ptr<QWidget> form(loader.Load(QString::fromUtf8(path.GetView().data(), qsizetype(path.GetView().size())),
-                                            nullptr, this));
+  std::unique_ptr<QWidget> form(loader.Load(znx::toQString(path), nullptr, this));
   if (!form)
     return false;
   auto *dialog = qobject_cast<QDialog *>(form.get());
