@@ -1,11 +1,11 @@
 #include "ZnxGradientVisualizer.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "CEBData.h"
@@ -18,14 +18,31 @@ constexpr uint32_t kCount = 0x803;
 constexpr uint32_t kFirstStop = 0x880;
 constexpr uint32_t kGradientClass = 2054;
 constexpr int kCheck = 12;
+// A gradient holds no more stop channels.
+constexpr uint32_t kMaxStops = 64;
 constexpr int kDarkGrey = 128;
 constexpr int kLightGrey = 192;
 
-const float *Output(ZnShader &shader, uint32_t logicalId, uint32_t dim) {
-  ZnInterpolator *channel = shader.GetRecord().Find(logicalId);
+// The channel's output at time into dim floats; false when it is missing or
+// of another shape.
+bool Output(ZnInterpolator *channel, uint32_t dim, float time, float *value) {
   if (!channel || channel->GetOutputType() != CEBData::TypeF32 || channel->GetOutputDim() != dim)
-    return nullptr;
-  return static_cast<const float *>(channel->GetOutputData());
+    return false;
+  channel->EvaluateOutput(time, value);
+  return true;
+}
+
+// Fills a row with its two colours in runs of kCheck pixels.
+void FillRow(QRgb *line, int w, const QRgb (&colors)[2]) {
+  const int period = std::min(w, 2 * kCheck);
+  for (int x = 0; x < period; ++x)
+    line[x] = colors[(x / kCheck) % 2];
+  // The period repeats: copied over in growing blocks.
+  for (int done = period; done < w;) {
+    const int n = std::min(done, w - done);
+    std::memcpy(line + done, line, size_t(n) * sizeof(QRgb));
+    done += n;
+  }
 }
 
 float Unit(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
@@ -55,48 +72,50 @@ bool ZnxGradientVisualizer::OnVisualize(uint32_t, void *object, float time, int3
                      : nullptr;
   if (!shader || !pixmap || !*pixmap || w < 1 || h < 1)
     return false;
-  shader->OnUpdate(time, 0);
+  uint32_t count = 0;
   ZnInterpolator *countChannel = shader->GetRecord().Find(kCount);
-  const uint32_t *count = countChannel && countChannel->GetOutputType() == CEBData::TypeU32
-                              ? static_cast<const uint32_t *>(countChannel->GetOutputData())
-                              : nullptr;
+  if (countChannel && countChannel->GetOutputType() == CEBData::TypeU32 && countChannel->GetOutputDim() == 1)
+    countChannel->EvaluateOutput(time, &count);
+  // The stop channels by place, found in one walk of the record (the first
+  // of each id).
+  std::vector<ZnInterpolator *> stops(std::min<uint32_t>(count, kMaxStops), nullptr);
+  for (ZnInterpolator *channel : shader->GetRecord())
+    if (channel && channel->GetLogicalId() >= kFirstStop && channel->GetLogicalId() - kFirstStop < stops.size() &&
+        !stops[channel->GetLogicalId() - kFirstStop])
+      stops[channel->GetLogicalId() - kFirstStop] = channel;
 
-  // Two columns of h rows: the colour over the dark grey where the light one
-  // is in the other, changing every kCheck rows.
-  std::vector<QRgb> columns[2] = {std::vector<QRgb>(size_t(h), qRgb(255, 255, 255)),
-                                  std::vector<QRgb>(size_t(h), qRgb(255, 255, 255))};
+  QImage image(w, h, QImage::Format_RGB32);
   int first = 0;
   // Whole separators only; a band without rows is passed over.
-  for (uint32_t g = 0; count && *count != 1 && 3 * g + 2 < *count; ++g) {
-    const float *before = Output(*shader, kFirstStop + 3 * g, 4);
-    const float *position = Output(*shader, kFirstStop + 3 * g + 1, 1);
-    const float *after = Output(*shader, kFirstStop + 3 * g + 2, 4);
-    if (!before || !position || !after)
+  for (uint32_t g = 0; count != 1 && 3 * g + 2 < stops.size(); ++g) {
+    float before[4], position = 0, after[4];
+    if (!Output(stops[3 * g], 4, time, before) || !Output(stops[3 * g + 1], 1, time, &position) ||
+        !Output(stops[3 * g + 2], 4, time, after))
       break;
-    const int end = std::min(int(Unit(*position) * float(h)), h);
+    const int end = std::min(int(Unit(position) * float(h)), h);
     if (end <= first)
       continue;
+    for (int c = 0; c < 4; ++c) {
+      before[c] = Unit(before[c]);
+      after[c] = Unit(after[c]);
+    }
     for (int row = first; row < end; ++row) {
       const float f = float(row - first) / float(end - first);
       float rgba[4];
       for (int c = 0; c < 4; ++c)
-        rgba[c] = Unit(Unit(before[c]) + (Unit(after[c]) - Unit(before[c])) * f);
+        rgba[c] = before[c] + (after[c] - before[c]) * f;
+      // Two columns' colours: over the dark grey where the other has the
+      // light one, changing every kCheck rows and every kCheck columns.
       const bool darkFirst = (row / kCheck) % 2 == 0;
-      columns[0][size_t(row)] = Over(rgba, darkFirst ? kDarkGrey : kLightGrey);
-      columns[1][size_t(row)] = Over(rgba, darkFirst ? kLightGrey : kDarkGrey);
+      const QRgb columns[2] = {Over(rgba, darkFirst ? kDarkGrey : kLightGrey),
+                               Over(rgba, darkFirst ? kLightGrey : kDarkGrey)};
+      FillRow(reinterpret_cast<QRgb *>(image.scanLine(row)), w, columns);
     }
     first = end;
   }
-
-  QImage image(w, h, QImage::Format_RGB32);
-  for (int row = 0; row < h; ++row) {
-    auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-    for (int x = 0; x < w; ++x)
-      line[x] = columns[(x % (2 * kCheck)) < kCheck ? 0 : 1][size_t(row)];
-  }
-  if ((*pixmap)->size() != QSize(w, h))
-    **pixmap = QPixmap(w, h);
-  QPainter painter(*pixmap);
-  painter.drawImage(0, 0, image);
+  // Below the last band.
+  for (int row = first; row < h; ++row)
+    std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(row)), w, qRgb(255, 255, 255));
+  **pixmap = QPixmap::fromImage(std::move(image));
   return true;
 }

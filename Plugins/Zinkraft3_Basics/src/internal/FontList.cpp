@@ -51,12 +51,22 @@ std::string StringOf(FcPattern *font, const char *object) {
 } // namespace
 
 std::vector<std::string> Families() {
-  std::set<std::string> names;
-  if (auto fonts = List(nullptr, {FC_FAMILY}))
-    for (int i = 0; i < fonts->nfont; ++i)
-      if (std::string name = StringOf(fonts->fonts[i], FC_FAMILY); !name.empty() && name.size() <= kFaceNameBytes)
-        names.insert(std::move(name));
-  return {names.begin(), names.end()};
+  // Listing every font takes long: the list is kept until fontconfig reads
+  // its configuration again (a new current configuration).
+  static FcConfig *listedFor = nullptr;
+  static std::vector<std::string> families;
+  if (!FcInit())
+    return {};
+  if (FcConfig *current = FcConfigGetCurrent(); current != listedFor || families.empty()) {
+    std::set<std::string> names;
+    if (auto fonts = List(nullptr, {FC_FAMILY}))
+      for (int i = 0; i < fonts->nfont; ++i)
+        if (std::string name = StringOf(fonts->fonts[i], FC_FAMILY); !name.empty() && name.size() <= kFaceNameBytes)
+          names.insert(std::move(name));
+    families.assign(names.begin(), names.end());
+    listedFor = current;
+  }
+  return families;
 }
 
 std::vector<Face> Faces(const std::string &family) {

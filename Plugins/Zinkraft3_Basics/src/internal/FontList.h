@@ -18,6 +18,7 @@ struct Face {
 
 // Every family once, in byte order; a name that does not fit a logical
 // font's face name (31 bytes) is left out: it would match no font again.
+// Kept from one call to the next while fontconfig's configuration stays.
 std::vector<std::string> Families();
 // The family's faces; their style names may repeat (one face per file).
 std::vector<Face> Faces(const std::string &family);

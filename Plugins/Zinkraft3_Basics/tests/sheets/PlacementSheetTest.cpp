@@ -16,6 +16,7 @@
 #include "ZnTimeMgr.h"
 #include "ZnUnknown.h"
 #include "kit/LogCapture.h"
+#include "kit/NodeText.h"
 
 namespace {
 
@@ -219,6 +220,35 @@ TEST(PlacementSheets, AMissingFormFailsTheSheetAndAMissingFieldSkipsItsChannel) 
     EXPECT_EQ(Value(node, kRotation, 0.0f)[2], 30.0);
     Close(sheet);
   }
+  Reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlacementSheets, AChannelMissingOrOfAnotherShapeIsSkippedWithAWarning) {
+  Reset(0.0f);
+  Holder held;
+  zntest::LogCapture log;
+  ZnUnknown *node = held.add(zntest::ReadInstance<ZnUnknown>(
+      kDummy, "Name { \"Bare\" } Record { ZnxLinearInterpolator { Name { \"Translation\" } LogicalId { 1792 } "
+              "Input { \"F64\", 3 } Output { \"F64\", 3 } Data { 1, 2, 3 } KeyframeList { } } "
+              "ZnxLinearInterpolator { Name { \"Scale\" } LogicalId { 1794 } Input { \"F32\", 1 } "
+              "Output { \"F32\", 1 } Data { 5 } KeyframeList { } } }"));
+  ASSERT_NE(node, nullptr);
+  CUIPropertySheet *sheet = NewSheet(kDummySheet, "Node", "Bare");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(log.contains("[Bare] no channel with logical id 1793")) << log.all();
+  EXPECT_TRUE(log.contains("[Bare] a channel of another shape with logical id 1794")) << log.all();
+  EXPECT_EQ(Field(sheet, "TransY")->property("value").toDouble(), 2.0);
+  Type(sheet, "TransY", "4");
+  Type(sheet, "ScaleX", "9");
+  Type(sheet, "RotX", "9");
+  sheet->Apply(1, 0);
+  EXPECT_EQ(Value(node, kTranslation, 0.0f), (std::vector<double>{1, 4, 3}));
+  EXPECT_EQ(Value(node, kScale, 0.0f), std::vector<double>{5});
+  Close(sheet);
   Reset();
 }
 
