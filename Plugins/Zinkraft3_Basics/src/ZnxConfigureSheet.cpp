@@ -1,5 +1,6 @@
 #include "ZnxConfigureSheet.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -98,6 +99,10 @@ bool ZnxConfigureSheet::OnRead(CEBNodeParser &parser, uint32_t flags) {
 void ZnxConfigureSheet::Apply(uint32_t flags, uintptr_t) {
   if (!m_pForm || (m_Edits != Edits::Preferences && !GetObject()))
     return;
+  // A field still being typed into takes its text when it loses the focus:
+  // what the user typed before OK or Apply counts.
+  if (QWidget *focused = QApplication::focusWidget(); focused && m_pForm->isAncestorOf(focused))
+    focused->clearFocus();
   ZnUpdateLocker locker(0);
   KeyValues();
   if ((flags & 0x1) && m_Edits != Edits::Preferences)

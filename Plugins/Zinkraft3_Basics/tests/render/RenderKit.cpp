@@ -38,8 +38,8 @@ public:
     m_pContext = std::make_unique<zntest::GlxContext>(64, 64);
     if (!m_pContext->ok() || !m_pContext->makeCurrent())
       Stop("no GL context: " + m_pContext->error());
-    PXWCONTEXT *toolkit = pxwCreateContext();
-    pxwMakeCurrent(toolkit);
+    m_pToolkit = pxwCreateContext();
+    pxwMakeCurrent(m_pToolkit);
     if (!trellisInitialize(nullptr, nullptr))
       Stop("the UI kernel does not start");
     for (const char *plugin : {"ZnKernel_Basics", "Lumen_Basics", "Lumen_Images", "Zinkraft3_Basics"})
@@ -55,12 +55,20 @@ public:
     m_pMain->resize(320, 200);
   }
 
+  // The toolkit context is the tests' own: it goes with them.
+  void TearDown() override {
+    pxwMakeCurrent(nullptr);
+    pxwDeleteContext(m_pToolkit);
+    m_pToolkit = nullptr;
+  }
+
   void Stop(const std::string &why) {
     std::fprintf(stderr, "Render tests cannot start: %s\n", why.c_str());
     std::exit(1);
   }
 
   std::unique_ptr<zntest::GlxContext> m_pContext;
+  PXWCONTEXT *m_pToolkit = nullptr;
   std::unique_ptr<QMainWindow> m_pMain;
 };
 

@@ -14,6 +14,8 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBStaticSurfaceLoaderEntry.h"
+#include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
 #include "CUIPropertySheet.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
@@ -85,6 +87,11 @@ protected:
     QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString(m_Second));
   }
   void TearDown() override {
+    // The surface manager keeps what it loaded to the end of the program:
+    // the folder's pictures go with the test.
+    for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+      if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(m_Dir.dir()))
+        record.m_Surface->Release();
     CEBRegistry::Clear(CEBString("ShaderOpenDirectory"), 0);
     CEBRegistry::Clear(CEBString("ShaderOpenDirectory"), 3);
     ebGetFragmentPath().SetBaseDirectory(m_OldFragment);
