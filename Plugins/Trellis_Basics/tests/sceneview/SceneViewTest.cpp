@@ -8,6 +8,7 @@
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/NodeKit.h"
+#include "kit/NodeText.h"
 #include "kit/PluginKit.h"
 #include "kit/QtApp.h"
 #include "kit/TempDir.h"
@@ -77,7 +78,8 @@ public:
     const auto folder = (zntest::binDir() / "Plugins" / "designer").string() + "/";
     if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
         !zntest::registerToolTestClasses() || !zntest::registerKernelTestClasses() ||
-        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::registerAnimationCellTestClass() ||
+        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Curves") ||
+        !zntest::registerAnimationCellTestClass() ||
         !CEBFactoryPluginMgr::LoadAll(folder.c_str(), "*.so"))
       stop("the kernel or the plug-in does not start", log);
     ZnContext::GetToolMgr()->Initialize(0, 1024);
@@ -339,6 +341,92 @@ TEST_F(SceneView, ATranslateToolDragMovesTheNodeAsOneUndoStepLabelledTranslate) 
   ZnContext::GetSelectionMgr()->UnSelect(cell);
   cell->SetParentT(nullptr);
   cell->Release();
+}
+
+// "Draw sketch" driven through the view by QTest and the same events handed
+// to the tool directly, each after the set-up pass, draw the same sketch: a
+// free-hand stroke, and a rectangle with Ctrl held.
+TEST_F(SceneView, SketchToolDragsInTheViewDrawWhatDirectCallsDraw) {
+  constexpr uint32_t kSketchId = 0x5000, kSketchToolId = 0x5001, kRectangleId = 0x5008;
+  ZnTool *drawing = ZnContext::GetToolMgr()->GetCachedTool(kSketchToolId);
+  auto *menu = dynamic_cast<QObject *>(drawing);
+  ASSERT_TRUE(drawing && menu);
+  struct Case {
+    const char *name;
+    uint32_t shape; // 0: the free-hand tool a first press starts
+    Qt::KeyboardModifiers modifiers;
+    std::vector<QPoint> path;
+  };
+  const QPoint c = centre();
+  const Case cases[] = {
+      {"free-hand", 0, Qt::NoModifier,
+       {c, c + QPoint(8, -3), c + QPoint(16, -9), c + QPoint(25, -12), c + QPoint(33, -10), c + QPoint(40, -4)}},
+      {"rectangle with Ctrl", kRectangleId, Qt::ControlModifier, {c + QPoint(-30, 20), c + QPoint(0, 0), c + QPoint(35, -25)}},
+  };
+  for (const Case &k : cases) {
+    auto *viewed = zntest::newKitObject<ZnNode>(kSketchId, "Sketch");
+    auto *direct = zntest::newKitObject<ZnNode>(kSketchId, "Sketch");
+    ASSERT_TRUE(viewed && direct);
+    viewed->SetParentT(scene);
+    direct->SetParentT(scene);
+    // Placed once updated, as the program's scene updates them.
+    scene->Update(0.0f, 0);
+    const auto drawIn = [&](ZnNode *sketch, bool throughTheView) {
+      ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+      selection->UnSelect(viewed);
+      selection->UnSelect(direct);
+      selection->Select(sketch);
+      select(drawing);
+      if (k.shape)
+        QMetaObject::invokeMethod(menu, "OnMenuItem", Q_ARG(int, int(k.shape)));
+      const uint32_t held = k.modifiers & Qt::ControlModifier ? ZnTool::m_Ctrl : 0;
+      for (std::size_t i = 0; i < k.path.size(); ++i) {
+        const QPoint p = k.path[i];
+        const bool first = i == 0, last = i + 1 == k.path.size();
+        if (throughTheView) {
+          if (first)
+            QTest::mousePress(viewport, Qt::LeftButton, k.modifiers, p);
+          else
+            QTest::mouseMove(viewport, p);
+          if (last)
+            QTest::mouseRelease(viewport, Qt::LeftButton, k.modifiers, p);
+          continue;
+        }
+        const auto send = [&](uint32_t flags) {
+          flags |= first || last ? held : 0;
+          viewport->makeCurrent();
+          glViewport(0, 0, viewport->width(), viewport->height());
+          scene->Draw(camera, 0x10);
+          drawing->OnMouse(0xFF000000u | flags, p.x(), viewport->height() - p.y());
+          CUIKernelGLContext::MakeCurrent();
+        };
+        // QTest's moves carry no modifiers: only the press and the release
+        // hold Ctrl.
+        send(first ? ZnTool::m_LeftPressed | ZnTool::m_LeftDown : ZnTool::m_LeftDown);
+        if (last)
+          send(ZnTool::m_LeftReleased);
+      }
+    };
+    ZnHistory *history = ZnContext::GetHistory();
+    const int32_t steps = history->GetSize();
+    drawIn(viewed, true);
+    drawIn(direct, false);
+    EXPECT_EQ(history->GetSize(), steps + 2) << k.name;
+    EXPECT_EQ(std::string(history->GetAt(history->GetCurrentIndex())->GetDescription().GetView()), "Draw sketch");
+    // The texts from the record on: the second name is made unique.
+    const auto shape = [](ZnNode &sketch) {
+      const std::string text = zntest::Written(sketch);
+      return text.substr(text.find("Record {"));
+    };
+    zntest::Held<ZnNode> empty(zntest::newKitObject<ZnNode>(kSketchId, "Sketch"));
+    EXPECT_NE(shape(*viewed), shape(*empty)) << k.name << ": nothing drawn";
+    EXPECT_EQ(shape(*viewed), shape(*direct)) << k.name;
+    for (ZnNode *sketch : {viewed, direct}) {
+      ZnContext::GetSelectionMgr()->UnSelect(sketch);
+      sketch->SetParentT(nullptr);
+      sketch->Release();
+    }
+  }
 }
 
 TEST_F(SceneView, ADroppedCameraBecomesTheViewsCameraAndARemovedOneFallsBack) {
