@@ -24,7 +24,6 @@
 #include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -289,7 +288,7 @@ bool tools() {
 
 bool red(QRgb c) { return qRed(c) > 230 && qGreen(c) < 30 && qBlue(c) < 30; }
 
-// The three numbers of a channel's key in a node of the saved scene.
+// The numbers of a channel's key at 0 in a node of the saved scene.
 std::vector<double> savedKey(const std::string &text, const std::string &node, const std::string &channel) {
   const std::size_t at = text.find("Name { \"" + node + "\" }");
   if (at == std::string::npos)
@@ -298,15 +297,17 @@ std::vector<double> savedKey(const std::string &text, const std::string &node, c
   const std::size_t keys = from == std::string::npos ? from : text.find("KeyframeList {", from);
   if (keys == std::string::npos)
     return {};
-  static const std::regex data(R"(^\s*KeyframeList \{\s*\w+ \{\s*Input \{[^}]*\}\s*Frame \{ 0 \}\s*Data \{ ([^}]*) \})");
+  // Its numbers, or those of the array it holds.
+  static const std::regex data(R"(^\s*KeyframeList \{\s*\w+ \{\s*Input \{[^}]*\}\s*Frame \{ 0 \}\s*Data \{([^}]*)\})");
+  static const std::regex number(R"([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)");
   std::smatch match;
-  const std::string rest = text.substr(keys, 400);
+  const std::string rest = text.substr(keys, 2000);
   if (!std::regex_search(rest, match, data))
     return {};
+  const std::string numbers = match[1].str();
   std::vector<double> values;
-  std::stringstream numbers(match[1].str());
-  for (std::string item; std::getline(numbers, item, ',');)
-    values.push_back(std::stod(item));
+  for (auto it = std::sregex_iterator(numbers.begin(), numbers.end(), number); it != std::sregex_iterator(); ++it)
+    values.push_back(std::stod(it->str()));
   return values;
 }
 
@@ -386,4 +387,84 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
 
   EXPECT_NE(log.find("Viewport: "), std::string::npos) << log;
   EXPECT_EQ(log.find("[ZnxSceneViewControl]"), std::string::npos) << log;
+}
+
+// "Draw sketch" in the running program: the sketch picked in the scene tree,
+// the tool in the palette, a rectangle dragged with Ctrl held (filled), an
+// ellipse chosen from the tool's menu and dragged, the ellipse undone with
+// Ctrl+Z and the scene saved.
+TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
+  if (!tools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = files.path() / "sketch.zn2";
+  std::ofstream(scene) << zntest::readFile(zntest::dataDir() / "SketchScene.zn2");
+  Session session(scene);
+  ASSERT_TRUE(session.Start());
+  const QRect view = session.view, main = session.main;
+
+  // The scene tree fills the lower left: its rows are the scene, the camera
+  // and the sketch.
+  click(QPoint(main.left() + main.width() / 8, main.bottom() - main.height() / 10));
+  xdotool({"key", "Home", "Down", "Down"});
+  const std::optional<QPoint> drawing = paletteButton(main, "Sketch_Tool.xpm");
+  ASSERT_TRUE(drawing) << "no \"Draw sketch\" in the palette once the sketch is selected";
+  click(*drawing);
+
+  // The tool's menu at a right click: Free, Line, Rectangle, Ellipse, ...
+  const auto choose = [&](int item) {
+    xdotool({"mousemove", "--sync", number(view.center().x()), number(view.center().y()), "click", "3"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QStringList keys{"key"};
+    for (int i = 0; i < item; ++i)
+      keys << "Down";
+    xdotool(keys << "Return");
+  };
+  const auto white = [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; };
+  const auto black = [](QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 40; };
+  choose(3);
+  const QPoint c = view.center();
+  drag(c + QPoint(-70, -60), c + QPoint(-10, 0), "ctrl");
+  std::optional<QRect> fill;
+  ASSERT_TRUE(poll([&] {
+    fill = block(screenshot(), view, 20, white);
+    return fill.has_value();
+  })) << "no filled rectangle in the view";
+  EXPECT_NEAR(fill->width(), 60, 6);
+  EXPECT_NEAR(fill->height(), 60, 6);
+
+  choose(4);
+  const QRect oval(c + QPoint(20, 20), c + QPoint(100, 70));
+  drag(oval.topLeft(), oval.bottomRight());
+  EXPECT_TRUE(poll([&] { return block(screenshot(), oval.adjusted(-3, -3, 3, 3), 2, black).has_value(); }))
+      << "no ellipse in the view";
+  xdotool({"key", "--clearmodifiers", "ctrl+z"});
+  EXPECT_TRUE(poll([&] { return !block(screenshot(), oval.adjusted(-3, -3, 3, 3), 2, black); }))
+      << "the ellipse is still there after Undo";
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  std::string saved;
+  EXPECT_TRUE(poll([&] {
+    saved = zntest::readFile(scene);
+    return saved.find("Curve count { 1 }") != std::string::npos;
+  })) << "the scene was not saved with its curve";
+  const QImage shot = screenshot();
+  EXPECT_TRUE(white(shot.pixel(fill->center())));
+  session.Close();
+
+  // One closed, filled curve of the rectangle's four segments, keyed at 0:
+  // twelve points, a square as dragged.
+  EXPECT_NE(saved.find("Bezier count { 4 }"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Curve { 0, 3, 3 }"), std::string::npos) << saved;
+  const std::vector<double> key = savedKey(saved, "Sketch", "Control points");
+  ASSERT_EQ(key.size(), 25u) << saved;
+  EXPECT_EQ(key[0], 24.0);
+  double left = key[1], right = key[1], bottom = key[2], top = key[2];
+  for (std::size_t i = 1; i + 1 < key.size(); i += 2) {
+    left = std::min(left, key[i]);
+    right = std::max(right, key[i]);
+    bottom = std::min(bottom, key[i + 1]);
+    top = std::max(top, key[i + 1]);
+  }
+  EXPECT_GT(right - left, 0.3);
+  EXPECT_NEAR((top - bottom) / (right - left), 1.0, 0.1);
 }
