@@ -468,3 +468,47 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
   EXPECT_GT(right - left, 0.3);
   EXPECT_NEAR((top - bottom) / (right - left), 1.0, 0.1);
 }
+
+// The sort tool in the running program: the picture selected in the view,
+// the tool taken from the palette, a Shift click on the gradient puts the
+// picture in front of it; the saved scene's "Sorting" key holds the order.
+TEST(SceneViewRun, TheSortToolPutsTheSelectionInFrontOfTheNodeClicked) {
+  if (!tools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = writeScene(files.path(), "sort");
+  Session session(scene);
+  ASSERT_TRUE(session.Start());
+  const QRect view = session.view;
+
+  const std::optional<QPoint> select = paletteButton(session.main, "Select_Tool.xpm");
+  ASSERT_TRUE(select) << "no select tool in the palette";
+  click(*select);
+  const std::optional<QRect> picture = block(screenshot(), view, 20, red);
+  ASSERT_TRUE(picture) << "the picture is not in the view";
+  click(picture->center());
+  const std::optional<QPoint> sort = paletteButton(session.main, "Sort_Tool.xpm");
+  ASSERT_TRUE(sort) << "no sort tool in the palette once the picture is selected";
+  click(*sort);
+  const std::optional<QRect> bands =
+      block(screenshot(), view, 20, [](QRgb c) { return qRed(c) < 40 && std::max(qGreen(c), qBlue(c)) > 120; });
+  ASSERT_TRUE(bands) << "the gradient is not in the view";
+  xdotool({"keydown", "shift"});
+  click(bands->center());
+  xdotool({"keyup", "shift"});
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  std::string saved;
+  static const std::regex sorting(
+      R"re(Name \{ "Sorting" \}[^K]*KeyframeList \{\s*ZnKeyframe \{\s*Input \{[^}]*\}\s*Frame \{ 0 \}\s*Data \{\s*Array \{ ([^}]*)\})re");
+  std::smatch match;
+  EXPECT_TRUE(poll([&] {
+    saved = zntest::readFile(scene);
+    return std::regex_search(saved, match, sorting);
+  })) << "no sorting key in the saved scene:\n" << saved;
+  session.Close();
+  const std::string order = match.size() > 1 ? match[1].str() : std::string();
+  const std::size_t p = order.find("\"Picture\""), b = order.find("\"Bands\"");
+  ASSERT_TRUE(p != std::string::npos && b != std::string::npos) << order;
+  // Drawn after the gradient, right after it.
+  EXPECT_NE(order.find("\"Bands\", \"Picture\""), std::string::npos) << order;
+}
