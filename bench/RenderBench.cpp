@@ -5,17 +5,19 @@
 // shared 64 x 64 picture; 240 frames at 25 fps. Beside them, in the same
 // program, the fair limit: a bare GL program that draws the same frames with
 // the same GL state ("ShaderQuality" 2's mipmapped RGB texture, blending,
-// four accumulated passes, read-back) and no kernel. Printed at the end: our
-// rates over the fair limit's.
+// point and line smoothing with their hints, four accumulated passes,
+// read-back) and no kernel. Printed at the end: our rates over the fair
+// limit's.
 //
 // At 1280 x 720 both draw into a buffer of the frame's size (the bare rows
 // into the test kit's pbuffer, double-buffered with alpha; the modules into
 // their own). The 480 x 270 rows draw into a 16 x 9 pbuffer, so that neither
 // glClear nor glAccum (which the viewport does not bound) measures pixels:
 // they time the scene's own cost. Two more bare rows, at both sizes, give
-// every node a texture of its own, as the texture shaders do today. A last
-// row keeps the plain bare program (one texture, linear filter, one pass)
-// for reference.
+// every node a texture of its own, as each texture shader once uploaded its
+// own; one small row leaves the smoothing state out, to show what the driver
+// charges for it. A last row keeps the plain bare program (one texture,
+// linear filter, one pass, no smoothing) for reference.
 //
 // Run from the build tree (bench/RenderBench) under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderBench
@@ -231,9 +233,12 @@ void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, boo
 }
 
 // Bare frames into a surface of surfaceWidth x surfaceHeight with the
-// viewport of the frame.
+// viewport of the frame. smoothing: the point and line smoothing and the
+// hints that the scene's drawing sets. They change no pixel of a quad, yet
+// llvmpipe then revalidates its fragment state on every draw whose matrix
+// changed, which makes a draw several times dearer.
 void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool mipmapped, bool accumulate,
-             bool texturePerNode = false) {
+             bool texturePerNode = false, bool smoothing = true) {
   if (TheWorld().error) {
     state.SkipWithError(TheWorld().error);
     return;
@@ -248,6 +253,12 @@ void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool 
   glViewport(0, 0, width, height);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (smoothing) {
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_LINE_SMOOTH);
+    for (GLenum hint : {GL_POINT_SMOOTH_HINT, GL_LINE_SMOOTH_HINT, GL_POLYGON_SMOOTH_HINT, GL_PERSPECTIVE_CORRECTION_HINT})
+      glHint(hint, GL_NICEST);
+  }
   glColor4f(1, 1, 1, 1);
   std::vector<GLuint> textures(texturePerNode ? kNodes : 1);
   for (GLuint &texture : textures)
@@ -266,6 +277,8 @@ void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool 
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
+  glDisable(GL_POINT_SMOOTH);
+  glDisable(GL_LINE_SMOOTH);
   glDeleteTextures(GLsizei(textures.size()), textures.data());
 }
 
@@ -277,7 +290,11 @@ void TexturePerNode(benchmark::State &state) {
   BareRow(state, int(state.range(0)), int(state.range(1)), true, true, true);
 }
 void TexturePerNodeSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true, true); }
-void PlainBare(benchmark::State &state) { BareRow(state, int(state.range(0)), int(state.range(1)), false, false); }
+// The small fair limit without the smoothing state: the driver's price for it.
+void UnsmoothedSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true, false, false); }
+void PlainBare(benchmark::State &state) {
+  BareRow(state, int(state.range(0)), int(state.range(1)), false, false, false, false);
+}
 
 } // namespace
 
@@ -294,6 +311,7 @@ BENCHMARK(SceneSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)
 BENCHMARK(FairLimitSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(TexturePerNode)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(TexturePerNodeSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(UnsmoothedSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(PlainBare)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 namespace {
