@@ -32,6 +32,8 @@ public:
 
   // The OpenGL texture name; 0 while there is none.
   uint32_t GetName() const { return m_Name; }
+  // Binds the texture to GL_TEXTURE_2D unless it is bound there already.
+  void Bind() const;
   // What the last upload handed to OpenGL or GLU.
   const ZnTextureUploadResult &GetUpload() const { return m_Upload; }
   // How many uploads the texture has had.

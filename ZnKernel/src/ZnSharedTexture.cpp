@@ -124,6 +124,16 @@ void ZnSharedTexture::UploadAgain() {
     Upload(*m_pImage->GetSurface());
 }
 
+void ZnSharedTexture::Bind() const {
+  // Mesa rebinds even the bound name when the context shares its names with
+  // another, and revalidates the texture state before the next draw: with
+  // one texture shared by many shaders that is a cost on every draw.
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  if (static_cast<GLuint>(bound) != m_Name)
+    glBindTexture(GL_TEXTURE_2D, m_Name);
+}
+
 void ZnSharedTexture::DeleteName() {
   if (!m_Name)
     return;

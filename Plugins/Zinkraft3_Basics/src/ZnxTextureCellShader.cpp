@@ -133,7 +133,7 @@ void ZnxTextureCellShader::Draw(ZnGeometry *, uint32_t flags) {
     glScaled(sx, sy, 1);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    m_pTexture->Bind();
     glBegin(GL_QUADS);
     glTexCoord2d(0, 0);
     glVertex2d(-0.5, -0.5);

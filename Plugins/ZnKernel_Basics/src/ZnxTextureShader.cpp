@@ -97,7 +97,7 @@ void ZnxTextureShader::Draw(ZnGeometry *geometry, uint32_t flags) {
   if (flags & 0x5) {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    m_pTexture->Bind();
     geometry->Draw(flags);
     glDisable(GL_TEXTURE_2D);
   }

@@ -310,6 +310,44 @@ TEST_F(Shaders, TexturedQuadShowsTheImage) {
   image->Release();
 }
 
+TEST_F(Shaders, EachDrawShowsItsImageWhateverTextureWasBoundBefore) {
+  const unsigned char blue[] = {0, 0, 255};
+  auto redSurface = Filled(CEBFormat::RGB(), 2, 2, kRed);
+  auto blueSurface = Filled(CEBFormat::RGB(), 2, 2, blue);
+  zntest::TestImage *redImage = media::NewImage(redSurface.get());
+  zntest::TestImage *blueImage = media::NewImage(blueSurface.get());
+  Made<ZnShader> red(media::kTextureShader), blueShader(media::kTextureShader);
+  SetObject(*red.get(), media::kImageChannel, redImage);
+  SetObject(*blueShader.get(), media::kImageChannel, blueImage);
+  GLuint foreign = 0;
+  glGenTextures(1, &foreign);
+  media::Quad quad(-1, -1, 1, 1);
+  const struct {
+    const char *before;
+    GLuint bound;
+  } cases[] = {{"none", 0},
+               {"its own", TextureOf(*red.get())},
+               {"another shader's", TextureOf(*blueShader.get())},
+               {"a foreign one", foreign}};
+  for (const auto &c : cases) {
+    glBindTexture(GL_TEXTURE_2D, c.bound);
+    glClear(GL_COLOR_BUFFER_BIT);
+    red->Draw(quad.get(), 0x1);
+    EXPECT_EQ(PixelAt(32, 32), (std::array<unsigned char, 3>{255, 0, 0})) << "bound before: " << c.before;
+  }
+  // Draws of two images in turn each show their own.
+  for (int i = 0; i < 2; ++i) {
+    blueShader->Draw(quad.get(), 0x4);
+    EXPECT_EQ(PixelAt(32, 32), (std::array<unsigned char, 3>{0, 0, 255}));
+    red->Draw(quad.get(), 0x4);
+    EXPECT_EQ(PixelAt(32, 32), (std::array<unsigned char, 3>{255, 0, 0}));
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &foreign);
+  redImage->Release();
+  blueImage->Release();
+}
+
 TEST_F(Shaders, BrokenSurfacesUploadNothing) {
   // A side of 0, and a layout that is not uploaded, leave no image.
   const unsigned char grey[] = {128};
