@@ -19,6 +19,7 @@
 
 #include "CEBFactoryPluginMgr.h"
 #include "CEBRegistry.h"
+#include "CEBSurface.h"
 #include "CUIDragObject.h"
 #include "CUIFormLoader.h"
 #include "CUIKernelGLContext.h"
@@ -78,7 +79,8 @@ public:
     const auto folder = (zntest::binDir() / "Plugins" / "designer").string() + "/";
     if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
         !zntest::registerToolTestClasses() || !zntest::registerKernelTestClasses() ||
-        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Curves") ||
+        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") ||
+        !zntest::loadPlugin("Curves") ||
         !zntest::registerAnimationCellTestClass() ||
         !CEBFactoryPluginMgr::LoadAll(folder.c_str(), "*.so"))
       stop("the kernel or the plug-in does not start", log);
@@ -427,6 +429,63 @@ TEST_F(SceneView, SketchToolDragsInTheViewDrawWhatDirectCallsDraw) {
       sketch->Release();
     }
   }
+}
+
+// A texture uploaded again in the kernel's context, outside Qt's painting
+// (a "ShaderQuality" change), shows in the docked view and in the floating
+// one: every context shares it.
+TEST_F(SceneView, AShaderQualityChangedOutsidePaintingShowsInDockedAndFloatingViews) {
+  constexpr uint32_t kTextureShaderId = 2050, kCellId = 2053, kShaderChannel = 1798, kImageChannel = 1805,
+                     kScaleChannel = 1794;
+  const auto setChannel = [](ZnUnknown &object, uint32_t id, const void *value) {
+    ZnInterpolator *channel = object.GetRecord().Find(id);
+    ASSERT_NE(channel, nullptr) << id;
+    channel->SetDefaultInputDataC(const_cast<void *>(value));
+    for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
+      item->GetO()->SetDataC(const_cast<void *>(value));
+  };
+  zntest::Held<ZnShader> shader(zntest::newKitObject<ZnShader>(kTextureShaderId, "Red"));
+  zntest::Held<ZnImage> image(zntest::newKitObject<ZnImage>(zntest::TestImageId, "Red image"));
+  ASSERT_TRUE(shader && image);
+  CEBSurface surface;
+  unsigned char *pixels = surface.Create(CEBFormat::RGB(), 64, 64);
+  for (int i = 0; i < 64 * 64; ++i) {
+    pixels[3 * i] = 255;
+    pixels[3 * i + 1] = pixels[3 * i + 2] = 0;
+  }
+  image->SetSurface(&surface);
+  ZnImage *picture = image.get();
+  setChannel(*shader, kImageChannel, &picture);
+  auto *cell = zntest::newKitObject<ZnNode>(kCellId, "Cell");
+  ASSERT_NE(cell, nullptr);
+  ZnShader *shown = shader.get();
+  setChannel(*cell, kShaderChannel, &shown);
+  // 64 pixels are half a unit: 50 of the 200 the kit camera shows.
+  const double scale[3] = {100, 100, 1};
+  setChannel(*cell, kScaleChannel, scale);
+  cell->SetParentT(scene);
+  scene->Update(0.0f, 0);
+  const auto centreColour = [&] {
+    const QImage image = viewport->grabFramebuffer();
+    return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
+  };
+  EXPECT_EQ(centreColour(), 0xFF0000u);
+
+  CUIKernelGLContext::MakeCurrent();
+  for (uint8_t quality : {0, 1, 2}) {
+    CEBRegistry::Setu8("ShaderQuality", 3, quality);
+    EXPECT_EQ(centreColour(), 0xFF0000u) << "docked, quality " << int(quality);
+  }
+  dock->setFloating(true);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
+  CUIKernelGLContext::MakeCurrent();
+  CEBRegistry::Setu8("ShaderQuality", 3, 0);
+  EXPECT_EQ(centreColour(), 0xFF0000u) << "floating";
+  dock->setFloating(false);
+  CEBRegistry::Clear("ShaderQuality", 3);
+  cell->SetParentT(nullptr);
+  cell->Release();
+  image->SetSurface(nullptr);
 }
 
 TEST_F(SceneView, ADroppedCameraBecomesTheViewsCameraAndARemovedOneFallsBack) {
