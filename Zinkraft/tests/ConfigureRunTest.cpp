@@ -180,3 +180,40 @@ TEST(ConfigureRun, ATranslationTypedIntoTheCellsSheetIsSavedAndUndone) {
 }
 
 } // namespace
+
+namespace {
+
+// Help > About shows the box over the main window; OK (its default button)
+// closes it, and the program still ends cleanly.
+TEST(ConfigureRun, TheAboutBoxOpensFromTheHelpMenuAndClosesWithOK) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  Program program({});
+  ASSERT_TRUE(program.run.started());
+  ASSERT_TRUE(program.run.clickSplash(kStart));
+  ASSERT_TRUE(program.run.waitMainTitle("Zinkraft\u00ae 3.0 - Untitled", kStart));
+  int x = 0, y = 0;
+  ASSERT_TRUE(focus("Untitled$", x, y));
+  int window[4] = {};
+  ASSERT_TRUE(program.run.mainGeometry(window));
+  // A click in the empty lower left makes the window the keyboard's.
+  xdotool({"mousemove", "--sync", QString::number(window[0] + 200), QString::number(window[1] + window[3] - 100),
+           "click", "1"});
+  pause(500);
+  xdotool({"key", "--clearmodifiers", "alt+h"});
+  pause(300);
+  xdotool({"key", "a"});
+  ASSERT_TRUE(focus("^About Zinkraft$", x, y));
+  pause(300);
+  xdotool({"key", "Return"});
+  pause(500);
+  QByteArray left;
+  zntest::runTool("sh", {"-c", "xdotool search --onlyvisible --name '^About Zinkraft$' || true"}, &left);
+  EXPECT_TRUE(left.trimmed().isEmpty()) << left.toStdString();
+  ASSERT_TRUE(program.run.closeMain(kStart));
+  const zntest::ProgramResult done = program.run.wait(kStart);
+  EXPECT_TRUE(done.exited);
+  EXPECT_EQ(done.out.find("carries no version"), std::string::npos) << done.out;
+}
+
+} // namespace
