@@ -512,3 +512,87 @@ TEST(SceneViewRun, TheSortToolPutsTheSelectionInFrontOfTheNodeClicked) {
   // Drawn after the gradient, right after it.
   EXPECT_NE(order.find("\"Bands\", \"Picture\""), std::string::npos) << order;
 }
+
+// The picture, its rotation keyed, picked in the view shows its rows on the
+// Tracks page; the row menu's "Create Key(s)" at a free frame keys its
+// channels there and Undo gives the old keys back, each state saved with
+// Ctrl+S.
+TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
+  if (!tools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = writeScene(files.path(), "tracks");
+  // The picture's rotation keyed at 400 ms.
+  std::string text = zntest::readFile(scene);
+  const std::size_t rotation = text.find("Name { \"Rotation\" }", text.find("Name { \"Picture\" }"));
+  const std::size_t keys = text.find("KeyframeList {", rotation);
+  ASSERT_NE(keys, std::string::npos);
+  text.insert(keys + 14, " ZnxBasicF64Keyframe { Input { \"F64\", 3 } Frame { 400 } Data { 0, 0, 30 } Type { 2 } "
+                         "Tangent 1 { 0, 0, 0 } Tangent 2 { 0, 0, 0 } }");
+  std::ofstream(scene) << text;
+  Session session(scene);
+  ASSERT_TRUE(session.Start());
+  const QRect view = session.view;
+
+  // The track view under the scene view, found by its ruler's grey: the
+  // ruler's first 220 columns carry no tick, so they are its longest run.
+  const QRect below(session.main.left(), view.bottom() + 1, session.main.width(),
+                    session.main.bottom() - view.bottom());
+  const std::optional<QRect> ruler =
+      block(screenshot(), below, 100, [](QRgb c) { return (c & 0xFFFFFF) == 0xC0C0C0; });
+  ASSERT_TRUE(ruler) << "no track view under the scene view";
+  const QPoint origin = ruler->topLeft() - QPoint(1, 1);
+  const QRect names(origin + QPoint(0, 15), QSize(215, 40));
+  const auto dark = [](const QImage &shot, const QRect &area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        n += qGray(shot.pixel(x, y)) < 100;
+    return n;
+  };
+  EXPECT_EQ(dark(screenshot(), names), 0) << "rows before any selection";
+
+  const std::optional<QPoint> select = paletteButton(session.main, "Select_Tool.xpm");
+  ASSERT_TRUE(select) << "no select tool in the palette";
+  click(*select);
+  const std::optional<QRect> picture = block(screenshot(), view, 20, red);
+  ASSERT_TRUE(picture) << "the picture is not in the view";
+  click(picture->center());
+  QImage shot;
+  ASSERT_TRUE(poll([&] {
+    shot = screenshot();
+    return dark(shot, names) > 0;
+  })) << "no rows for the picked node";
+  // The rows as shown, kept for a failure.
+  const QImage rows = shot.copy(QRect(origin, QSize(ruler->width() + 200, 120)));
+
+  // Frame 7 of the object row (no key there), its menu's third item.
+  const QPoint frame7 = origin + QPoint(220 + 7 * 10 + 5, 15 + 6);
+  xdotool({"mousemove", "--sync", number(frame7.x()), number(frame7.y()), "click", "3"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  xdotool({"key", "Down", "Down", "Down", "Return"});
+  const auto keyedAt280 = [](const std::string &text) {
+    int n = 0;
+    for (std::size_t at = text.find("Frame { 280 }"); at != std::string::npos; at = text.find("Frame { 280 }", at + 1))
+      ++n;
+    return n;
+  };
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  std::string saved;
+  EXPECT_TRUE(poll([&] {
+    saved = zntest::readFile(scene);
+    return keyedAt280(saved) >= 3;
+  })) << "the new keys were not saved: " << saved;
+
+  xdotool({"key", "--clearmodifiers", "ctrl+z"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  EXPECT_TRUE(poll([&] {
+    saved = zntest::readFile(scene);
+    return keyedAt280(saved) == 0 && saved.find("Name { \"Picture\" }") != std::string::npos;
+  })) << "Undo did not take the keys back: " << saved;
+  EXPECT_NE(saved.find("Frame { 400 }"), std::string::npos) << "the old key is gone: " << saved;
+  if (HasFailure())
+    rows.save("/tmp/sceneview-tracks.png");
+  session.Close();
+}
