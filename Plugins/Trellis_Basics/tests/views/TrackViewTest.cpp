@@ -784,10 +784,11 @@ TEST_F(TrackView, KeyCommandsActOnlyWithFocus) {
   QApplication::processEvents();
   ZnContext::GetEventMgr()->Trigger(CEBString("Delete"), 0);
   EXPECT_EQ(keysOf(m_pX).size(), 1u);
+  // A loaded display may take its time to give the window the focus.
   m_pView->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_pForm.get(), 20000));
   m_pView->setFocus();
-  QApplication::processEvents();
-  ASSERT_TRUE(m_pView->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return m_pView->hasFocus(); }, 20000));
   ZnContext::GetEventMgr()->Trigger(CEBString("copy"), 0);
   ASSERT_NE(ZnContext::GetClipboard()->GetLast(), nullptr);
   ZnContext::GetEventMgr()->Trigger(CEBString("Delete"), 0);
