@@ -176,7 +176,9 @@ ZnNode *ZnNode::GetAncester(uint32_t classId) {
 }
 
 bool ZnNode::IsAncestorOf(ZnNode *node) {
-  if (!node)
+  // A node without children is nobody's ancestor: a chain grown at its end
+  // then needs no walk up its whole depth for each new link.
+  if (!node || !m_pFirstChild)
     return false;
   for (ZnNode *ancestor = node->m_pParent; ancestor; ancestor = ancestor->m_pParent)
     if (ancestor == this)

@@ -31,6 +31,10 @@ namespace {
 
 // A rename starts only this long after the item was made or its box changed.
 constexpr qint64 kRenameDelayMs = 1000;
+// The view lays out its open items recursively, a few hundred bytes of stack
+// per level: items deeper than this are made closed, so that a copy chain of
+// any depth cannot overflow the stack.
+constexpr int kOpenDepth = 1000;
 
 struct OutputData {
   ZnInterpolator *channel;
@@ -41,7 +45,7 @@ struct OutputData {
 
 // --- Item -----------------------------------------------------------------
 
-ZnxSceneTreeItem::ZnxSceneTreeItem(ZnNode *node) : m_pNode(node) {
+ZnxSceneTreeItem::ZnxSceneTreeItem(ZnNode *node, int depth) : m_pNode(node), m_Depth(depth) {
   setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
            Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
   m_Timer.start();
@@ -184,6 +188,10 @@ void ZnxSceneTree::Build(ZnNode *root) {
   if (!root || m_Items.contains(root))
     return;
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  // With a whole layout pending, the view only notes each new row and each
+  // opened item; otherwise every one of them searches the laid-out rows, and
+  // a chain grown link by link costs its depth squared.
+  scheduleDelayedItemsLayout();
   std::vector<ZnxSceneTreeItem *> opened;
   const bool mirroring = m_Mirroring;
   m_Mirroring = true;
@@ -198,10 +206,10 @@ void ZnxSceneTree::Build(ZnNode *root) {
       if (!parentItem)
         continue;
     }
-    auto *item = new ZnxSceneTreeItem(node);
+    auto *item = new ZnxSceneTreeItem(node, parentItem ? parentItem->GetDepth() + 1 : 0);
     if (parentItem) {
       parentItem->addChild(item);
-      if (opened.empty() || opened.back() != parentItem)
+      if (parentItem->GetDepth() < kOpenDepth && (opened.empty() || opened.back() != parentItem))
         opened.push_back(parentItem);
     } else {
       addTopLevelItem(item);

@@ -21,9 +21,11 @@ public:
   // The logical id of a node's visibility channel.
   static constexpr uint32_t m_VisibleId = 1814;
 
-  explicit ZnxSceneTreeItem(ZnNode *node);
+  // depth: the number of items above this one.
+  explicit ZnxSceneTreeItem(ZnNode *node, int depth = 0);
 
   ZnNode *GetNode() const { return m_pNode; }
+  int GetDepth() const { return m_Depth; }
   // Null when the node has no visibility channel.
   ZnInterpolator *GetVisibility() const;
   // Whether the node shows at time 0 (a node without the channel always
@@ -39,6 +41,7 @@ public:
 
 private:
   ZnNode *m_pNode;
+  int m_Depth;
   QElapsedTimer m_Timer;
 };
 

@@ -17,6 +17,7 @@
 #include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
 #include "ZnSelectionMgr.h"
+#include "ZnxSceneTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +40,7 @@ namespace {
 
 constexpr int kVisibleId = 1814;
 // Copy chains run this deep.
-constexpr int kDepth = 5000;
+constexpr int kDepth = 50000;
 
 std::string visibleChannel(const char *on) {
   return "ZnxStaticInterpolator { Name { \"Visible\" } LogicalId { 1814 } Input { \"U8\", 1 } Output { \"U8\", 1 } "
@@ -268,7 +269,7 @@ TEST_F(SceneTree, AClassEntryDroppedOnAnItemMakesAChildThere) {
   EXPECT_FALSE(refused.isAccepted());
 }
 
-TEST_F(SceneTree, AVeryDeepChainBuildsAndGoes) {
+TEST_F(SceneTree, AVeryDeepChainBuildsOpensItsTopAndGoes) {
   ZnNode *parent = m_pC;
   for (int i = 0; i < kDepth; ++i) {
     ZnNode *node = zntest::newKitObject<ZnNode>(zntest::TestNodeId);
@@ -277,7 +278,30 @@ TEST_F(SceneTree, AVeryDeepChainBuildsAndGoes) {
     node->Release();
     parent = node;
   }
-  EXPECT_EQ(item(m_pC)->childCount(), 1);
+  // Grown link by link, then made again as a scene that becomes current.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "grown" : "made again");
+    QTreeWidgetItem *last = item(m_pC);
+    int depth = 2;
+    for (; last->childCount() > 0; ++depth) {
+      EXPECT_EQ(last->isExpanded(), depth < 1000) << "depth " << depth;
+      if (last->isExpanded() != (depth < 1000))
+        break;
+      last = last->child(0);
+    }
+    EXPECT_EQ(static_cast<ZnxSceneTreeItem *>(last)->GetNode(), parent);
+    // Laid out and painted: the open levels fit the stack.
+    m_pTree->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(m_pTree->visualItemRect(item(m_pC)).isValid());
+    if (pass == 0) {
+      zntest::TestScene *other = zntest::newKitObject<zntest::TestScene>(zntest::TestSceneId, "Other");
+      ZnContext::SetSceneNode(other);
+      QApplication::processEvents();
+      ZnContext::SetSceneNode(m_pScene);
+      other->Release();
+    }
+  }
   ZnContext::SetSceneNode(nullptr);
   EXPECT_EQ(m_pTree->topLevelItemCount(), 0);
   // The chain goes from its bottom, so that no release runs 50,000 deep.
