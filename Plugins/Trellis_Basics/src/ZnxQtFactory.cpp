@@ -26,6 +26,7 @@
 #include "ZnxRulerControl.h"
 #include "ZnxSceneViewControl.h"
 #include "ZnxSceneTree.h"
+#include "ZnxSortView.h"
 #include "ZnxSceneViewport.h"
 #include "ZnxShaderShelf.h"
 #include "ZnxSketchShelf.h"
@@ -84,7 +85,7 @@ constexpr std::array kWidgets{
     WidgetRow{"ZnxVZoomBar", false, makeWidget<ZnxVZoomBar>},
     WidgetRow{"ZnxSketchShelf", false, makeWidget<ZnxSketchShelf>},
     WidgetRow{"ZnxSplineView", false, makeWidget<ZnxSplineView>},
-    WidgetRow{"ZnxSortView", false, nullptr},
+    WidgetRow{"ZnxSortView", false, makeWidget<ZnxSortView>},
     WidgetRow{"ZnxColorDialog", false, makeColorDialog},
     WidgetRow{"ZnxDockSceneView", false, makeWidget<ZnxDockSceneView>},
     WidgetRow{"ZnxDialog", true, makeWidget<ZnxDialog>},

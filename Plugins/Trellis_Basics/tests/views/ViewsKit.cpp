@@ -12,7 +12,12 @@
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
 #include "CEBStringStream.h"
+#include "CEBPtrArray.h"
+#include "ZnContext.h"
+#include "ZnInterpolator.h"
 #include "ZnNode.h"
+#include "ZnSceneNode.h"
+#include "ZnSelectionMgr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +47,7 @@ public:
     zntest::LogCapture log;
     const std::string designer = (zntest::binDir() / "Plugins" / "designer").string() + "/";
     if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
-        !zntest::loadPlugin("ZnKernel_Basics") || !CEBFactoryPluginMgr::LoadAll(designer.c_str(), "*.so") ||
+        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") || !CEBFactoryPluginMgr::LoadAll(designer.c_str(), "*.so") ||
         !log.contains("Trellis_Basics.so")) {
       std::fprintf(stderr, "The editor views' tests cannot start:\n%s", log.all().c_str());
       std::exit(1);
@@ -101,6 +106,59 @@ void FormFolder::copy(const char *form, const std::string &from, const std::stri
     text.replace(text.find(from), from.size(), to);
   std::ofstream(m_Dir.path() / "UI" / form) << text;
 }
+
+SortScene::SortScene(std::initializer_list<const char *> names) {
+  // The program's scene class, with its drawing-order channel.
+  constexpr uint32_t kSceneId = 2048, kMaskId = 1851;
+  m_pScene = zntest::newKitObject<ZnSceneNode>(kSceneId, "Scene");
+  if (!m_pScene) {
+    ADD_FAILURE() << "no scene of the program's class";
+    return;
+  }
+  for (const char *name : names) {
+    const bool listed = name[0] != '-';
+    auto *node = zntest::newKitObject<ZnNode>(listed ? kMaskId : zntest::TestNodeId, listed ? name : name + 1);
+    if (!node) {
+      ADD_FAILURE() << "no node " << name;
+      continue;
+    }
+    node->SetParentT(m_pScene);
+    node->Release();
+  }
+  ZnContext::GetSelectionMgr()->UnSelectNodes();
+  ZnContext::SetSceneNode(m_pScene);
+}
+
+SortScene::~SortScene() {
+  ZnContext::GetSelectionMgr()->UnSelectNodes();
+  ZnContext::SetSceneNode(nullptr);
+  if (m_pScene)
+    m_pScene->Release();
+}
+
+ZnInterpolator *SortScene::sorting() const { return m_pScene ? m_pScene->GetRecord().Get(2050) : nullptr; }
+
+ZnNode *SortScene::node(const std::string &name) const {
+  for (ZnNode *child = m_pScene ? m_pScene->GetFirstChild() : nullptr; child; child = child->GetNext())
+    if (child->GetName().GetView() == name)
+      return child;
+  return nullptr;
+}
+
+std::vector<std::string> SortScene::orderAt(float time) const {
+  std::vector<std::string> names;
+  ZnInterpolator *channel = sorting();
+  if (!channel)
+    return names;
+  CEBPtrArray<ZnNode> order;
+  channel->EvaluateOutput(time, &order);
+  for (ZnNode *node : order)
+    if (node && node->GetParent() == m_pScene)
+      names.emplace_back(node->GetName().GetView());
+  return names;
+}
+
+int SortScene::keys() const { return sorting() ? sorting()->GetKeyframeList()->GetSize() : -1; }
 
 } // namespace viewstest
 

@@ -11,10 +11,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class QWidget;
+class ZnInterpolator;
 class ZnNode;
+class ZnSceneNode;
 
 namespace viewstest {
 
@@ -43,6 +47,30 @@ public:
 private:
   zntest::TempDir m_Dir;
   CEBString m_Before;
+};
+
+// A scene of the program's scene class, current while the object lives, with
+// one child per name: a mask node (a class the sort view lists), or a kit
+// node (one it does not) for a name that starts with "-". Children come in
+// the order given, which is also their drawing order.
+class SortScene {
+public:
+  explicit SortScene(std::initializer_list<const char *> names);
+  ~SortScene();
+  SortScene(const SortScene &) = delete;
+  SortScene &operator=(const SortScene &) = delete;
+
+  ZnSceneNode *scene() const { return m_pScene; }
+  // The drawing-order channel; null when the scene did not load.
+  ZnInterpolator *sorting() const;
+  ZnNode *node(const std::string &name) const;
+  // The names of the drawing order at time, drawn first first.
+  std::vector<std::string> orderAt(float time) const;
+  // The number of keys of the drawing order.
+  int keys() const;
+
+private:
+  ZnSceneNode *m_pScene = nullptr;
 };
 
 } // namespace viewstest
