@@ -47,7 +47,8 @@ public:
     zntest::LogCapture log;
     const std::string designer = (zntest::binDir() / "Plugins" / "designer").string() + "/";
     if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
-        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") || !CEBFactoryPluginMgr::LoadAll(designer.c_str(), "*.so") ||
+        !zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") ||
+        !CEBFactoryPluginMgr::LoadAll(designer.c_str(), "*.so") ||
         !log.contains("Trellis_Basics.so")) {
       std::fprintf(stderr, "The editor views' tests cannot start:\n%s", log.all().c_str());
       std::exit(1);
