@@ -107,7 +107,7 @@ TEST(QtFactory, OffersTheBuiltClassesToDesigner) {
     delete made;
   }
   EXPECT_EQ(names, (QStringList{"ZnxModelSheet", "ZnxGroupShelfBox", "ZnxGeometryShelf", "ZnxColorShelf", "ZnxColorPalette",
-                                 "ZnxMainWindow", "ZnxSoundShelf", "ZnxResourceShelf", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSketchShelf", "ZnxSplineView", "ZnxColorDialog",
+                                 "ZnxMainWindow", "ZnxSoundShelf", "ZnxResourceShelf", "ZnxHZoomBar", "ZnxVZoomBar", "ZnxSketchShelf", "ZnxSplineView", "ZnxSortView", "ZnxColorDialog",
                                  "ZnxDockSceneView", "ZnxDialog", "ZnxVDockArea", "ZnxHDockArea", "ZnxToolBar",
                                  "ZnxSceneViewControl", "ZnxTrackView", "ZnxRulerControl", "ZnxVRuler", "ZnxHRuler", "ZnxGradientEdit",
                                  "ZnxPlayControl", "ZnxPlaySlider", "ZnxColorPicker", "ZnxHSBWheel", "ZnxColorView",
