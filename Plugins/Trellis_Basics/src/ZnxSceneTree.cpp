@@ -3,6 +3,7 @@
 #include "CEBSignal.h"
 #include "CUIContext.h"
 #include "CUIDragObject.h"
+#include "CUIPixmapCache.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
 #include "ZnInterpolator.h"
@@ -23,6 +24,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPixmap>
 
 #include <memory>
 #include <vector>
@@ -35,6 +37,8 @@ constexpr qint64 kRenameDelayMs = 1000;
 // per level: items deeper than this are made closed, so that a copy chain of
 // any depth cannot overflow the stack.
 constexpr int kOpenDepth = 1000;
+// The node's picture: 16 x 16, framed and centred.
+constexpr uint32_t kPictureFlags = 5;
 
 struct OutputData {
   ZnInterpolator *channel;
@@ -96,6 +100,12 @@ QVariant ZnxSceneTreeItem::data(int column, int role) const {
       return m_pNode ? znx::toQString(m_pNode->GetName()) : QString();
     case Qt::CheckStateRole:
       return IsVisible() ? Qt::Checked : Qt::Unchecked;
+    case Qt::DecorationRole:
+      // The node's picture as every view of the editor shows it; the cache
+      // owns it and draws it once.
+      if (const QPixmap *picture = m_pNode ? CUIPixmapCache::Create(m_pNode, 0.0f, 16, 16, kPictureFlags) : nullptr)
+        return *picture;
+      return {};
     default:
       break;
     }

@@ -10,6 +10,7 @@
 
 #include "CEBSignal.h"
 #include "CUIFormLoader.h"
+#include "CUIPixmapCache.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
 #include "ZnInterpolator.h"
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -159,6 +161,25 @@ TEST_F(SceneTree, CheckBoxKeysTheVisibilityAtZeroOnce) {
   c->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(c->checkState(0), Qt::Checked);
   EXPECT_EQ(m_pC->GetRecord().GetSize(), 0);
+}
+
+TEST_F(SceneTree, ItemsShowTheNodesPicture) {
+  // A mask node has an icon of its class; the kit's nodes have none.
+  auto *mask = zntest::newKitObject<ZnNode>(1851, "Mask");
+  ASSERT_NE(mask, nullptr);
+  mask->SetParentT(m_pScene);
+  mask->Release();
+  const QPixmap picture = item(mask)->data(0, Qt::DecorationRole).value<QPixmap>();
+  ASSERT_EQ(picture.size(), QSize(16, 16));
+  const QPixmap *cached = CUIPixmapCache::Create(mask, 0.0f, 16, 16, 5);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(picture.toImage(), cached->toImage()) << "the cache's picture of the node at time 0";
+  const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  int opaque = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      opaque += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+  EXPECT_GT(opaque, 0) << "the class's icon is drawn";
 }
 
 TEST_F(SceneTree, RenameWaitsASecondAfterTheBox) {
