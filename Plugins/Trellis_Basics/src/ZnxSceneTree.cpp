@@ -25,8 +25,10 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPixmap>
+#include <QTimer>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -39,6 +41,9 @@ constexpr qint64 kRenameDelayMs = 1000;
 constexpr int kOpenDepth = 1000;
 // The node's picture: 16 x 16, framed and centred.
 constexpr uint32_t kPictureFlags = 5;
+// Selections of more ranges than this are handled as a whole: range by range
+// the view's costs grow with the square of their number.
+constexpr qsizetype kPlacedRanges = 64;
 
 struct OutputData {
   ZnInterpolator *channel;
@@ -148,6 +153,8 @@ ZnxSceneTree::ZnxSceneTree(QWidget *parent, const QString &name) : QTreeWidget(p
   selection->OnNodeSelectConnectSignal(new CEBSignalM<ZnxSceneTree, ZnNode *>(this, &ZnxSceneTree::onNodeSelect, data));
   selection->OnNodeUnSelectConnectSignal(
       new CEBSignalM<ZnxSceneTree, ZnNode *>(this, &ZnxSceneTree::onNodeUnSelect, data));
+  selection->OnNodeSelectionChangedConnectSignal(
+      new CEBSignalM<ZnxSceneTree>(this, &ZnxSceneTree::onNodeSelectionChanged, data));
   ZnContext::OnSceneChangedConnectSignal(
       new CEBSignalM<ZnxSceneTree, ZnSceneNode *, ZnSceneNode *>(this, &ZnxSceneTree::onSceneChanged, data));
   ZnContext::OnSetParentConnectSignal(
@@ -182,6 +189,7 @@ ZnxSceneTree::~ZnxSceneTree() {
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
   selection->OnNodeSelectDisconnectSignalByData(data);
   selection->OnNodeUnSelectDisconnectSignalByData(data);
+  selection->OnNodeSelectionChangedDisconnectSignalByData(data);
   ZnContext::OnSceneChangedDisconnectSignalByData(data);
   ZnContext::OnSetParentDisconnectSignalByData(data);
   ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(data);
@@ -197,39 +205,53 @@ ZnxSceneTreeItem *ZnxSceneTree::FindItem(ZnNode *node) const {
 void ZnxSceneTree::Build(ZnNode *root) {
   if (!root || m_Items.contains(root))
     return;
+  ZnxSceneTreeItem *above = nullptr;
+  if (ZnNode *parent = root->GetParent()) {
+    above = FindItem(parent);
+    if (!above)
+      return;
+  }
+  // The subtree is made apart and joins the view in one step. Copy chains
+  // run deep: the walk keeps its own stack.
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
-  // With a whole layout pending, the view only notes each new row and each
-  // opened item; otherwise every one of them searches the laid-out rows, and
-  // a chain grown link by link costs its depth squared.
+  auto *top = new ZnxSceneTreeItem(root, above ? above->GetDepth() + 1 : 0);
+  m_Items[root] = top;
+  std::vector<ZnxSceneTreeItem *> opened, chosen;
+  std::vector<ZnxSceneTreeItem *> stack{top};
+  while (!stack.empty()) {
+    ZnxSceneTreeItem *item = stack.back();
+    stack.pop_back();
+    ZnNode *node = item->GetNode();
+    if (selection->IsSelected(node))
+      chosen.push_back(item);
+    if (node->GetFirstChild() && item->GetDepth() < kOpenDepth)
+      opened.push_back(item);
+    for (ZnNode *child = node->GetFirstChild(); child; child = child->GetNext()) {
+      auto *childItem = new ZnxSceneTreeItem(child, item->GetDepth() + 1);
+      item->addChild(childItem);
+      m_Items[child] = childItem;
+    }
+    for (int i = item->childCount() - 1; i >= 0; --i)
+      stack.push_back(static_cast<ZnxSceneTreeItem *>(item->child(i)));
+  }
+  // With a whole layout pending, the view only notes each opened item;
+  // otherwise every one of them searches the laid-out rows, and a chain
+  // grown link by link costs its depth squared.
   scheduleDelayedItemsLayout();
-  std::vector<ZnxSceneTreeItem *> opened;
+  if (above) {
+    above->addChild(top);
+    if (above->GetDepth() < kOpenDepth)
+      opened.push_back(above);
+  } else {
+    addTopLevelItem(top);
+  }
   const bool mirroring = m_Mirroring;
   m_Mirroring = true;
-  // Copy chains run deep: the walk keeps its own stack.
-  std::vector<ZnNode *> stack{root};
-  while (!stack.empty()) {
-    ZnNode *node = stack.back();
-    stack.pop_back();
-    ZnxSceneTreeItem *parentItem = nullptr;
-    if (ZnNode *parent = node->GetParent()) {
-      parentItem = FindItem(parent);
-      if (!parentItem)
-        continue;
-    }
-    auto *item = new ZnxSceneTreeItem(node, parentItem ? parentItem->GetDepth() + 1 : 0);
-    if (parentItem) {
-      parentItem->addChild(item);
-      if (parentItem->GetDepth() < kOpenDepth && (opened.empty() || opened.back() != parentItem))
-        opened.push_back(parentItem);
-    } else {
-      addTopLevelItem(item);
-    }
-    m_Items[node] = item;
-    if (selection->IsSelected(node))
-      item->setSelected(true);
-    for (ZnNode *child = node->GetLastChild(); child; child = child->GetPrevious())
-      stack.push_back(child);
-  }
+  QItemSelection selected;
+  for (ZnxSceneTreeItem *item : chosen)
+    selected.select(indexFromItem(item), indexFromItem(item));
+  if (!selected.isEmpty())
+    selectionModel()->select(selected, QItemSelectionModel::Select);
   for (ZnxSceneTreeItem *item : opened)
     item->setExpanded(true);
   m_Mirroring = mirroring;
@@ -286,22 +308,62 @@ void ZnxSceneTree::onSetParent(ZnNode *node, ZnNode *oldParent, uintptr_t) {
 }
 
 void ZnxSceneTree::onNodeSelect(ZnNode *node, uintptr_t) {
-  ZnxSceneTreeItem *item = FindItem(node);
-  if (!item || item->isSelected())
-    return;
-  const bool mirroring = m_Mirroring;
-  m_Mirroring = true;
-  item->setSelected(true);
-  m_Mirroring = mirroring;
+  if (m_Mirror.empty())
+    // A change that the kernel does not announce is mirrored all the same.
+    QTimer::singleShot(0, this, &ZnxSceneTree::MirrorSelection);
+  m_Mirror.emplace_back(node, true);
 }
 
 void ZnxSceneTree::onNodeUnSelect(ZnNode *node, uintptr_t) {
-  ZnxSceneTreeItem *item = FindItem(node);
-  if (!item || !item->isSelected())
+  if (m_Mirror.empty())
+    QTimer::singleShot(0, this, &ZnxSceneTree::MirrorSelection);
+  m_Mirror.emplace_back(node, false);
+}
+
+void ZnxSceneTree::onNodeSelectionChanged(uintptr_t) { MirrorSelection(); }
+
+void ZnxSceneTree::MirrorSelection() {
+  if (m_Mirror.empty())
     return;
+  // The last change of each node holds.
+  std::unordered_map<ZnNode *, bool> last;
+  for (const auto &[node, on] : m_Mirror)
+    last[node] = on;
+  m_Mirror.clear();
+  std::vector<ZnxSceneTreeItem *> selected, unselected;
+  for (const auto &[node, on] : last)
+    if (ZnxSceneTreeItem *item = FindItem(node); item && item->isSelected() != on)
+      (on ? selected : unselected).push_back(item);
+  if (selected.empty() && unselected.empty())
+    return;
+  const auto range = [this](ZnxSceneTreeItem *item) {
+    const QModelIndex index = indexFromItem(item);
+    return QItemSelectionRange(index, index);
+  };
   const bool mirroring = m_Mirroring;
   m_Mirroring = true;
-  item->setSelected(false);
+  if (selected.size() + unselected.size() > kPlacedRanges) {
+    // The selection model compares every range given with every range held:
+    // many changes are applied as the whole new selection.
+    std::unordered_set<ZnxSceneTreeItem *> leaving(unselected.begin(), unselected.end());
+    QItemSelection whole;
+    for (QTreeWidgetItem *item : selectedItems())
+      if (!leaving.contains(static_cast<ZnxSceneTreeItem *>(item)))
+        whole.append(range(static_cast<ZnxSceneTreeItem *>(item)));
+    for (ZnxSceneTreeItem *item : selected)
+      whole.append(range(item));
+    selectionModel()->select(whole, QItemSelectionModel::ClearAndSelect);
+  } else {
+    QItemSelection on, off;
+    for (ZnxSceneTreeItem *item : selected)
+      on.append(range(item));
+    for (ZnxSceneTreeItem *item : unselected)
+      off.append(range(item));
+    if (!off.isEmpty())
+      selectionModel()->select(off, QItemSelectionModel::Deselect);
+    if (!on.isEmpty())
+      selectionModel()->select(on, QItemSelectionModel::Select);
+  }
   m_Mirroring = mirroring;
 }
 
@@ -317,6 +379,14 @@ void ZnxSceneTree::OnSelectionChanged() {
   for (QTreeWidgetItemIterator it(this, QTreeWidgetItemIterator::Selected); *it; ++it)
     nodes.AddLast(static_cast<ZnxSceneTreeItem *>(*it)->GetNode());
   ZnContext::GetSelectionMgr()->ReplaceNodes(&nodes);
+}
+
+QRegion ZnxSceneTree::visualRegionForSelection(const QItemSelection &selection) const {
+  // Placing each of many ranges searches the laid-out rows: a thousand took
+  // a tenth of a second. The whole viewport is painted again instead.
+  if (selection.size() > kPlacedRanges)
+    return QRegion(viewport()->rect());
+  return QTreeWidget::visualRegionForSelection(selection);
 }
 
 bool ZnxSceneTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {

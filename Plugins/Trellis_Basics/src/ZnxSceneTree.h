@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QMenu;
 class ZnInterpolator;
@@ -77,6 +79,7 @@ protected:
   void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void startDrag(Qt::DropActions supportedActions) override;
+  QRegion visualRegionForSelection(const QItemSelection &selection) const override;
 
 private:
   void Build(ZnNode *root);
@@ -86,6 +89,10 @@ private:
   void onSetParent(ZnNode *node, ZnNode *oldParent, uintptr_t);
   void onNodeSelect(ZnNode *node, uintptr_t);
   void onNodeUnSelect(ZnNode *node, uintptr_t);
+  void onNodeSelectionChanged(uintptr_t);
+  // Applies the kernel's selection changes noted since the last time, in one
+  // step of the view's selection: item by item, a thousand took 0.2 s.
+  void MirrorSelection();
   void onNameChanged(void *object, CEBString name, uintptr_t);
   void onTrigger(CEBString name, uintptr_t, uintptr_t);
   void SetSelectedVisible(bool visible);
@@ -94,4 +101,6 @@ private:
   // Kernel selection mirrored into the tree must not be sent back.
   bool m_Mirroring = false;
   std::unordered_map<ZnNode *, ZnxSceneTreeItem *> m_Items;
+  // Nodes the kernel selected (true) or unselected since the last mirror.
+  std::vector<std::pair<ZnNode *, bool>> m_Mirror;
 };

@@ -47,14 +47,20 @@ public:
     zntest::LogCapture log;
     const std::string designer = (zntest::binDir() / "Plugins" / "designer").string() + "/";
     if (!trellisInitialize(nullptr, nullptr) || !zntest::registerNodeTestClasses() ||
+        !zntest::loadPlugin("Lumen_Basics") || !zntest::loadPlugin("Lumen_Images") ||
         !zntest::loadPlugin("ZnKernel_Basics") || !zntest::loadPlugin("Zinkraft3_Basics") ||
         !CEBFactoryPluginMgr::LoadAll(designer.c_str(), "*.so") ||
         !log.contains("Trellis_Basics.so")) {
       std::fprintf(stderr, "The editor views' tests cannot start:\n%s", log.all().c_str());
       std::exit(1);
     }
+    // Pictures of nodes, as the program draws them once its plug-ins are in.
+    CUIPixmapCache::Initialize();
   }
-  void TearDown() override { trellisUnInitialize(); }
+  void TearDown() override {
+    CUIPixmapCache::UnInitialize();
+    trellisUnInitialize();
+  }
 };
 
 [[maybe_unused]] ::testing::Environment *const g_pEnvironment =
