@@ -155,10 +155,14 @@ ZnxSceneTree::ZnxSceneTree(QWidget *parent, const QString &name) : QTreeWidget(p
       new CEBSignalM<ZnxSceneTree, ZnNode *>(this, &ZnxSceneTree::onNodeUnSelect, data));
   selection->OnNodeSelectionChangedConnectSignal(
       new CEBSignalM<ZnxSceneTree>(this, &ZnxSceneTree::onNodeSelectionChanged, data));
+  // The context's events leave their listeners to the caller.
+  m_pSceneSignal = std::make_unique<CEBSignalM<ZnxSceneTree, ZnSceneNode *, ZnSceneNode *>>(
+      this, &ZnxSceneTree::onSceneChanged, data);
   ZnContext::OnSceneChangedConnectSignal(
-      new CEBSignalM<ZnxSceneTree, ZnSceneNode *, ZnSceneNode *>(this, &ZnxSceneTree::onSceneChanged, data));
-  ZnContext::OnSetParentConnectSignal(
-      new CEBSignalM<ZnxSceneTree, ZnNode *, ZnNode *>(this, &ZnxSceneTree::onSetParent, data));
+      static_cast<CEBBaseSignal<ZnSceneNode *, ZnSceneNode *> *>(m_pSceneSignal.get()));
+  m_pParentSignal =
+      std::make_unique<CEBSignalM<ZnxSceneTree, ZnNode *, ZnNode *>>(this, &ZnxSceneTree::onSetParent, data);
+  ZnContext::OnSetParentConnectSignal(static_cast<CEBBaseSignal<ZnNode *, ZnNode *> *>(m_pParentSignal.get()));
   ZnContext::GetEventMgr()->OnTriggerConnectSignal(
       new CEBSignalM<ZnxSceneTree, CEBString, uintptr_t>(this, &ZnxSceneTree::onTrigger, data));
 

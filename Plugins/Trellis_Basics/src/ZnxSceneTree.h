@@ -7,10 +7,12 @@
 #include <QTreeWidgetItem>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+class CEBSignal;
 class QMenu;
 class ZnInterpolator;
 class ZnNode;
@@ -101,6 +103,8 @@ private:
   // Kernel selection mirrored into the tree must not be sent back.
   bool m_Mirroring = false;
   std::unordered_map<ZnNode *, ZnxSceneTreeItem *> m_Items;
+  std::unique_ptr<CEBSignal> m_pSceneSignal;
+  std::unique_ptr<CEBSignal> m_pParentSignal;
   // Nodes the kernel selected (true) or unselected since the last mirror.
   std::vector<std::pair<ZnNode *, bool>> m_Mirror;
 };

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -58,8 +59,11 @@ ZnxSortView::ZnxSortView(QWidget *parent, const QString &name, int) : QTreeWidge
   connect(this, &QTreeWidget::itemSelectionChanged, this, &ZnxSortView::OnSelectionChanged);
 
   const auto data = reinterpret_cast<uintptr_t>(this);
+  // The context's events leave their listeners to the caller.
+  m_pSceneSignal = std::make_unique<CEBSignalM<ZnxSortView, ZnSceneNode *, ZnSceneNode *>>(
+      this, &ZnxSortView::onSceneChanged, data);
   ZnContext::OnSceneChangedConnectSignal(
-      new CEBSignalM<ZnxSortView, ZnSceneNode *, ZnSceneNode *>(this, &ZnxSortView::onSceneChanged, data));
+      static_cast<CEBBaseSignal<ZnSceneNode *, ZnSceneNode *> *>(m_pSceneSignal.get()));
   if (ZnSceneNode *scene = ZnContext::GetSceneNode())
     onSceneChanged(nullptr, scene, data);
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();

@@ -3,7 +3,9 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <memory>
 
+class CEBSignal;
 class ZnInterpolator;
 class ZnNode;
 class ZnSceneNode;
@@ -62,6 +64,7 @@ private:
   void onNodeUnSelect(ZnNode *node, uintptr_t);
   void onEvaluateOutput(float time, void *previous, void *current, uintptr_t);
 
+  std::unique_ptr<CEBSignal> m_pSceneSignal;
   ZnInterpolator *m_pSorting = nullptr;
   uint16_t m_SortingId16 = 0;
   // The insertion line's y in the viewport; -1 when none is drawn.

@@ -12,6 +12,8 @@
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
 #include "CEBStringStream.h"
+#include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
 #include "CEBPtrArray.h"
 #include "ZnContext.h"
 #include "ZnInterpolator.h"
@@ -59,6 +61,11 @@ public:
   }
   void TearDown() override {
     CUIPixmapCache::UnInitialize();
+    // The surface manager keeps the icons it loaded to the end of the
+    // program; they go with the tests.
+    for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+      if (record.m_Surface)
+        record.m_Surface->Release();
     trellisUnInitialize();
   }
 };
