@@ -56,6 +56,51 @@ function(zn_target_common target)
   target_sources(${target} PRIVATE ${ZN_VERSION_NOTE_SOURCE})
 endfunction()
 
+# Precompiled headers. The test programs' sources spend as long reading
+# GoogleTest and Qt as compiling themselves. A few host targets each
+# precompile one set of headers once, and every target of the same kind reuses
+# it (same compile flags: executables with executables, libraries with
+# libraries). The compiler cache still hits (see the sloppiness zn_build sets).
+# Test programs are compiled for a quick build: -O1 and line tables only
+# (failures and backtraces still name files and lines); the code under test
+# keeps the build type's flags. Qt compiles its users with -fPIC: every test
+# program does, so that all of them can share one precompiled header.
+set(ZN_TEST_FLAGS -O1 -g1 -fPIC)
+option(ZN_PCH "Precompile the headers that test programs and Qt libraries share" ON)
+set(ZN_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+set(ZN_PCH_QT_HEADERS <QApplication> <QWidget> <QMainWindow> <QImage> <QPixmap> <QPainter>
+    <QString> <QStringList> <QObject> <QPointer> <QTimer> <QMouseEvent> <QMenu> <QAction>
+    <QComboBox> <QLineEdit> <QLabel> <QPushButton> <QMessageBox> <QDialog>)
+
+# zn_pch_host(<host> EXECUTABLE|OBJECT LIBS ... HEADERS ...): a target that
+# only makes the precompiled header (for C++ sources) that others reuse.
+function(zn_pch_host host kind)
+  if(NOT ZN_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+  if(kind STREQUAL "EXECUTABLE")
+    add_executable(${host} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp)
+    target_compile_options(${host} PRIVATE ${ZN_TEST_FLAGS})
+  else()
+    add_library(${host} OBJECT EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp)
+  endif()
+  target_link_libraries(${host} PRIVATE ${ARG_LIBS})
+  set(headers ${ARG_HEADERS})
+  list(TRANSFORM headers REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+  target_precompile_headers(${host} PRIVATE ${headers})
+endfunction()
+
+# zn_precompile(<target> <host>): the target's sources start with the host's headers.
+function(zn_precompile target host)
+  if(ZN_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+    # The version note is C: it reads no header.
+    set_source_files_properties(${ZN_VERSION_NOTE_SOURCE} TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # zn_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A shared library in bin/, found by its users through an $ORIGIN run path.
 function(zn_add_library name)
@@ -106,8 +151,18 @@ function(zn_add_tests name)
   if(ZN_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/kit/SanitizerDefaults.cpp)
   endif()
-  target_compile_options(${name} PRIVATE ${ZN_WARNINGS})
+  target_compile_options(${name} PRIVATE ${ZN_WARNINGS} ${ZN_TEST_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZnTestKit GTest::gtest GTest::gmock GTest::gtest_main)
+  # Programs that reach Qt's widgets (directly or through Trellis or the Qt
+  # test kit) share the headers of Qt too.
+  set(host ZnPchTests)
+  foreach(lib Trellis ZnTestKitQt ZnTestKitUI Qt6::Widgets)
+    if(lib IN_LIST ARG_LIBS)
+      set(host ZnPchQtTests)
+      break()
+    endif()
+  endforeach()
+  zn_precompile(${name} ${host})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # gtest_discover_tests hands the properties on as one flat list, whatever
   # the escaping: a value holding a semicolon would split into further

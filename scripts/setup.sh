@@ -35,6 +35,10 @@ zn_build() {
   export CCACHE_BASEDIR=$ZN_ROOT
   export CCACHE_NOHASHDIR=1
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  # Precompiled headers: the cache hands back the precompiled file itself,
+  # byte for byte, so the sources that read it hit as well; it must not
+  # refuse a header made a moment ago.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   local dir=${ZN_BUILD_DIR:-$ZN_ROOT/build}
   cmake -S "$ZN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$dir" -j "$(nproc)" "$@"

@@ -42,7 +42,7 @@ public:
       m_Array.SetGrowth(m_Array.GetSize());
     m_Array.AddLast(value);
     if (state) {
-      if (state->next >= state->slots || !state->seqOf.emplace(KeyOf(value), state->next).second) {
+      if (state->next >= state->capacity || !state->seqOf.emplace(KeyOf(value), state->next).second) {
         state->valid = false; // no number left, or a duplicate
         return value;
       }
@@ -96,7 +96,7 @@ private:
     std::unordered_map<const Key *, uint32_t> seqOf;
     // tree[i - 1] counts the listed numbers in (i - lowbit(i), i].
     std::vector<int32_t> tree;
-    uint32_t slots = 0;
+    uint32_t capacity = 0;
     uint32_t next = 0;
     // The array's change count when the index was last in step with it.
     uint32_t changes = 0;
@@ -108,7 +108,7 @@ private:
   static const Key *KeyOf(T *value) { return static_cast<const Key *>(value); }
 
   static void Count(State &state, uint32_t seq, int32_t delta) {
-    for (uint32_t i = seq + 1; i <= state.slots; i += i & (~i + 1))
+    for (uint32_t i = seq + 1; i <= state.capacity; i += i & (~i + 1))
       state.tree[i - 1] += delta;
   }
 
@@ -145,14 +145,14 @@ private:
     if (state.scanning) {
       state.seqOf.clear();
       state.tree.clear();
-      state.slots = state.next = 0;
+      state.capacity = state.next = 0;
     } else {
       state.next = size;
-      state.slots = 2 * size + 64;
-      state.tree.assign(state.slots, 0);
-      for (uint32_t i = 1; i <= state.slots; ++i) {
+      state.capacity = 2 * size + 64;
+      state.tree.assign(state.capacity, 0);
+      for (uint32_t i = 1; i <= state.capacity; ++i) {
         state.tree[i - 1] += i <= size ? 1 : 0;
-        if (const uint32_t up = i + (i & (~i + 1)); up <= state.slots)
+        if (const uint32_t up = i + (i & (~i + 1)); up <= state.capacity)
           state.tree[up - 1] += state.tree[i - 1];
       }
     }

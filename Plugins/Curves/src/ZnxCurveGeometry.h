@@ -22,12 +22,12 @@ public:
   virtual void AddPoint(const double xy[2]) = 0;
   // A new point with the values at from[entry] and from[entry + 1].
   virtual void AddPointCopy(CEBPtrArray<double> *from, long entry) = 0;
-  // A new point (at the origin), appended, its address stored in slots[i].
-  virtual void NewPoint(double **slots, long i) = 0;
+  // A new point (at the origin), appended, its address stored in table[i].
+  virtual void NewPoint(double **table, long i) = 0;
   // Frees the point whose x entry is at entry and removes its two entries.
   virtual void RemovePointAt(long entry) = 0;
-  // Frees the point slots[i], which must be listed.
-  virtual void RemovePoint(double **slots, long i) = 0;
-  // As RemovePoint, nothing when slots[i] is not listed (any more).
-  virtual void RemovePointIfPresent(double **slots, long i) = 0;
+  // Frees the point table[i], which must be listed.
+  virtual void RemovePoint(double **table, long i) = 0;
+  // As RemovePoint, nothing when table[i] is not listed (any more).
+  virtual void RemovePointIfPresent(double **table, long i) = 0;
 };

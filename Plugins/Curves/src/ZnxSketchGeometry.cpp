@@ -90,12 +90,12 @@ void ZnxSketchGeometry::AddPointCopy(CEBPtrArray<double> *from, long entry) {
   AddPoint(xy);
 }
 
-void ZnxSketchGeometry::NewPoint(double **slots, long i) {
+void ZnxSketchGeometry::NewPoint(double **table, long i) {
   const double origin[2] = {0.0, 0.0};
-  NewPointAt(slots, i, origin);
+  NewPointAt(table, i, origin);
 }
 
-void ZnxSketchGeometry::NewPointAt(double **slots, long i, const double xy[2]) {
+void ZnxSketchGeometry::NewPointAt(double **table, long i, const double xy[2]) {
   CEBPtrArray<double> *points = Points();
   if (!points)
     return;
@@ -103,7 +103,7 @@ void ZnxSketchGeometry::NewPointAt(double **slots, long i, const double xy[2]) {
   point[0] = xy[0];
   point[1] = xy[1];
   AppendPoint(*points, point);
-  slots[i] = point;
+  table[i] = point;
 }
 
 void ZnxSketchGeometry::RemovePointAt(long entry) {
@@ -115,9 +115,9 @@ void ZnxSketchGeometry::RemovePointAt(long entry) {
   points->RemoveAt(static_cast<int32_t>(entry));
 }
 
-void ZnxSketchGeometry::RemovePoint(double **slots, long i) {
+void ZnxSketchGeometry::RemovePoint(double **table, long i) {
   CEBPtrArray<double> *points = Points();
-  double *point = slots[i];
+  double *point = table[i];
   if (!points || !point)
     return;
   const int32_t x = points->FindFirst(point);
@@ -130,11 +130,11 @@ void ZnxSketchGeometry::RemovePoint(double **slots, long i) {
   FreePoint(point);
 }
 
-void ZnxSketchGeometry::RemovePointIfPresent(double **slots, long i) {
+void ZnxSketchGeometry::RemovePointIfPresent(double **table, long i) {
   CEBPtrArray<double> *points = Points();
-  if (!points || !slots[i])
+  if (!points || !table[i])
     return;
-  const int32_t x = points->FindFirst(slots[i]);
+  const int32_t x = points->FindFirst(table[i]);
   if (x >= 0)
     RemovePointAt(x);
 }

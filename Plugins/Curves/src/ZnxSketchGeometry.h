@@ -31,10 +31,10 @@ public:
   CEBArray<SSketchCurve> *GetCurves() override;
   void AddPoint(const double xy[2]) override;
   void AddPointCopy(CEBPtrArray<double> *from, long entry) override;
-  void NewPoint(double **slots, long i) override;
+  void NewPoint(double **table, long i) override;
   void RemovePointAt(long entry) override;
-  void RemovePoint(double **slots, long i) override;
-  void RemovePointIfPresent(double **slots, long i) override;
+  void RemovePoint(double **table, long i) override;
+  void RemovePointIfPresent(double **table, long i) override;
 
   // --- Editing ------------------------------------------------------------
   // Splits segment s at t into two that share a new joint.
@@ -62,8 +62,8 @@ private:
   bool IsSegment(long s) const;
   // False, with an error, when adding more segments would pass the limit.
   bool HasRoomFor(int32_t more) const;
-  // A new point at xy, its address stored in slots[i].
-  void NewPointAt(double **slots, long i, const double xy[2]);
+  // A new point at xy, its address stored in table[i].
+  void NewPointAt(double **table, long i, const double xy[2]);
   void ShiftAfterInsert(long s);
   void ShiftAfterRemove(long s);
   void RemoveSegment(long s);

@@ -298,16 +298,16 @@ TEST(EditPoints, PointsAreAddedAndRemovedAtTheEntriesGiven) {
   EXPECT_EQ(Entries(*sketch), 2);
   geometry.AddPointCopy(sketch->GetControlPoints(), 0);
   EXPECT_EQ(*sketch->GetControlPoints()->GetAt(3), 2.0);
-  double *slots[4] = {};
-  geometry.NewPoint(slots, 3);
-  EXPECT_EQ(sketch->GetControlPoints()->GetAt(4), slots[3]);
-  EXPECT_EQ(slots[3][0], 0.0);
-  geometry.RemovePoint(slots, 3);
+  double *table[4] = {};
+  geometry.NewPoint(table, 3);
+  EXPECT_EQ(sketch->GetControlPoints()->GetAt(4), table[3]);
+  EXPECT_EQ(table[3][0], 0.0);
+  geometry.RemovePoint(table, 3);
   EXPECT_EQ(Entries(*sketch), 4);
   // Gone already: nothing.
-  slots[3] = sketch->GetControlPoints()->GetAt(0);
+  table[3] = sketch->GetControlPoints()->GetAt(0);
   geometry.RemovePointAt(0);
-  geometry.RemovePointIfPresent(slots, 3);
+  geometry.RemovePointIfPresent(table, 3);
   EXPECT_EQ(Entries(*sketch), 2);
 }
 
