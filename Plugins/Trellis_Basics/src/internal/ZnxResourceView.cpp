@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -178,11 +179,17 @@ void ZnxResourceView::OnSelectionChanged() {
 void ZnxResourceView::OnKernelSelection(uintptr_t) {
   if (m_Selecting)
     return;
-  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  // One look-up per item: a model sheet load selects hundreds one by one.
+  const CEBPtrArray<ZnResource> *selected = ZnContext::GetSelectionMgr()->GetMultipleResources();
+  const std::unordered_set<const ZnResource *> chosen(selected->begin(), selected->end());
   const QSignalBlocker blocker(this);
   for (int row = 0; row < count(); ++row)
-    if (ZnxResourceItem *shown = ItemAt(row); shown->GetResource())
-      shown->setSelected(selection->IsSelected(shown->GetResource()));
+    if (ZnxResourceItem *shown = ItemAt(row); shown->GetResource()) {
+      // Selecting costs a pass over Qt's ranges: only the items that change.
+      const bool wanted = chosen.count(shown->GetResource()) > 0;
+      if (shown->isSelected() != wanted)
+        shown->setSelected(wanted);
+    }
   viewport()->update();
 }
 
