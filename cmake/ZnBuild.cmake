@@ -137,16 +137,18 @@ function(zn_add_program name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
-# zn_add_tests(<name> SOURCES ... [LIBS ...] [DISPLAY] [SERIAL]): a GoogleTest
-# program under tests/, its cases registered with CTest. DISPLAY marks tests
-# that need an X display (the test script runs CTest under xvfb-run). SERIAL
-# runs each case alone, for tests that use what the whole display shares
-# (pointer, keyboard focus, real input).
+# zn_add_tests(<name> SOURCES ... [LIBS ...] [DISPLAY] [SERIAL]
+#              [SERIAL_CASES <regex>]): a GoogleTest program under tests/, its
+# cases registered with CTest. DISPLAY marks tests that need an X display (the
+# test script runs CTest under xvfb-run). SERIAL runs each case alone, for
+# tests that use what the whole display shares (pointer, keyboard focus, real
+# input); SERIAL_CASES does so only for the cases whose "Suite.Case" name
+# matches the whole regex, e.g. those that wait for the window's activation.
 function(zn_add_tests name)
   if(NOT ZN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;SERIAL" "SERIAL_CASES" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ZN_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/kit/SanitizerDefaults.cpp)
@@ -179,6 +181,18 @@ function(zn_add_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     PROPERTIES LABELS ${name} ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR}" RUN_SERIAL ${ARG_SERIAL} ${sanitize_env})
+  if(ARG_SERIAL_CASES)
+    # The cases are known only once CTest has listed them: a file included
+    # after the list marks the matching ones.
+    set(serial_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_serial.cmake")
+    file(WRITE "${serial_file}"
+      "foreach(test IN LISTS ${name}_TESTS)\n"
+      "  if(test MATCHES [==[^${name}\\.(${ARG_SERIAL_CASES})$]==])\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES RUN_SERIAL TRUE)\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${serial_file}")
+  endif()
 endfunction()
 
 # zn_add_benchmark(<name> SOURCES ... [LIBS ...]): built, never run by the tests.

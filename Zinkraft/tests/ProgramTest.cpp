@@ -250,10 +250,13 @@ TEST(Program, AResourceArgumentGoesToTheFileHandlerOnceStarted) {
   ProgramRun run(zntest::binDir() / "Zinkraft", {"tree.znr"}, environmentFor(config));
   fs::current_path(here);
   ASSERT_TRUE(run.clickSplash(kStart));
+  // The open waits for the splash to go and then runs on a timer: a close
+  // sent at once could end the program before it.
+  const std::string failed = "Could not open file [" + (files.path() / "tree.znr").string() + "] for loading";
+  EXPECT_TRUE(run.waitOutput(failed, kStart));
   ASSERT_TRUE(run.closeMain(kStart));
   const ProgramResult result = run.wait(kStart);
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  const std::string failed = "Could not open file [" + (files.path() / "tree.znr").string() + "] for loading";
   EXPECT_NE(result.out.find(failed), std::string::npos) << result.out;
 }
 

@@ -252,6 +252,14 @@ bool ProgramRun::clickSplash(Seconds timeout) {
   return !m->mapped.count(splash);
 }
 
+bool ProgramRun::waitOutput(const std::string &text, Seconds timeout) {
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+  while (m->result.out.find(text) == std::string::npos && Clock::now() < end && m->running())
+    m->pump();
+  m->drain();
+  return m->result.out.find(text) != std::string::npos;
+}
+
 bool ProgramRun::closeMain(Seconds timeout) {
   Display *display = m->display;
   const Window main = m->waitFor(

@@ -48,6 +48,9 @@ public:
   bool closeMain(Seconds timeout);
   // Waits for the main window's title to be exactly title.
   bool waitMainTitle(const std::string &title, Seconds timeout);
+  // Waits until the program has printed text on its standard output; false
+  // when it ended or the time ran out first.
+  bool waitOutput(const std::string &text, Seconds timeout);
   // The main window's geometry on the screen: x, y, width, height.
   bool mainGeometry(int (&geometry)[4]);
   // Waits for the exit (killing the program after the time-out) and returns
