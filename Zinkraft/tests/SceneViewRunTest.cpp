@@ -72,6 +72,23 @@ template <class Ask> bool poll(Ask ask) {
   return false;
 }
 
+// A right click that opens a menu at the pointer, and its items chosen by
+// keys once the menu shows (the screen right below the pointer changes): a
+// busy machine shows it late, and keys sent before go elsewhere.
+bool chooseFromMenu(const QPoint &at, int item) {
+  xdotool({"mousemove", "--sync", number(at.x()), number(at.y())});
+  const QRect below(at + QPoint(4, 4), QSize(60, 40));
+  const QImage before = screenshot().copy(below);
+  xdotool({"click", "3"});
+  if (!poll([&] { return screenshot().copy(below) != before; }))
+    return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  QStringList keys{"key"};
+  for (int i = 0; i < item; ++i)
+    keys << "Down";
+  return xdotool(keys << "Return");
+}
+
 // The longest run of consecutive indices whose count reaches min, as first
 // and last; none when no count does.
 std::optional<std::pair<int, int>> longestRun(const std::vector<int> &counts, int min) {
@@ -412,14 +429,7 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
   click(*drawing);
 
   // The tool's menu at a right click: Free, Line, Rectangle, Ellipse, ...
-  const auto choose = [&](int item) {
-    xdotool({"mousemove", "--sync", number(view.center().x()), number(view.center().y()), "click", "3"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    QStringList keys{"key"};
-    for (int i = 0; i < item; ++i)
-      keys << "Down";
-    xdotool(keys << "Return");
-  };
+  const auto choose = [&](int item) { ASSERT_TRUE(chooseFromMenu(view.center(), item)) << "no menu at the right click"; };
   const auto white = [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; };
   const auto black = [](QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 40; };
   choose(3);
@@ -568,9 +578,7 @@ TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
 
   // Frame 7 of the object row (no key there), its menu's third item.
   const QPoint frame7 = origin + QPoint(220 + 7 * 10 + 5, 15 + 6);
-  xdotool({"mousemove", "--sync", number(frame7.x()), number(frame7.y()), "click", "3"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  xdotool({"key", "Down", "Down", "Down", "Return"});
+  ASSERT_TRUE(chooseFromMenu(frame7, 3)) << "no menu at the right click on the row";
   const auto keyedAt280 = [](const std::string &text) {
     int n = 0;
     for (std::size_t at = text.find("Frame { 280 }"); at != std::string::npos; at = text.find("Frame { 280 }", at + 1))
