@@ -6,12 +6,14 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
 #include "CEBRegistry.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
+#include "ZnInterpolator.h"
 #include "ZnKeyframeRangeState.h"
 #include "ZnTimeMgr.h"
 #include "ZnUpdateLocker.h"
@@ -343,10 +345,12 @@ bool ZnxBezierTool::OnMouse(uint32_t flags, double x, double y) {
   }
   if (flags & m_LeftPressed) {
     Pick(x, y);
+    m_pPressState.reset();
     m_pDragged.reset();
     if (m_pSketch && m_pBezier) {
       m_pSketch->AddRef();
       m_pDragged.reset(m_pSketch);
+      m_pPressState = StateOfKeylessSketch();
     }
     return true;
   }
@@ -365,6 +369,7 @@ bool ZnxBezierTool::OnMouse(uint32_t flags, double x, double y) {
 void ZnxBezierTool::ForgetPick() {
   m_pSketch = nullptr;
   m_pBezier = m_pNeighbour = nullptr;
+  m_pPressState.reset();
   m_pDragged.reset();
 }
 
@@ -389,17 +394,26 @@ void ZnxBezierTool::Drag(double x, double y) {
 void ZnxBezierTool::EndDrag() {
   if (m_pDragged.get() == m_pSketch && PickHolds()) {
     ZnUpdateLocker lock(0);
-    KeyShape();
+    KeyShape(std::move(m_pPressState));
   }
   ForgetPick();
 }
 
-void ZnxBezierTool::KeyShape() {
+void ZnxBezierTool::KeyShape(std::unique_ptr<ZnxSketchState> before) {
   ZnInterpolator *channel = m_pSketch->GetRecord().Find(ZnxSketch::m_ControlPointsId);
   if (!channel)
     return;
-  ZnContext::GetHistory()->Insert(new ZnKeyframeRangeState(channel, ZnContext::GetTimeMgr()->GetAbs()), kLabel);
+  ZnState *state = before ? static_cast<ZnState *>(before.release())
+                          : new ZnKeyframeRangeState(channel, ZnContext::GetTimeMgr()->GetAbs());
+  ZnContext::GetHistory()->Insert(state, kLabel);
   znx::sketchtool::StoreShape(*m_pSketch);
+}
+
+std::unique_ptr<ZnxSketchState> ZnxBezierTool::StateOfKeylessSketch() const {
+  ZnInterpolator *channel = m_pSketch ? m_pSketch->GetRecord().Find(ZnxSketch::m_ControlPointsId) : nullptr;
+  if (!channel || channel->GetNextItem(-FLT_MAX, true))
+    return nullptr;
+  return std::make_unique<ZnxSketchState>(m_pSketch);
 }
 
 // --- Menu ---------------------------------------------------------------------
@@ -478,6 +492,7 @@ void ZnxBezierTool::OnMenuItem(int id) {
   if (!m_pSketch || m_pSketch != SelectedSketch() || !PickHolds() || !IsEnabled(id))
     return;
   const bool anchorPicked = m_PointIndex == SSketchBezier::Start || m_PointIndex == SSketchBezier::End;
+  std::unique_ptr<ZnxSketchState> before = id <= NormalizeBiasItem ? StateOfKeylessSketch() : nullptr;
   switch (id) {
   case NormalizeContinuityItem:
     NormalizeContinuity(PickedJoint(), anchorPicked);
@@ -493,7 +508,7 @@ void ZnxBezierTool::OnMenuItem(int id) {
     return;
   }
   ZnUpdateLocker lock(0);
-  KeyShape();
+  KeyShape(std::move(before));
 }
 
 void ZnxBezierTool::ChangeTopology(int id) {

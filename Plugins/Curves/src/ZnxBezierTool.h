@@ -12,6 +12,7 @@
 
 class ZnNode;
 class ZnxSketch;
+class ZnxSketchState;
 
 namespace znx::beziertool {
 struct Joint;
@@ -108,8 +109,12 @@ private:
   znx::beziertool::Joint PickedJoint() const;
   void Drag(double x, double y);
   void EndDrag();
-  // Records the keyframes of the current time and keys the live shape.
-  void KeyShape();
+  // Records the keyframes of the current time (or the state taken before
+  // the change) and keys the live shape.
+  void KeyShape(std::unique_ptr<ZnxSketchState> before = {});
+  // For a sketch whose channel holds no key, the undo state to take before
+  // a change: its shape lives only in the points.
+  std::unique_ptr<ZnxSketchState> StateOfKeylessSketch() const;
   // Runs one of the topology commands under one undo step.
   void ChangeTopology(int id);
   void OnContextChanged(uintptr_t);
@@ -137,5 +142,6 @@ private:
   PickShape m_PickShape;
   // The sketch of a left-button drag, held until its release.
   std::unique_ptr<ZnxSketch, SketchRelease> m_pDragged;
+  std::unique_ptr<ZnxSketchState> m_pPressState;
   std::unique_ptr<CEBBaseSignal<>> m_pContextSignal;
 };

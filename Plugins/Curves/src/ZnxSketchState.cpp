@@ -1,7 +1,11 @@
 #include "ZnxSketchState.h"
 
+#include <algorithm>
+#include <cfloat>
+
 #include "CEBFactoryObject.h"
 #include "CEBPtrArray.h"
+#include "ZnInterpolator.h"
 #include "ZnContext.h"
 #include "ZnRecord.h"
 #include "ZnTimeMgr.h"
@@ -28,6 +32,13 @@ float RangeMax() {
 double *AsSlot(int32_t index) { return reinterpret_cast<double *>(static_cast<intptr_t>(index)); }
 int32_t AsIndex(const double *slot) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(slot)); }
 
+std::vector<double> Values(const CEBPtrArray<double> &points) {
+  std::vector<double> values(static_cast<std::size_t>(points.GetSize()));
+  for (int32_t i = 0; i < points.GetSize(); ++i)
+    values[static_cast<std::size_t>(i)] = *points.GetAt(i);
+  return values;
+}
+
 } // namespace
 
 ZnxSketchState::ZnxSketchState(ZnxSketch *sketch)
@@ -39,6 +50,11 @@ ZnxSketchState::ZnxSketchState(ZnxSketch *sketch)
   TakeSegments(*sketch, m_Beziers);
   m_Curves = sketch->m_Curves;
   m_EntryCount = sketch->GetControlPoints() ? sketch->GetControlPoints()->GetSize() : 0;
+  ZnInterpolator *channel = ControlPoints(sketch);
+  if (channel && sketch->GetControlPoints() && !channel->GetNextItem(-FLT_MAX, true)) {
+    m_KeepsValues = true;
+    m_Values = Values(*sketch->GetControlPoints());
+  }
 }
 
 ZnxSketchState::~ZnxSketchState() = default;
@@ -66,6 +82,9 @@ void ZnxSketchState::Swap() {
   TakeSegments(*sketch, liveBeziers);
   CEBArray<SSketchCurve> liveCurves = sketch->m_Curves;
   const int32_t liveCount = points->GetSize();
+  std::vector<double> liveValues;
+  if (m_KeepsValues)
+    liveValues = Values(*points);
 
   while (points->GetSize() < m_EntryCount)
     znx::sketch::AppendPoint(*points, znx::sketch::NewPoint());
@@ -86,6 +105,12 @@ void ZnxSketchState::Swap() {
     sketch->m_Beziers.AddLast(&live);
   }
   sketch->m_Curves = m_Curves;
+  if (m_KeepsValues) {
+    const auto count = std::min(m_Values.size(), static_cast<std::size_t>(points->GetSize()));
+    for (std::size_t i = 0; i < count; ++i)
+      *points->GetAt(static_cast<int32_t>(i)) = m_Values[i];
+    m_Values = std::move(liveValues);
+  }
 
   m_Beziers = liveBeziers;
   m_Curves = liveCurves;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "CEBArray.h"
 #include "SSketchBezier.h"
@@ -28,6 +29,10 @@ private:
   // point not listed).
   static void TakeSegments(ZnxSketch &sketch, CEBArray<SSketchBezier> &out);
 
+  // A sketch whose channel holds no key keeps its shape only in the live
+  // points: their values are kept too, or an undo could not give them back.
+  bool m_KeepsValues = false;
+  std::vector<double> m_Values;
   uint16_t m_SketchId;
   CEBArray<SSketchBezier> m_Beziers;
   CEBArray<SSketchCurve> m_Curves;

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -573,6 +574,46 @@ TEST_F(BezierTool, TheOverlayShowsAnchorsHandlesAndTheConstraintLabels) {
   EXPECT_NEAR(red(pixels, 2, 16), 230, 3);
   // The other labels stay as they were.
   EXPECT_NEAR(red(pixels, 20, 48), 128, 3);
+}
+
+TEST_F(BezierTool, OnASketchWithoutKeysUndoGivesThePointsBack) {
+  // Its shape lives only in the points: no key to restore them from.
+  const struct {
+    const char *name;
+    std::function<void()> edit;
+  } cases[] = {
+      {"anchor drag",
+       [&] {
+         Mouse(Tool(), kPress, 10, 0);
+         Mouse(Tool(), kMove, 12, 3);
+         Mouse(Tool(), kRelease, 12, 3);
+       }},
+      {"normalize tension",
+       [&] {
+         Pick(10, 0);
+         Tool()->OnMenuItem(ZnxBezierTool::NormalizeTensionItem);
+       }},
+      {"add point",
+       [&] {
+         Pick(5, 0);
+         Tool()->OnMenuItem(ZnxBezierTool::AddPointItem);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshSketch();
+    Build(*sketch, {curvestest::OpenThree()});
+    const std::string before = Snapshot();
+    c.edit();
+    const std::string after = Snapshot();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(LastLabel(), "Change sketch");
+    History()->Undo();
+    EXPECT_EQ(Snapshot(), before);
+    History()->Redo();
+    EXPECT_EQ(Snapshot(), after);
+    EXPECT_EQ(InvariantErrors(*sketch), "");
+  }
 }
 
 } // namespace
