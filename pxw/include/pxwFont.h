@@ -20,6 +20,29 @@ static_assert(sizeof(PXWFONT) == 6244);
 static_assert(offsetof(PXWFONT, logFont) == 6148 && offsetof(PXWFONT, height) == 6208 &&
               offsetof(PXWFONT, styleName) == 6212);
 
+// A glyph outline as the platform's native outline format lays it out: for
+// every closed polygon a header (its byte count including the curves, the
+// type 24 and the start point), then curves, each a type (1 lines, 2
+// quadratic splines whose inner points are joined at their midpoints), a
+// point count and the points. Coordinates are 16.16 fixed-point pixels, y up.
+enum : uint32_t { PXW_TT_POLYGON_TYPE = 24 };
+enum : uint16_t { PXW_TT_PRIM_LINE = 1, PXW_TT_PRIM_QSPLINE = 2 };
+struct PXWPOINTFX {
+  int32_t x;
+  int32_t y;
+};
+struct PXWPOLYGONHEADER {
+  uint32_t cb;
+  uint32_t dwType;
+  PXWPOINTFX pfxStart;
+};
+struct PXWPOLYCURVE {
+  uint16_t wType;
+  uint16_t cpfx;
+  PXWPOINTFX apfx[1];
+};
+static_assert(sizeof(PXWPOLYGONHEADER) == 16 && offsetof(PXWPOLYCURVE, apfx) == 4);
+
 extern "C" {
 
 // Completes a font whose logical font and style name are set, sharing the
@@ -31,5 +54,12 @@ PXW_API void pxwReCreateFont(PXWFONT *font);
 // lists go with the last); -1 when no equal font is cached.
 PXW_API int32_t pxwDeleteFont(PXWFONT *font);
 PXW_API bool pxwCompareFont(const PXWFONT *a, const PXWFONT *b);
+// The outline of the Windows-1252 code in the font the logical font matches,
+// at its height and width in pixels (a positive height is the cell height, a
+// negative one the em height). With a null buffer or a size of 0: the bytes
+// the outline takes. Otherwise the outline is written when it fits the size.
+// Answers the byte count, or UINT32_MAX when no font loads, the code has no
+// outline or the buffer is too small.
+PXW_API uint32_t pxwGetGlyphOutline(const LOGFONTA *logFont, uint32_t code, uint32_t size, void *buffer);
 
 } // extern "C"

@@ -7,6 +7,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
 #include <cstring>
 #include <iterator>
 
@@ -117,4 +120,16 @@ int32_t pxwDeleteFont(PXWFONT *font) {
             c->fontUseCounts + slot);
   --c->fontCount;
   return 0;
+}
+
+uint32_t pxwGetGlyphOutline(const LOGFONTA *logFont, uint32_t code, uint32_t size, void *buffer) {
+  std::vector<unsigned char> outline;
+  if (!logFont || code > 255 || !pxw::glyphOutline(*logFont, code, outline) || outline.size() >= UINT32_MAX)
+    return UINT32_MAX;
+  if (!buffer || size == 0)
+    return uint32_t(outline.size());
+  if (size < outline.size())
+    return UINT32_MAX;
+  std::copy(outline.begin(), outline.end(), static_cast<unsigned char *>(buffer));
+  return uint32_t(outline.size());
 }

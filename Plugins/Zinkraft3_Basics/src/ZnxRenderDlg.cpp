@@ -1,4 +1,5 @@
 #include "ZnxRenderDlg.h"
+#include "ZnxSWFRenderContext.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -712,6 +713,10 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
   if (film && !film->EndSave())
     CouldNotSave();
   film.reset();
+  // The vector module's film is written now, so that a film that cannot be
+  // written is told as such.
+  if (auto *vector = dynamic_cast<ZnxSWFRenderContext *>(module.get()); vector && !vector->Finish())
+    CouldNotSave();
 
   if (m_Cancel) {
     Progress(m_pProgress ? CUIFormAccess::GetProperty(m_pProgress->findChild<QObject *>("ProgressBar"), "progress").toInt() : 0,

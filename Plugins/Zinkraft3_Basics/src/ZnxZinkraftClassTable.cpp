@@ -13,7 +13,6 @@
 #include "ZnxGradientVisualizerEntry.h"
 #include "ZnxHWRenderContext.h"
 #include "ZnxRenderDlg.h"
-#include "ZnxLaterEntries.h"
 #include "ZnxAnimationCell.h"
 #include "ZnxAnimationCellSheet.h"
 #include "ZnxDummySheet.h"
@@ -38,6 +37,7 @@
 #include "ZnxSortInterpolator.h"
 #include "ZnxSortPopupMenu.h"
 #include "ZnxSceneLoaderEntries.h"
+#include "ZnxSWFRenderContext.h"
 #include "ZnxSortTool.h"
 #include "ZnxSvgSceneExporter.h"
 #include "ZnxText.h"
@@ -77,7 +77,8 @@ const ZnxZinkraftClassRow kClasses[] = {
      Make<ZnxDummy>},
     {0x811, "ZnxText", "Text", "UI\\Text.ico", K::Node, {100, 102, 103, 2065}, &g_TextStream,
      Make<ZnxText>},
-    {0x80A, "ZnxSWFRenderContext", "SWF render module", "", K::RenderModule, {100, 122, 2058}, nullptr, nullptr},
+    {0x80A, "ZnxSWFRenderContext", "SWF render module", "", K::RenderModule, {100, 122, 2058}, nullptr,
+     Make<ZnxSWFRenderContext>},
     {0x806, "ZnxGradientCellShader", "Gradient cell shader", "", K::Shader, {100, 102, 109, 2054},
      &g_GradientStream, Make<ZnxGradientCellShader>},
     {0x802, "ZnxTextureCellShader", "Texture cell shader", "", K::Shader, {100, 102, 109, 2050},

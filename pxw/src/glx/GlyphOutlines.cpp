@@ -1,6 +1,7 @@
 #include "glx/GlyphOutlines.h"
 
 #include "glx/FontMatch.h"
+#include "pxwFont.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,6 +12,9 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstring>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -288,6 +292,189 @@ void buildGlyph(FT_Face face, const FontFile &file, double xScale, bool symbol, 
 }
 
 } // namespace
+
+namespace {
+
+// Collects FreeType's contours as native polygons: lines run together,
+// every conic one quadratic spline of its control and end, every cubic two
+// quadratics of its halves. Points are 26.6 pixels until written.
+class NativeOutline {
+public:
+  bool run(FT_Outline &outline) {
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = &NativeOutline::moveTo;
+    funcs.line_to = &NativeOutline::lineTo;
+    funcs.conic_to = &NativeOutline::conicTo;
+    funcs.cubic_to = &NativeOutline::cubicTo;
+    return FT_Outline_Decompose(&outline, &funcs, this) == 0;
+  }
+
+  void write(std::vector<unsigned char> &out) {
+    for (Polygon &polygon : m_polygons) {
+      // FreeType closes every contour with a line back to its start; the
+      // native layout leaves the closing to its reader.
+      if (!polygon.curves.empty() && polygon.curves.back().type == PXW_TT_PRIM_LINE &&
+          polygon.curves.back().points.back() == polygon.start) {
+        polygon.curves.back().points.pop_back();
+        if (polygon.curves.back().points.empty())
+          polygon.curves.pop_back();
+      }
+      if (polygon.curves.empty())
+        continue;
+      const size_t at = out.size();
+      uint32_t bytes = sizeof(PXWPOLYGONHEADER);
+      for (const Curve &curve : polygon.curves)
+        bytes += uint32_t(offsetof(PXWPOLYCURVE, apfx) + curve.points.size() * sizeof(PXWPOINTFX));
+      out.resize(at + bytes);
+      unsigned char *p = out.data() + at;
+      const PXWPOLYGONHEADER header{bytes, PXW_TT_POLYGON_TYPE, fixed(polygon.start)};
+      std::memcpy(p, &header, sizeof header);
+      p += sizeof header;
+      for (const Curve &curve : polygon.curves) {
+        const uint16_t head[2] = {curve.type, uint16_t(curve.points.size())};
+        std::memcpy(p, head, sizeof head);
+        p += sizeof head;
+        for (const Point26 &point : curve.points) {
+          const PXWPOINTFX fx = fixed(point);
+          std::memcpy(p, &fx, sizeof fx);
+          p += sizeof fx;
+        }
+      }
+    }
+  }
+
+private:
+  using Point26 = std::array<FT_Pos, 2>;
+  struct Curve {
+    uint16_t type;
+    std::vector<Point26> points;
+  };
+  struct Polygon {
+    Point26 start;
+    std::vector<Curve> curves;
+  };
+
+  static PXWPOINTFX fixed(const Point26 &p) {
+    const auto clamp = [](FT_Pos v) {
+      return int32_t(std::clamp<FT_Pos>(v, INT32_MIN / 1024, INT32_MAX / 1024) * 1024);
+    };
+    return {clamp(p[0]), clamp(p[1])};
+  }
+  static NativeOutline &self(void *user) { return *static_cast<NativeOutline *>(user); }
+
+  void add(uint16_t type, const Point26 &p, bool join) {
+    std::vector<Curve> &curves = m_polygons.back().curves;
+    if (!join || curves.empty() || curves.back().type != type)
+      curves.push_back({type, {}});
+    curves.back().points.push_back(p);
+    m_last = p;
+  }
+
+  static int moveTo(const FT_Vector *to, void *user) {
+    NativeOutline &o = self(user);
+    o.m_polygons.push_back({{to->x, to->y}, {}});
+    o.m_last = {to->x, to->y};
+    return 0;
+  }
+  static int lineTo(const FT_Vector *to, void *user) {
+    NativeOutline &o = self(user);
+    if (o.m_polygons.empty())
+      return 1;
+    o.add(PXW_TT_PRIM_LINE, {to->x, to->y}, true);
+    return 0;
+  }
+  static int conicTo(const FT_Vector *c, const FT_Vector *to, void *user) {
+    NativeOutline &o = self(user);
+    if (o.m_polygons.empty())
+      return 1;
+    o.add(PXW_TT_PRIM_QSPLINE, {c->x, c->y}, false);
+    o.add(PXW_TT_PRIM_QSPLINE, {to->x, to->y}, true);
+    return 0;
+  }
+  static int cubicTo(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
+    NativeOutline &o = self(user);
+    if (o.m_polygons.empty())
+      return 1;
+    // Halves at t = 0.5; each quadratic's control is where its end tangents meet,
+    // taken as (3 (p1 + p2) - p0 - p3) / 4 of the half.
+    const double p0[2] = {double(o.m_last[0]), double(o.m_last[1])};
+    const double p1[2] = {double(c1->x), double(c1->y)}, p2[2] = {double(c2->x), double(c2->y)};
+    const double p3[2] = {double(to->x), double(to->y)};
+    double a[2], b[2], m[2], l2[2], r1[2];
+    for (int k = 0; k < 2; ++k) {
+      a[k] = (p0[k] + p1[k]) / 2, b[k] = (p1[k] + p2[k]) / 2;
+      const double c = (p2[k] + p3[k]) / 2;
+      l2[k] = (a[k] + b[k]) / 2, r1[k] = (b[k] + c) / 2, m[k] = (l2[k] + r1[k]) / 2;
+      b[k] = c;
+    }
+    const auto pos = [](double v) { return FT_Pos(std::lround(v)); };
+    o.add(PXW_TT_PRIM_QSPLINE,
+          {pos((3 * (a[0] + l2[0]) - p0[0] - m[0]) / 4), pos((3 * (a[1] + l2[1]) - p0[1] - m[1]) / 4)}, false);
+    o.add(PXW_TT_PRIM_QSPLINE, {pos(m[0]), pos(m[1])}, true);
+    o.add(PXW_TT_PRIM_QSPLINE,
+          {pos((3 * (r1[0] + b[0]) - m[0] - p3[0]) / 4), pos((3 * (r1[1] + b[1]) - m[1] - p3[1]) / 4)}, false);
+    o.add(PXW_TT_PRIM_QSPLINE, {to->x, to->y}, true);
+    return 0;
+  }
+
+  std::vector<Polygon> m_polygons;
+  Point26 m_last{0, 0};
+};
+
+} // namespace
+
+bool glyphOutline(const LOGFONTA &logFont, unsigned code, std::vector<unsigned char> &out) {
+  out.clear();
+  FT_Library raw = nullptr;
+  if (FT_Init_FreeType(&raw) != 0)
+    return false;
+  const Library library(raw);
+  FontFile chosen;
+  Face face;
+  for (FontFile &file : matchFont(logFont)) {
+    face = openFace(library.get(), file);
+    if (face) {
+      chosen = std::move(file);
+      break;
+    }
+  }
+  if (!face)
+    return false;
+  const bool symbol = selectSymbolMap(face.get(), logFont.lfCharSet);
+  const double xScale = widthScale(face.get(), logFont);
+  // The height rule of the logical font: a positive height is the cell.
+  double cell = 0.0;
+  if (const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_OS2)))
+    cell = double(os2->usWinAscent) + double(os2->usWinDescent);
+  if (cell <= 0.0)
+    cell = double(face->ascender) - double(face->descender);
+  const double height = logFont.lfHeight == 0 ? 16.0 : std::abs(double(logFont.lfHeight));
+  const double em = logFont.lfHeight < 0 || cell <= 0.0 ? height : height * face->units_per_EM / cell;
+  if (!(em >= 1.0 && em <= 16384.0) ||
+      FT_Set_Char_Size(face.get(), 0, FT_F26Dot6(std::lround(em * 64.0)), 72, 72) != 0)
+    return false;
+
+  const char32_t wanted = symbol ? 0xF000 + code : toUnicode(code);
+  FT_UInt index = FT_Get_Char_Index(face.get(), wanted);
+  if (symbol && index == 0)
+    index = FT_Get_Char_Index(face.get(), code);
+  const FT_Int32 flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+  if (FT_Load_Glyph(face.get(), index, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return false;
+  FT_Outline &outline = face->glyph->outline;
+  if (chosen.embolden && outline.n_points > 0)
+    FT_Outline_Embolden(&outline, FT_Pos(std::lround(em * 64.0 / 24.0)));
+  const FT_Matrix matrix{FT_Fixed(std::lround(chosen.matrix[0] * xScale * 65536.0)),
+                         FT_Fixed(std::lround(chosen.matrix[1] * xScale * 65536.0)),
+                         FT_Fixed(std::lround(chosen.matrix[2] * 65536.0)),
+                         FT_Fixed(std::lround(chosen.matrix[3] * 65536.0))};
+  FT_Outline_Transform(&outline, &matrix);
+  NativeOutline native;
+  if (!native.run(outline))
+    return false;
+  native.write(out);
+  return true;
+}
 
 bool buildGlyphOutlines(const LOGFONTA &logFont, GLuint listBase, GLYPHMETRICSFLOAT *metrics) {
   FT_Library raw = nullptr;
