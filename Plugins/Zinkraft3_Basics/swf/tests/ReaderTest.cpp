@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "SwfTestKit.h"
 #include "ZnSwf.h"
 #include "kit/TestKit.h"
 
@@ -17,48 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The reader's JSON of a film; fails the test when the reader is missing.
-QJsonObject ReadWithPeer(const fs::path &film) {
-  const fs::path dir = ZN_SWF_READER_DIR;
-  if (!fs::exists(dir / "node_modules/swf-parser/package.json") || !fs::exists(dir / "swfjson.mjs")) {
-    // The set-up tried and the registry was out of reach: say so instead of failing a
-    // machine without network access (the writer's own byte tests still run).
-    if (std::FILE *failed = std::fopen((dir / "install-failed.txt").c_str(), "r")) {
-      char reason[512] = {};
-      const size_t n = std::fread(reason, 1, sizeof reason - 1, failed);
-      std::fclose(failed);
-      return {{"unavailable", QString::fromUtf8(reason, static_cast<qsizetype>(n))}};
-    }
-    ADD_FAILURE() << "The SWF reader is not installed in [" << dir.string()
-                  << "]: run ./test.sh, or scripts/setup.sh's zn_install_test_peers";
-    return {};
-  }
-  const std::string command = "node '" + (dir / "swfjson.mjs").string() + "' '" + film.string() + "' 2>&1";
-  std::string output;
-  if (std::FILE *pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(status, 0) << output;
-  } else {
-    ADD_FAILURE() << "node could not be started";
-  }
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(output), &error);
-  EXPECT_EQ(error.error, QJsonParseError::NoError) << output.substr(0, 2000);
-  return document.object();
-}
-
-// The reader's values as compact JSON text, to compare with what was built.
-std::string Json(const QJsonValue &value) {
-  if (value.isObject())
-    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toStdString();
-  if (value.isArray())
-    return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).toStdString();
-  return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
-}
+using swftest::Json;
+using swftest::ReadWithPeer;
 
 TEST(SwfReader, FilmWithEveryTagAndRecordReadsAsBuilt) {
   SWFMovie movie;

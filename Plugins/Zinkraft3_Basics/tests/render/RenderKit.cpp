@@ -42,7 +42,7 @@ public:
     pxwMakeCurrent(m_pToolkit);
     if (!trellisInitialize(nullptr, nullptr))
       Stop("the UI kernel does not start");
-    for (const char *plugin : {"ZnKernel_Basics", "Lumen_Basics", "Lumen_Images", "Zinkraft3_Basics"})
+    for (const char *plugin : {"ZnKernel_Basics", "Lumen_Basics", "Lumen_Images", "Zinkraft3_Basics", "Curves"})
       if (!zntest::loadPlugin(plugin))
         Stop(std::string("the plug-in ") + plugin + " does not load\n" + log.all());
     const auto editor = zntest::binDir() / "Plugins" / "designer" / "Trellis_Basics.so";

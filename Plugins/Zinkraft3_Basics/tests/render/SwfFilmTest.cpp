@@ -1,0 +1,372 @@
+// The SWF render module on real scenes: what each frame's display list
+// holds, the characters of cells, sketches and texts with their matrices
+// and colours against the projection, and the film as the independent
+// reader and libjpeg/zlib read it back.
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CEBRegistry.h"
+#include "CEBRepository.h"
+#include "CEBSurface.h"
+#include "SwfTestKit.h"
+#include "ZnContext.h"
+#include "ZnKernel.h"
+#include "ZnRenderContext.h"
+#include "kit/KernelKit.h"
+#include "kit/LogCapture.h"
+#include "kit/NodeKit.h"
+#include "kit/NodeText.h"
+#include "kit/TempDir.h"
+
+namespace {
+
+using zntest::Held;
+
+constexpr uint32_t kSwfModule = 2058, kSceneId = 2048, kCellId = 2053, kTextId = 2065, kTextureId = 2050,
+                   kSketchId = 0x5000, kColorNodeId = 1794;
+// The kit camera shows 200 units across: one unit a pixel.
+constexpr int kSize = 200;
+
+void SetValue(ZnUnknown &object, uint32_t logicalId, const void *value) {
+  ZnInterpolator *channel = object.GetRecord().Find(logicalId);
+  ASSERT_NE(channel, nullptr) << logicalId;
+  channel->SetDefaultInputDataC(const_cast<void *>(value));
+  for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
+    item->GetO()->SetDataC(const_cast<void *>(value));
+}
+
+// A tag of the film: its code and body.
+struct Tag {
+  int code;
+  std::vector<uint8_t> body;
+};
+
+// The film's tags after its header, read by hand.
+std::vector<Tag> Tags(const std::vector<uint8_t> &film) {
+  std::vector<Tag> tags;
+  if (film.size() < 9)
+    return tags;
+  const int bits = film[8] >> 3;
+  size_t at = 8 + (5 + 4 * bits + 7) / 8 + 4;
+  while (at + 2 <= film.size()) {
+    const int head = film[at] | film[at + 1] << 8;
+    at += 2;
+    size_t length = head & 0x3F;
+    if (length == 0x3F) {
+      std::memcpy(&length, film.data() + at, 4);
+      length &= 0xFFFFFFFFu;
+      at += 4;
+    }
+    tags.push_back({head >> 6, std::vector<uint8_t>(film.begin() + long(at), film.begin() + long(at + length))});
+    at += length;
+  }
+  return tags;
+}
+
+// One word per display-list tag, the frames apart: "P3:7" places character
+// 7 at depth 3, "M3mc" moves depth 3 with a matrix and a colour transform,
+// "R3" removes depth 3, "|" ends a frame; definitions are left out.
+std::string DisplayList(const QJsonObject &film) {
+  std::string text;
+  for (const QJsonValue &value : film["tags"].toArray()) {
+    const QJsonObject tag = value.toObject();
+    const int type = tag["type"].toInt();
+    std::string word;
+    if (type == 58)
+      word = "|";
+    else if (type == 54)
+      word = "R" + std::to_string(tag["depth"].toInt());
+    else if (type == 49 && tag["isUpdate"].toBool())
+      word = "M" + std::to_string(tag["depth"].toInt()) + (tag.contains("matrix") ? "m" : "") +
+             (tag.contains("colorTransform") ? "c" : "");
+    else if (type == 49)
+      word = "P" + std::to_string(tag["depth"].toInt()) + ":" + std::to_string(tag["characterId"].toInt());
+    if (!word.empty())
+      text += (text.empty() || text.back() == '|' || word == "|" ? "" : " ") + word;
+  }
+  return text;
+}
+
+// The tags of one type, in film order.
+std::vector<QJsonObject> OfType(const QJsonObject &film, int type) {
+  std::vector<QJsonObject> found;
+  for (const QJsonValue &value : film["tags"].toArray())
+    if (value.toObject()["type"].toInt() == type)
+      found.push_back(value.toObject());
+  return found;
+}
+constexpr int kDefineBitmap = 5, kDefineShape = 22, kDefineFont = 10, kDefineText = 36, kPlace = 49;
+
+class SwfFilm : public ::testing::Test {
+public:
+  void SetUp() override {
+    m_Scene.reset(zntest::newKitObject<ZnSceneNode>(kSceneId, "Scene"));
+    ASSERT_NE(m_Scene, nullptr);
+    m_pCamera = Child<zntest::TestCamera>(zntest::TestCameraId, "Camera", m_Scene.get());
+    ZnContext::SetSceneNode(m_Scene.get());
+    CEBRegistry::Setstr("RenderDirectory", 0, CEBString(m_Dir.dir().c_str()));
+    CEBRegistry::Setstr("RenderPrefix", 0, "Film");
+    CEBRegistry::Setf32("RenderFPS", 0, 25.0f);
+  }
+  void TearDown() override {
+    m_Module.reset();
+    ZnContext::SetSceneNode(nullptr);
+    for (const char *key : {"RenderDirectory", "RenderPrefix", "RenderFPS"})
+      CEBRegistry::Clear(key, 0);
+  }
+
+  template <class T> T *Child(uint32_t classId, const char *name, ZnNode *parent) {
+    auto *object = zntest::newKitObject<T>(classId, name);
+    if (auto *node = dynamic_cast<ZnNode *>(object); node && parent) {
+      node->SetParentT(parent);
+      node->Release();
+    }
+    return object;
+  }
+
+  // A cell of the shader at (x, y), side units across.
+  ZnNode *Cell(ZnShader *shader, double side, double x = 0, double y = 0, ZnNode *parent = nullptr) {
+    ZnNode *cell = Child<ZnNode>(kCellId, "Cell", parent ? parent : m_Scene.get());
+    SetValue(*cell, 1798, &shader);
+    Place(*cell, side, x, y);
+    return cell;
+  }
+  static void Place(ZnNode &node, double side, double x, double y) {
+    const double scale[3] = {side, side, 1}, translation[3] = {x, y, 0};
+    SetValue(node, 1794, scale);
+    SetValue(node, 1792, translation);
+  }
+
+  // A texture shader of a picture of w x h pixels, its pixel (x, y) from
+  // the bottom (r, g, b, a) = (x, y, 100, 255 - x).
+  ZnShader *Picture(int w, int h) {
+    auto *surface = new CEBSurface;
+    unsigned char *pixels = surface->Create(CEBFormat::RGBA(), w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        unsigned char *p = pixels + y * surface->GetPitch() + x * 4;
+        p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 4), p[2] = 100, p[3] = uint8_t(255 - x * 4);
+      }
+    m_Surfaces.emplace_back(surface);
+    auto *image = zntest::newKitObject<ZnImage>(zntest::TestImageId, "Image");
+    image->SetSurface(surface);
+    m_Held.emplace_back(image);
+    auto *shader = zntest::newKitObject<ZnShader>(kTextureId, "Shader");
+    SetValue(*shader, 1805, &image);
+    m_Held.emplace_back(shader);
+    return shader;
+  }
+
+  ZnRenderContext *Start(int size = kSize) {
+    m_Module.reset(dynamic_cast<ZnRenderContext *>(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kSwfModule, nullptr, 0))));
+    if (m_Module && !m_Module->Create(ZnRenderFormat(uint32_t(size), uint32_t(size))))
+      m_Module.reset();
+    return m_Module.get();
+  }
+  void Frames(std::initializer_list<float> times, const std::function<void(float)> &before = {}) {
+    for (float t : times) {
+      if (before)
+        before(t);
+      m_Module->Render(m_Scene.get(), m_pCamera, t);
+    }
+  }
+  std::filesystem::path Path() const { return m_Dir.path() / "Film.swf"; }
+  // Writes the film and reads it back; an unavailable reader skips.
+  QJsonObject Finish() {
+    m_Module->Destroy();
+    EXPECT_TRUE(std::filesystem::exists(Path()));
+    return swftest::ReadWithPeer(Path());
+  }
+
+  // Window position of a point under the node's model-view in the module's
+  // projection (the kit camera over a kSize square).
+  static std::array<double, 2> Window(ZnNode *node, double x, double y) {
+    static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // As OpenGL holds it: in floats.
+    const double unit = double(2.0f / 200.0f);
+    const double projection[16] = {unit, 0, 0, 0, 0, unit, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    const GLint viewport[4] = {0, 0, kSize, kSize};
+    double wx, wy, wz;
+    gluProject(x, y, 0, node ? *node->GetLocalMatrix() : kIdentity, projection, viewport, &wx, &wy, &wz);
+    return {wx, wy};
+  }
+
+  Held<ZnSceneNode> m_Scene;
+  zntest::TestCamera *m_pCamera = nullptr;
+  zntest::TempDir m_Dir;
+  std::vector<std::unique_ptr<CEBSurface>> m_Surfaces;
+  std::vector<Held<CEBFactoryObject>> m_Held;
+  Held<ZnRenderContext> m_Module;
+};
+
+#define SKIP_WITHOUT_READER(film)                                                                                 \
+  if ((film).contains("unavailable"))                                                                             \
+  GTEST_SKIP() << "The SWF reader could not be installed: " << (film)["unavailable"].toString().toStdString()
+
+// --- films without characters ---------------------------------------------
+
+TEST_F(SwfFilm, WithoutCharactersTheFilmIsTheBackgroundAndEmptyFramesAndNoFrameWritesNothing) {
+  const uint8_t background[3] = {10, 20, 30};
+  SetValue(*m_Scene, 1796, background);
+  ASSERT_NE(Start(), nullptr);
+  m_Module->Destroy();
+  EXPECT_FALSE(std::filesystem::exists(Path())) << "no frame, no file";
+
+  // A cell without an image exports nothing either.
+  for (const bool cell : {false, true}) {
+    SCOPED_TRACE(cell ? "a cell without image" : "only a camera");
+    if (cell)
+      Cell(nullptr, 50);
+    ASSERT_NE(Start(), nullptr);
+    Frames({0, 40});
+    m_Module->Destroy();
+    const std::vector<uint8_t> bytes = swftest::ReadBytes(Path());
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("FWS\x04", 4));
+    const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;
+    EXPECT_EQ(length, bytes.size());
+    // Background, two frames, the end; 25 frames a second.
+    EXPECT_EQ(swftest::Hex({bytes.end() - 15, bytes.end()}), "00 19 02 00 43 02 0A 14 1E 40 00 40 00 00 00");
+    std::filesystem::remove(Path());
+  }
+}
+
+// --- cells -----------------------------------------------------------------
+
+TEST_F(SwfFilm, CellsShareTheirImagesBitmapAndMoveOnlyWhenTheyChange) {
+  ZnShader *shared = Picture(32, 16);
+  ZnNode *a = Cell(shared, 64, -40, 20);
+  ZnNode *b = Cell(shared, 32, 30, -30);
+  ASSERT_NE(Start(), nullptr);
+  Frames({0, 40, 80, 120}, [&](float t) {
+    if (t == 80) {
+      Place(*b, 32, 35, -30);
+    } else if (t == 120) {
+      ZnNode *tint = Child<ZnNode>(kColorNodeId, "Tint", m_Scene.get());
+      const uint8_t orange[3] = {255, 128, 0};
+      SetValue(*tint, 1796, orange);
+      a->SetParentT(tint);
+    }
+  });
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  EXPECT_EQ(OfType(film, kDefineBitmap).size(), 1u);
+  ASSERT_EQ(OfType(film, kDefineShape).size(), 1u);
+  // Both placed once; an unmoved cell gets no tag; a move only its matrix,
+  // a new colour only its colour transform.
+  EXPECT_EQ(DisplayList(film), "P1:2 M1mc P2:2 M2mc||M2m|M1c|");
+
+  // 32 x 16 pixels are a quarter by an eighth of a unit: 2.5 x 1.25 pixels here.
+  const QJsonObject shape = OfType(film, kDefineShape)[0];
+  const auto low = Window(nullptr, -32 / 256.0, 16 / 256.0), high = Window(nullptr, 32 / 256.0, -16 / 256.0);
+  const double w = high[0] - low[0], h = low[1] - high[1];
+  EXPECT_EQ(swftest::Json(shape["bounds"]), "{\"xMax\":" + std::to_string(int(10 * w)) + ",\"xMin\":" +
+                                                std::to_string(-int(10 * w)) + ",\"yMax\":" +
+                                                std::to_string(int(10 * h)) + ",\"yMin\":" +
+                                                std::to_string(-int(10 * h)) + "}");
+  const QJsonObject fill = shape["shape"].toObject()["initialStyles"].toObject()["fill"].toArray()[0].toObject();
+  EXPECT_EQ(fill["bitmapId"].toInt(), 1);
+  EXPECT_FALSE(fill["repeating"].toBool());
+  EXPECT_EQ(fill["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), int(w / 32 * 20 * 65536));
+
+  // The placements' matrices and colours against the projection.
+  const std::vector<QJsonObject> places = OfType(film, kPlace);
+  const QJsonObject first = places[1];
+  const auto origin = Window(a, 0, 0);
+  const double *m = *a->GetLocalMatrix();
+  EXPECT_EQ(first["matrix"].toObject()["translateX"].toInt(), int(origin[0] * 20));
+  EXPECT_EQ(first["matrix"].toObject()["translateY"].toInt(), int((kSize - origin[1]) * 20));
+  EXPECT_EQ(first["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), int(m[0] * 65536));
+  EXPECT_EQ(first["colorTransform"].toObject()["redMult"].toObject()["epsilons"].toInt(), 255);
+  const QJsonObject tinted = places.back();
+  EXPECT_EQ(swftest::Json(tinted["colorTransform"]),
+            R"({"alphaAdd":0,"alphaMult":{"epsilons":255},"blueAdd":0,"blueMult":{"epsilons":0},)"
+            R"("greenAdd":0,"greenMult":{"epsilons":128},"redAdd":0,"redMult":{"epsilons":255}})");
+}
+
+// The bitmap's JPEG is the picture upright and its alpha plane inflates to
+// the picture's alpha.
+TEST_F(SwfFilm, TheBitmapHoldsThePictureUprightWithItsAlpha) {
+  Cell(Picture(32, 16), 64);
+  ASSERT_NE(Start(), nullptr);
+  Frames({0});
+  m_Module->Destroy();
+  const std::vector<Tag> tags = Tags(swftest::ReadBytes(Path()));
+  ASSERT_GE(tags.size(), 2u);
+  const Tag &bits = tags[1];
+  ASSERT_EQ(bits.code, 35);
+  uint32_t jpegLength;
+  std::memcpy(&jpegLength, bits.body.data() + 2, 4);
+  // The JPEG comes after the empty image (FF D9 FF D8) that SWF players expect first.
+  ASSERT_EQ(swftest::Hex({bits.body.data() + 6, 4}), "FF D9 FF D8");
+  QImage jpeg = QImage::fromData(bits.body.data() + 10, int(jpegLength) - 4).convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(jpeg.size(), QSize(32, 16));
+  // Row 0 of the JPEG is the picture's top row, y = 15 from the bottom.
+  for (const auto [x, y] : {std::pair{0, 0}, {31, 0}, {5, 15}, {20, 9}}) {
+    const uint8_t *p = jpeg.constScanLine(y) + x * 3;
+    EXPECT_NEAR(p[0], x * 4, 12) << x << "," << y;
+    EXPECT_NEAR(p[1], (15 - y) * 4, 12) << x << "," << y;
+    EXPECT_NEAR(p[2], 100, 12) << x << "," << y;
+  }
+  std::vector<uint8_t> alpha(32 * 16);
+  uLongf size = alpha.size();
+  const size_t offset = 6 + jpegLength;
+  ASSERT_EQ(uncompress(alpha.data(), &size, bits.body.data() + offset, bits.body.size() - offset), Z_OK);
+  ASSERT_EQ(size, alpha.size());
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x)
+      ASSERT_EQ(alpha[size_t(y * 32 + x)], 255 - x * 4) << x << "," << y;
+}
+
+// --- the display list -------------------------------------------------------
+
+TEST_F(SwfFilm, NodesThatChangeOrderOrComeAndGoLeaveTheirDepthsInThatFrame) {
+  ZnShader *one = Picture(16, 16), *two = Picture(8, 8);
+  ZnNode *a = Cell(one, 40, -50);
+  ZnNode *b = Cell(two, 40, 50);
+  ZnNode *late = nullptr;
+  ASSERT_NE(Start(), nullptr);
+  auto *sorting = m_Scene->GetRecord().Find(2050);
+  ASSERT_NE(sorting, nullptr);
+  const bool hidden = false, shown = true;
+  CEBPtrArray<CEBNameable<CEBFactoryObject>> order;
+  order.AddLast(b);
+  order.AddLast(a);
+  Frames({0, 40, 80, 120, 160}, [&](float t) {
+    if (t == 40) {
+      // b drawn first: both change depth.
+      sorting->AddC(static_cast<void *>(&order), 40.0f);
+    } else if (t == 80) {
+      SetValue(*b, 1814, &hidden);
+      late = Cell(one, 20, 0, 60);
+    } else if (t == 120) {
+      SetValue(*b, 1814, &shown);
+    }
+  });
+  (void)late;
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  // Bitmaps 1 and 3, their shapes 2 and 4. The swapped order removes and
+  // places both in one frame; the hidden cell leaves its depth, the late one
+  // (appended to the order) comes in with the first image's shape, and the
+  // returning one is placed again under its own shape.
+  EXPECT_EQ(DisplayList(film), "P1:2 M1mc P2:4 M2mc|R2 R1 P1:4 M1mc P2:2 M2mc|R1 R2 P1:2 M1mc P2:2 M2mc|"
+                               "R1 R2 P1:4 M1mc P2:2 M2mc P3:2 M3mc||");
+}
+
+} // namespace
