@@ -517,9 +517,9 @@ struct ZnxSWFRenderContext::Film {
     auto text = std::make_unique<SWFDefineText2>(
         SWFRect{0, 0, fixer.Twips(std::trunc(projectedWidth) * 20), fixer.Twips(std::trunc((number + 1) * lineHeight) * 20)},
         SWFMatrix::Identity());
-    const int32_t x = fixer.Twips(std::trunc(projectedAlign) * 20);
+    const int32_t x = fixer.Offset(std::trunc(projectedAlign) * 20);
     text->AddStyleRecord(true, true, true, true, fontId, uint32_t(fixer.Value(lineHeight * 20, 0, 65535)),
-                         SWFColor{255, 255, 255, 255}, x, fixer.Twips(std::trunc(number * lineHeight) * 20));
+                         SWFColor{255, 255, 255, 255}, x, fixer.Offset(std::trunc(number * lineHeight) * 20));
     // Runs of at most 127 glyphs, each further one placed at the x reached;
     // a character without a glyph keeps its advance.
     std::vector<std::pair<int32_t, std::vector<SWFDefineText2::Glyph>>> runs{{x, {}}};
@@ -531,12 +531,12 @@ struct ZnxSWFRenderContext::Film {
       auto &run = runs.back();
       if (glyphOf[code] < 0) {
         if (run.second.empty())
-          run.first = fixer.Twips(double(run.first) + twips);
+          run.first = fixer.Offset(double(run.first) + twips);
         else
           run.second.back().m_Advance = fixer.Twips(double(run.second.back().m_Advance) + twips);
       } else {
         if (run.second.size() == 127)
-          runs.push_back({fixer.Twips(double(reached)), {}});
+          runs.push_back({fixer.Offset(double(reached)), {}});
         runs.back().second.push_back({uint32_t(glyphOf[code]), twips});
       }
       reached += twips;

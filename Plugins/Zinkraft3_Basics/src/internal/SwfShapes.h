@@ -24,6 +24,8 @@ public:
   int32_t Fixed16(double value) { return Value(value * 65536.0, -kWide, kWide); }
   // Twips of positions, sizes and bounds.
   int32_t Twips(double value) { return Value(value, -kWide, kWide); }
+  // A text record's offset (16 bits).
+  int32_t Offset(double value) { return Value(value, -32768, 32767); }
   // An edge's delta (17 bits at most).
   int32_t Delta(double value) { return Value(value, -65535, 65535); }
   // A colour transform's 8.8 multiplier.

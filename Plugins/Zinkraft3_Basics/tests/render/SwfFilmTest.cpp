@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
+#include "CEBString.h"
 #include "CEBSurface.h"
 #include "SwfTestKit.h"
 #include "ZnContext.h"
@@ -31,6 +33,7 @@
 #include "kit/NodeKit.h"
 #include "kit/NodeText.h"
 #include "kit/TempDir.h"
+#include "pxwFont.h"
 
 namespace {
 
@@ -109,7 +112,22 @@ std::vector<QJsonObject> OfType(const QJsonObject &film, int type) {
       found.push_back(value.toObject());
   return found;
 }
-constexpr int kDefineBitmap = 5, kDefineShape = 22, kDefineFont = 10, kDefineText = 36, kPlace = 49;
+constexpr int kDefineBitmap = 5, kDefineShape = 22, kDefineFont = 16, kDefineFontInfo = 14, kDefineText = 25, kPlace = 49;
+
+// A camera over [-half, half]: 100 / half pixels a unit on the module's square.
+class ZoomCamera final : public zntest::TestCamera {
+public:
+  explicit ZoomCamera(double half) : m_Half(half) {}
+  void ApplyProjection(double, double, double, double, unsigned long) override {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-m_Half, m_Half, -m_Half, m_Half, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+  }
+
+private:
+  double m_Half;
+};
 
 class SwfFilm : public ::testing::Test {
 public:
@@ -171,6 +189,49 @@ public:
     return shader;
   }
 
+  // A sketch of cubic segments (four points each) and curves (first and
+  // last segment, flags), read as a scene file gives it; its points are
+  // then set in its control-point channel.
+  ZnNode *Sketch(const std::vector<std::array<std::array<double, 2>, 4>> &segments,
+                 const std::vector<std::array<int, 3>> &curves, float edgeWidth, ZnNode *parent) {
+    Held<CEBFactoryObject> blank(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kSketchId, nullptr, 0)));
+    if (!blank)
+      return nullptr;
+    std::string text = zntest::Written(*blank);
+    text = text.substr(0, text.find("Control point count"));
+    text += "Control point count { " + std::to_string(segments.size() * 8) + " } Bezier count { " +
+            std::to_string(segments.size()) + " } ";
+    for (size_t s = 0; s < segments.size(); ++s)
+      text += "Bezier { " + std::to_string(8 * s) + ", " + std::to_string(8 * s + 2) + ", " +
+              std::to_string(8 * s + 4) + ", " + std::to_string(8 * s + 6) + ", 0, 0 } ";
+    text += "Curve count { " + std::to_string(curves.size()) + " } ";
+    for (const auto &c : curves)
+      text += "Curve { " + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + " } ";
+    auto *sketch = zntest::ReadInstance<ZnNode>(kSketchId, text);
+    EXPECT_NE(sketch, nullptr) << text;
+    if (!sketch)
+      return nullptr;
+    sketch->SetName("Sketch");
+    auto *points = static_cast<CEBPtrArray<double> *>(sketch->GetRecord().Find(0x5000)->MakeOutputData());
+    for (size_t s = 0; s < segments.size(); ++s)
+      for (size_t k = 0; k < 4; ++k) {
+        *points->GetAt(int32_t(8 * s + 2 * k)) = segments[s][k][0];
+        *points->GetAt(int32_t(8 * s + 2 * k + 1)) = segments[s][k][1];
+      }
+    SetValue(*sketch, 0x5002, &edgeWidth);
+    sketch->SetParentT(parent ? parent : m_Scene.get());
+    sketch->Release();
+    return sketch;
+  }
+
+  ZnNode *Text(const char *string, uint8_t horizontal = 0) {
+    auto *text = Child<ZnNode>(kTextId, "Text", m_Scene.get());
+    const CEBString value(string);
+    SetValue(*text, 1811, &value);
+    SetValue(*text, 2052, &horizontal);
+    return text;
+  }
+
   ZnRenderContext *Start(int size = kSize) {
     m_Module.reset(dynamic_cast<ZnRenderContext *>(
         static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kSwfModule, nullptr, 0))));
@@ -178,11 +239,12 @@ public:
       m_Module.reset();
     return m_Module.get();
   }
-  void Frames(std::initializer_list<float> times, const std::function<void(float)> &before = {}) {
+  void Frames(std::initializer_list<float> times, const std::function<void(float)> &before = {},
+              ZnCameraNode *camera = nullptr) {
     for (float t : times) {
       if (before)
         before(t);
-      m_Module->Render(m_Scene.get(), m_pCamera, t);
+      m_Module->Render(m_Scene.get(), camera ? camera : m_pCamera, t);
     }
   }
   std::filesystem::path Path() const { return m_Dir.path() / "Film.swf"; }
@@ -367,6 +429,180 @@ TEST_F(SwfFilm, NodesThatChangeOrderOrComeAndGoLeaveTheirDepthsInThatFrame) {
   // returning one is placed again under its own shape.
   EXPECT_EQ(DisplayList(film), "P1:2 M1mc P2:4 M2mc|R2 R1 P1:4 M1mc P2:2 M2mc|R1 R2 P1:2 M1mc P2:2 M2mc|"
                                "R1 R2 P1:4 M1mc P2:2 M2mc P3:2 M3mc||");
+}
+
+// --- sketches --------------------------------------------------------------
+
+// One shape per curve with the Parts' styles; every curve is moved every
+// frame, moved or not.
+TEST_F(SwfFilm, SketchesAreOneShapePerCurveMovedEveryFrame) {
+  struct Case {
+    float edgeWidth;
+  };
+  // Edge width 0.01 is a fiftieth of a pixel here: no edge line.
+  const Case cases[] = {{0.01f}, {2.0f}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.edgeWidth);
+    ZnNode *tint = Child<ZnNode>(kColorNodeId, "Tint", m_Scene.get());
+    const uint8_t orange[3] = {255, 128, 0};
+    SetValue(*tint, 1796, orange);
+    // A filled open curve, closed by a line in its fill colour; an unfilled
+    // closed one whose first handle sits on its start.
+    ZnNode *sketch = Sketch({{{{0, 0}, {3, 0}, {6, 3}, {9, 0}}}, {{{0, 0}, {0, 0}, {0, 4}, {4, 4}}}},
+                            {{0, 0, 1}, {1, 1, 2}}, c.edgeWidth, tint);
+    ASSERT_NE(sketch, nullptr);
+    ASSERT_NE(Start(), nullptr);
+    Frames({0, 40});
+    const QJsonObject film = Finish();
+    SKIP_WITHOUT_READER(film);
+    EXPECT_EQ(DisplayList(film), "P1:1 P2:2 M1mc M2mc|M1mc M2mc|");
+    const std::vector<QJsonObject> shapes = OfType(film, kDefineShape);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(swftest::Json(shapes[0]["bounds"]), R"({"xMax":8000,"xMin":-8000,"yMax":8000,"yMin":-8000})");
+    const QJsonObject styles = shapes[0]["shape"].toObject()["initialStyles"].toObject();
+    EXPECT_EQ(swftest::Json(styles["fill"].toArray()[0].toObject()["color"]), R"({"a":255,"b":0,"g":128,"r":255})");
+    std::string lines;
+    for (const QJsonValue &line : styles["line"].toArray())
+      lines += (lines.empty() ? "" : " ") + std::to_string(line.toObject()["width"].toInt()) + "/" +
+               std::to_string(line.toObject()["fill"].toObject()["color"].toObject()["r"].toInt());
+    // The edge line: twice the edge width through the node's matrix, whole pixels, 40 twips each.
+    const auto a = Window(sketch, 0, 0), b = Window(sketch, 2 * c.edgeWidth, 0);
+    const int lw = int(std::hypot(b[0] - a[0], b[1] - a[1]));
+    EXPECT_EQ(lines, lw ? std::to_string(40 * lw) + "/0 40/255" : std::string("40/255"));
+    const int rim = c.edgeWidth > 1 ? 2 : 1;
+    const std::string edge = c.edgeWidth > 1 ? R"("lineStyle":1,)" : "";
+    // Points in units of half a scene unit, y up, in twips: the quarters'
+    // first handles and ends (de Casteljau), then the rim back to the start.
+    EXPECT_EQ(swftest::Json(shapes[0]["shape"].toObject()["records"]),
+              R"([{"leftFill":1,)" + edge + R"("moveTo":{"x":0,"y":0},"type":1},)"
+              R"({"controlDelta":{"x":20,"y":0},"delta":{"x":80,"y":0},"type":0},)"
+              R"({"controlDelta":{"x":40,"y":20},"delta":{"x":100,"y":40},"type":0},)"
+              R"({"controlDelta":{"x":20,"y":0},"delta":{"x":80,"y":0},"type":0},)"
+              R"({"controlDelta":{"x":40,"y":0},"delta":{"x":100,"y":-40},"type":0},)"
+              R"({"lineStyle":)" + std::to_string(rim) + R"(,"type":1},{"delta":{"x":-360,"y":0},"type":0}])");
+    // The handle on the start is moved one unit right; the closed curve ends
+    // with a line back to its start.
+    const QJsonArray closed = shapes[1]["shape"].toObject()["records"].toArray();
+    EXPECT_EQ(closed[1].toObject()["controlDelta"].toObject()["x"].toInt(), 20);
+    EXPECT_EQ(swftest::Json(closed.last()), R"({"delta":{"x":-160,"y":-160},"type":0})");
+
+    // Half the node's scale: its points were doubled.
+    const QJsonObject move = OfType(film, kPlace)[2];
+    const auto origin = Window(sketch, 0, 0);
+    EXPECT_EQ(move["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), 32768);
+    EXPECT_EQ(move["matrix"].toObject()["translateX"].toInt(), int(origin[0] * 20));
+    EXPECT_EQ(move["colorTransform"].toObject()["greenMult"].toObject()["epsilons"].toInt(), 255);
+    tint->SetParentT(nullptr);
+    std::filesystem::remove(Path());
+  }
+}
+
+// --- texts -------------------------------------------------------------------
+
+// A line is a font of its own glyphs, its information and a text; an empty
+// line defines nothing but counts.
+TEST_F(SwfFilm, TextsAreAFontAndATextPerLineOfTheirOwn) {
+  ZnNode *text = Text("Ab\n\nCd", 1);
+  Held<ZnCameraNode> zoom(new ZoomCamera(5));
+  zoom->AddRef();
+  ASSERT_NE(Start(), nullptr);
+  Frames({0, 40}, {}, zoom.get());
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  // Font, its information's reserved id, text: three ids a line.
+  EXPECT_EQ(DisplayList(film), "P1:3 P2:6 M1mc M2mc|M1mc M2mc|");
+  const std::vector<QJsonObject> fonts = OfType(film, kDefineFont), texts = OfType(film, kDefineText);
+  ASSERT_EQ(fonts.size(), 2u);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(fonts[0]["glyphs"].toArray().size(), 2);
+  const std::vector<QJsonObject> infos = OfType(film, kDefineFontInfo);
+  ASSERT_EQ(infos.size(), 2u);
+  EXPECT_EQ(swftest::Json(infos[1]["codeUnits"]), "[67,100]");
+  EXPECT_EQ(infos[1]["fontName"].toString(), "Courier New");
+
+  const auto *font = static_cast<const PXWFONT *>(text->GetRecord().GetOutputData(1812));
+  ASSERT_NE(font, nullptr);
+  const double unit = double(2.0f / 10.0f) * kSize / 2; // pixels a unit, as OpenGL holds the projection
+  const double lineHeight = font->height * unit;
+  const QJsonObject third = texts[1]["records"].toArray()[0].toObject();
+  EXPECT_EQ(third["offsetY"].toInt(), int(3 * lineHeight) * 20);
+  EXPECT_EQ(third["fontSize"].toInt(), int(lineHeight * 20));
+  const double width = font->glyphMetrics['C'].gmfCellIncX + font->glyphMetrics['d'].gmfCellIncX;
+  EXPECT_NEAR(third["offsetX"].toInt(), int(-width / 2 * unit) * 20, 20);
+  EXPECT_EQ(third["entries"].toArray()[0].toObject()["advance"].toInt(),
+            int(font->glyphMetrics['C'].gmfCellIncX * unit) * 20);
+  // The text's own matrix puts the top line's top at the node's origin.
+  const QJsonObject move = OfType(film, kPlace)[2];
+  EXPECT_EQ(move["matrix"].toObject()["translateX"].toInt(), 2000);
+  EXPECT_EQ(move["matrix"].toObject()["translateY"].toInt(), 2000);
+  EXPECT_EQ(move["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), 65536);
+}
+
+// --- mends ---------------------------------------------------------------------
+
+// A line of more than 127 characters goes on in further records, each
+// placed where the glyphs before it end; an offset past its 16 bits is held
+// at the bound and said.
+TEST_F(SwfFilm, ALongLineTakesRecordsOf127Glyphs) {
+  struct Case {
+    double half; // of the camera's view: 5 pixels a unit, then 20
+    bool clamped;
+  };
+  for (const Case c : {Case{20, false}, Case{5, true}}) {
+    SCOPED_TRACE(c.half);
+    ZnNode *text = Text(std::string(300, 'x').c_str());
+    Held<ZnCameraNode> zoom(new ZoomCamera(c.half));
+    zoom->AddRef();
+    ASSERT_NE(Start(), nullptr);
+    zntest::LogCapture log;
+    Frames({0}, {}, zoom.get());
+    EXPECT_EQ(log.contains("SWF cannot hold"), c.clamped) << log.all();
+    const QJsonObject film = Finish();
+    SKIP_WITHOUT_READER(film);
+    const std::vector<QJsonObject> texts = OfType(film, kDefineText);
+    ASSERT_EQ(texts.size(), 1u);
+    const QJsonArray records = texts[0]["records"].toArray();
+    ASSERT_EQ(records.size(), 3);
+    const int advance = records[0].toObject()["entries"].toArray()[0].toObject()["advance"].toInt();
+    EXPECT_GT(advance, 0);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(records[r].toObject()["entries"].toArray().size(), r < 2 ? 127 : 46) << r;
+      EXPECT_EQ(records[r].toObject()["offsetX"].toInt(), std::min(127 * r * advance, 32767)) << r;
+      // Only the first record names the font; the others go on in it.
+      EXPECT_EQ(records[r].toObject()["fontId"].toInt(), r == 0 ? 1 : 0) << r;
+    }
+    text->SetParentT(nullptr);
+    std::filesystem::remove(Path());
+  }
+}
+
+// Not a number or a value past its field is clamped, said once per node,
+// and the film is still written and read.
+TEST_F(SwfFilm, ANotANumberScaleIsClampedAndSaidOnce) {
+  ZnNode *cell = Cell(Picture(8, 8), 10);
+  const double scale[3] = {std::nan(""), 1e12, 1};
+  SetValue(*cell, 1794, scale);
+  ASSERT_NE(Start(), nullptr);
+  zntest::LogCapture log;
+  Frames({0, 40});
+  EXPECT_EQ(log.count(0, "SWF cannot hold"), 1) << log.all();
+  EXPECT_TRUE(log.contains("[ZnxAnimationCell Cell]")) << log.all();
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  const QJsonObject matrix = OfType(film, kPlace)[1]["matrix"].toObject();
+  EXPECT_EQ(matrix["scaleX"].toObject()["epsilons"].toInt(), 0);
+  EXPECT_EQ(matrix["scaleY"].toObject()["epsilons"].toInt(), (1 << 30) - 1);
+}
+
+// A stage wider than the 15-bit fields parses.
+TEST_F(SwfFilm, ALargeStageParses) {
+  Cell(Picture(8, 8), 10);
+  ASSERT_NE(Start(1024), nullptr);
+  Frames({0});
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  EXPECT_EQ(swftest::Json(film["header"].toObject()["frameSize"]),
+            R"({"xMax":20480,"xMin":0,"yMax":20480,"yMin":0})");
 }
 
 } // namespace
