@@ -132,6 +132,16 @@ TestObject *newTestObject(const char *name) {
   return made;
 }
 
+bool setChannelValue(ZnUnknown &object, uint32_t logicalId, const void *value) {
+  ZnInterpolator *channel = object.GetRecord().Find(logicalId);
+  if (!channel)
+    return false;
+  channel->SetDefaultInputDataC(const_cast<void *>(value));
+  for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
+    item->GetO()->SetDataC(const_cast<void *>(value));
+  return true;
+}
+
 ZnKeyframe *addKey(ZnInterpolator *channel, float time, double value) {
   const uint32_t dim = channel->GetInputDim();
   auto *data = static_cast<double *>(channel->NewInputData());

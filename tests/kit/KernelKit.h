@@ -64,6 +64,10 @@ TestStaticF64 *newStaticF64(uint32_t dim = 1, const char *name = "Value", uint32
 // A new kernel object made through the repository, with one reference.
 TestObject *newTestObject(const char *name = "");
 
+// Gives the object's channel of that logical id a static value: its default
+// and every key. False when it has no such channel.
+bool setChannelValue(ZnUnknown &object, uint32_t logicalId, const void *value);
+
 // Adds a key of one value (all components equal) at time.
 ZnKeyframe *addKey(ZnInterpolator *channel, float time, double value);
 // The times of the channel's keys, in list order; empty for a null channel.

@@ -34,6 +34,7 @@
 #include "CEBSurface.h"
 #include "CUIComponent.h"
 #include "RenderKit.h"
+#include "SwfTestKit.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
 #include "ZnKernel.h"
@@ -52,6 +53,7 @@ constexpr uint32_t kDialog = 2055;
 constexpr uint32_t kHWModule = 2069;
 constexpr uint32_t kRgbModule = 1828;
 constexpr uint32_t kSwfModule = 2058;
+constexpr uint32_t kPerspectiveCamera = 1792, kOrthographicCamera = 1793;
 constexpr uint32_t kTwinA = 0x7E40, kTwinB = 0x7E41;
 // The size of the frames whose pixels are compared.
 constexpr int kW = 64, kH = 48;
@@ -154,6 +156,16 @@ public:
           look(top, top->findChild<QLabel *>("ProgressLabel")->text());
     });
     m_Watch.start();
+  }
+
+  // A camera of the class under the scene, named.
+  void AddCamera(uint32_t classId, const char *name) {
+    auto *camera = dynamic_cast<ZnNode *>(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(classId, nullptr, 0)));
+    ASSERT_NE(camera, nullptr) << classId;
+    camera->SetName(name);
+    camera->SetParentT(m_Scene.scene());
+    camera->Release();
   }
 
   std::set<std::string> Files() const {
@@ -296,12 +308,18 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
        }},
       {"The SWF render module needs an orthographic camera!",
        [](RenderDialog &t) { t.Choose("RenderModule", "SWF render module"); }},
+      {"The SWF render module needs an orthographic camera!",
+       [](RenderDialog &t) {
+         t.Choose("RenderModule", "SWF render module");
+         t.Choose("Camera", "Perspective");
+       }},
       {"Invalid folder name!", [](RenderDialog &t) {
          t.Choose("RenderModule", "Hidden-window render module");
          auto *edit = t.W("Folder")->findChild<QLineEdit *>();
          edit->setText(edit->text() + "/missing");
        }},
   };
+  AddCamera(kPerspectiveCamera, "Perspective");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_NE(Open(), nullptr);
@@ -520,6 +538,69 @@ TEST_F(RenderDialog, ACancelledChooserEndsTheRenderWithNothingWritten) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Render error: Could not save");
   EXPECT_TRUE(Files().empty());
+}
+
+// --- the SWF module ---------------------------------------------------------
+
+// The frame count in an SWF film's header.
+int SwfFrames(const std::vector<uint8_t> &film) {
+  if (film.size() < 9)
+    return -1;
+  const size_t at = 8 + (5 + 4 * (film[8] >> 3) + 7) / 8 + 2;
+  return at + 2 <= film.size() ? film[at] | film[at + 1] << 8 : -1;
+}
+
+// Through an orthographic camera the module writes one film, folder +
+// prefix + ".swf", whether the folder ends in a slash or not.
+TEST_F(RenderDialog, TheSwfModuleWritesOneFilmThroughAnOrthographicCamera) {
+  AddCamera(kOrthographicCamera, "Ortho");
+  std::string folder = m_Dir.dir();
+  while (!folder.empty() && folder.back() == '/')
+    folder.pop_back();
+  for (const char *end : {"", "/"}) {
+    SCOPED_TRACE(end);
+    // The scene's own setting, as the last render stored it.
+    CEBRegistry::Setstr("RenderDirectory", 0, CEBString((folder + end).c_str()));
+    ASSERT_NE(Open(), nullptr);
+    Choose("RenderModule", "SWF render module");
+    Choose("Camera", "Ortho");
+    QString last;
+    Watch([&](QWidget *, const QString &label) { last = label; });
+    Render();
+    m_Watch.stop();
+    EXPECT_EQ(last, "Rendering done.\nTime remaining : 0s");
+    ASSERT_EQ(Files(), std::set<std::string>{"Frm.swf"});
+    const std::vector<uint8_t> film = swftest::ReadBytes(m_Dir.path() / "Frm.swf");
+    EXPECT_EQ(std::string(film.begin(), film.begin() + 3), "FWS");
+    EXPECT_EQ(SwfFrames(film), 10); // 400 ms at 25 fps
+    std::filesystem::remove(m_Dir.path() / "Frm.swf");
+  }
+  CEBRegistry::Clear("RenderDirectory", 0);
+}
+
+// A film that cannot be written is told, and the render ends as canceled.
+TEST_F(RenderDialog, ASwfFilmThatCannotBeWrittenEndsAsCanceled) {
+  AddCamera(kOrthographicCamera, "Ortho");
+  // A folder where the film would go.
+  std::filesystem::create_directory(m_Dir.path() / "Frm.swf");
+  CEBRegistry::Setstr("RenderDirectory", 0, CEBString(m_Dir.dir().c_str()));
+  ASSERT_NE(Open(), nullptr);
+  Choose("RenderModule", "SWF render module");
+  Choose("Camera", "Ortho");
+  std::vector<Box> boxes;
+  zntest::ModalAnswer answer;
+  answer.then(Record(boxes));
+  QString last;
+  Watch([&](QWidget *, const QString &label) { last = label; });
+  zntest::LogCapture log;
+  Render();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Zinkraft");
+  EXPECT_EQ(boxes[0].text, "Render error: Could not save");
+  EXPECT_EQ(last, "Rendering canceled");
+  EXPECT_TRUE(log.contains("Frm.swf")) << log.all();
+  EXPECT_TRUE(std::filesystem::is_directory(m_Dir.path() / "Frm.swf"));
+  CEBRegistry::Clear("RenderDirectory", 0);
 }
 
 } // namespace

@@ -45,11 +45,7 @@ constexpr uint32_t kSwfModule = 2058, kSceneId = 2048, kCellId = 2053, kTextId =
 constexpr int kSize = 200;
 
 void SetValue(ZnUnknown &object, uint32_t logicalId, const void *value) {
-  ZnInterpolator *channel = object.GetRecord().Find(logicalId);
-  ASSERT_NE(channel, nullptr) << logicalId;
-  channel->SetDefaultInputDataC(const_cast<void *>(value));
-  for (ZnKeyframeItem *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
-    item->GetO()->SetDataC(const_cast<void *>(value));
+  ASSERT_TRUE(zntest::setChannelValue(object, logicalId, value)) << logicalId;
 }
 
 // A tag of the film: its code and body.
