@@ -154,7 +154,7 @@ TEST(Registration, TheFactoryMakesOnlyTheClassesWithABody) {
   // Ids without a class, the three classes made by id alone, and every row
   // whose class is still to come.
   std::vector<uint32_t> nothing = {0x801, 0x80F, 0x810, 0x812};
-  std::vector<uint32_t> made = {0x800, 0x803, 0x80B, 0x807, 0x815, 0x813, 0x80E, 0x802, 0x805, 0x806, 0x808, 0x811};
+  std::vector<uint32_t> made = {0x800, 0x803, 0x80B, 0x807, 0x815, 0x80A, 0x813, 0x80E, 0x802, 0x805, 0x806, 0x808, 0x811};
   made.insert(made.end(), tools.begin(), tools.end());
   // The configure sheets (made without reading anything).
   const std::vector<uint32_t> sheets = {0x2000805, 0x2000808, 0x2000708, 0x200073B, 0x2000702, 0x2000700,

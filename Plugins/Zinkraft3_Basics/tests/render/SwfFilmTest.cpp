@@ -28,6 +28,7 @@
 #include "ZnContext.h"
 #include "ZnKernel.h"
 #include "ZnRenderContext.h"
+#include "ZnRenderContextEntry.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
@@ -275,6 +276,44 @@ public:
 #define SKIP_WITHOUT_READER(film)                                                                                 \
   if ((film).contains("unavailable"))                                                                             \
   GTEST_SKIP() << "The SWF reader could not be installed: " << (film)["unavailable"].toString().toStdString()
+
+// --- the module ----------------------------------------------------------------
+
+// Offered for every size the display can draw, with a format of no
+// components; no surface.
+TEST_F(SwfFilm, TheEntryTakesSizesTheViewportTakesAndTheModuleHasNoSurface) {
+  auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(kSwfModule));
+  ASSERT_NE(entry, nullptr);
+  GLint dims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  struct Case {
+    uint32_t width, height;
+    bool supported;
+  };
+  const Case cases[] = {{640, 480, true},   {1, 1, true},         {0, 480, false},
+                        {640, 0, false},    {uint32_t(dims[0]) + 1, 16, false}, {16, uint32_t(dims[1]) + 1, false}};
+  for (const Case &c : cases)
+    EXPECT_EQ(entry->Supports(ZnRenderFormat(c.width, c.height)), c.supported) << c.width << " x " << c.height;
+  const CEBFormat format = entry->GetFormat();
+  for (unsigned char slot = 0; slot < CEBFormat::SlotCount; ++slot)
+    EXPECT_EQ(format.GetComponent(slot), CEBFormat::None);
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(m_Module->GetSurface(), nullptr);
+}
+
+// A module whose Create failed renders nothing and writes nothing.
+TEST_F(SwfFilm, AFailedCreateLeavesRenderAndDestroyDoingNothing) {
+  Cell(Picture(8, 8), 10);
+  m_Module.reset(dynamic_cast<ZnRenderContext *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kSwfModule, nullptr, 0))));
+  ASSERT_NE(m_Module, nullptr);
+  zntest::LogCapture log;
+  EXPECT_FALSE(m_Module->Create(ZnRenderFormat(0, 0)));
+  EXPECT_TRUE(log.contains("[ZnxSWFRenderContext]")) << log.all();
+  Frames({0, 40});
+  m_Module->Destroy();
+  EXPECT_FALSE(std::filesystem::exists(Path()));
+}
 
 // --- films without characters ---------------------------------------------
 
