@@ -46,6 +46,9 @@ void ZnSharedTexture::Forget(const ZnImage *image) {
     }
     if (auto held = it->second.lock()) {
       held->DeleteName();
+      // The image still announces its last change as it goes: the listener
+      // leaves now, while the image is whole.
+      const_cast<ZnImage *>(image)->OnChangedDisconnectSignalByData(reinterpret_cast<uintptr_t>(held.get()));
       held->m_pImage = nullptr;
     }
     it = textures.erase(it);

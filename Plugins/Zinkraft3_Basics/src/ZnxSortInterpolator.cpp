@@ -76,17 +76,22 @@ ZnxSortInterpolator::ZnxSortInterpolator() {
   ZnNode::OnAddConnectSignal(static_cast<CEBBaseSignal<ZnNode *> *>(m_pAddSignal.get()));
   ZnNode::OnRemoveConnectSignal(static_cast<CEBBaseSignal<ZnNode *> *>(m_pRemoveSignal.get()));
   m_pResolver = ZnContext::GetResolver();
-  if (m_pResolver)
-    m_ClearSignalId = m_pResolver->OnClearConnectSignal(
-        new CEBSignalM<ZnxSortInterpolator>(this, &ZnxSortInterpolator::OnResolverClear, self));
+  if (m_pResolver) {
+    auto signal = std::make_unique<CEBSignalM<ZnxSortInterpolator>>(this, &ZnxSortInterpolator::OnResolverClear, self);
+    m_ClearSignalId = m_pResolver->OnClearConnectSignal(signal.get());
+    m_pClearSignal = std::move(signal);
+  }
 }
 
 ZnxSortInterpolator::~ZnxSortInterpolator() {
   ZnNode::OnAddDisconnectSignalById(m_pAddSignal->GetId());
   ZnNode::OnRemoveDisconnectSignalById(m_pRemoveSignal->GetId());
-  // A resolver of an earlier kernel start is gone, and so is the listener.
-  if (m_pResolver && m_pResolver == ZnContext::GetResolver())
+  // A resolver of an earlier kernel start is gone; the listener it held goes
+  // with us.
+  if (m_pResolver && m_pResolver == ZnContext::GetResolver()) {
     m_pResolver->OnClearDisconnectSignalById(m_ClearSignalId);
+    (void)m_pClearSignal.release(); // deleted by the disconnection
+  }
   // The keys go before the arrays' pending references could be filled.
   ClearAll();
   DropPrevious();

@@ -69,6 +69,9 @@ private:
   std::unique_ptr<CEBSignal> m_pAddSignal;
   std::unique_ptr<CEBSignal> m_pRemoveSignal;
   CEBResolver *m_pResolver = nullptr;
+  // Ours until it is disconnected: a resolver deletes the listeners it lets
+  // go, but not those still connected when it goes itself.
+  std::unique_ptr<CEBSignal> m_pClearSignal;
   uint32_t m_ClearSignalId = 0;
   void *m_pPrevious = nullptr;
   // Between a read that left references pending in the arrays and the end

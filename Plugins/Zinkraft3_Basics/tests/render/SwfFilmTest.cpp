@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CEBMessageBox.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBString.h"
@@ -332,13 +333,11 @@ TEST_F(SwfFilm, WithoutCharactersTheFilmIsTheBackgroundAndEmptyFramesAndNoFrameW
     ASSERT_NE(Start(), nullptr);
     Frames({0, 40});
     m_Module->Destroy();
-    const std::vector<uint8_t> bytes = swftest::ReadBytes(Path());
-    ASSERT_GE(bytes.size(), 8u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("FWS\x04", 4));
-    const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;
-    EXPECT_EQ(length, bytes.size());
-    // Background, two frames, the end; 25 frames a second.
-    EXPECT_EQ(swftest::Hex({bytes.end() - 15, bytes.end()}), "00 19 02 00 43 02 0A 14 1E 40 00 40 00 00 00");
+    // Version 4, 32 bytes, a stage of 4000 x 4000 twips in 15-bit fields,
+    // 25 frames a second, two frames: the background, two frames, the end.
+    EXPECT_EQ(swftest::Hex(swftest::ReadBytes(Path())),
+              "46 57 53 04 20 00 00 00 78 00 01 F4 00 00 07 D0 00 00 19 02 00 "
+              "43 02 0A 14 1E 40 00 40 00 00 00");
     std::filesystem::remove(Path());
   }
 }
@@ -530,6 +529,36 @@ TEST_F(SwfFilm, SketchesAreOneShapePerCurveMovedEveryFrame) {
     tint->SetParentT(nullptr);
     std::filesystem::remove(Path());
   }
+}
+
+// A curve whose points the sketch no longer lists is left out, said; the
+// others export.
+TEST_F(SwfFilm, ASketchCurveOnPointsNotListedIsLeftOut) {
+  ZnNode *sketch = Sketch({{{{0, 0}, {3, 0}, {6, 3}, {9, 0}}}, {{{0, 0}, {1, 1}, {2, 1}, {3, 0}}}},
+                          {{0, 0, 0}, {1, 1, 0}}, 0.01f, nullptr);
+  ASSERT_NE(sketch, nullptr);
+  // The second segment's point blocks leave the list (and come back to be freed).
+  auto *points = static_cast<CEBPtrArray<double> *>(sketch->GetRecord().Find(0x5000)->MakeOutputData());
+  std::vector<double *> taken;
+  while (points->GetSize() > 8) {
+    taken.push_back(points->GetAt(points->GetSize() - 1));
+    points->RemoveAt(points->GetSize() - 1);
+  }
+  static std::vector<std::string> boxes;
+  boxes.clear();
+  CEBMessageBox::SetHook([](const CEBString &, const CEBString &text) { boxes.emplace_back(text.GetView()); });
+  ASSERT_NE(Start(), nullptr);
+  zntest::LogCapture log;
+  Frames({0, 40});
+  CEBMessageBox::SetHook(nullptr);
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+    points->AddLast(*it);
+  EXPECT_TRUE(log.contains("curve 1 names a segment or point that the sketch does not have")) << log.all();
+  EXPECT_FALSE(boxes.empty()) << "the sketch's own warning on writing";
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  EXPECT_EQ(OfType(film, kDefineShape).size(), 1u);
+  EXPECT_EQ(DisplayList(film), "P1:1 M1mc|M1mc|");
 }
 
 // --- texts -------------------------------------------------------------------
