@@ -73,20 +73,30 @@ template <class Ask> bool poll(Ask ask) {
 }
 
 // A right click that opens a menu at the pointer, and its items chosen by
-// keys once the menu shows (the screen right below the pointer changes): a
-// busy machine shows it late, and keys sent before go elsewhere.
-bool chooseFromMenu(const QPoint &at, int item) {
+// keys once the menu shows (the screen right below the pointer changes and
+// then stays): a busy machine shows it late, and keys sent before go
+// elsewhere. With untilClosed, waits for that screen to come back, so that
+// what follows does not reach the closing menu.
+bool chooseFromMenu(const QPoint &at, int item, bool untilClosed) {
   xdotool({"mousemove", "--sync", number(at.x()), number(at.y())});
   const QRect below(at + QPoint(4, 4), QSize(60, 40));
   const QImage before = screenshot().copy(below);
   xdotool({"click", "3"});
-  if (!poll([&] { return screenshot().copy(below) != before; }))
+  QImage last;
+  if (!poll([&] {
+        const QImage now = screenshot().copy(below);
+        const bool shown = now != before && now == last;
+        last = now;
+        return shown;
+      }))
     return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   QStringList keys{"key"};
   for (int i = 0; i < item; ++i)
     keys << "Down";
-  return xdotool(keys << "Return");
+  if (!xdotool(keys << "Return"))
+    return false;
+  return !untilClosed || poll([&] { return screenshot().copy(below) == before; });
 }
 
 // The longest run of consecutive indices whose count reaches min, as first
@@ -429,7 +439,7 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
   click(*drawing);
 
   // The tool's menu at a right click: Free, Line, Rectangle, Ellipse, ...
-  const auto choose = [&](int item) { ASSERT_TRUE(chooseFromMenu(view.center(), item)) << "no menu at the right click"; };
+  const auto choose = [&](int item) { ASSERT_TRUE(chooseFromMenu(view.center(), item, true)) << "no menu at the right click"; };
   const auto white = [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; };
   const auto black = [](QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 40; };
   choose(3);
@@ -578,7 +588,7 @@ TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
 
   // Frame 7 of the object row (no key there), its menu's third item.
   const QPoint frame7 = origin + QPoint(220 + 7 * 10 + 5, 15 + 6);
-  ASSERT_TRUE(chooseFromMenu(frame7, 3)) << "no menu at the right click on the row";
+  ASSERT_TRUE(chooseFromMenu(frame7, 3, false)) << "no menu at the right click on the row";
   const auto keyedAt280 = [](const std::string &text) {
     int n = 0;
     for (std::size_t at = text.find("Frame { 280 }"); at != std::string::npos; at = text.find("Frame { 280 }", at + 1))
