@@ -4,14 +4,10 @@
 // closed. Read back: the preference file, the exported file and a screenshot
 // taken with ImageMagick's "import".
 
-#include "kit/ProgramRun.h"
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
-#include "kit/TestPaths.h"
-#include "kit/UserFolders.h"
 
 #include <QImage>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -22,54 +18,17 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
-using zntest::ProgramRun;
+using zntest::click;
+using zntest::colouredRuns;
+using zntest::drag;
+using zntest::poll;
+using zntest::saturated;
 using zntest::screenshot;
-using Seconds = ProgramRun::Seconds;
 
 namespace {
-
-constexpr Seconds kStart{60};
-
-bool xdotool(const QStringList &arguments) { return zntest::runTool("xdotool", arguments); }
-
-void click(const QPoint &at) {
-  xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
-void drag(const QPoint &from, const QPoint &to) {
-  xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
-  const QPoint half = (from + to) / 2;
-  xdotool({"mousemove", "--sync", QString::number(half.x()), QString::number(half.y())});
-  xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
-}
-
-bool saturated(QRgb c) {
-  const int hi = std::max({qRed(c), qGreen(c), qBlue(c)}), lo = std::min({qRed(c), qGreen(c), qBlue(c)});
-  return hi - lo > 60;
-}
-
-// Columns of coloured pixels in a band: the centres of the runs of columns
-// that hold some, left to right (the shelf tabs' icons).
-std::vector<int> colouredRuns(const QImage &image, const QRect &band) {
-  std::vector<int> centres;
-  int start = -1;
-  for (int x = band.left(); x <= band.right() + 1; ++x) {
-    bool any = false;
-    for (int y = band.top(); x <= band.right() && y <= band.bottom() && !any; ++y)
-      any = saturated(image.pixel(x, y));
-    if (any && start < 0)
-      start = x;
-    if (!any && start >= 0) {
-      centres.push_back((start + x - 1) / 2);
-      start = -1;
-    }
-  }
-  return centres;
-}
 
 // The first run of rows from top down whose part of the band holds coloured
 // pixels; its columns' extent too.
@@ -91,17 +50,6 @@ std::optional<QRect> colouredBlock(const QImage &image, const QRect &band) {
   return std::nullopt;
 }
 
-// Asks until the answer is yes, for at most ten seconds: the program paints
-// in its own time.
-template <class Ask> bool poll(Ask ask) {
-  for (int i = 0; i < 100; ++i) {
-    if (ask())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
 // The Palette item of a preference file: 256 floats, or none.
 std::vector<float> storedPalette(const fs::path &file) {
   const std::string text = zntest::readFile(file);
@@ -117,8 +65,8 @@ std::vector<float> storedPalette(const fs::path &file) {
   return values;
 }
 
-fs::path userPreferences(const zntest::TempDir &config) {
-  const fs::path folder = config.path() / "Zinkraft";
+fs::path userPreferences(const fs::path &config) {
+  const fs::path folder = config / "Zinkraft";
   if (fs::is_directory(folder))
     for (const auto &entry : fs::directory_iterator(folder))
       if (entry.path().extension() == ".znp")
@@ -129,22 +77,14 @@ fs::path userPreferences(const zntest::TempDir &config) {
 } // namespace
 
 TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("import").isEmpty())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
-  zntest::TempDir config;
-  const zntest::UserFolders folders;
-  const fs::path exported = config.path() / "shelf.znc";
-  ProgramRun program(zntest::binDir() / "Zinkraft", {},
-                     {{"XDG_CONFIG_HOME", config.path().string()},
-                      {"XDG_DATA_HOME", folders.data().string()},
-                      {"XDG_RUNTIME_DIR", folders.runtime().string()},
-                      {"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.clickSplash(kStart));
-  ASSERT_TRUE(program.waitMainTitle("Zinkraft® 3.0 - Untitled", kStart));
-  int window[4] = {};
-  ASSERT_TRUE(program.mainGeometry(window));
-  const QRect main(window[0], window[1], window[2], window[3]);
+  const zntest::TempDir files;
+  const fs::path exported = files.file("shelf.znc");
+  zntest::ScreenProgram program;
+  ASSERT_TRUE(program.start("Untitled"));
+  const QRect main = program.main;
+  const fs::path config = program.folders().config();
   const QRect leftPane(main.left(), main.top(), main.width() / 3, main.height());
 
   // The left shelf's tabs are icons below the tool bar; "Colors" is the
@@ -207,18 +147,10 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
 
   // File > Export Palette...
   // "x" is the mnemonic of "Exit" too: it marks the first item, Return runs it.
-  xdotool({"key", "--clearmodifiers", "alt+f"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  xdotool({"key", "x"});
-  xdotool({"key", "Return"});
-  ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Export Palette$"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  xdotool({"type", "--delay", "5", QString::fromStdString(exported.string())});
-  xdotool({"key", "Return"});
-  for (int i = 0; i < 100 && !fs::exists(exported); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(program.closeMain(kStart));
-  const zntest::ProgramResult result = program.wait(kStart);
+  zntest::menuCommand("f", {"x", "Return"});
+  ASSERT_TRUE(zntest::answerFileDialog("Export Palette", exported.string()));
+  poll([&] { return fs::exists(exported); });
+  const zntest::ProgramResult result = program.close();
   ASSERT_TRUE(result.exited) << result.out;
   EXPECT_EQ(result.exitCode, 0) << result.out;
 

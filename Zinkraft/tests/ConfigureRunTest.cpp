@@ -4,14 +4,10 @@
 // keyboard, the field never left), the saved scene holds the key and Undo
 // takes it back.
 
-#include "kit/ProgramRun.h"
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
-#include "kit/TestPaths.h"
-#include "kit/UserFolders.h"
 
 #include <QByteArray>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -22,41 +18,13 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using zntest::ProgramRun;
-using Seconds = ProgramRun::Seconds;
+using zntest::click;
+using zntest::focusWindow;
+using zntest::xdotool;
 
 namespace {
 
-constexpr Seconds kStart{60};
-
-bool xdotool(const QStringList &arguments, QByteArray *out = nullptr) {
-  return zntest::runTool("xdotool", arguments, out);
-}
-
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The window of that title (a pattern), focused; its top left corner.
-bool focus(const QString &title, int &x, int &y) {
-  QByteArray id;
-  if (!xdotool({"search", "--sync", "--onlyvisible", "--name", title}, &id))
-    return false;
-  const QString window = QString::fromUtf8(id.trimmed().split('\n').first());
-  QByteArray shell;
-  if (!xdotool({"windowfocus", "--sync", window}) || !xdotool({"getwindowgeometry", "--shell", window}, &shell))
-    return false;
-  for (const QByteArray &line : shell.split('\n')) {
-    if (line.startsWith("X="))
-      x = line.mid(2).toInt();
-    if (line.startsWith("Y="))
-      y = line.mid(2).toInt();
-  }
-  return true;
-}
-
-std::string readText(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string channel(const char *name, int id, const char *data) {
   return std::string("        ZnxBasicF64Interpolator { Name { \"") + name + "\" } LogicalId { " + std::to_string(id) +
@@ -101,36 +69,15 @@ std::string scene() {
 )";
 }
 
-struct Program {
-  explicit Program(const std::vector<std::string> &arguments)
-      : run(zntest::binDir() / "Zinkraft", arguments,
-            {{"XDG_CONFIG_HOME", config.path().string()},
-             {"XDG_DATA_HOME", folders.data().string()},
-             {"XDG_RUNTIME_DIR", folders.runtime().string()},
-             {"QT_QPA_PLATFORM", "xcb"}}) {}
-  zntest::TempDir config;
-  const zntest::UserFolders folders;
-  ProgramRun run;
-};
-
-bool Tools() {
-  return !QStandardPaths::findExecutable("xdotool").isEmpty() && !QStandardPaths::findExecutable("import").isEmpty();
-}
-
 TEST(ConfigureRun, ATranslationTypedIntoTheCellsSheetIsSavedAndUndone) {
-  if (!Tools())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir files;
   const fs::path file = files.file("cells.zn2");
   std::ofstream(file) << scene();
-  Program program({file.string()});
-  ASSERT_TRUE(program.run.started());
-  ASSERT_TRUE(program.run.clickSplash(kStart));
-  ASSERT_TRUE(program.run.waitMainTitle("Zinkraft\u00ae 3.0 - cells", kStart));
-  int x = 0, y = 0;
-  ASSERT_TRUE(focus("cells$", x, y));
-  int window[4] = {};
-  ASSERT_TRUE(program.run.mainGeometry(window));
+  zntest::ScreenProgram program({file.string()});
+  ASSERT_TRUE(program.start("cells"));
+  const QRect main = program.main;
   pause(500);
   // The scene tree fills the lower left: "Scene" on its first row, "Cell"
   // below it. A click selects the cell, the right button opens the menu
@@ -140,42 +87,37 @@ TEST(ConfigureRun, ATranslationTypedIntoTheCellsSheetIsSavedAndUndone) {
   // The tree's first row: the first line of dark text below the middle of the
   // left pane.
   int firstRow = -1;
-  for (int row = window[1] + window[3] / 3; row < window[1] + window[3] - 40 && firstRow < 0; ++row)
-    for (int column = window[0] + 40; column < window[0] + 120 && firstRow < 0; ++column)
+  for (int row = main.top() + main.height() / 3; row < main.top() + main.height() - 40 && firstRow < 0; ++row)
+    for (int column = main.left() + 40; column < main.left() + 120 && firstRow < 0; ++column)
       if (qGray(screen.pixel(column, row)) < 80 && qGray(screen.pixel(column, row - 1)) > 200 &&
-          qGray(screen.pixel(window[0] + 200, row)) > 200)
+          qGray(screen.pixel(main.left() + 200, row)) > 200)
         firstRow = row;
   ASSERT_GE(firstRow, 0);
-  const QString cellX = QString::number(window[0] + 90), cellY = QString::number(firstRow + 18);
-  xdotool({"mousemove", "--sync", cellX, cellY, "click", "1"});
+  const QPoint cell(main.left() + 90, firstRow + 18);
+  click(cell);
   pause(300);
-  xdotool({"mousemove", "--sync", cellX, cellY, "click", "3"});
-  pause(500);
-  xdotool({"key", "Down", "Return"});
-  ASSERT_TRUE(focus("^Configure Cell$", x, y));
+  ASSERT_TRUE(zntest::chooseFromMenu(cell, 1, false)) << "no menu at the right click";
+  QPoint sheet;
+  ASSERT_TRUE(focusWindow("^Configure Cell$", &sheet));
   pause(300);
   // "TransX", the sheet's first field.
-  xdotool({"mousemove", "--sync", QString::number(x + 136), QString::number(y + 81), "click", "1"});
+  click(sheet + QPoint(136, 81));
   xdotool({"key", "ctrl+a"});
   xdotool({"type", "12.5"});
   xdotool({"key", "alt+o"});
   pause(500);
-  ASSERT_TRUE(focus("cells$", x, y));
-  xdotool({"key", "--clearmodifiers", "alt+f"});
-  xdotool({"key", "s"});
+  ASSERT_TRUE(focusWindow("cells$"));
+  zntest::menuCommand("f", {"s"});
   pause(1500);
-  const std::string saved = readText(file);
+  const std::string saved = zntest::readFile(file);
   EXPECT_NE(saved.find("12.5, 0, 0"), std::string::npos) << saved;
 
-  xdotool({"key", "--clearmodifiers", "alt+e"});
-  xdotool({"key", "u"});
+  zntest::menuCommand("e", {"u"});
   pause(500);
-  xdotool({"key", "--clearmodifiers", "alt+f"});
-  xdotool({"key", "s"});
+  zntest::menuCommand("f", {"s"});
   pause(1500);
-  EXPECT_EQ(readText(file).find("12.5"), std::string::npos) << readText(file);
-  ASSERT_TRUE(program.run.closeMain(kStart));
-  const zntest::ProgramResult done = program.run.wait(kStart);
+  EXPECT_EQ(zntest::readFile(file).find("12.5"), std::string::npos) << zntest::readFile(file);
+  const zntest::ProgramResult done = program.close();
   EXPECT_TRUE(done.exited);
 }
 
@@ -186,32 +128,22 @@ namespace {
 // Help > About shows the box over the main window; OK (its default button)
 // closes it, and the program still ends cleanly.
 TEST(ConfigureRun, TheAboutBoxOpensFromTheHelpMenuAndClosesWithOK) {
-  if (!Tools())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
-  Program program({});
-  ASSERT_TRUE(program.run.started());
-  ASSERT_TRUE(program.run.clickSplash(kStart));
-  ASSERT_TRUE(program.run.waitMainTitle("Zinkraft\u00ae 3.0 - Untitled", kStart));
-  int x = 0, y = 0;
-  ASSERT_TRUE(focus("Untitled$", x, y));
-  int window[4] = {};
-  ASSERT_TRUE(program.run.mainGeometry(window));
+  zntest::ScreenProgram program;
+  ASSERT_TRUE(program.start("Untitled"));
   // A click in the empty lower left makes the window the keyboard's.
-  xdotool({"mousemove", "--sync", QString::number(window[0] + 200), QString::number(window[1] + window[3] - 100),
-           "click", "1"});
+  click({program.main.left() + 200, program.main.top() + program.main.height() - 100});
   pause(500);
-  xdotool({"key", "--clearmodifiers", "alt+h"});
-  pause(300);
-  xdotool({"key", "a"});
-  ASSERT_TRUE(focus("^About Zinkraft$", x, y));
+  zntest::menuCommand("h", {"a"});
+  ASSERT_TRUE(focusWindow("^About Zinkraft$"));
   pause(300);
   xdotool({"key", "Return"});
   pause(500);
   QByteArray left;
   zntest::runTool("sh", {"-c", "xdotool search --onlyvisible --name '^About Zinkraft$' || true"}, &left);
   EXPECT_TRUE(left.trimmed().isEmpty()) << left.toStdString();
-  ASSERT_TRUE(program.run.closeMain(kStart));
-  const zntest::ProgramResult done = program.run.wait(kStart);
+  const zntest::ProgramResult done = program.close();
   EXPECT_TRUE(done.exited);
   EXPECT_EQ(done.out.find("carries no version"), std::string::npos) << done.out;
 }

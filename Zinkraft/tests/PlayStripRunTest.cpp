@@ -3,14 +3,10 @@
 // pauses, Ctrl+. stops at the play begin. Screenshots taken with
 // ImageMagick's "import" show what moved.
 
-#include "kit/ProgramRun.h"
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
-#include "kit/TestPaths.h"
-#include "kit/UserFolders.h"
 
 #include <QImage>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -21,15 +17,10 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using zntest::ProgramRun;
-using zntest::runTool;
-using Seconds = ProgramRun::Seconds;
+using zntest::screenshot;
+using zntest::xdotool;
 
 namespace {
-
-constexpr Seconds kStart{60};
-
-QImage screenshot(const QRect &area) { return zntest::screenshot().copy(area); }
 
 // Where two pictures differ, from column left on: the rows and columns, and
 // how many pixels.
@@ -103,36 +94,26 @@ const char kScene[] = R"(Zinkraft {
 } // namespace
 
 TEST(PlayStripRun, CtrlSpacePlaysAndPausesAndCtrlDotStopsAtThePlayBegin) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("import").isEmpty())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
-  zntest::TempDir config, files;
-  const zntest::UserFolders folders;
+  zntest::TempDir files;
   const fs::path scene = files.path() / "walk.zn2";
   std::ofstream(scene) << kScene;
-  ProgramRun program(zntest::binDir() / "Zinkraft", {scene.string()},
-                     {{"XDG_CONFIG_HOME", config.path().string()},
-                      {"XDG_DATA_HOME", folders.data().string()},
-                      {"XDG_RUNTIME_DIR", folders.runtime().string()},
-                      {"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.clickSplash(kStart));
-  ASSERT_TRUE(program.waitMainTitle("Zinkraft\u00ae 3.0 - walk", kStart));
-  int window[4] = {};
-  ASSERT_TRUE(program.mainGeometry(window));
-  const QRect main(window[0], window[1], window[2], window[3]);
-  ASSERT_TRUE(runTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "walk$", "windowfocus", "--sync"}));
+  zntest::ScreenProgram program({scene.string()});
+  ASSERT_TRUE(program.start("walk"));
+  const QRect main = program.main;
   pause(500);
 
   const QImage stopped = screenshot(main);
-  runTool("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
+  xdotool({"key", "--clearmodifiers", "ctrl+space"});
   pause(1500);
   const QImage playing = screenshot(main);
-  runTool("xdotool", {"key", "--clearmodifiers", "ctrl+space"});
+  xdotool({"key", "--clearmodifiers", "ctrl+space"});
   pause(300);
   const QImage paused = screenshot(main);
   pause(700);
   const QImage stillPaused = screenshot(main);
-  runTool("xdotool", {"key", "--clearmodifiers", "ctrl+period"});
+  xdotool({"key", "--clearmodifiers", "ctrl+period"});
   pause(500);
   const QImage back = screenshot(main);
 
@@ -156,7 +137,6 @@ TEST(PlayStripRun, CtrlSpacePlaysAndPausesAndCtrlDotStopsAtThePlayBegin) {
     back.save("/tmp/playstrip-back.png");
   }
 
-  ASSERT_TRUE(program.closeMain(kStart));
-  const zntest::ProgramResult result = program.wait(kStart);
+  const zntest::ProgramResult result = program.close();
   ASSERT_TRUE(result.exited) << result.out;
 }

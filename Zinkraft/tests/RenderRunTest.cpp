@@ -4,14 +4,11 @@
 // "Choose Compressor" dialog, read by ffprobe) are checked, with the log and
 // a screenshot of the progress window.
 
-#include "kit/ProgramRun.h"
+#include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
-#include "kit/TestPaths.h"
-#include "kit/UserFolders.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -23,36 +20,10 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using zntest::ProgramRun;
-using Seconds = ProgramRun::Seconds;
+using zntest::runTool;
+using zntest::xdotool;
 
 namespace {
-
-constexpr Seconds kStart{60};
-
-// Without a failure when it does not succeed.
-bool tryRun(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return false;
-  if (out)
-    *out = process.readAllStandardOutput();
-  return true;
-}
-
-bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                  << process.readAllStandardError().toStdString();
-    return false;
-  }
-  if (out)
-    *out = process.readAllStandardOutput();
-  return true;
-}
 
 // A scene with a camera whose render settings (in the scene's own
 // preferences) send 320 x 240 frames of eight seconds to the folder.
@@ -111,47 +82,32 @@ struct Outcome {
 // dialog's default button, answers the chooser when a film is written, and
 // closes the program.
 void RenderIn(const fs::path &scene, bool film, Outcome &result) {
-  zntest::TempDir config;
-  const zntest::UserFolders folders;
-  ProgramRun program(zntest::binDir() / "Zinkraft", {scene.string()},
-                     {{"XDG_CONFIG_HOME", config.path().string()},
-                      {"XDG_DATA_HOME", folders.data().string()},
-                      {"XDG_RUNTIME_DIR", folders.runtime().string()},
-                      {"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.clickSplash(kStart));
-  ASSERT_TRUE(program.waitMainTitle("Zinkraft\u00ae 3.0 - " + scene.stem().string(), kStart));
-  ASSERT_TRUE(run("xdotool", {"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(scene.stem().string()) + "$",
-                              "windowfocus", "--sync"}));
+  zntest::ScreenProgram program({scene.string()});
+  ASSERT_TRUE(program.start(scene.stem().string()));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // "Open Resource..." shares the mnemonic: the second "r" reaches "Render...".
-  run("xdotool", {"key", "--clearmodifiers", "alt+f"});
-  run("xdotool", {"key", "r", "r", "Return"});
-  ASSERT_TRUE(run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Render$", "windowfocus", "--sync"}));
-  run("xdotool", {"key", "Return"});
+  zntest::menuCommand("f", {"r", "r", "Return"});
+  ASSERT_TRUE(zntest::focusWindow("^Render$"));
+  xdotool({"key", "Return"});
   if (film) {
-    ASSERT_TRUE(run("xdotool",
-                    {"search", "--sync", "--onlyvisible", "--name", "^Choose Compressor$", "windowfocus", "--sync"}));
-    run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(zntest::focusWindow("^Choose Compressor$"));
+    xdotool({"key", "Return"});
   }
   QByteArray id;
-  if (tryRun("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Rendering$"}, &id)) {
+  if (zntest::tryTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Rendering$"}, &id)) {
     QByteArray png;
-    if (tryRun("import", {"-window", QString::fromUtf8(id.trimmed().split('\n').first()), "png:-"}, &png))
+    if (zntest::tryTool("import", {"-window", QString::fromUtf8(id.trimmed().split('\n').first()), "png:-"}, &png))
       result.progress.loadFromData(png, "PNG");
   }
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  ASSERT_TRUE(program.closeMain(kStart));
-  const zntest::ProgramResult done = program.wait(kStart);
+  const zntest::ProgramResult done = program.close();
   ASSERT_TRUE(done.exited) << done.out;
   result.log = done.out;
 }
 
 bool Tools() {
-  for (const char *tool : {"xdotool", "import", "pngcheck", "ffprobe"})
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-      return false;
-  return true;
+  return zntest::haveScreenTools() && !QStandardPaths::findExecutable("pngcheck").isEmpty() &&
+         !QStandardPaths::findExecutable("ffprobe").isEmpty();
 }
 
 TEST(RenderRun, FramesOfTheSceneBecomeNumberedPngFiles) {
@@ -170,7 +126,7 @@ TEST(RenderRun, FramesOfTheSceneBecomeNumberedPngFiles) {
   EXPECT_TRUE(fs::exists(out.path() / "Frm00000.png"));
   EXPECT_TRUE(fs::exists(out.path() / "Frm00199.png"));
   QByteArray text;
-  EXPECT_TRUE(run("pngcheck", {"-q", QString::fromStdString((out.path() / "Frm00000.png").string()),
+  EXPECT_TRUE(runTool("pngcheck", {"-q", QString::fromStdString((out.path() / "Frm00000.png").string()),
                                QString::fromStdString((out.path() / "Frm00199.png").string())},
                   &text));
   EXPECT_FALSE(result.progress.isNull()) << "no progress window to see";
@@ -186,7 +142,7 @@ TEST(RenderRun, AFilmIsWrittenThroughTheChosenCodec) {
   RenderIn(scene, true, result);
   EXPECT_EQ(result.log.find("Render error"), std::string::npos) << result.log;
   QByteArray probe;
-  ASSERT_TRUE(run("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+  ASSERT_TRUE(runTool("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
                               "stream=codec_name,width,height,nb_read_frames", "-of", "default=nw=1",
                               QString::fromStdString((out.path() / "Frm.avi").string())},
                   &probe));

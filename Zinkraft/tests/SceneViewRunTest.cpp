@@ -6,14 +6,11 @@
 // the screen: the view by the scene's grey background, the palette's
 // buttons by their icons, compared with the icon files.
 
-#include "kit/ProgramRun.h"
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
-#include "kit/UserFolders.h"
 
 #include <QImage>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -29,75 +26,17 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using zntest::ProgramRun;
+using zntest::chooseFromMenu;
+using zntest::click;
+using zntest::drag;
+using zntest::poll;
 using zntest::screenshot;
-using Seconds = ProgramRun::Seconds;
+using zntest::xdotool;
 
 namespace {
 
-constexpr Seconds kStart{60};
 // The fixture scene's background.
 constexpr QRgb kBackground = qRgb(127, 127, 127);
-
-bool xdotool(const QStringList &arguments) { return zntest::runTool("xdotool", arguments); }
-
-QString number(int n) { return QString::number(n); }
-
-void click(const QPoint &at) { xdotool({"mousemove", "--sync", number(at.x()), number(at.y()), "click", "1"}); }
-
-// A press, moves in steps and a release, with keys held when given (an
-// xdotool key name such as "ctrl").
-void drag(const QPoint &from, const QPoint &to, const QString &held = {}) {
-  if (!held.isEmpty())
-    xdotool({"keydown", held});
-  xdotool({"mousemove", "--sync", number(from.x()), number(from.y()), "mousedown", "1"});
-  constexpr int steps = 4;
-  for (int i = 1; i <= steps; ++i) {
-    const QPoint p = from + (to - from) * i / steps;
-    xdotool({"mousemove", "--sync", number(p.x()), number(p.y())});
-  }
-  xdotool({"mouseup", "1"});
-  if (!held.isEmpty())
-    xdotool({"keyup", held});
-}
-
-// Asks until the answer is yes, for at most ten seconds: the program paints
-// in its own time.
-template <class Ask> bool poll(Ask ask) {
-  for (int i = 0; i < 100; ++i) {
-    if (ask())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
-// A right click that opens a menu at the pointer, and its items chosen by
-// keys once the menu shows (the screen right below the pointer changes and
-// then stays): a busy machine shows it late, and keys sent before go
-// elsewhere. With untilClosed, waits for that screen to come back, so that
-// what follows does not reach the closing menu.
-bool chooseFromMenu(const QPoint &at, int item, bool untilClosed) {
-  xdotool({"mousemove", "--sync", number(at.x()), number(at.y())});
-  const QRect below(at + QPoint(4, 4), QSize(60, 40));
-  const QImage before = screenshot().copy(below);
-  xdotool({"click", "3"});
-  QImage last;
-  if (!poll([&] {
-        const QImage now = screenshot().copy(below);
-        const bool shown = now != before && now == last;
-        last = now;
-        return shown;
-      }))
-    return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  QStringList keys{"key"};
-  for (int i = 0; i < item; ++i)
-    keys << "Down";
-  if (!xdotool(keys << "Return"))
-    return false;
-  return !untilClosed || poll([&] { return screenshot().copy(below) == before; });
-}
 
 // The longest run of consecutive indices whose count reaches min, as first
 // and last; none when no count does.
@@ -257,27 +196,16 @@ fs::path writeScene(const fs::path &folder, const std::string &name) {
   return scene;
 }
 
-// The running program on a scene, its main window's place and the view's.
+// The running program on a scene, once the scene view is laid out: its
+// place too.
 class Session {
 public:
-  Session(const fs::path &scene)
-      : m_Program(zntest::binDir() / "Zinkraft", {scene.string()},
-                  {{"XDG_CONFIG_HOME", m_Config.path().string()},
-                   {"XDG_DATA_HOME", m_Folders.data().string()},
-                   {"XDG_RUNTIME_DIR", m_Folders.runtime().string()},
-                   {"QT_QPA_PLATFORM", "xcb"}}),
-        m_Title(scene.stem().string()) {}
+  explicit Session(const fs::path &scene) : m_Program({scene.string()}), m_Title(scene.stem().string()) {}
 
   ::testing::AssertionResult Start() {
-    if (!m_Program.started() || !m_Program.clickSplash(kStart) ||
-        !m_Program.waitMainTitle("Zinkraft\u00ae 3.0 - " + m_Title, kStart))
-      return ::testing::AssertionFailure() << "the program did not start on the scene";
-    int window[4] = {};
-    if (!m_Program.mainGeometry(window))
-      return ::testing::AssertionFailure() << "no main window";
-    main = QRect(window[0], window[1], window[2], window[3]);
-    xdotool({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(m_Title) + "$", "windowfocus",
-             "--sync"});
+    if (auto started = m_Program.start(m_Title); !started)
+      return started;
+    main = m_Program.main;
     // Laid out: the same place on two screenshots.
     std::optional<QRect> found, last;
     poll([&] {
@@ -294,8 +222,7 @@ public:
 
   // Closes the program and gives everything it printed.
   std::string Close() {
-    m_Program.closeMain(kStart);
-    const zntest::ProgramResult done = m_Program.wait(kStart);
+    const zntest::ProgramResult done = m_Program.close();
     EXPECT_TRUE(done.exited) << done.out;
     return done.out + done.err;
   }
@@ -303,15 +230,9 @@ public:
   QRect main, view;
 
 private:
-  zntest::TempDir m_Config;
-  zntest::UserFolders m_Folders;
-  ProgramRun m_Program;
+  zntest::ScreenProgram m_Program;
   std::string m_Title;
 };
-
-bool tools() {
-  return !QStandardPaths::findExecutable("xdotool").isEmpty() && !QStandardPaths::findExecutable("import").isEmpty();
-}
 
 bool red(QRgb c) { return qRed(c) > 230 && qGreen(c) < 30 && qBlue(c) < 30; }
 
@@ -344,7 +265,7 @@ std::vector<double> savedKey(const std::string &text, const std::string &node, c
 // palette's tool for cells: its body drag is the translate tool's), a guide
 // dragged out of the horizontal ruler, the scene saved with Ctrl+S.
 TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
-  if (!tools())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir files;
   const fs::path scene = writeScene(files.path(), "view");
@@ -421,7 +342,7 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
 // ellipse chosen from the tool's menu and dragged, the ellipse undone with
 // Ctrl+Z and the scene saved.
 TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
-  if (!tools())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir files;
   const fs::path scene = files.path() / "sketch.zn2";
@@ -493,7 +414,7 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
 // the tool taken from the palette, a Shift click on the gradient puts the
 // picture in front of it; the saved scene's "Sorting" key holds the order.
 TEST(SceneViewRun, TheSortToolPutsTheSelectionInFrontOfTheNodeClicked) {
-  if (!tools())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir files;
   const fs::path scene = writeScene(files.path(), "sort");
@@ -538,7 +459,7 @@ TEST(SceneViewRun, TheSortToolPutsTheSelectionInFrontOfTheNodeClicked) {
 // channels there and Undo gives the old keys back, each state saved with
 // Ctrl+S.
 TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
-  if (!tools())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir files;
   const fs::path scene = writeScene(files.path(), "tracks");

@@ -4,49 +4,29 @@
 // shaders" from the shelf's menu, its box answered and the scene saved leave
 // only the used one in the file.
 
-#include "kit/ProgramRun.h"
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
-#include "kit/TestPaths.h"
-#include "kit/UserFolders.h"
 
 #include <QImage>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
-using zntest::ProgramRun;
+using zntest::click;
+using zntest::colouredRuns;
+using zntest::poll;
+using zntest::saturated;
 using zntest::screenshot;
-using Seconds = ProgramRun::Seconds;
+using zntest::xdotool;
 
 namespace {
-
-constexpr Seconds kStart{60};
-
-bool xdotool(const QStringList &arguments) { return zntest::runTool("xdotool", arguments); }
-
-void click(const QPoint &at, int button = 1) {
-  xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
-}
-
-template <class Ask> bool poll(Ask ask) {
-  for (int i = 0; i < 100; ++i) {
-    if (ask())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
 
 std::string imageText(const char *name, const fs::path &picture) {
   return std::string(R"(    ZnxStaticFileImage {
@@ -142,30 +122,6 @@ std::string scene(const fs::path &red, const fs::path &blue) {
 )";
 }
 
-bool saturated(QRgb c) {
-  const int hi = std::max({qRed(c), qGreen(c), qBlue(c)}), lo = std::min({qRed(c), qGreen(c), qBlue(c)});
-  return hi - lo > 60;
-}
-
-// Centres of the runs of columns holding coloured pixels in a band, left to
-// right: the tab icons of a pane.
-std::vector<int> colouredRuns(const QImage &image, const QRect &band) {
-  std::vector<int> centres;
-  int start = -1;
-  for (int x = band.left(); x <= band.right() + 1; ++x) {
-    bool any = false;
-    for (int y = band.top(); x <= band.right() && y <= band.bottom() && !any; ++y)
-      any = saturated(image.pixel(x, y));
-    if (any && start < 0)
-      start = x;
-    if (!any && start >= 0) {
-      centres.push_back((start + x - 1) / 2);
-      start = -1;
-    }
-  }
-  return centres;
-}
-
 // The bounding box of the pixels of exactly that colour in the area.
 std::optional<QRect> areaOf(const QImage &image, const QRect &area, QRgb colour) {
   QRect box;
@@ -178,18 +134,12 @@ std::optional<QRect> areaOf(const QImage &image, const QRect &area, QRgb colour)
   return box;
 }
 
-std::string readText(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 TEST(ShaderShelfRun, CleanUpOfTheShelfLeavesOnlyTheUsedShaderInTheSavedScene) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("import").isEmpty())
+  if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
-  zntest::TempDir files, config;
-  const zntest::UserFolders folders;
+  zntest::TempDir files;
   QImage red(64, 64, QImage::Format_RGB32), blue(64, 64, QImage::Format_RGB32);
   red.fill(qRgb(255, 0, 0));
   blue.fill(qRgb(0, 0, 255));
@@ -198,17 +148,9 @@ TEST(ShaderShelfRun, CleanUpOfTheShelfLeavesOnlyTheUsedShaderInTheSavedScene) {
   ASSERT_TRUE(blue.save(QString::fromStdString(blueFile.string())));
   std::ofstream(file) << scene(redFile, blueFile);
 
-  ProgramRun program(zntest::binDir() / "Zinkraft", {file.string()},
-                     {{"XDG_CONFIG_HOME", config.path().string()},
-                      {"XDG_DATA_HOME", folders.data().string()},
-                      {"XDG_RUNTIME_DIR", folders.runtime().string()},
-                      {"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.clickSplash(kStart));
-  ASSERT_TRUE(program.waitMainTitle("Zinkraft\u00ae 3.0 - shaders", kStart));
-  int window[4] = {};
-  ASSERT_TRUE(program.mainGeometry(window));
-  const QRect main(window[0], window[1], window[2], window[3]);
+  zntest::ScreenProgram program({file.string()});
+  ASSERT_TRUE(program.start("shaders"));
+  const QRect main = program.main;
   const QRect rightPane(main.left() + main.width() * 2 / 3, main.top(), main.width() / 3, main.height() / 2);
 
   // The right pane's tabs are icons below the tool bar; "Shaders" is the
@@ -246,22 +188,19 @@ TEST(ShaderShelfRun, CleanUpOfTheShelfLeavesOnlyTheUsedShaderInTheSavedScene) {
   // shaders" and "New gradient".
   const QPoint empty(shelf.right() - 20, shelf.bottom() - 20);
   click(empty);
-  click(empty, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  xdotool({"key", "Down", "Down", "Return"});
-  ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Remove unused shaders$", "windowfocus", "--sync"}));
+  ASSERT_TRUE(zntest::chooseFromMenu(empty, 2, false)) << "no menu at the right click";
+  ASSERT_TRUE(zntest::focusWindow("^Remove unused shaders$"));
   xdotool({"key", "Return"});
   ASSERT_TRUE(poll([&] { return !areaOf(screenshot(), shelf, qRgb(0, 0, 255)); })) << "the unused shader still shows";
 
-  ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "3.0 - shaders", "windowfocus", "--sync"}));
+  ASSERT_TRUE(zntest::focusWindow("3.0 - shaders"));
   xdotool({"key", "--clearmodifiers", "ctrl+s"});
-  ASSERT_TRUE(poll([&] { return readText(file).find("\"Unused\"") == std::string::npos; }))
+  ASSERT_TRUE(poll([&] { return zntest::readFile(file).find("\"Unused\"") == std::string::npos; }))
       << "the saved scene still holds the unused shader";
-  const std::string saved = readText(file);
+  const std::string saved = zntest::readFile(file);
   EXPECT_NE(saved.find("Name { \"Used\" }"), std::string::npos) << saved;
   EXPECT_NE(saved.find("RedPicture"), std::string::npos);
 
-  ASSERT_TRUE(program.closeMain(kStart));
-  const zntest::ProgramResult done = program.wait(kStart);
+  const zntest::ProgramResult done = program.close();
   EXPECT_TRUE(done.exited) << done.out;
 }

@@ -1,43 +1,109 @@
 #pragma once
 
-// For the tests that drive a running program on the tests' X display: a
-// desktop tool (xdotool, ImageMagick) run to its end, and the screen as
-// ImageMagick's "import" sees it.
+// For the tests that drive a running program on the tests' X display as a
+// user does: desktop tools (xdotool, ImageMagick) run to their end, the
+// screen as ImageMagick's "import" sees it, the pointer and keys sent with
+// xdotool, menus and dialogs answered, and the built program started with
+// user folders of its own.
+
+#include "ProgramRun.h"
+#include "UserFolders.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QProcess>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace zntest {
 
 // Runs the tool and waits for it; a failed or unclean run is a test failure
 // that names the command and its error output. out, when given, receives its
 // standard output.
-inline bool runTool(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                  << process.readAllStandardError().toStdString();
-    return false;
-  }
-  if (out)
-    *out = process.readAllStandardOutput();
-  return true;
+bool runTool(const QString &program, const QStringList &arguments, QByteArray *out = nullptr);
+// The same without the failure, for a question whose answer may be no.
+bool tryTool(const QString &program, const QStringList &arguments, QByteArray *out = nullptr);
+// xdotool with the arguments, as runTool.
+inline bool xdotool(const QStringList &arguments, QByteArray *out = nullptr) {
+  return runTool("xdotool", arguments, out);
 }
+// Whether xdotool and ImageMagick's import are installed.
+bool haveScreenTools();
 
 // The whole screen as RGB32; a null image when it could not be taken.
-inline QImage screenshot() {
-  QByteArray png;
-  if (!runTool("import", {"-window", "root", "png:-"}, &png))
-    return {};
-  QImage image;
-  image.loadFromData(png, "PNG");
-  return image.convertToFormat(QImage::Format_RGB32);
+QImage screenshot();
+// A part of the screen.
+inline QImage screenshot(const QRect &area) { return screenshot().copy(area); }
+
+// Asks until the answer is yes, for at most ten seconds: the program paints
+// in its own time.
+template <class Ask> bool poll(Ask ask) {
+  for (int i = 0; i < 100; ++i) {
+    if (ask())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
+
+// A click of the mouse button there.
+void click(const QPoint &at, int button = 1);
+// A press, moves in steps and a release, with a key held when given (an
+// xdotool key name such as "ctrl").
+void drag(const QPoint &from, const QPoint &to, const QString &held = {});
+
+// Whether the colour is far from grey.
+bool saturated(QRgb c);
+// The centres of the runs of columns holding coloured pixels in the band,
+// left to right: a tab bar's icons.
+std::vector<int> colouredRuns(const QImage &image, const QRect &band);
+
+// Waits for a shown window whose title matches the pattern and gives it the
+// keyboard; topLeft, when given, receives its place on the screen.
+bool focusWindow(const QString &title, QPoint *topLeft = nullptr);
+// Waits for a shown window whose title matches the pattern.
+bool waitWindow(const QString &title);
+
+// Opens the menu of the focused window's menu bar with Alt and the key and
+// sends the keys to it (Return included when the keys need it).
+void menuCommand(const QString &menuKey, const QStringList &keys);
+// A right click that opens a menu at the pointer, and its item chosen by
+// Down keys and Return once the menu shows; with untilClosed, returns once it
+// has closed again.
+bool chooseFromMenu(const QPoint &at, int item, bool untilClosed);
+// Waits for the file dialog of that caption and answers it with the path.
+bool answerFileDialog(const QString &caption, const std::string &path);
+
+// The built program started on the screen with user folders of its own (Qt
+// on X whatever the test's platform).
+class ScreenProgram {
+public:
+  static constexpr ProgramRun::Seconds kWait{60};
+
+  explicit ScreenProgram(const std::vector<std::string> &arguments = {});
+
+  // Clicks the splash away, waits for the main window titled for the scene
+  // ("Untitled" for none), gives it the keyboard and reads its place.
+  ::testing::AssertionResult start(const std::string &scene);
+  // Asks the main window to close and waits for the end.
+  ProgramResult close();
+
+  ProgramRun &run() { return m_Run; }
+  const UserFolders &folders() const { return m_Folders; }
+  // The main window on the screen, once started.
+  QRect main;
+
+private:
+  UserFolders m_Folders;
+  ProgramRun m_Run;
+};
 
 } // namespace zntest
