@@ -1,24 +1,36 @@
 // Keys dragged in the track view with the display's real drag loop: the key
 // under the pointer lands where the pointer is released, Ctrl copies, a drop
-// outside the time range is refused and one pixel is no drag. A program of
+// outside the time range is refused and one pixel is no drag; a resource
+// dragged from its shelf meanwhile is shifted by no grab offset. A program of
 // its own, run alone, since a drag grabs the pointer.
 #include "views/ViewsKit.h"
 
+#include "ZnxTrackView.h"
+#include "kit/DropTarget.h"
+
 #include <Trellis.h>
 
+#include "CUIDragObject.h"
 #include "CUIFormLoader.h"
+#include "CUIPixmapCache.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
 #include "ZnInterpolator.h"
 #include "ZnKeyframe.h"
 #include "ZnNode.h"
+#include "ZnResource.h"
+#include "ZnResourceLoader.h"
+#include "ZnResourceMgr.h"
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
 #include "pxwInput.h"
 #include "pxwWindowTypes.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +154,62 @@ TEST_F(TrackDrag, OnePixelIsAClick) {
   EXPECT_EQ(ZnContext::GetSelectionMgr()->GetBeginTime(), 3 * kFrame);
   EXPECT_EQ(ZnContext::GetSelectionMgr()->GetEndTime(), 4 * kFrame);
   EXPECT_EQ(ZnContext::GetTimeMgr()->GetAbs(), 3 * kFrame);
+}
+
+TEST_F(TrackDrag, AShelfDragCarriesItsResourceAndClearsTheGrabOffset) {
+  // A key drag grabbed a frame into the selection leaves its grab offset.
+  drag(3, {frameX(9), channelY()});
+  auto *view = static_cast<ZnxTrackView *>(m_pView);
+  ASSERT_EQ(view->GetGrabOffset(), int(kFrame));
+
+  CUIPixmapCache::Initialize();
+  {
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    CUIFormLoader loader;
+    auto *shelf = qobject_cast<QListWidget *>(loader.CreateWidget("ZnxResourceShelf", &window, "Shelf"));
+    ASSERT_NE(shelf, nullptr);
+    shelf->setProperty("resourcetype", "High Level Resources");
+    ZnResource *dropped = nullptr;
+    auto *target = new zntest::DropTarget(CUIDragObject::m_ResourceFormat, [&](const QMimeData *payload) {
+      dropped = CUIDragObject::Decode2ZnResource(payload);
+    });
+    target->setMinimumSize(200, 200);
+    layout->addWidget(shelf);
+    layout->addWidget(target);
+    // The shelf shows what its manager adds from now on.
+    ZnResource *resource = ZnContext::GetResourceLoader()->SaveNode(m_pNode, true, 0, 0);
+    ASSERT_NE(resource, nullptr);
+    ZnContext::GetResourceMgr()->Add(resource);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(shelf->count(), 1);
+
+    // Pressed on the item; the second move starts the shelf's drag, whose
+    // own loop then moves onto the target and releases there.
+    QWidget *viewport = shelf->viewport();
+    const QPoint from = shelf->visualItemRect(shelf->item(0)).center();
+    bool done = false;
+    int offsetDuringDrag = -1;
+    QTimer::singleShot(50, [&] {
+      offsetDuringDrag = view->GetGrabOffset();
+      QTest::mouseMove(target, target->rect().center());
+      QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center());
+      done = true;
+    });
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(0, 3));
+    QTest::mouseMove(viewport, from + QPoint(0, 25));
+    QDeadlineTimer deadline(5000);
+    while (!done && !deadline.hasExpired())
+      QTest::qWait(10);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(offsetDuringDrag, 0);
+    EXPECT_EQ(target->drops, 1);
+    EXPECT_EQ(dropped, resource);
+  }
+  ZnContext::GetResourceMgr()->DeleteAll();
+  CUIPixmapCache::UnInitialize();
 }
 
 } // namespace
