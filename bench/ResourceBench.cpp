@@ -10,8 +10,11 @@
 // shows. Aim: the shelf's share (the difference) under 100 ms.
 // SaveModelSheet and LoadModelSheet: a model sheet of 10 groups of 50 node
 // resources (10 nodes each) saved and loaded through its menu. Aim: each
-// under 1 s. KernelSaveResources and KernelLoadResources: the kernel's
-// SaveResource and LoadResource of the same 500 resources in memory.
+// under 1 s. SaveFilesOneByOne: the same 511 files (resources, groups and
+// sheet) each saved and made to last on its own, as the sheet once did; the
+// sheet puts them in place in one batch. KernelSaveResources and
+// KernelLoadResources: the kernel's SaveResource and LoadResource of the same
+// 500 resources in memory.
 //
 // Run from the build tree: bench/ResourceBench.
 #include "CFileHandler.h"
@@ -22,6 +25,7 @@
 #include "CEBMemoryStream.h"
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
+#include "CEBSaveFileStream.h"
 #include "CUIFormLoader.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
@@ -292,6 +296,38 @@ void SaveModelSheet(benchmark::State &state) {
   ZnContext::GetResourceMgr()->DeleteAll();
 }
 BENCHMARK(SaveModelSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SaveFilesOneByOne(benchmark::State &state) {
+  std::vector<ZnResource *> resources = NodeResources();
+  const fs::path out = g_pFolder->file("oneByOne");
+  fs::create_directories(out);
+  auto saveList = [](const fs::path &path, const std::string &text) {
+    CEBSaveFileStream file;
+    return file.Open(path.c_str()) && file.Write(text.data(), int32_t(text.size())) == int32_t(text.size()) &&
+           file.Commit();
+  };
+  for (auto _ : state) {
+    std::string sheet = std::to_string(kGroups) + "\n";
+    bool saved = true;
+    for (int g = 0; g < kGroups; ++g) {
+      std::string group = std::to_string(kResources / kGroups) + "\n";
+      for (int i = 0; i < kResources / kGroups; ++i) {
+        const std::string name = "G" + std::to_string(g) + "R" + std::to_string(i) + ".znr";
+        saved = CUIResourceFile::Save(CEBString((out / name).c_str()), resources[size_t(g * kResources / kGroups + i)]) &&
+                saved;
+        group += "\"" + name + "\"\n";
+      }
+      const std::string list = "Group" + std::to_string(g) + ".znrg";
+      saved = saveList(out / list, group) && saved;
+      sheet += "\"" + list + "\"\n";
+    }
+    if (!(saveList(out / "Library.znrm", sheet) && saved))
+      state.SkipWithError("the files were not saved");
+  }
+  for (ZnResource *resource : resources)
+    delete resource;
+}
+BENCHMARK(SaveFilesOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void KernelSaveResources(benchmark::State &state) {
   std::vector<ZnResource *> resources = NodeResources();

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class CEBSaveFileBatch;
+
 // A stream that saves a file whole or not at all. What is written goes to a
 // temporary file beside the target (a symbolic link is followed to the file
 // it names; the file's permission bits are kept); Commit() puts it in the
@@ -54,6 +56,12 @@ public:
   // then, but may not survive a crash. The stream is closed afterwards either
   // way.
   bool Commit();
+  // Writes out what is held and hands the finished temporary to batch, whose
+  // Commit() puts it in the target's place together with the others. False
+  // (the temporary gone and the batch failed) when any write so far came up
+  // short or the temporary cannot be finished. The stream is closed
+  // afterwards either way.
+  bool Commit(CEBSaveFileBatch &batch);
   // Drops the save: the temporary is deleted, the target stays.
   void Close();
   bool IsOpen() const { return static_cast<bool>(m_File); }
@@ -72,6 +80,9 @@ public:
   void SetSize(int32_t size) override;
 
 private:
+  friend class CEBSaveFileBatch;
+  // operations with every empty member the system's own.
+  static Operations Completed(Operations operations);
   struct Closer {
     void operator()(std::FILE *file) const { std::fclose(file); }
   };
@@ -80,6 +91,9 @@ private:
   // Hands the gathered bytes to the file; false (and the save failed) when
   // they do not all go.
   bool Flush();
+  // Writes out what is held and closes the temporary; false when any write
+  // came up short.
+  bool Finish(bool sync);
 
   Operations m_Ops;
   std::unique_ptr<std::FILE, Closer> m_File;

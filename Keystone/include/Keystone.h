@@ -25,6 +25,7 @@
 #include "CEBRepository.h"
 #include "CEBRepositoryEntry.h"
 #include "CEBResolver.h"
+#include "CEBSaveFileBatch.h"
 #include "CEBSaveFileStream.h"
 #include "CEBShareable.h"
 #include "CEBSignal.h"

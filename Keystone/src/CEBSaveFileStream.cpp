@@ -1,5 +1,6 @@
 #include "CEBSaveFileStream.h"
 
+#include "CEBSaveFileBatch.h"
 #include "platform/EBReplaceFile.h"
 
 #include <cerrno>
@@ -22,15 +23,18 @@ constexpr int MaxNameAttempts = 1000;
 
 CEBSaveFileStream::CEBSaveFileStream() : CEBSaveFileStream(Operations{}) {}
 
-CEBSaveFileStream::CEBSaveFileStream(Operations operations) : m_Ops(std::move(operations)) {
-  if (!m_Ops.write)
-    m_Ops.write = [](std::FILE *file, const void *data, size_t size) { return std::fwrite(data, 1, size, file); };
-  if (!m_Ops.syncFile)
-    m_Ops.syncFile = ebreplacefile::SyncFile;
-  if (!m_Ops.replace)
-    m_Ops.replace = ebreplacefile::Replace;
-  if (!m_Ops.syncFolder)
-    m_Ops.syncFolder = ebreplacefile::SyncFolderOf;
+CEBSaveFileStream::CEBSaveFileStream(Operations operations) : m_Ops(Completed(std::move(operations))) {}
+
+CEBSaveFileStream::Operations CEBSaveFileStream::Completed(Operations ops) {
+  if (!ops.write)
+    ops.write = [](std::FILE *file, const void *data, size_t size) { return std::fwrite(data, 1, size, file); };
+  if (!ops.syncFile)
+    ops.syncFile = ebreplacefile::SyncFile;
+  if (!ops.replace)
+    ops.replace = ebreplacefile::Replace;
+  if (!ops.syncFolder)
+    ops.syncFolder = ebreplacefile::SyncFolderOf;
+  return ops;
 }
 
 CEBSaveFileStream::~CEBSaveFileStream() { Close(); }
@@ -70,10 +74,7 @@ bool CEBSaveFileStream::Open(const CEBString &path) {
 bool CEBSaveFileStream::Commit() {
   if (!m_File)
     return false;
-  std::FILE *file = m_File.get();
-  bool ok = !m_Failed && Flush() && std::fflush(file) == 0 && !std::ferror(file) && m_Ops.syncFile(fileno(file));
-  // fclose reports a failure of the last write-back too.
-  ok = std::fclose(m_File.release()) == 0 && ok;
+  bool ok = Finish(true);
   ok = ok && m_Ops.replace(m_Temporary, m_Target);
   if (ok) {
     m_Temporary.clear();
@@ -85,6 +86,31 @@ bool CEBSaveFileStream::Commit() {
   }
   Close();
   return ok;
+}
+
+bool CEBSaveFileStream::Commit(CEBSaveFileBatch &batch) {
+  const bool ok = m_File && Finish(false);
+  if (ok) {
+    batch.Adopt(std::move(m_Temporary), m_Target);
+    m_Temporary.clear();
+  } else {
+    batch.Fail();
+  }
+  Close();
+  return ok;
+}
+
+bool CEBSaveFileStream::Finish(bool sync) {
+  std::FILE *file = m_File.get();
+  const int descriptor = fileno(file);
+  bool ok = !m_Failed && Flush() && std::fflush(file) == 0 && !std::ferror(file);
+  if (sync)
+    ok = ok && m_Ops.syncFile(descriptor);
+  else if (ok)
+    // The disk starts on it while the batch's other files are written.
+    ebreplacefile::StartWriteBack(descriptor);
+  // fclose reports a failure of the last write-back too.
+  return std::fclose(m_File.release()) == 0 && ok;
 }
 
 void CEBSaveFileStream::Close() {

@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -293,6 +295,178 @@ TEST(SaveFileStream, TheNextSaveRemovesTheTemporariesOfKilledSaves) {
   EXPECT_EQ(zntest::waitChild(alive), -SIGKILL);
 }
 
+// Into a batch, in pieces as Save does.
+bool Add(CEBSaveFileBatch &batch, const fs::path &path, const std::string &content) {
+  CEBSaveFileStream file;
+  return file.Open(path.c_str()) && file.Write(content.data(), static_cast<int32_t>(content.size())) ==
+                                        static_cast<int32_t>(content.size()) &&
+         file.Commit(batch);
+}
+
+// The files of a batch change only at its commit, all synced before the first
+// rename, in the order they came, and each folder is synced once; what
+// killed saves of them left goes.
+TEST(SaveFileBatch, FilesChangeTogetherAtTheCommit) {
+  zntest::TempDir dir;
+  const fs::path a = dir.write("a.zn2", "old"), b = dir.file("b.zn2"), c = dir.write("sub/c.zn2", "old");
+  const int dead = zntest::startChild([] { return 0; });
+  ASSERT_EQ(zntest::waitChild(dead), 0);
+  const std::string left = "a.zn2." + std::to_string(dead) + ".1.tmp";
+  dir.write(left, "killed");
+  dir.write("sub/c.zn2." + std::to_string(dead) + ".7.tmp", "killed");
+  std::vector<std::string> steps;
+  CEBSaveFileStream::Operations ops;
+  ops.syncFile = [&](int descriptor) {
+    struct stat synced {};
+    steps.push_back(::fstat(descriptor, &synced) == 0 ? "sync " + std::to_string(synced.st_size) : "sync ?");
+    return ::fsync(descriptor) == 0;
+  };
+  ops.replace = [&](const std::string &temporary, const std::string &target) {
+    steps.push_back("rename " + fs::path(target).filename().string());
+    return std::rename(temporary.c_str(), target.c_str()) == 0;
+  };
+  ops.syncFolder = [&](const std::string &target) {
+    steps.push_back("sync folder of " + fs::path(target).filename().string());
+    return true;
+  };
+  CEBSaveFileBatch batch(ops);
+  ASSERT_TRUE(Add(batch, a, "new a"));
+  ASSERT_TRUE(Add(batch, c, "new c!"));
+  ASSERT_TRUE(Add(batch, b, "new b, longer"));
+  EXPECT_EQ(batch.GetCount(), 3u);
+  EXPECT_EQ(zntest::readFile(a), "old");
+  EXPECT_FALSE(fs::exists(b));
+  ASSERT_TRUE(batch.Commit());
+  EXPECT_EQ(steps, (std::vector<std::string>{"sync 5", "sync 6", "sync 13", "rename a.zn2", "rename c.zn2", "rename b.zn2", "sync folder of a.zn2", "sync folder of c.zn2"}));
+  EXPECT_EQ(zntest::readFile(a), "new a");
+  EXPECT_EQ(zntest::readFile(b), "new b, longer");
+  EXPECT_EQ(zntest::readFile(c), "new c!");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.zn2", "b.zn2", "sub"}));
+  EXPECT_EQ(Names(dir.file("sub")), std::vector<std::string>{"c.zn2"});
+  EXPECT_EQ(batch.GetCount(), 0u);
+}
+
+// A large batch syncs its files from several threads, every one before the
+// first rename, and replaces more files than it holds open at once; one sync
+// that fails keeps every file as it was.
+TEST(SaveFileBatch, ALargeBatchSyncsEveryFileBeforeTheFirstRename) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "one sync fails" : "all synced");
+    zntest::TempDir dir;
+    constexpr int kFiles = 300;
+    auto name = [](int i) { return "f" + std::to_string(i); };
+    for (int i = 0; i < kFiles; ++i)
+      dir.write(name(i), "old");
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    int synced = 0, syncedAtFirstRename = -1;
+    CEBSaveFileStream::Operations ops;
+    ops.syncFile = [&](int descriptor) {
+      struct stat file {};
+      const bool ok = ::fstat(descriptor, &file) == 0 && !(failing && file.st_size == 40);
+      // As long as a sync takes, so that the helpers find work left.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+      ++synced;
+      return ok;
+    };
+    ops.replace = [&](const std::string &temporary, const std::string &target) {
+      if (syncedAtFirstRename < 0)
+        syncedAtFirstRename = synced;
+      return std::rename(temporary.c_str(), target.c_str()) == 0;
+    };
+    CEBSaveFileBatch batch(ops);
+    for (int i = 0; i < kFiles; ++i)
+      ASSERT_TRUE(Add(batch, dir.file(name(i)), std::string(i, 'n')));
+    EXPECT_EQ(batch.Commit(), !failing);
+    EXPECT_EQ(Names(dir.path()).size(), size_t(kFiles)) << "no temporary stays";
+    for (int i : {0, 40, 255, 256, 299})
+      EXPECT_EQ(zntest::readFile(dir.file(name(i))), failing ? "old" : std::string(i, 'n')) << i;
+    if (!failing) {
+      EXPECT_EQ(syncedAtFirstRename, kFiles);
+      EXPECT_GT(threads.size(), 1u);
+    }
+  }
+}
+
+// Whatever fails, no temporary stays and no file is lost: up to the renames
+// every file stays as it was; a refused rename leaves those before it new.
+TEST(SaveFileBatch, AFailureLeavesEveryFileWhole) {
+  using Ops = CEBSaveFileStream::Operations;
+  struct Case {
+    const char *step;
+    Ops ops;
+    // Which of the three files a, b and c are new afterwards.
+    const char *newFiles;
+    const char *failed;
+  };
+  Ops none, fileSync, secondRename, folderSync;
+  fileSync.syncFile = [](int) { return false; };
+  secondRename.replace = [](const std::string &temporary, const std::string &target) {
+    return fs::path(target).filename() != "b.zn2" && std::rename(temporary.c_str(), target.c_str()) == 0;
+  };
+  folderSync.syncFolder = [](const std::string &) { return false; };
+  const Case cases[] = {{"a stream that cannot go in", none, "", ""},
+                        {"dropped", none, "", ""},
+                        {"a folder in the place of a file", none, "", "c.zn2"},
+                        {"file sync", fileSync, "", "a.zn2"},
+                        {"second rename", secondRename, "a", "b.zn2"},
+                        {"folder sync", folderSync, "abc", "a.zn2"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    zntest::TempDir dir;
+    for (const char *name : {"a.zn2", "b.zn2", "c.zn2"})
+      dir.write(name, "old");
+    {
+      CEBSaveFileBatch batch(c.ops);
+      for (const char *name : {"a", "b", "c"})
+        ASSERT_TRUE(Add(batch, dir.file(std::string(name) + ".zn2"), "new"));
+      const std::string step = c.step;
+      if (step == "a folder in the place of a file") {
+        fs::remove(dir.file("c.zn2"));
+        fs::create_directory(dir.file("c.zn2"));
+      }
+      if (step == "a stream that cannot go in") {
+        CEBSaveFileStream closed;
+        EXPECT_FALSE(closed.Commit(batch));
+      }
+      if (step != "dropped") {
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_EQ(batch.GetFailedTarget(), *c.failed ? dir.file(c.failed).string() : "");
+      }
+    }
+    for (const char *name : {"a", "b", "c"}) {
+      const fs::path path = dir.file(std::string(name) + ".zn2");
+      if (!fs::is_directory(path)) {
+        EXPECT_EQ(zntest::readFile(path), std::string(c.newFiles).find(name[0]) != std::string::npos ? "new" : "old")
+            << name;
+      }
+    }
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.zn2", "b.zn2", "c.zn2"}));
+  }
+
+  // A short write fails its stream and the batch with it.
+  zntest::TempDir dir;
+  const fs::path a = dir.write("a.zn2", "old"), b = dir.write("b.zn2", "old");
+  CEBSaveFileBatch batch;
+  ASSERT_TRUE(Add(batch, a, "new"));
+  Ops shortWrite;
+  shortWrite.write = [](std::FILE *file, const void *data, size_t size) { return std::fwrite(data, 1, size / 2, file); };
+  CEBSaveFileStream file(shortWrite);
+  ASSERT_TRUE(file.Open(b.c_str()));
+  ASSERT_EQ(file.Write("new", 3), 3);
+  EXPECT_FALSE(file.Commit(batch));
+  EXPECT_FALSE(batch.Commit());
+  EXPECT_EQ(zntest::readFile(a), "old");
+  EXPECT_EQ(zntest::readFile(b), "old");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.zn2", "b.zn2"}));
+  // The batch is empty and whole again afterwards.
+  ASSERT_TRUE(Add(batch, a, "newer"));
+  EXPECT_TRUE(batch.Commit());
+  EXPECT_EQ(zntest::readFile(a), "newer");
+}
+
 // A save killed at any moment leaves the file either wholly old or wholly new.
 TEST(SaveFileStream, AKilledSaveLeavesEveryFileWhole) {
   zntest::TempDir dir;
@@ -307,10 +481,18 @@ TEST(SaveFileStream, AKilledSaveLeavesEveryFileWhole) {
   std::uniform_int_distribution<int> moment(1, 60);
   int killedMidway = 0;
   for (int round = 0; round < 20; ++round) {
+    // Odd rounds save both files in one batch.
     const int pid = zntest::startChild([&] {
       for (int version = 1;; ++version) {
-        Save(a, content(version));
-        Save(b, content(version));
+        if (round % 2) {
+          CEBSaveFileBatch batch;
+          Add(batch, a, content(version));
+          Add(batch, b, content(version));
+          batch.Commit();
+        } else {
+          Save(a, content(version));
+          Save(b, content(version));
+        }
       }
       return 0;
     });

@@ -2,6 +2,7 @@
 
 #include "TrellisExport.h"
 
+class CEBSaveFileBatch;
 class CEBString;
 class ZnResource;
 
@@ -15,6 +16,9 @@ public:
   static ZnResource *Load(const CEBString &path);
   // Writes the resource with its converter path name and path name set to
   // the file. The file is replaced whole or not at all: a failure keeps the
-  // old file and the resource's paths, and is logged.
-  static bool Save(const CEBString &path, ZnResource *resource);
+  // old file and the resource's paths, and is logged. With a batch the file
+  // only goes into it, to be put in place by the batch's Commit(); the
+  // resource keeps the file's paths then, which a caller whose batch fails
+  // gives back.
+  static bool Save(const CEBString &path, ZnResource *resource, CEBSaveFileBatch *batch = nullptr);
 };

@@ -3,6 +3,7 @@
 #include "CEBFileStream.h"
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
+#include "CEBSaveFileBatch.h"
 #include "CEBSaveFileStream.h"
 #include "ZnContext.h"
 #include "ZnResource.h"
@@ -26,7 +27,7 @@ ZnResource *CUIResourceFile::Load(const CEBString &path) {
   return resource;
 }
 
-bool CUIResourceFile::Save(const CEBString &path, ZnResource *resource) {
+bool CUIResourceFile::Save(const CEBString &path, ZnResource *resource, CEBSaveFileBatch *batch) {
   ZnResourceLoader *loader = ZnContext::GetResourceLoader();
   if (!resource || !loader)
     return false;
@@ -46,7 +47,7 @@ bool CUIResourceFile::Save(const CEBString &path, ZnResource *resource) {
   resource->SetPathName(path);
   const bool written = loader->SaveResource(parser, resource);
   parser.Close();
-  if (!written || !stream.Commit()) {
+  if (!written || !(batch ? stream.Commit(*batch) : stream.Commit())) {
     CEBLog::Info(CEBString("Could not save [") + path + "]");
     resource->SetConverterPathName(converter);
     resource->SetPathName(pathName);

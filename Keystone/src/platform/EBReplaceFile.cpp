@@ -7,8 +7,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <set>
 #include <signal.h>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +53,8 @@ int CreateTemporary(const std::string &temporary, const std::string &path) {
 
 bool SyncFile(int descriptor) { return ::fsync(descriptor) == 0; }
 
+void StartWriteBack(int descriptor) { ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 bool Replace(const std::string &temporary, const std::string &path) {
   // rename() replaces the target atomically within one file system.
   return std::rename(temporary.c_str(), path.c_str()) == 0;
@@ -72,49 +77,61 @@ void Remove(const std::string &path) { std::remove(path.c_str()); }
 
 namespace {
 
-// The process id in "<pid>.<n>.tmp"; 0 when the text has another form.
-pid_t TemporaryOwner(std::string_view rest) {
+// The file of which name is a temporary ("<file>.<pid>.<n>.tmp") and the
+// process id in it; an empty file and 0 when the name has another form.
+std::pair<std::string_view, pid_t> TemporaryOf(std::string_view name) {
   constexpr std::string_view suffix = ".tmp";
-  if (rest.size() <= suffix.size() || rest.substr(rest.size() - suffix.size()) != suffix)
-    return 0;
-  rest.remove_suffix(suffix.size());
-  const size_t dot = rest.find('.');
-  if (dot == std::string_view::npos)
-    return 0;
-  const std::string_view pid = rest.substr(0, dot);
-  const std::string_view number = rest.substr(dot + 1);
+  if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
+    return {};
+  name.remove_suffix(suffix.size());
+  const size_t numberDot = name.rfind('.');
+  if (numberDot == std::string_view::npos || numberDot == 0)
+    return {};
+  const size_t pidDot = name.rfind('.', numberDot - 1);
+  if (pidDot == std::string_view::npos || pidDot == 0)
+    return {};
+  const std::string_view pid = name.substr(pidDot + 1, numberDot - pidDot - 1);
+  const std::string_view number = name.substr(numberDot + 1);
   auto digits = [](std::string_view text) {
     return !text.empty() && text.size() <= 18 &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   if (!digits(pid) || !digits(number))
-    return 0;
+    return {};
   const long long value = std::stoll(std::string(pid));
-  return value > 0 && value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
+  if (value <= 0 || value > std::numeric_limits<pid_t>::max())
+    return {};
+  return {name.substr(0, pidDot), static_cast<pid_t>(value)};
 }
 
 } // namespace
 
-void RemoveDeadTemporaries(const std::string &path) {
+void RemoveDeadTemporaries(const std::string &path) { RemoveDeadTemporaries(std::vector<std::string>{path}); }
+
+void RemoveDeadTemporaries(const std::vector<std::string> &paths) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
-  const std::string prefix = target.filename().string() + ".";
-  fs::path folder = target.parent_path();
-  if (folder.empty())
-    folder = ".";
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0)
-      continue;
-    const pid_t owner = TemporaryOwner(std::string_view(name).substr(prefix.size()));
-    // A process that runs (or that this one may not signal) may still be
-    // saving; only a process that is gone left its temporary for good.
-    if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
-      continue;
-    std::error_code ignored;
-    if (fs::is_regular_file(it->symlink_status(ignored)))
-      fs::remove(it->path(), ignored);
+  // The names of the files, by folder.
+  std::map<fs::path, std::set<std::string, std::less<>>> folders;
+  for (const std::string &path : paths) {
+    const fs::path target(path);
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+      folder = ".";
+    folders[folder].insert(target.filename().string());
+  }
+  for (const auto &[folder, names] : folders) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      const auto [file, owner] = TemporaryOf(name);
+      // A process that runs (or that this one may not signal) may still be
+      // saving; only a process that is gone left its temporary for good.
+      if (owner == 0 || !names.contains(file) || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+        continue;
+      std::error_code ignored;
+      if (fs::is_regular_file(it->symlink_status(ignored)))
+        fs::remove(it->path(), ignored);
+    }
   }
 }
 

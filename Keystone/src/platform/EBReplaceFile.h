@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Writing a file safely: the new content goes to a temporary file beside it,
 // which then takes the file's place in one step, so that a failed write never
@@ -21,6 +22,9 @@ int CreateTemporary(const std::string &temporary, const std::string &path);
 // Hands what the system still holds of the file to the disk; false when it
 // cannot.
 bool SyncFile(int descriptor);
+// Asks the system to start writing the file to the disk, without waiting:
+// a later sync then finds most of it done. Only a hint; nothing fails.
+void StartWriteBack(int descriptor);
 // Puts temporary in the place of path; false (both left as they are) when it
 // cannot.
 bool Replace(const std::string &temporary, const std::string &path);
@@ -31,5 +35,7 @@ void Remove(const std::string &path);
 // Removes the temporaries of path ("<name>.<pid>.<n>.tmp") that saves killed
 // before their end left behind: only those whose process no longer runs.
 void RemoveDeadTemporaries(const std::string &path);
+// The same for several files, each folder read once.
+void RemoveDeadTemporaries(const std::vector<std::string> &paths);
 
 } // namespace ebreplacefile

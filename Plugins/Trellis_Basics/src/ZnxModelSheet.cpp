@@ -279,13 +279,16 @@ void ZnxModelSheet::SaveSheet(const QString &path) {
     labels << itemText(i);
   const std::vector<std::string> names = GroupFileNames(labels);
   const std::string folder = znx::FolderOf(path.toStdString());
-  for (int i = 0; i < count(); ++i) {
+  // One save for every file: a list that named a group file not written
+  // would lose that group.
+  znx::ResourceSave save;
+  bool added = true;
+  for (int i = 0; added && i < count(); ++i) {
     auto *group = qobject_cast<ZnxResourceGroup *>(widget(i));
-    // A list that names a group file not written would lose that group.
-    if (group && !group->SaveGroupFile(CEBString((folder + names[static_cast<std::size_t>(i)]).c_str())))
-      return;
+    added = !group || group->SaveGroupFile(CEBString((folder + names[static_cast<std::size_t>(i)]).c_str()), save);
   }
-  znx::WriteResourceList(path.toStdString(), names);
+  if (added && save.AddList(path.toStdString(), names))
+    save.Commit();
 }
 
 void ZnxModelSheet::StartRename() {

@@ -82,16 +82,21 @@ void ZnxResourceGroup::LoadGroupFile(const CEBString &path) {
 }
 
 bool ZnxResourceGroup::SaveGroupFile(const CEBString &path) {
+  znx::ResourceSave save;
+  return SaveGroupFile(path, save) && save.Commit();
+}
+
+bool ZnxResourceGroup::SaveGroupFile(const CEBString &path, znx::ResourceSave &save) {
   const std::string folder = znx::FolderOf(path.GetView());
   std::vector<std::string> names;
   for (int row = 0; row < count(); ++row) {
     ZnxResourceItem *shown = ItemAt(row);
     std::string name = znx::SafeFileName(shown->text().toLatin1().toStdString()) + ".znr";
-    if (shown->GetResource() && !CUIResourceFile::Save(CEBString((folder + name).c_str()), shown->GetResource()))
+    if (!save.AddResource(folder + name, shown->GetResource()))
       return false;
     names.push_back(std::move(name));
   }
-  return znx::WriteResourceList(std::string(path.GetView()), names);
+  return save.AddList(std::string(path.GetView()), names);
 }
 
 int32_t ZnxResourceGroup::CountSelected() const { return static_cast<int32_t>(selectedItems().size()); }

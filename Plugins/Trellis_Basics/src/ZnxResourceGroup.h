@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace znx {
+class ResourceSave;
+}
+
 // An item of a resource group: a 48 x 48 thumbnail.
 class ZnxResourceGroupItem final : public ZnxResourceItem {
 public:
@@ -29,9 +33,11 @@ public:
   // The list file and the resource files it names, all in its folder.
   void LoadGroupFile(const CEBString &path);
   // Every resource as a file beside the list, named after its item, then
-  // the list; a resource that cannot be written stops the save and leaves
-  // the old list.
+  // the list, all in place together or none (logged).
   bool SaveGroupFile(const CEBString &path);
+  // The same files added to a larger save; false (logged) when one cannot
+  // be written.
+  bool SaveGroupFile(const CEBString &path, znx::ResourceSave &save);
   int32_t CountSelected() const;
   void DeleteAll();
   void InstantiateSelected();

@@ -3,6 +3,8 @@
 #include "CEBLog.h"
 #include "CEBSaveFileStream.h"
 #include "CEBString.h"
+#include "CUIResourceFile.h"
+#include "ZnResource.h"
 
 #include <cctype>
 #include <charconv>
@@ -57,17 +59,54 @@ std::vector<std::string> ReadResourceList(const std::string &path) {
   return names;
 }
 
-bool WriteResourceList(const std::string &path, const std::vector<std::string> &names) {
+bool ResourceSave::AddResource(const std::string &path, ZnResource *resource) {
+  if (m_Failed || !resource)
+    return !m_Failed;
+  const CEBString file(path.c_str());
+  m_Before.push_back({resource, resource->GetConverterPathName(), resource->GetPathName()});
+  if (!CUIResourceFile::Save(file, resource, &m_Batch)) {
+    m_Before.pop_back();
+    m_Failed = true;
+  }
+  return !m_Failed;
+}
+
+bool ResourceSave::AddList(const std::string &path, const std::vector<std::string> &names) {
+  if (m_Failed)
+    return false;
   std::string text = std::to_string(names.size()) + "\n";
   for (const std::string &name : names)
     text += "\"" + name + "\"\n";
   CEBSaveFileStream stream;
-  const bool saved = stream.Open(CEBString(path.c_str())) &&
-                     stream.Write(text.data(), static_cast<int32_t>(text.size())) == static_cast<int32_t>(text.size()) &&
-                     stream.Commit();
-  if (!saved)
+  if (!stream.Open(CEBString(path.c_str())) ||
+      stream.Write(text.data(), static_cast<int32_t>(text.size())) != static_cast<int32_t>(text.size()) ||
+      !stream.Commit(m_Batch)) {
     CEBLog::Info(CEBString("Could not save [") + CEBString(path.c_str()) + "]");
-  return saved;
+    m_Failed = true;
+  }
+  return !m_Failed;
+}
+
+bool ResourceSave::Commit() {
+  if (!m_Failed && m_Batch.Commit()) {
+    m_Before.clear();
+    return true;
+  }
+  if (!m_Batch.GetFailedTarget().empty())
+    CEBLog::Info(CEBString("Could not save [") + CEBString(m_Batch.GetFailedTarget().c_str()) + "]");
+  Drop();
+  return false;
+}
+
+void ResourceSave::Drop() {
+  m_Batch.Close();
+  // Backwards: a resource saved twice ends with the paths it had first.
+  for (auto it = m_Before.rbegin(); it != m_Before.rend(); ++it) {
+    it->resource->SetConverterPathName(it->converter);
+    it->resource->SetPathName(it->path);
+  }
+  m_Before.clear();
+  m_Failed = false;
 }
 
 std::string SafeFileName(std::string_view text) {

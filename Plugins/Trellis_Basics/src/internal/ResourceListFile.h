@@ -1,8 +1,13 @@
 #pragma once
 
+#include "CEBSaveFileBatch.h"
+#include "CEBString.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+class ZnResource;
 
 // The list files of resource groups (".znrg") and model sheets (".znrm"):
 // a count line, then one file name between double quotes a line, relative
@@ -16,9 +21,37 @@ namespace znx {
 // the file cannot be opened or its count is no number.
 std::vector<std::string> ReadResourceList(const std::string &path);
 
-// Writes the whole list or nothing: on failure the old file is kept and the
-// failure logged.
-bool WriteResourceList(const std::string &path, const std::vector<std::string> &names);
+// One save of resource files and of the lists that name them, all put in
+// place together at Commit(), which makes them last at about the cost of one
+// file. A failure anywhere leaves every file as it was (or, should the system
+// refuse a rename midway, those before it new and each file whole), gives the
+// resources their old paths back and is logged with the file.
+class ResourceSave {
+public:
+  ResourceSave() = default;
+  ResourceSave(const ResourceSave &) = delete;
+  ResourceSave &operator=(const ResourceSave &) = delete;
+  // Without a successful Commit() nothing changes.
+  ~ResourceSave() { Drop(); }
+
+  // The resource's file; false (logged) when it cannot be written.
+  bool AddResource(const std::string &path, ZnResource *resource);
+  // The list of file names; false (logged) when it cannot be written.
+  bool AddList(const std::string &path, const std::vector<std::string> &names);
+  // False when anything added failed or the files cannot be put in place.
+  bool Commit();
+
+private:
+  // Deletes the temporaries and gives the resources their old paths back.
+  void Drop();
+  struct Paths {
+    ZnResource *resource;
+    CEBString converter, path;
+  };
+  CEBSaveFileBatch m_Batch;
+  std::vector<Paths> m_Before;
+  bool m_Failed = false;
+};
 
 // A name that stays a file of the folder: '/', '"' and control characters
 // become '_', and "." or ".." only underscores.

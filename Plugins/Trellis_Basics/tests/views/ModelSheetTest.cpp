@@ -298,7 +298,8 @@ TEST_F(ModelSheet, ResourceFileNamesStayInTheFolderAndAFailedEntryKeepsTheOldLis
   const std::string list = zntest::readFile(folder / "G.znrg");
   EXPECT_EQ(list, "2\n\".._up.znr\"\n\"a_b_.znr\"\n");
 
-  // A resource file that cannot be written stops the save: the list stays.
+  // A resource file that cannot be written stops the save: no file of it is
+  // written, and the resources keep their files.
   fs::remove(folder / "a_b_.znr");
   fs::create_directory(folder / "a_b_.znr");
   resources->GetArray()->GetAt(0)->SetName("renamed");
@@ -306,6 +307,8 @@ TEST_F(ModelSheet, ResourceFileNamesStayInTheFolderAndAFailedEntryKeepsTheOldLis
   Command("Save Group As...", folder / "G.znrg");
   EXPECT_EQ(zntest::readFile(folder / "G.znrg"), list);
   EXPECT_TRUE(log.contains("Could not save [" + (folder / "a_b_.znr").string() + "]")) << log.all();
+  EXPECT_EQ(Files(folder), (std::vector<std::string>{".._up.znr", "G.znrg", "a_b_.znr"}));
+  EXPECT_EQ(resources->GetArray()->GetAt(0)->GetPathName().GetView(), (folder / ".._up.znr").string());
 }
 
 TEST_F(ModelSheet, HostileGroupListsLoadOnlyWhatTheFileHolds) {
@@ -339,8 +342,9 @@ TEST_F(ModelSheet, HostileGroupListsLoadOnlyWhatTheFileHolds) {
     Command("Load Group...", list);
     EXPECT_EQ(m_pSheet->itemText(m_pSheet->currentIndex()).toStdString(), c.name);
     EXPECT_EQ(Texts(Group()), c.items) << c.name;
-    if (std::string(c.name) == "folders" || std::string(c.name) == "dot entries")
+    if (std::string(c.name) == "folders" || std::string(c.name) == "dot entries") {
       EXPECT_EQ(log.count(0, "[" + list.string() + "]"), 2) << log.all();
+    }
     Menu("Delete Group");
   }
   EXPECT_EQ(KernelNames(), QStringList{"Oak"}) << "every group went with its resources";
