@@ -14,6 +14,8 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBStaticSurfaceLoaderEntry.h"
+#include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
 #include "CUIFileFilter.h"
 #include "CUIResourceFile.h"
 #include "ZnContext.h"
@@ -121,6 +123,11 @@ protected:
     ZnContext::GetResourceMgr()->DeleteAll();
     ZnContext::GetHistory()->ClearDirty();
     files().CloseScene();
+    // The surface manager keeps what it loaded to the end of the program:
+    // the test's pictures go with the test.
+    for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+      if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(dir.dir()))
+        record.m_Surface->Release();
   }
 
   fs::path Png(const std::string &name, const char *format = "PNG") const {
