@@ -8,6 +8,7 @@
 #include "internal/ProgramPath.h"
 #include "platform/CDdeService.h"
 #include "platform/CKeyStateFilter.h"
+#include "platform/KeepLoadedForLeakCheck.h"
 #include "platform/PlatformHooks.h"
 #include "platform/RegisterFileType.h"
 
@@ -243,6 +244,8 @@ int ZinkraftMain(int argc, char **argv) {
       splash->raise();
     QCoreApplication::processEvents();
     CSoContext::Launch(pxwWindowGet());
+    // The GL driver is in by now, and the audio's D-Bus.
+    znplatform::KeepLoadedForLeakCheck();
 
     exitCode = QApplication::exec();
 
