@@ -13,6 +13,7 @@
 #include "CUIPixmapCache.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
+#include "ZnHistory.h"
 #include "ZnInterpolator.h"
 #include "ZnNode.h"
 #include "ZnResourceMgr.h"
@@ -28,6 +29,8 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -161,6 +164,37 @@ TEST_F(SceneTree, CheckBoxKeysTheVisibilityAtZeroOnce) {
   c->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(c->checkState(0), Qt::Checked);
   EXPECT_EQ(m_pC->GetRecord().GetSize(), 0);
+}
+
+// The same through the mouse: the delegate hands the box's new state to the
+// item as the toolkit does, and the click makes no undo entry.
+TEST_F(SceneTree, AClickOnTheCheckIndicatorKeysTheVisibility) {
+  QTreeWidgetItem *a = item(m_pA);
+  QStyleOptionViewItem option;
+  option.initFrom(m_pTree->viewport());
+  option.rect = m_pTree->visualItemRect(a);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  const QPoint box =
+      m_pTree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_pTree.get()).center();
+  ZnHistory *history = ZnContext::GetHistory();
+  history->Clear();
+  ZnInterpolator *visible = m_pA->GetRecord().Get(kVisibleId);
+  ASSERT_NE(visible, nullptr);
+
+  QTest::mouseClick(m_pTree->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(a->checkState(0), Qt::Unchecked);
+  ASSERT_EQ(keysAtZero(m_pA), 1);
+  visible->SetOutputDataE(0.0f);
+  EXPECT_EQ(*static_cast<uint8_t *>(visible->GetOutputData()), 0);
+  // Apart from a double click.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseClick(m_pTree->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(a->checkState(0), Qt::Checked);
+  EXPECT_EQ(keysAtZero(m_pA), 1) << "the key at 0 changes, no second one";
+  visible->SetOutputDataE(0.0f);
+  EXPECT_EQ(*static_cast<uint8_t *>(visible->GetOutputData()), 1);
+  EXPECT_EQ(history->GetCurrentIndex(), -1);
+  EXPECT_EQ(item(m_pB)->checkState(0), Qt::Unchecked) << "only the clicked box";
 }
 
 TEST_F(SceneTree, ItemsShowTheNodesPicture) {
