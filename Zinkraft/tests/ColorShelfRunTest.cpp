@@ -104,31 +104,37 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
     }
   click({tabs[3], tabY});
 
-  // The wheel: the first coloured block below the tabs.
+  // The wheel: the first coloured block below the tabs; the alpha slider's
+  // filled groove: the next coloured block below it; the palette's second
+  // row: the second run of white below the slider, at the wheel's centre
+  // column. All on one screenshot that stays, the page drawn whole.
   const QRect below(leftPane.left(), tabY + 20, leftPane.width(), leftPane.bottom() - tabY - 20);
-  std::optional<QRect> wheel;
-  ASSERT_TRUE(poll([&] {
-    shot = screenshot();
-    wheel = colouredBlock(shot, below);
-    return wheel && wheel->width() > 100;
-  })) << "no wheel on the screen";
-  const QPoint centre = wheel->center();
-  // The alpha slider's filled groove: the next coloured block below it.
-  const std::optional<QRect> slider =
-      colouredBlock(shot, QRect(below.left(), wheel->bottom() + 2, below.width(), 60));
-  ASSERT_TRUE(slider) << "no alpha slider on the screen";
-  // The palette's second row: the second run of white below the slider, at
-  // the wheel's centre column.
+  std::optional<QRect> wheel, slider;
   QPoint swatch;
-  int runs = 0;
-  bool inWhite = false;
-  for (int y = slider->bottom() + 1; y < below.bottom() && swatch.isNull(); ++y) {
-    const bool white = shot.pixel(centre.x(), y) == qRgb(255, 255, 255);
-    if (white && !inWhite && ++runs == 2)
-      swatch = QPoint(centre.x(), y + 3);
-    inWhite = white;
-  }
-  ASSERT_FALSE(swatch.isNull()) << "no palette on the screen";
+  const auto find = [&] {
+    wheel = colouredBlock(shot, below);
+    slider = std::nullopt;
+    swatch = QPoint();
+    if (!wheel || wheel->width() <= 100)
+      return false;
+    slider = colouredBlock(shot, QRect(below.left(), wheel->bottom() + 2, below.width(), 60));
+    if (!slider)
+      return false;
+    int runs = 0;
+    bool inWhite = false;
+    for (int y = slider->bottom() + 1; y < below.bottom() && swatch.isNull(); ++y) {
+      const bool white = shot.pixel(wheel->center().x(), y) == qRgb(255, 255, 255);
+      if (white && !inWhite && ++runs == 2)
+        swatch = QPoint(wheel->center().x(), y + 3);
+      inWhite = white;
+    }
+    return !swatch.isNull();
+  };
+  ASSERT_TRUE(poll([&] {
+    shot = zntest::settledScreenshot(QRect(QPoint(0, 0), below.bottomRight()));
+    return !shot.isNull() && find();
+  })) << "no wheel, alpha slider and palette on the screen";
+  const QPoint centre = wheel->center();
 
   click(swatch);
   drag(centre, {centre.x(), wheel->top() + 2});                           // to the top: red
@@ -147,7 +153,8 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
 
   // File > Export Palette...
   // "x" is the mnemonic of "Exit" too: it marks the first item, Return runs it.
-  zntest::menuCommand("f", {"x", "Return"});
+  ASSERT_TRUE(program.focusMain());
+  ASSERT_TRUE(zntest::menuCommand("f", {"x", "Return"}));
   ASSERT_TRUE(zntest::answerFileDialog("Export Palette", exported.string()));
   poll([&] { return fs::exists(exported); });
   const zntest::ProgramResult result = program.close();

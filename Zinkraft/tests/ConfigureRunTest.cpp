@@ -7,15 +7,13 @@
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 
-#include <QByteArray>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 using zntest::click;
@@ -23,8 +21,6 @@ using zntest::focusWindow;
 using zntest::xdotool;
 
 namespace {
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string channel(const char *name, int id, const char *data) {
   return std::string("        ZnxBasicF64Interpolator { Name { \"") + name + "\" } LogicalId { " + std::to_string(id) +
@@ -78,45 +74,42 @@ TEST(ConfigureRun, ATranslationTypedIntoTheCellsSheetIsSavedAndUndone) {
   zntest::ScreenProgram program({file.string()});
   ASSERT_TRUE(program.start("cells"));
   const QRect main = program.main;
-  pause(500);
   // The scene tree fills the lower left: "Scene" on its first row, "Cell"
   // below it. A click selects the cell, the right button opens the menu
-  // whose first entry is "Configure ...".
-  const QImage screen = zntest::screenshot();
-  ASSERT_FALSE(screen.isNull());
-  // The tree's first row: the first line of dark text below the middle of the
-  // left pane.
+  // whose first entry is "Configure ...". The tree's first row: the first
+  // line of dark text below the middle of the left pane, once drawn.
   int firstRow = -1;
-  for (int row = main.top() + main.height() / 3; row < main.top() + main.height() - 40 && firstRow < 0; ++row)
-    for (int column = main.left() + 40; column < main.left() + 120 && firstRow < 0; ++column)
-      if (qGray(screen.pixel(column, row)) < 80 && qGray(screen.pixel(column, row - 1)) > 200 &&
-          qGray(screen.pixel(main.left() + 200, row)) > 200)
-        firstRow = row;
-  ASSERT_GE(firstRow, 0);
+  ASSERT_TRUE(zntest::poll([&] {
+    const QImage screen = zntest::settledScreenshot(QRect(QPoint(0, 0), main.bottomRight()));
+    for (int row = main.top() + main.height() / 3;
+         !screen.isNull() && row < main.top() + main.height() - 40 && firstRow < 0; ++row)
+      for (int column = main.left() + 40; column < main.left() + 120 && firstRow < 0; ++column)
+        if (qGray(screen.pixel(column, row)) < 80 && qGray(screen.pixel(column, row - 1)) > 200 &&
+            qGray(screen.pixel(main.left() + 200, row)) > 200)
+          firstRow = row;
+    return firstRow >= 0;
+  })) << "no scene tree on the screen";
   const QPoint cell(main.left() + 90, firstRow + 18);
   click(cell);
-  pause(300);
   ASSERT_TRUE(zntest::chooseFromMenu(cell, 1, false)) << "no menu at the right click";
   QPoint sheet;
   ASSERT_TRUE(focusWindow("^Configure Cell$", &sheet));
-  pause(300);
   // "TransX", the sheet's first field.
   click(sheet + QPoint(136, 81));
   xdotool({"key", "ctrl+a"});
   xdotool({"type", "12.5"});
   xdotool({"key", "alt+o"});
-  pause(500);
+  ASSERT_TRUE(zntest::waitWindowGone("^Configure Cell$"));
   ASSERT_TRUE(focusWindow("cells$"));
-  zntest::menuCommand("f", {"s"});
-  pause(1500);
-  const std::string saved = zntest::readFile(file);
-  EXPECT_NE(saved.find("12.5, 0, 0"), std::string::npos) << saved;
+  ASSERT_TRUE(zntest::menuCommand("f", {"s"}));
+  std::string saved;
+  EXPECT_TRUE(zntest::poll([&] { return (saved = zntest::readFile(file)).find("12.5, 0, 0") != std::string::npos; }))
+      << saved;
 
-  zntest::menuCommand("e", {"u"});
-  pause(500);
-  zntest::menuCommand("f", {"s"});
-  pause(1500);
-  EXPECT_EQ(zntest::readFile(file).find("12.5"), std::string::npos) << zntest::readFile(file);
+  ASSERT_TRUE(zntest::menuCommand("e", {"u"}));
+  ASSERT_TRUE(zntest::menuCommand("f", {"s"}));
+  EXPECT_TRUE(zntest::poll([&] { return (saved = zntest::readFile(file)).find("12.5") == std::string::npos; }))
+      << saved;
   const zntest::ProgramResult done = program.close();
   EXPECT_TRUE(done.exited);
 }
@@ -132,17 +125,10 @@ TEST(ConfigureRun, TheAboutBoxOpensFromTheHelpMenuAndClosesWithOK) {
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::ScreenProgram program;
   ASSERT_TRUE(program.start("Untitled"));
-  // A click in the empty lower left makes the window the keyboard's.
-  click({program.main.left() + 200, program.main.top() + program.main.height() - 100});
-  pause(500);
-  zntest::menuCommand("h", {"a"});
+  ASSERT_TRUE(zntest::menuCommand("h", {"a"}));
   ASSERT_TRUE(focusWindow("^About Zinkraft$"));
-  pause(300);
   xdotool({"key", "Return"});
-  pause(500);
-  QByteArray left;
-  zntest::runTool("sh", {"-c", "xdotool search --onlyvisible --name '^About Zinkraft$' || true"}, &left);
-  EXPECT_TRUE(left.trimmed().isEmpty()) << left.toStdString();
+  EXPECT_TRUE(zntest::waitWindowGone("^About Zinkraft$"));
   const zntest::ProgramResult done = program.close();
   EXPECT_TRUE(done.exited);
   EXPECT_EQ(done.out.find("carries no version"), std::string::npos) << done.out;

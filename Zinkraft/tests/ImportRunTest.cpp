@@ -44,11 +44,10 @@ std::string wave(uint32_t frames) {
 
 // Runs the File menu's entry reached by the keys and answers the file
 // dialog of that caption with the path.
-void fileCommand(const QPoint &focus, const QStringList &keys, const char *caption, const std::string &path) {
-  // Without a window manager a closed dialog hands the focus to no one: a
-  // click gives it back to the main window.
-  click(focus);
-  zntest::menuCommand("f", keys + QStringList{"Return"});
+void fileCommand(zntest::ScreenProgram &program, const QStringList &keys, const char *caption,
+                 const std::string &path) {
+  ASSERT_TRUE(program.focusMain());
+  ASSERT_TRUE(zntest::menuCommand("f", keys + QStringList{"Return"}));
   ASSERT_TRUE(zntest::answerFileDialog(caption, path));
 }
 
@@ -78,8 +77,6 @@ TEST(ImportRun, ImagesAndSoundsImportedFromTheFileMenuAreShownAndSaved) {
   const QRect main = program.main;
   const QRect screen = screenshot().rect();
   const QRect area = main & screen;
-  // An empty spot of the left shelf.
-  const QPoint focus(main.left() + 100, main.top() + 200);
 
   // The right pane's fourth tab is the shader shelf.
   const QRect rightTabs(main.left() + main.width() * 6 / 10, main.top() + 55, main.width() * 4 / 10, 30);
@@ -93,14 +90,14 @@ TEST(ImportRun, ImagesAndSoundsImportedFromTheFileMenuAreShownAndSaved) {
 
   // "i" marks Import Images... (Import Palette... shares it); Import
   // Sounds... comes next.
-  fileCommand(focus, {"i"}, "Load image", image.string());
-  fileCommand(focus, {"i", "Down"}, "Load sound", sound.string());
+  ASSERT_NO_FATAL_FAILURE(fileCommand(program, {"i"}, "Load image", image.string()));
+  ASSERT_NO_FATAL_FAILURE(fileCommand(program, {"i", "Down"}, "Load sound", sound.string()));
 
   // The shader shelf shows the picture's thumbnail.
   EXPECT_TRUE(poll([&] { return countOf(screenshot(), area, kPicture) > before + 200; }))
       << "the picture's thumbnail never showed";
 
-  click(focus);
+  ASSERT_TRUE(program.focusMain());
   zntest::xdotool({"key", "--clearmodifiers", "ctrl+s"});
   ASSERT_TRUE(zntest::answerFileDialog("Save scene", scene.string()));
   ASSERT_TRUE(poll([&] { return fs::exists(scene); })) << "the scene was not saved";

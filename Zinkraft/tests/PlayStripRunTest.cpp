@@ -102,20 +102,27 @@ TEST(PlayStripRun, CtrlSpacePlaysAndPausesAndCtrlDotStopsAtThePlayBegin) {
   zntest::ScreenProgram program({scene.string()});
   ASSERT_TRUE(program.start("walk"));
   const QRect main = program.main;
-  pause(500);
 
-  const QImage stopped = screenshot(main);
+  // Compared once drawn whole.
+  const QImage stopped = zntest::settledScreenshot(main);
+  ASSERT_FALSE(stopped.isNull()) << "the window keeps changing before any play";
   xdotool({"key", "--clearmodifiers", "ctrl+space"});
+  // Playing from the strip's first change on, for a second and a half.
+  ASSERT_TRUE(zntest::poll([&] { return difference(stopped, screenshot(main)).pixels > 0; }))
+      << "nothing moved at Ctrl+Space";
   pause(1500);
   const QImage playing = screenshot(main);
   xdotool({"key", "--clearmodifiers", "ctrl+space"});
-  pause(300);
-  const QImage paused = screenshot(main);
+  // Paused once the strip stays, within a few seconds: a play left running
+  // would still move then, its end being seconds away.
+  const QImage paused = zntest::settledScreenshot(main, std::chrono::milliseconds(500), std::chrono::seconds(5));
+  ASSERT_FALSE(paused.isNull()) << "the strip still moves after the second Ctrl+Space";
   pause(700);
   const QImage stillPaused = screenshot(main);
   xdotool({"key", "--clearmodifiers", "ctrl+period"});
-  pause(500);
-  const QImage back = screenshot(main);
+  ASSERT_TRUE(zntest::poll([&] { return screenshot(main) != paused; })) << "nothing moved at Ctrl+.";
+  const QImage back = zntest::settledScreenshot(main);
+  ASSERT_FALSE(back.isNull());
 
   // Playing moved the strip: the buttons, the frame field and, right of it,
   // the slider's handle, in the strip's rows only. Paused, nothing moves.

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 using zntest::runTool;
@@ -84,22 +83,23 @@ struct Outcome {
 void RenderIn(const fs::path &scene, bool film, Outcome &result) {
   zntest::ScreenProgram program({scene.string()});
   ASSERT_TRUE(program.start(scene.stem().string()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // "Open Resource..." shares the mnemonic: the second "r" reaches "Render...".
-  zntest::menuCommand("f", {"r", "r", "Return"});
+  ASSERT_TRUE(zntest::menuCommand("f", {"r", "r", "Return"}));
   ASSERT_TRUE(zntest::focusWindow("^Render$"));
   xdotool({"key", "Return"});
   if (film) {
     ASSERT_TRUE(zntest::focusWindow("^Choose Compressor$"));
     xdotool({"key", "Return"});
   }
-  QByteArray id;
-  if (zntest::tryTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Rendering$"}, &id)) {
+  // The progress window shows while the frames are written and goes after
+  // the last.
+  QString id;
+  if (zntest::poll([&] { return zntest::windowShown("^Rendering$", &id); }, std::chrono::seconds(60))) {
     QByteArray png;
-    if (zntest::tryTool("import", {"-window", QString::fromUtf8(id.trimmed().split('\n').first()), "png:-"}, &png))
+    if (zntest::tryTool("import", {"-window", id, "png:-"}, &png))
       result.progress.loadFromData(png, "PNG");
   }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(zntest::waitWindowGone("^Rendering$"));
   const zntest::ProgramResult done = program.close();
   ASSERT_TRUE(done.exited) << done.out;
   result.log = done.out;

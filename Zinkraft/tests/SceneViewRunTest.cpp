@@ -15,14 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -283,15 +281,20 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
   const std::optional<QPoint> combo = paletteButton(session.main, "Combo_Tool.xpm");
   ASSERT_TRUE(combo) << "no combo tool in the palette once the picture is selected";
   click(*combo);
-  // Selected, the picture has a red outline of its own.
-  picture = block(screenshot(), view, 20, red);
-  ASSERT_TRUE(picture);
+  // Selected, the picture has a red outline of its own: measured once the
+  // tool's drawing stays.
+  std::optional<QRect> last;
+  picture.reset();
+  ASSERT_TRUE(poll([&] {
+    last = picture;
+    picture = block(screenshot(), view, 20, red);
+    return picture && picture == last;
+  }));
   const QRect before = *picture;
   // Its body, clear of the pivot at its centre.
   const QPoint grab = before.topLeft() + QPoint(10, 10);
   drag(grab, grab + QPoint(40, 30));
   // Moved, and still between two screenshots: the drag's last event drawn.
-  std::optional<QRect> last;
   ASSERT_TRUE(poll([&] {
     last = picture;
     picture = block(screenshot(), view, 20, red);
@@ -523,8 +526,8 @@ TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
     return keyedAt280(saved) >= 3;
   })) << "the new keys were not saved: " << saved;
 
+  // Both keys go to the same window, in their order.
   xdotool({"key", "--clearmodifiers", "ctrl+z"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   xdotool({"key", "--clearmodifiers", "ctrl+s"});
   EXPECT_TRUE(poll([&] {
     saved = zntest::readFile(scene);

@@ -5,7 +5,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <iterator>
 
 namespace zntest {
 
@@ -14,7 +18,7 @@ namespace {
 bool runProcess(const QString &program, const QStringList &arguments, QByteArray *out, bool failure) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     if (failure)
       ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
                     << process.readAllStandardError().toStdString();
@@ -27,7 +31,19 @@ bool runProcess(const QString &program, const QStringList &arguments, QByteArray
 
 QString number(int n) { return QString::number(n); }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+constexpr std::chrono::seconds kWindowWait{60};
+
+// The windows shown with a title that matches the pattern.
+QStringList shownWindows(const QString &title) {
+  QByteArray ids;
+  // xdotool ends with 1 when it finds none.
+  tryTool("xdotool", {"search", "--onlyvisible", "--name", title}, &ids);
+  return QString::fromUtf8(ids).split('\n', Qt::SkipEmptyParts);
+}
+
+// A window may go between the question for the list and the one for its
+// attributes: its error is no reason to end the test.
+int ignoreError(Display *, XErrorEvent *) { return 0; }
 
 } // namespace
 
@@ -43,6 +59,20 @@ bool haveScreenTools() {
   return !QStandardPaths::findExecutable("xdotool").isEmpty() && !QStandardPaths::findExecutable("import").isEmpty();
 }
 
+QImage settledScreenshot(const QRect &area, std::chrono::milliseconds still, std::chrono::milliseconds within) {
+  QImage last = screenshot(area), now;
+  const bool settled = poll(
+      [&] {
+        std::this_thread::sleep_for(still);
+        now = screenshot(area);
+        const bool same = !now.isNull() && now == last;
+        last = now;
+        return same;
+      },
+      within);
+  return settled ? now : QImage();
+}
+
 QImage screenshot() {
   QByteArray png;
   if (!runTool("import", {"-window", "root", "png:-"}, &png))
@@ -52,18 +82,21 @@ QImage screenshot() {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The pointer is moved without "--sync": the server takes the fake events in
+// their order anyway, and xdotool waits seconds for a move that does not come
+// when the pointer is there already.
 void click(const QPoint &at, int button) {
-  xdotool({"mousemove", "--sync", number(at.x()), number(at.y()), "click", number(button)});
+  xdotool({"mousemove", number(at.x()), number(at.y()), "click", number(button)});
 }
 
 void drag(const QPoint &from, const QPoint &to, const QString &held) {
   if (!held.isEmpty())
     xdotool({"keydown", held});
-  xdotool({"mousemove", "--sync", number(from.x()), number(from.y()), "mousedown", "1"});
+  xdotool({"mousemove", number(from.x()), number(from.y()), "mousedown", "1"});
   constexpr int steps = 4;
   for (int i = 1; i <= steps; ++i) {
     const QPoint p = from + (to - from) * i / steps;
-    xdotool({"mousemove", "--sync", number(p.x()), number(p.y())});
+    xdotool({"mousemove", number(p.x()), number(p.y())});
   }
   xdotool({"mouseup", "1"});
   if (!held.isEmpty())
@@ -92,14 +125,34 @@ std::vector<int> colouredRuns(const QImage &image, const QRect &band) {
   return centres;
 }
 
-bool waitWindow(const QString &title) { return xdotool({"search", "--sync", "--onlyvisible", "--name", title}); }
+bool windowShown(const QString &title, QString *id) {
+  const QStringList found = shownWindows(title);
+  if (id && !found.isEmpty())
+    *id = found.first();
+  return !found.isEmpty();
+}
+
+bool waitWindow(const QString &title, QString *id) {
+  QStringList found;
+  if (!poll([&] { return !(found = shownWindows(title)).isEmpty(); }, kWindowWait)) {
+    ADD_FAILURE() << "no window [" << title.toStdString() << "] shown";
+    return false;
+  }
+  if (id)
+    *id = found.first();
+  return true;
+}
+
+bool waitWindowGone(const QString &title) {
+  if (poll([&] { return shownWindows(title).isEmpty(); }, kWindowWait))
+    return true;
+  ADD_FAILURE() << "the window [" << title.toStdString() << "] stays";
+  return false;
+}
 
 bool focusWindow(const QString &title, QPoint *topLeft) {
-  QByteArray id;
-  if (!xdotool({"search", "--sync", "--onlyvisible", "--name", title}, &id))
-    return false;
-  const QString window = QString::fromUtf8(id.trimmed().split('\n').first());
-  if (!xdotool({"windowfocus", "--sync", window}))
+  QString window;
+  if (!waitWindow(title, &window) || !xdotool({"windowfocus", "--sync", window}))
     return false;
   if (!topLeft)
     return true;
@@ -115,44 +168,95 @@ bool focusWindow(const QString &title, QPoint *topLeft) {
   return true;
 }
 
-void menuCommand(const QString &menuKey, const QStringList &keys) {
-  xdotool({"key", "--clearmodifiers", "alt+" + menuKey});
-  pause(500);
-  xdotool(QStringList{"key"} + keys);
+// A menu is an override-redirect window of Qt's (one with a window type)
+// that is no tool tip, combo box list or drag icon: Qt marks the menus of
+// its menu bar as menus, but gives the menus it runs in place the normal
+// type.
+bool menuShown() {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return false;
+  const auto previous = XSetErrorHandler(ignoreError);
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const Atom others[] = {XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False),
+                         XInternAtom(display, "_NET_WM_WINDOW_TYPE_COMBO", False),
+                         XInternAtom(display, "_NET_WM_WINDOW_TYPE_DND", False),
+                         XInternAtom(display, "_NET_WM_WINDOW_TYPE_NOTIFICATION", False)};
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool shown = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !shown; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+          !attributes.override_redirect)
+        continue;
+      Atom actual = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char *data = nullptr;
+      if (XGetWindowProperty(display, children[i], type, 0, 16, False, XA_ATOM, &actual, &format, &items, &after,
+                             &data) == Success &&
+          data) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        shown = items > 0 && std::none_of(atoms, atoms + items, [&](Atom a) {
+                  return std::find(std::begin(others), std::end(others), a) != std::end(others);
+                });
+        XFree(data);
+      }
+    }
+    if (children)
+      XFree(children);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return shown;
 }
 
-// The menu shows when the screen right below the pointer changes and then
-// stays: a busy machine shows it late, and keys sent before go elsewhere.
-// Closed, that screen comes back, so that what follows does not reach the
-// closing menu.
-bool chooseFromMenu(const QPoint &at, int item, bool untilClosed) {
-  xdotool({"mousemove", "--sync", number(at.x()), number(at.y())});
-  const QRect below(at + QPoint(4, 4), QSize(60, 40));
-  const QImage before = screenshot(below);
-  xdotool({"click", "3"});
-  QImage last;
-  if (!poll([&] {
-        const QImage now = screenshot(below);
-        const bool shown = now != before && now == last;
-        last = now;
-        return shown;
-      }))
+// Keys sent before the menu shows go elsewhere, and a menu still closing
+// would take the next ones: each step waits for the menu's own state.
+bool menuCommand(const QString &menuKey, const QStringList &keys) {
+  if (!poll([] { return !menuShown(); })) {
+    ADD_FAILURE() << "a menu stays open";
     return false;
-  pause(300);
+  }
+  xdotool({"key", "--clearmodifiers", "alt+" + menuKey});
+  if (!poll(menuShown)) {
+    ADD_FAILURE() << "no menu at Alt+" << menuKey.toStdString();
+    return false;
+  }
+  if (!xdotool(QStringList{"key"} + keys))
+    return false;
+  if (!poll([] { return !menuShown(); })) {
+    ADD_FAILURE() << "the menu stays open after " << keys.join(' ').toStdString();
+    return false;
+  }
+  return true;
+}
+
+bool chooseFromMenu(const QPoint &at, int item, bool untilClosed) {
+  if (!poll([] { return !menuShown(); }))
+    return false;
+  xdotool({"mousemove", number(at.x()), number(at.y()), "click", "3"});
+  if (!poll(menuShown))
+    return false;
   QStringList keys{"key"};
   for (int i = 0; i < item; ++i)
     keys << "Down";
   if (!xdotool(keys << "Return"))
     return false;
-  return !untilClosed || poll([&] { return screenshot(below) == before; });
+  return !untilClosed || poll([] { return !menuShown(); });
 }
 
+// The dialog takes the keyboard once it is mapped; typed before, the path
+// would go to the window that had it.
 bool answerFileDialog(const QString &caption, const std::string &path) {
-  if (!waitWindow("^" + caption + "$"))
+  const QString title = "^" + caption + "$";
+  if (!focusWindow(title))
     return false;
-  pause(300);
   xdotool({"type", "--delay", "5", QString::fromStdString(path)});
-  return xdotool({"key", "Return"});
+  return xdotool({"key", "Return"}) && waitWindowGone(title);
 }
 
 ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments)
@@ -173,6 +277,9 @@ ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments)
     return ::testing::AssertionFailure() << "the main window did not take the keyboard";
   return ::testing::AssertionSuccess();
 }
+
+// Qt names its other windows (menus, tool tips) after the program too.
+bool ScreenProgram::focusMain() { return focusWindow("^Zinkraft.* 3\\.0 - "); }
 
 ProgramResult ScreenProgram::close() {
   EXPECT_TRUE(m_Run.closeMain(kWait)) << "no main window to close";

@@ -43,16 +43,21 @@ QImage screenshot();
 // A part of the screen.
 inline QImage screenshot(const QRect &area) { return screenshot().copy(area); }
 
-// Asks until the answer is yes, for at most ten seconds: the program paints
-// in its own time.
-template <class Ask> bool poll(Ask ask) {
-  for (int i = 0; i < 100; ++i) {
-    if (ask())
-      return true;
+// Asks until the answer is yes, for at most the time given: the program
+// paints in its own time, late on a busy machine.
+template <class Ask> bool poll(Ask ask, std::chrono::milliseconds within = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  while (!ask()) {
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return false;
+  return true;
 }
+// A part of the screen once it stays the same for the time given (a repaint
+// done); a null image when it keeps changing.
+QImage settledScreenshot(const QRect &area, std::chrono::milliseconds still = std::chrono::milliseconds(300),
+                         std::chrono::milliseconds within = std::chrono::seconds(30));
 
 // A click of the mouse button there.
 void click(const QPoint &at, int button = 1);
@@ -66,20 +71,30 @@ bool saturated(QRgb c);
 // left to right: a tab bar's icons.
 std::vector<int> colouredRuns(const QImage &image, const QRect &band);
 
+// Whether a window whose title matches the pattern is shown; id, when given,
+// receives the X id of the first.
+bool windowShown(const QString &title, QString *id = nullptr);
+// Waits (a minute at most) for a shown window whose title matches the
+// pattern; id, when given, receives its X id.
+bool waitWindow(const QString &title, QString *id = nullptr);
+// Waits (a minute at most) until no shown window's title matches the pattern.
+bool waitWindowGone(const QString &title);
 // Waits for a shown window whose title matches the pattern and gives it the
 // keyboard; topLeft, when given, receives its place on the screen.
 bool focusWindow(const QString &title, QPoint *topLeft = nullptr);
-// Waits for a shown window whose title matches the pattern.
-bool waitWindow(const QString &title);
+// Whether a menu (a drop-down or pop-up menu window) is shown.
+bool menuShown();
 
-// Opens the menu of the focused window's menu bar with Alt and the key and
-// sends the keys to it (Return included when the keys need it).
-void menuCommand(const QString &menuKey, const QStringList &keys);
+// Opens the menu of the focused window's menu bar with Alt and the key, sends
+// the keys once it shows (Return included when the keys need it) and waits
+// for it to close: false when it did not show or stayed.
+bool menuCommand(const QString &menuKey, const QStringList &keys);
 // A right click that opens a menu at the pointer, and its item chosen by
 // Down keys and Return once the menu shows; with untilClosed, returns once it
 // has closed again.
 bool chooseFromMenu(const QPoint &at, int item, bool untilClosed);
-// Waits for the file dialog of that caption and answers it with the path.
+// Waits for the file dialog of that caption, gives it the keyboard, answers
+// it with the path and waits for it to close.
 bool answerFileDialog(const QString &caption, const std::string &path);
 
 // The built program started on the screen with user folders of its own (Qt
@@ -93,6 +108,9 @@ public:
   // Clicks the splash away, waits for the main window titled for the scene
   // ("Untitled" for none), gives it the keyboard and reads its place.
   ::testing::AssertionResult start(const std::string &scene);
+  // Gives the keyboard to the main window (without a window manager a closed
+  // dialog hands it to no one).
+  bool focusMain();
   // Asks the main window to close and waits for the end.
   ProgramResult close();
 
