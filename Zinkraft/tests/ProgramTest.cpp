@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -320,7 +321,9 @@ TEST(Program, TheCopyToolBarsShowInTheMainWindow) {
   ASSERT_NE(display, nullptr);
   const unsigned long amber = 0xE6BE50, green = 0x78C882;
   int amberPixels = 0, greenPixels = 0;
-  for (int attempt = 0; attempt < 20 && (amberPixels == 0 || greenPixels == 0); ++attempt) {
+  // Painted in the program's own time: late on a busy machine.
+  const auto end = std::chrono::steady_clock::now() + kStart;
+  while ((amberPixels == 0 || greenPixels == 0) && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     XImage *screen = XGetImage(display, DefaultRootWindow(display), geometry[0], geometry[1],
                                static_cast<unsigned>(geometry[2]), static_cast<unsigned>(geometry[3]), AllPlanes,

@@ -287,7 +287,7 @@ bool ProgramRun::mainGeometry(int (&geometry)[4]) {
   Display *display = m->display;
   const Window main = m->waitFor(
       [&](Window w) { return !isSplash(display, w) && windowName(display, w).rfind("Zinkraft", 0) == 0; },
-      Seconds(10));
+      Seconds(60));
   XWindowAttributes attributes;
   if (!main || !XGetWindowAttributes(display, main, &attributes))
     return false;

@@ -51,7 +51,8 @@ public:
   // Waits until the program has printed text on its standard output; false
   // when it ended or the time ran out first.
   bool waitOutput(const std::string &text, Seconds timeout);
-  // The main window's geometry on the screen: x, y, width, height.
+  // The main window's geometry on the screen (x, y, width, height), waiting
+  // a minute at most for its map.
   bool mainGeometry(int (&geometry)[4]);
   // Waits for the exit (killing the program after the time-out) and returns
   // its code and everything it printed.

@@ -82,7 +82,8 @@ bool waitWindowGone(const QString &title);
 // Waits for a shown window whose title matches the pattern and gives it the
 // keyboard; topLeft, when given, receives its place on the screen.
 bool focusWindow(const QString &title, QPoint *topLeft = nullptr);
-// Whether a menu (a drop-down or pop-up menu window) is shown.
+// Whether a menu is shown: an override-redirect window of Qt's that is no
+// tool tip, combo box list or drag icon.
 bool menuShown();
 
 // Opens the menu of the focused window's menu bar with Alt and the key, sends
