@@ -26,6 +26,8 @@
 #include "CEBNodeParser.h"
 #include "CEBRepository.h"
 #include "CEBSaveFileStream.h"
+#include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
 #include "CUIFormLoader.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
@@ -388,6 +390,11 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   delete g_pFolder;
   CUIPixmapCache::UnInitialize();
+  // The surface manager keeps the icons and pictures it loaded to the end of
+  // the program; they go before it ends, for the leak checker.
+  for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+    if (record.m_Surface)
+      record.m_Surface->Release();
   CFileHandler::Get().Shutdown();
   delete app;
   trellisUnInitialize();

@@ -104,7 +104,7 @@ TEST(ImportRun, ImagesAndSoundsImportedFromTheFileMenuAreShownAndSaved) {
 
   const zntest::ProgramResult result = program.close();
   ASSERT_TRUE(result.exited) << result.out;
-  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_EQ(result.out.find("Could not load"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("not supported"), std::string::npos) << result.out;
 
