@@ -6,18 +6,29 @@
 // program, the fair limit: a bare GL program that draws the same frames with
 // the same GL state ("ShaderQuality" 2's mipmapped RGB texture, blending,
 // point and line smoothing with their hints, four accumulated passes,
-// read-back) and no kernel. Printed at the end: our rates over the fair
-// limit's.
+// read-back) and no kernel.
 //
 // At 1280 x 720 both draw into a buffer of the frame's size (the bare rows
 // into the test kit's pbuffer, double-buffered with alpha; the modules into
 // their own). The 480 x 270 rows draw into a 16 x 9 pbuffer, so that neither
 // glClear nor glAccum (which the viewport does not bound) measures pixels:
-// they time the scene's own cost. Two more bare rows, at both sizes, give
-// every node a texture of its own, as each texture shader once uploaded its
-// own; one small row leaves the smoothing state out, to show what the driver
-// charges for it. A last row keeps the plain bare program (one texture,
-// linear filter, one pass, no smoothing) for reference.
+// they time the scene's own cost. The WalkCalls rows, at both sizes, make
+// around every draw of the fair limit the GL calls of the scene's walk (each
+// node's colour, blend mode and matrix, the texture shader's enable and
+// disable, the mesh's arrays switched on and off): the driver validates its
+// state again at each draw, which is what it charges for the state the walk
+// switches per draw. Two more bare rows give every node a texture of its own, as each
+// texture shader once uploaded its own; one small row leaves the smoothing
+// state out, to show what the driver charges for it. A last row keeps the
+// plain bare program (one texture, linear filter, one pass, no smoothing) for
+// reference.
+//
+// Printed at the end: our frame rates over the limits', each row's mean over
+// all its runs (--benchmark_repetitions=N), and the same ratio by the main
+// thread's CPU time per frame. The rows are long and the rasteriser threads
+// compete with whatever else runs: on a shared machine repeat them
+// interleaved (--benchmark_enable_random_interleaving=true) and compare the
+// CPU figures.
 //
 // Run from the build tree (bench/RenderBench) under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderBench
@@ -199,9 +210,36 @@ GLuint MakeTexture(bool mipmapped) {
   return name;
 }
 
-// textures: one name per node, or a single one for all.
+// The GL calls that the scene's walk makes for one transform node and the
+// shader node below it, beside the draw itself: each node's colour, blend
+// mode and matrix; the texture shader's enable, environment, binding check
+// and disable; the mesh's arrays set and switched off again.
+void DrawAsTheWalk(const double *matrix, GLuint texture, const ZnMesh &mesh, const ZnSurface &indices) {
+  for (int node = 0; node < 2; ++node) {
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLoadMatrixd(matrix);
+  }
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  if (GLuint(bound) != texture)
+    glBindTexture(GL_TEXTURE_2D, texture);
+  glInterleavedArrays(mesh.GetFormat().GetFormatId(), GLsizei(mesh.GetFormat().GetSize()), mesh.GetData());
+  glDrawElements(indices.GetFormat().GetMode(), GLsizei(indices.GetIndexCount()), indices.GetFormat().GetRenderType(),
+                 indices.GetData());
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
+    glDisableClientState(array);
+  glDisable(GL_TEXTURE_2D);
+}
+
+// textures: one name per node, or a single one for all. walkCalls: each node
+// drawn with the calls of the scene's walk, the texture and the arrays off
+// between draws.
 void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, bool accumulate,
-                   const std::vector<GLuint> &textures, std::vector<unsigned char> &pixels) {
+                   const std::vector<GLuint> &textures, std::vector<unsigned char> &pixels, bool walkCalls) {
   const zntest::RenderScene &scene = *TheWorld().scene;
   const int passes = accumulate ? bare.passes : 1;
   glClearColor(bare.background[0], bare.background[1], bare.background[2], 1.0f);
@@ -219,6 +257,11 @@ void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, boo
     glOrtho(-100 + dx, 100 + dx, -100 + dy, 100 + dy, -100, 100);
     glMatrixMode(GL_MODELVIEW);
     for (int i = 0; i < kNodes; ++i) {
+      if (walkCalls) {
+        DrawAsTheWalk(matrices + size_t(i) * 16, textures[textures.size() > 1 ? size_t(i) : 0], scene.mesh(),
+                      scene.indices());
+        continue;
+      }
       if (textures.size() > 1)
         glBindTexture(GL_TEXTURE_2D, textures[size_t(i)]);
       glLoadMatrixd(matrices + size_t(i) * 16);
@@ -238,7 +281,7 @@ void DrawBareFrame(const BareFrames &bare, int frame, int width, int height, boo
 // llvmpipe then revalidates its fragment state on every draw whose matrix
 // changed, which makes a draw several times dearer.
 void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool mipmapped, bool accumulate,
-             bool texturePerNode = false, bool smoothing = true) {
+             bool texturePerNode = false, bool smoothing = true, bool walkCalls = false) {
   if (TheWorld().error) {
     state.SkipWithError(TheWorld().error);
     return;
@@ -263,16 +306,18 @@ void BareRow(benchmark::State &state, int surfaceWidth, int surfaceHeight, bool 
   std::vector<GLuint> textures(texturePerNode ? kNodes : 1);
   for (GLuint &texture : textures)
     texture = MakeTexture(mipmapped);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  const ZnMesh &mesh = TheWorld().scene->mesh();
-  glInterleavedArrays(mesh.GetFormat().GetFormatId(), GLsizei(mesh.GetFormat().GetSize()), mesh.GetData());
+  if (!walkCalls) {
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const ZnMesh &mesh = TheWorld().scene->mesh();
+    glInterleavedArrays(mesh.GetFormat().GetFormatId(), GLsizei(mesh.GetFormat().GetSize()), mesh.GetData());
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const int readWidth = std::min(width, surfaceWidth), readHeight = std::min(height, surfaceHeight);
   std::vector<unsigned char> pixels(size_t(readWidth) * size_t(readHeight) * 3);
   for (auto _ : state)
     for (int f = 0; f < kFrames; ++f)
-      DrawBareFrame(bare, f, readWidth, readHeight, accumulate, textures, pixels);
+      DrawBareFrame(bare, f, readWidth, readHeight, accumulate, textures, pixels, walkCalls);
   CountFrames(state);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -292,6 +337,12 @@ void TexturePerNode(benchmark::State &state) {
 void TexturePerNodeSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true, true); }
 // The small fair limit without the smoothing state: the driver's price for it.
 void UnsmoothedSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true, false, false); }
+// The fair limit with the walk's calls around every draw: what the driver
+// charges for the state that the walk switches per draw.
+void WalkCalls(benchmark::State &state) {
+  BareRow(state, int(state.range(0)), int(state.range(1)), true, true, false, true, true);
+}
+void WalkCallsSmall(benchmark::State &state) { BareRow(state, 16, 9, true, true, false, true, true); }
 void PlainBare(benchmark::State &state) {
   BareRow(state, int(state.range(0)), int(state.range(1)), false, false, false, false);
 }
@@ -312,26 +363,56 @@ BENCHMARK(FairLimitSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSec
 BENCHMARK(TexturePerNode)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(TexturePerNodeSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(UnsmoothedSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(WalkCalls)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(WalkCallsSmall)->Args({480, 270})->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(PlainBare)->Args({1280, 720})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 namespace {
 
-// Keeps each row's frames per second for the ratios.
+// Keeps every run of each row: its frame rate and its main thread's CPU time
+// per frame (the driver's rasteriser threads are not in it).
 class RateReporter : public benchmark::ConsoleReporter {
 public:
+  struct Runs {
+    std::vector<double> fps;
+    std::vector<double> cpuPerFrame;
+  };
+
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs)
-      if (!run.error_occurred && run.counters.count("fps"))
-        rates[run.benchmark_name()] = run.counters.at("fps").value;
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.counters.count("fps") &&
+          run.iterations > 0) {
+        Runs &row = rows[run.run_name.str()];
+        row.fps.push_back(run.counters.at("fps").value);
+        row.cpuPerFrame.push_back(run.cpu_accumulated_time / (double(run.iterations) * kFrames));
+      }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> rates;
+  std::map<std::string, Runs> rows;
 };
 
-void PrintRatio(const RateReporter &reporter, const char *ours, const char *limit) {
-  const auto a = reporter.rates.find(ours), b = reporter.rates.find(limit);
-  if (a != reporter.rates.end() && b != reporter.rates.end() && b->second > 0)
-    std::printf("%s / %s: %.2f\n", ours, limit, a->second / b->second);
+double Mean(const std::vector<double> &values) {
+  double sum = 0;
+  for (double value : values)
+    sum += value;
+  return sum / double(values.size());
+}
+
+// Ours over the limit by the mean frame rate of all runs of each row (not
+// the last run, nor the best), then the same by the main thread's mean CPU
+// time per frame, which the other programs on the machine disturb less.
+void PrintRatio(const RateReporter &reporter, const char *label, const char *ours, const char *limit) {
+  const auto a = reporter.rows.find(ours), b = reporter.rows.find(limit);
+  if (a == reporter.rows.end() || b == reporter.rows.end())
+    return;
+  const double fps = Mean(a->second.fps), limitFps = Mean(b->second.fps);
+  const double cpu = Mean(a->second.cpuPerFrame), limitCpu = Mean(b->second.cpuPerFrame);
+  if (limitFps <= 0 || cpu <= 0)
+    return;
+  std::printf("%s: %.2f by mean frame rate (%.2f / %.2f fps; %zu / %zu runs); main thread %.2f (%.1f / %.1f ms "
+              "CPU per frame)\n",
+              label, fps / limitFps, fps, limitFps, a->second.fps.size(), b->second.fps.size(), limitCpu / cpu,
+              cpu * 1e3, limitCpu * 1e3);
 }
 
 } // namespace
@@ -342,10 +423,18 @@ int main(int argc, char **argv) {
     return 1;
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "Module/RGB/1280/720/iterations:1/real_time", "FairLimit/1280/720/iterations:1/real_time");
-  PrintRatio(reporter, "Module/HiddenWindow/1280/720/iterations:1/real_time",
+  std::printf("Ours / the fair limit:\n");
+  PrintRatio(reporter, "RGB module, 1280 x 720", "Module/RGB/1280/720/iterations:1/real_time",
              "FairLimit/1280/720/iterations:1/real_time");
-  PrintRatio(reporter, "SceneSmall/480/270/iterations:2/real_time", "FairLimitSmall/480/270/iterations:2/real_time");
+  PrintRatio(reporter, "Hidden-window module, 1280 x 720", "Module/HiddenWindow/1280/720/iterations:1/real_time",
+             "FairLimit/1280/720/iterations:1/real_time");
+  PrintRatio(reporter, "Scene, 480 x 270 in 16 x 9", "SceneSmall/480/270/iterations:2/real_time",
+             "FairLimitSmall/480/270/iterations:2/real_time");
+  std::printf("Ours / the fair limit with the walk's calls:\n");
+  PrintRatio(reporter, "RGB module, 1280 x 720", "Module/RGB/1280/720/iterations:1/real_time",
+             "WalkCalls/1280/720/iterations:1/real_time");
+  PrintRatio(reporter, "Scene, 480 x 270 in 16 x 9", "SceneSmall/480/270/iterations:2/real_time",
+             "WalkCallsSmall/480/270/iterations:2/real_time");
   benchmark::Shutdown();
   return 0;
 }
