@@ -1,5 +1,6 @@
 #include "ZnxSketchSheet.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDialog>
 #include <QWidget>
@@ -173,6 +174,10 @@ bool ZnxSketchSheet::OnRead(CEBNodeParser &parser, uint32_t flags) {
 void ZnxSketchSheet::Apply(uint32_t flags, uintptr_t) {
   if (!m_pForm || !Node())
     return;
+  // A field still being typed into takes its text only when it loses the
+  // focus: what the user typed before OK or Apply from the keyboard counts.
+  if (QWidget *focused = QApplication::focusWidget(); focused && m_pForm->isAncestorOf(focused))
+    focused->clearFocus();
   ZnUpdateLocker lock(0);
   const float now = Now();
 
