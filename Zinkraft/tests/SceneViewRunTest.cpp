@@ -234,20 +234,27 @@ private:
 
 bool red(QRgb c) { return qRed(c) > 230 && qGreen(c) < 30 && qBlue(c) < 30; }
 
-// The numbers of a channel's key at 0 in a node of the saved scene.
-std::vector<double> savedKey(const std::string &text, const std::string &node, const std::string &channel) {
+// The numbers of a channel's key at the frame (in ms) in a node of the saved
+// scene; none when the channel holds no key there.
+std::vector<double> savedKey(const std::string &text, const std::string &node, const std::string &channel,
+                             int frame = 0) {
   const std::size_t at = text.find("Name { \"" + node + "\" }");
   if (at == std::string::npos)
     return {};
   const std::size_t from = text.find("Name { \"" + channel + "\" }", at);
-  const std::size_t keys = from == std::string::npos ? from : text.find("KeyframeList {", from);
-  if (keys == std::string::npos)
+  if (from == std::string::npos)
+    return {};
+  // Within the channel: before the next one's name.
+  const std::size_t end = text.find("Name {", from + 1);
+  const std::string keyFrame = "Frame { " + std::to_string(frame) + " }";
+  const std::size_t key = text.find(keyFrame, from);
+  if (key == std::string::npos || key > end)
     return {};
   // Its numbers, or those of the array it holds.
-  static const std::regex data(R"(^\s*KeyframeList \{\s*\w+ \{\s*Input \{[^}]*\}\s*Frame \{ 0 \}\s*Data \{([^}]*)\})");
+  static const std::regex data(R"(^\s*Data \{([^}]*)\})");
   static const std::regex number(R"([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)");
   std::smatch match;
-  const std::string rest = text.substr(keys, 2000);
+  const std::string rest = text.substr(key + keyFrame.size(), 2000);
   if (!std::regex_search(rest, match, data))
     return {};
   const std::string numbers = match[1].str();
@@ -536,5 +543,142 @@ TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
   EXPECT_NE(saved.find("Frame { 400 }"), std::string::npos) << "the old key is gone: " << saved;
   if (HasFailure())
     rows.save("/tmp/sceneview-tracks.png");
+  session.Close();
+}
+
+namespace {
+
+bool anchorGreen(QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; }
+
+// The centres of the anchors that "Animate sketch" draws (green squares) in
+// the area.
+std::vector<QPoint> anchors(const QImage &image, const QRect &area) {
+  std::vector<QRect> boxes;
+  const QRect a = area.intersected(image.rect());
+  for (int y = a.top(); y <= a.bottom(); ++y)
+    for (int x = a.left(); x <= a.right(); ++x)
+      if (anchorGreen(image.pixel(x, y))) {
+        const QRect pixel(x, y, 1, 1);
+        auto near = std::find_if(boxes.begin(), boxes.end(),
+                                 [&](const QRect &box) { return box.adjusted(-3, -3, 3, 3).contains(x, y); });
+        if (near == boxes.end())
+          boxes.push_back(pixel);
+        else
+          *near |= pixel;
+      }
+  std::vector<QPoint> centres;
+  for (const QRect &box : boxes)
+    centres.push_back(box.center());
+  return centres;
+}
+
+// The fixture's square sketch selected in the scene tree (its rows: the
+// scene, the camera, the sketch) and "Animate sketch" taken from the palette;
+// the square's four corners once their anchors are drawn.
+std::optional<QRect> animateSquare(const Session &session) {
+  click(QPoint(session.main.left() + session.main.width() / 8, session.main.bottom() - session.main.height() / 10));
+  xdotool({"key", "Home", "Down", "Down"});
+  const std::optional<QPoint> tool = paletteButton(session.main, "Bezier_Tool.xpm");
+  if (!tool) {
+    ADD_FAILURE() << "no \"Animate sketch\" in the palette once the sketch is selected";
+    return std::nullopt;
+  }
+  click(*tool);
+  std::vector<QPoint> corners;
+  if (!poll([&] {
+        corners = anchors(screenshot(), session.view);
+        return corners.size() == 4;
+      })) {
+    ADD_FAILURE() << corners.size() << " anchors drawn, not the square's four";
+    return std::nullopt;
+  }
+  QRect square(corners.front(), corners.front());
+  for (const QPoint &corner : corners)
+    square |= QRect(corner, corner);
+  return square;
+}
+
+// The fixture's square, as its control-point key at 0 holds it.
+const std::vector<double> kSquare = {24,   -0.6, -0.6, -0.2, -0.6, 0.2,  -0.6, 0.6, -0.6, 0.6, -0.2, 0.6, 0.2,
+                                     0.6,  0.6,  0.2,  0.6,  -0.2, 0.6,  -0.6, 0.6, -0.6, 0.2, -0.6, -0.2};
+
+} // namespace
+
+// "Animate sketch" at frame 10 (reached with Ctrl+Right): the square's top
+// right anchor dragged right and up is keyed there with its two handles, and
+// the key at 0 stays.
+TEST(SceneViewRun, AnAnchorDraggedAtFrame10IsKeyedThere) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = files.path() / "animate.zn2";
+  std::ofstream(scene) << zntest::readFile(zntest::dataDir() / "SquareSketchScene.zn2");
+  Session session(scene);
+  ASSERT_TRUE(session.Start());
+  const std::optional<QRect> square = animateSquare(session);
+  ASSERT_TRUE(square);
+  for (int frame = 0; frame < 10; ++frame)
+    xdotool({"key", "--clearmodifiers", "ctrl+Right"});
+
+  const QPoint corner = square->topRight(), moved = corner + QPoint(30, -20);
+  drag(corner, moved);
+  EXPECT_TRUE(poll([&] {
+    const std::vector<QPoint> now = anchors(screenshot(), session.view);
+    return std::any_of(now.begin(), now.end(), [&](const QPoint &p) { return (p - moved).manhattanLength() < 6; });
+  })) << "the anchor is not drawn where it was dragged";
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  std::vector<double> key;
+  EXPECT_TRUE(poll([&] {
+    key = savedKey(zntest::readFile(scene), "Sketch", "Control points", 400);
+    return !key.empty();
+  })) << "no key at frame 10 in the saved scene:\n" << zntest::readFile(scene);
+  const std::string saved = zntest::readFile(scene);
+  session.Close();
+
+  EXPECT_EQ(savedKey(saved, "Sketch", "Control points"), kSquare);
+  ASSERT_EQ(key.size(), kSquare.size()) << saved;
+  // The anchor is the seventh point (entries 12 and 13, after the count);
+  // its handles are the sixth and eighth, moved with it.
+  const double dx = key[13] - kSquare[13], dy = key[14] - kSquare[14];
+  EXPECT_GT(dx, 0.2);
+  EXPECT_NEAR(dy / dx, 2.0 / 3.0, 0.15);
+  for (const int entry : {10, 14}) {
+    EXPECT_NEAR(key[entry + 1] - kSquare[entry + 1], dx, 1e-6) << entry;
+    EXPECT_NEAR(key[entry + 2] - kSquare[entry + 2], dy, 1e-6) << entry;
+  }
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (i < 11 || i > 16)
+      EXPECT_EQ(key[i], kSquare[i]) << i;
+  }
+}
+
+// "Filled", the last item of the tool's menu at a right click on the square's
+// outline, fills it (white, the scene's default colour) and is saved in the
+// curve's flags.
+TEST(SceneViewRun, FilledFromTheAnimateMenuFillsTheSquare) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = files.path() / "fill.zn2";
+  std::ofstream(scene) << zntest::readFile(zntest::dataDir() / "SquareSketchScene.zn2");
+  Session session(scene);
+  ASSERT_TRUE(session.Start());
+  const std::optional<QRect> square = animateSquare(session);
+  ASSERT_TRUE(square);
+  const auto white = [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; };
+  const QRect inside = square->adjusted(6, 6, -6, -6);
+  EXPECT_FALSE(block(screenshot(), inside, 10, white)) << "filled before the menu";
+
+  // The bottom edge's middle: its outline, between the two handles.
+  ASSERT_TRUE(chooseFromMenu(QPoint(square->center().x(), square->bottom()), -1, true))
+      << "no menu at the right click on the outline";
+  std::optional<QRect> fill;
+  EXPECT_TRUE(poll([&] {
+    fill = block(screenshot(), inside, inside.width() / 2, white);
+    return fill && fill->height() > inside.height() / 2;
+  })) << "the square is not filled";
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  EXPECT_TRUE(poll([&] { return zntest::readFile(scene).find("Curve { 0, 3, 3 }") != std::string::npos; }))
+      << zntest::readFile(scene);
   session.Close();
 }

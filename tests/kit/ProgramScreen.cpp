@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace zntest {
@@ -242,8 +243,8 @@ bool chooseFromMenu(const QPoint &at, int item, bool untilClosed) {
   if (!poll(menuShown))
     return false;
   QStringList keys{"key"};
-  for (int i = 0; i < item; ++i)
-    keys << "Down";
+  for (int i = 0; i < std::abs(item); ++i)
+    keys << (item < 0 ? "Up" : "Down");
   if (!xdotool(keys << "Return"))
     return false;
   return !untilClosed || poll([] { return !menuShown(); });

@@ -91,8 +91,8 @@ bool menuShown();
 // for it to close: false when it did not show or stayed.
 bool menuCommand(const QString &menuKey, const QStringList &keys);
 // A right click that opens a menu at the pointer, and its item chosen by
-// Down keys and Return once the menu shows; with untilClosed, returns once it
-// has closed again.
+// Down keys and Return once the menu shows (a negative item: Up keys, counted
+// from the menu's end); with untilClosed, returns once it has closed again.
 bool chooseFromMenu(const QPoint &at, int item, bool untilClosed);
 // Waits for the file dialog of that caption, gives it the keyboard, answers
 // it with the path and waits for it to close.
