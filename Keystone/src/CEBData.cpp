@@ -597,6 +597,9 @@ void *CEBData::CopyF64PtrArrayData(uint32_t dim, void *source, void *destination
   for (uint32_t i = 0; i < dim; ++i) {
     CEBPtrArray<double> &target = to[i];
     const int32_t count = from[i].GetSize();
+    // Room for all at once: grown a step at a time, a large array was copied
+    // over and over.
+    target.AddExtra(count);
     while (target.GetSize() < count)
       target.AddLast(new double(0.0));
     while (target.GetSize() > count)
