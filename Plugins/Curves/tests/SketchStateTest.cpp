@@ -12,6 +12,7 @@
 #include "CurvesKit.h"
 #include "ZnKernel.h"
 #include "ZnxSketchState.h"
+#include "internal/SketchPoint.h"
 
 namespace {
 
@@ -132,6 +133,35 @@ TEST_F(SketchState, ASketchGoneOrAnotherObjectUnderItsIdIsLeftAlone) {
   state->OnRedo();
   state->OnUndo();
   EXPECT_EQ(std::string(stranger->GetName().GetView()), "Stranger");
+}
+
+// The index the state keeps segments by: every entry found at its own place
+// in a large array (the table wraps and collides), the first of an address
+// listed twice, null entries, and addresses not listed.
+TEST(PointIndex, FindsTheFirstEntryOfEachAddress) {
+  std::vector<std::unique_ptr<double[]>> blocks;
+  CEBPtrArray<double> points;
+  for (int i = 0; i < 5000; ++i) {
+    blocks.push_back(std::make_unique<double[]>(2));
+    points.AddLast(blocks.back().get());
+    points.AddLast(blocks.back().get() + 1);
+  }
+  points.AddLast(blocks[7].get());
+  points.AddLast(nullptr);
+  points.AddLast(nullptr);
+  const znx::sketch::PointIndex index(&points);
+  for (int32_t i = 0; i < 10000; ++i)
+    ASSERT_EQ(index.Find(points.GetAt(i)), i);
+  EXPECT_EQ(index.Find(blocks[7].get()), 14);
+  EXPECT_EQ(index.Find(nullptr), 10001);
+  const double other[2] = {};
+  EXPECT_EQ(index.Find(other), -1);
+  EXPECT_EQ(index.Find(other + 1), -1);
+
+  const znx::sketch::PointIndex none(nullptr);
+  EXPECT_EQ(none.Find(other), -1);
+  const CEBPtrArray<double> empty;
+  EXPECT_EQ(znx::sketch::PointIndex(&empty).Find(nullptr), -1);
 }
 
 } // namespace

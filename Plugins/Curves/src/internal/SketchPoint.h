@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 template <class T> class CEBPtrArray;
 
@@ -22,14 +23,24 @@ void AppendPoint(CEBPtrArray<double> &points, double *point);
 void FreeAllPoints(CEBPtrArray<double> &points);
 
 // Entry index of the first entry that holds an address, -1 when none: one
-// pass to build, constant time to ask.
+// pass to build, constant time to ask. An open table in one block: a node
+// per entry cost more than the rest of an undo step on a large sketch.
 class PointIndex {
 public:
   explicit PointIndex(const CEBPtrArray<double> *points);
   int32_t Find(const double *point) const;
 
 private:
-  std::unordered_map<const double *, int32_t> m_Index;
+  struct Slot {
+    const double *address = nullptr;
+    int32_t entry = -1;
+  };
+  std::size_t Home(const double *point) const;
+
+  std::vector<Slot> m_Slots;
+  int m_Shift = 64;
+  // A null entry cannot be told from a free slot.
+  int32_t m_NullEntry = -1;
 };
 
 } // namespace znx::sketch
