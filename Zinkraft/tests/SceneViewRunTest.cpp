@@ -646,10 +646,10 @@ TEST(SceneViewRun, AnAnchorDraggedAtFrame10IsKeyedThere) {
     EXPECT_NEAR(key[entry + 1] - kSquare[entry + 1], dx, 1e-6) << entry;
     EXPECT_NEAR(key[entry + 2] - kSquare[entry + 2], dy, 1e-6) << entry;
   }
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (i < 11 || i > 16)
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (i < 11 || i > 16) {
       EXPECT_EQ(key[i], kSquare[i]) << i;
-  }
+    }
 }
 
 // "Filled", the last item of the tool's menu at a right click on the square's
