@@ -168,12 +168,12 @@ TEST(SortViewRun, ALineDraggedOntoAnotherKeysTheSavedOrderAndUndoTakesItBack) {
   const QPoint onto(view->left() + 30, lines.front().top() + 1);
   const QRect above(view->left(), view->top(), view->width(), lines.front().top() - view->top());
   const QImage aboveBefore = shot.copy(above);
-  xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+  xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
   EXPECT_TRUE(zntest::poll([&] { return screenshot().copy(lines.back()) != shot.copy(lines.back()); }))
       << "the pressed line is not selected";
   for (int step = 1; step <= 4; ++step) {
     const QPoint p = from + (onto - from) * step / 4;
-    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
   }
   EXPECT_TRUE(zntest::poll([&] { return screenshot().copy(above) != aboveBefore; })) << "no insertion line";
   xdotool({"mouseup", "1"});
