@@ -251,13 +251,34 @@ bool chooseFromMenu(const QPoint &at, int item, bool untilClosed) {
 }
 
 // The dialog takes the keyboard once it is mapped; typed before, the path
-// would go to the window that had it.
+// would go to the window that had it. Its file name box offers completions
+// in a list of its own, shown late on a busy machine, and a Return while
+// that list shows only closes the list: so Return is sent until the dialog
+// goes, each once the list has stopped coming and going.
 bool answerFileDialog(const QString &caption, const std::string &path) {
   const QString title = "^" + caption + "$";
   if (!focusWindow(title))
     return false;
   xdotool({"type", "--delay", "5", QString::fromStdString(path)});
-  return xdotool({"key", "Return"}) && waitWindowGone(title);
+  const auto end = std::chrono::steady_clock::now() + kWindowWait;
+  while (std::chrono::steady_clock::now() < end) {
+    bool listed = menuShown();
+    poll(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          const bool now = menuShown();
+          const bool same = now == listed;
+          listed = now;
+          return same;
+        },
+        std::chrono::seconds(10));
+    if (!xdotool({"key", "Return"}))
+      return false;
+    if (poll([&] { return !windowShown(title); }, std::chrono::seconds(10)))
+      return true;
+  }
+  ADD_FAILURE() << "the window [" << title.toStdString() << "] stays";
+  return false;
 }
 
 ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments)

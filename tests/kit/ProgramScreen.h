@@ -83,7 +83,7 @@ bool waitWindowGone(const QString &title);
 // keyboard; topLeft, when given, receives its place on the screen.
 bool focusWindow(const QString &title, QPoint *topLeft = nullptr);
 // Whether a menu is shown: an override-redirect window of Qt's that is no
-// tool tip, combo box list or drag icon.
+// tool tip, combo box list or drag icon (a completion list counts too).
 bool menuShown();
 
 // Opens the menu of the focused window's menu bar with Alt and the key, sends
@@ -95,7 +95,7 @@ bool menuCommand(const QString &menuKey, const QStringList &keys);
 // from the menu's end); with untilClosed, returns once it has closed again.
 bool chooseFromMenu(const QPoint &at, int item, bool untilClosed);
 // Waits for the file dialog of that caption, gives it the keyboard, answers
-// it with the path and waits for it to close.
+// it with the path and waits for it to close: false when it stays.
 bool answerFileDialog(const QString &caption, const std::string &path);
 
 // The built program started on the screen with user folders of its own (Qt
