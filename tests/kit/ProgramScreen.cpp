@@ -253,15 +253,19 @@ bool chooseFromMenu(const QPoint &at, int item, bool untilClosed) {
 // The dialog takes the keyboard once it is mapped; typed before, the path
 // would go to the window that had it. Its file name box offers completions
 // in a list of its own, shown late on a busy machine, and a Return while
-// that list shows only closes the list: so Return is sent until the dialog
-// goes, each once the list has stopped coming and going.
+// that list shows only closes the list; and while the dialog still reads
+// its folders, the folder named on the way may stay picked, so that Return
+// only opens it and empties the box. So the path is typed over the box's
+// text and Return sent, once the list has stopped coming and going, until
+// the dialog goes.
 bool answerFileDialog(const QString &caption, const std::string &path) {
   const QString title = "^" + caption + "$";
   if (!focusWindow(title))
     return false;
-  xdotool({"type", "--delay", "5", QString::fromStdString(path)});
   const auto end = std::chrono::steady_clock::now() + kWindowWait;
   while (std::chrono::steady_clock::now() < end) {
+    if (!xdotool({"key", "ctrl+a"}) || !xdotool({"type", "--delay", "5", QString::fromStdString(path)}))
+      return false;
     bool listed = menuShown();
     poll(
         [&] {
