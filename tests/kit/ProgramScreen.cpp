@@ -94,10 +94,15 @@ void drag(const QPoint &from, const QPoint &to, const QString &held) {
   if (!held.isEmpty())
     xdotool({"keydown", held});
   xdotool({"mousemove", number(from.x()), number(from.y()), "mousedown", "1"});
+  // Each step waits for its move, as the program may read the pointer's
+  // place; a step that does not move is left out.
   constexpr int steps = 4;
+  QPoint last = from;
   for (int i = 1; i <= steps; ++i) {
     const QPoint p = from + (to - from) * i / steps;
-    xdotool({"mousemove", number(p.x()), number(p.y())});
+    if (p != last)
+      xdotool({"mousemove", "--sync", number(p.x()), number(p.y())});
+    last = p;
   }
   xdotool({"mouseup", "1"});
   if (!held.isEmpty())
