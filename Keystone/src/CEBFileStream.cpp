@@ -1,17 +1,12 @@
 #include "CEBFileStream.h"
 
 #include "internal/EBFileSearch.h"
+#include "internal/EBFilePosition.h"
 
 #include <climits>
 #include <sys/types.h>
 
 const char *const CEBFileStream::m_ModeMapping[6] = {"rb", "r+b", "wb", "w+b", "ab", "a+b"};
-
-namespace {
-
-int32_t Narrow(off_t v) { return v < 0 || v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
-
-} // namespace
 
 CEBFileStream::CEBFileStream() = default;
 
@@ -52,7 +47,7 @@ int32_t CEBFileStream::Write(const void *data, int32_t count) {
   return static_cast<int32_t>(std::fwrite(data, 1, static_cast<size_t>(count), m_File.get()));
 }
 
-int32_t CEBFileStream::GetPosition() { return m_File ? Narrow(ftello(m_File.get())) : -1; }
+int32_t CEBFileStream::GetPosition() { return m_File ? ebFilePosition(ftello(m_File.get())) : -1; }
 
 int32_t CEBFileStream::SetPosition(int32_t position) {
   if (!m_File || position < 0 || fseeko(m_File.get(), position, SEEK_SET) != 0)
@@ -71,7 +66,7 @@ int32_t CEBFileStream::GetSize() {
   const off_t size = ftello(file);
   const bool back = fseeko(file, position, SEEK_SET) == 0;
   m_LastOp = LastOp::None;
-  return back ? Narrow(size) : -1;
+  return back ? ebFilePosition(size) : -1;
 }
 
 void CEBFileStream::SetSize(int32_t) {}

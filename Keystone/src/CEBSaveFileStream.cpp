@@ -1,6 +1,7 @@
 #include "CEBSaveFileStream.h"
 
 #include "CEBSaveFileBatch.h"
+#include "internal/EBFilePosition.h"
 #include "platform/EBReplaceFile.h"
 
 #include <cerrno>
@@ -11,8 +12,6 @@
 #include <utility>
 
 namespace {
-
-int32_t Narrow(off_t v) { return v < 0 || v > INT32_MAX ? -1 : static_cast<int32_t>(v); }
 
 // A scene of many megabytes goes out in few system calls.
 constexpr size_t BufferSize = size_t(1) << 18;
@@ -165,7 +164,7 @@ int32_t CEBSaveFileStream::Write(const void *data, int32_t count) {
   return count;
 }
 
-int32_t CEBSaveFileStream::GetPosition() { return m_File && Flush() ? Narrow(ftello(m_File.get())) : -1; }
+int32_t CEBSaveFileStream::GetPosition() { return m_File && Flush() ? ebFilePosition(ftello(m_File.get())) : -1; }
 
 int32_t CEBSaveFileStream::SetPosition(int32_t position) {
   // What was gathered goes out first; a failure there is a lost write.
@@ -191,7 +190,7 @@ int32_t CEBSaveFileStream::GetSize() {
   const off_t size = ftello(file);
   const bool back = fseeko(file, position, SEEK_SET) == 0;
   m_LastOp = LastOp::None;
-  return back ? Narrow(size) : -1;
+  return back ? ebFilePosition(size) : -1;
 }
 
 void CEBSaveFileStream::SetSize(int32_t) {}

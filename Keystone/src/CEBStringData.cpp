@@ -27,7 +27,7 @@ int32_t TextLength(const char *text) {
 int32_t CapacityFor(int32_t size) { return size - (size % kStep) + kStep; }
 
 // Ranges are computed wide and brought back into the 32-bit index range.
-int32_t Narrow(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t ClampToIndex(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 int LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -281,7 +281,7 @@ void CEBStringData::Extract(int32_t first, int32_t last, bool inverse) {
 void CEBStringData::Left(int32_t count, int32_t start, bool inverse) {
   if (GetLength() == 0)
     return;
-  Extract(start, Narrow(int64_t(start) + count - 1), inverse);
+  Extract(start, ClampToIndex(int64_t(start) + count - 1), inverse);
 }
 
 void CEBStringData::Left(char c, bool inclusive, int32_t start, bool inverse) {
@@ -320,7 +320,7 @@ void CEBStringData::Right(int32_t count, int32_t end, bool inverse) {
     return;
   if (end == -1)
     end = length - 1;
-  Extract(Narrow(int64_t(end) - count + 1), end, inverse);
+  Extract(ClampToIndex(int64_t(end) - count + 1), end, inverse);
 }
 
 void CEBStringData::Right(char c, bool inclusive, int32_t end, bool inverse) {

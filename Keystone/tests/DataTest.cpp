@@ -260,7 +260,7 @@ TEST_F(Data, AValueStaysWhenTheNextNodeIsNotData) {
 
 // --- Object references -----------------------------------------------------------
 
-class Named : public CEBNameable<CEBFactoryObject> {};
+class PlainNamedObject : public CEBNameable<CEBFactoryObject> {};
 
 class DataReferences : public Data {
 protected:
@@ -278,7 +278,7 @@ protected:
     Data::TearDown();
   }
   CEBNameSpace<CEBFactoryObject> space;
-  Named box, ball, late;
+  PlainNamedObject box, ball, late;
 };
 
 TEST_F(DataReferences, ObjectPointersAreWrittenByNameAndResolved) {

@@ -1,5 +1,6 @@
 #include <Keystone.h>
 
+#include "StringText.h"
 #include "UnknownUser.h"
 #include "kit/TestKit.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(const CEBString &s) { return std::string(s.GetView()); }
 
 struct Conversion {
   const char *base;

@@ -1,6 +1,7 @@
 #include <Keystone.h>
 
 #include "DecimalCommaLocale.h"
+#include "StringText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::string Text(const CEBString &s) { return std::string(s.GetView()); }
 
 TEST(StringTest, UnsetAndEmptyTextReadAlikeButCompareApart) {
   const CEBString unset;

@@ -23,6 +23,7 @@
 #include "ZnUnknownState.h"
 #include "ZnUpdateLocker.h"
 #include "internal/CUIObjectWatch.h"
+#include "internal/PasteKit.h"
 
 #include <memory>
 #include <unordered_set>
@@ -37,11 +38,6 @@ const char kTimeVisualization[] = "TimeVisualization";
 constexpr uint32_t kShaderImageId = 1805;
 
 void Record(std::unique_ptr<ZnState> state) { ZnContext::GetHistory()->Insert(state.release()); }
-
-float CurrentTime() {
-  const ZnTimeMgr *time = ZnContext::GetTimeMgr();
-  return time ? time->GetAbs() : 0.0f;
-}
 
 bool IsReferenced(ZnUnknown *object, uint32_t referenceClass) {
   CEBPtrArray<void> references(64);
@@ -161,7 +157,7 @@ void ScaleChannel(ZnInterpolator *channel, float begin, float end, float newBegi
   Record(std::make_unique<ZnKeyframeRangeState>(channel, newBegin, newEnd));
   channel->ScaleRange(begin, end, newBegin, newEnd);
   if (void *buffer = channel->MakeOutputData())
-    channel->EvaluateOutput(CurrentTime(), buffer);
+    channel->EvaluateOutput(trellis::paste::CurrentTime(), buffer);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "CEBLog.h"
 #include "CEBString.h"
+#include "internal/FormText.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -9,7 +10,7 @@
 
 namespace {
 
-CEBString Text(const QString &text) { return CEBString(text.toUtf8().constData()); }
+using trellis::FormText;
 
 // The Qt 3 names of the properties the forms' code reads.
 const char *QtName(const char *name) {
@@ -64,10 +65,10 @@ bool CUIFormAccess::SetProperty(QObject *object, const char *name, const QVarian
 QObject *CUIFormAccess::FindChild(const QObject *form, const QString &name) {
   QObject *found = form ? form->findChild<QObject *>(name) : nullptr;
   if (!found)
-    CEBLog::Warning(CEBString("Could not find widget [") + Text(name) + "]");
+    CEBLog::Warning(CEBString("Could not find widget [") + FormText(name) + "]");
   return found;
 }
 
 void CUIFormAccess::LogWrongClass(const QString &name, const char *className) {
-  CEBLog::Warning(CEBString("Could not find widget [") + Text(name) + "] of class [" + className + "]");
+  CEBLog::Warning(CEBString("Could not find widget [") + FormText(name) + "] of class [" + className + "]");
 }

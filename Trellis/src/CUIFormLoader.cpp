@@ -3,6 +3,7 @@
 #include "CEBLog.h"
 #include "CEBString.h"
 #include "internal/FormRegistry.h"
+#include "internal/FormText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,9 +31,8 @@ std::vector<RegisteredWidget> &FormRegistry() {
 namespace {
 
 using trellis::FormRegistry;
+using trellis::FormText;
 using trellis::RegisteredWidget;
-
-CEBString Text(const QString &text) { return CEBString(text.toUtf8().constData()); }
 
 RegisteredWidget *Find(const QString &key) {
   auto &registry = FormRegistry();
@@ -85,8 +85,8 @@ void Connect(QWidget *top, QObject *connector, const Connection &c, const QStrin
   if (signal >= 0 && slot >= 0 &&
       QObject::connect(sender, sender->metaObject()->method(signal), receiver, receiver->metaObject()->method(slot)))
     return;
-  CEBLog::Error(CEBString("Could not connect [") + Text(c.sender) + "] " + Text(c.signal) + " to [" +
-                Text(c.receiver) + "] " + Text(c.slot) + " in form [" + Text(source) + "]");
+  CEBLog::Error(CEBString("Could not connect [") + FormText(c.sender) + "] " + FormText(c.signal) + " to [" +
+                FormText(c.receiver) + "] " + FormText(c.slot) + " in form [" + FormText(source) + "]");
 }
 
 // Qt ends the program when a widget is made without one.
@@ -111,7 +111,7 @@ CUIFormLoader::~CUIFormLoader() = default;
 QWidget *CUIFormLoader::Load(const QString &path, QObject *connector, QWidget *parent) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    CEBLog::Error(CEBString("Could not load form [") + Text(path) + "]: " + Text(file.errorString()));
+    CEBLog::Error(CEBString("Could not load form [") + FormText(path) + "]: " + FormText(file.errorString()));
     return nullptr;
   }
   setWorkingDirectory(QFileInfo(path).absoluteDir());
@@ -128,7 +128,7 @@ QWidget *CUIFormLoader::Load(QIODevice *device, QObject *connector, QWidget *par
 
 QWidget *CUIFormLoader::LoadText(QByteArray text, const QString &source, QObject *connector, QWidget *parent) {
   if (!HasApplication()) {
-    CEBLog::Error(CEBString("Could not load form [") + Text(source) + "]: widgets need a QApplication");
+    CEBLog::Error(CEBString("Could not load form [") + FormText(source) + "]: widgets need a QApplication");
     return nullptr;
   }
   while (text.endsWith('\0'))
@@ -138,7 +138,7 @@ QWidget *CUIFormLoader::LoadText(QByteArray text, const QString &source, QObject
   QString error;
   int line = 0, column = 0;
   if (!document.setContent(text, &error, &line, &column)) {
-    CEBLog::Error(CEBString("Could not load form [") + Text(source) + "]: " + Text(error) + " (line " +
+    CEBLog::Error(CEBString("Could not load form [") + FormText(source) + "]: " + FormText(error) + " (line " +
                   static_cast<long>(line) + ", column " + static_cast<long>(column) + ")");
     return nullptr;
   }
@@ -149,7 +149,7 @@ QWidget *CUIFormLoader::LoadText(QByteArray text, const QString &source, QObject
   buffer.open(QIODevice::ReadOnly);
   QWidget *top = load(&buffer, parent);
   if (!top) {
-    CEBLog::Error(CEBString("Could not load form [") + Text(source) + "]: " + Text(errorString()));
+    CEBLog::Error(CEBString("Could not load form [") + FormText(source) + "]: " + FormText(errorString()));
     return nullptr;
   }
   for (const Connection &c : connections)
@@ -159,7 +159,7 @@ QWidget *CUIFormLoader::LoadText(QByteArray text, const QString &source, QObject
 
 QWidget *CUIFormLoader::CreateWidget(const QString &className, QWidget *parent, const QString &name) {
   if (!HasApplication()) {
-    CEBLog::Error(CEBString("Could not create widget [") + Text(className) + "]: widgets need a QApplication");
+    CEBLog::Error(CEBString("Could not create widget [") + FormText(className) + "]: widgets need a QApplication");
     return nullptr;
   }
   return createWidget(className, parent, name);
@@ -175,7 +175,7 @@ QWidget *CUIFormLoader::createWidget(const QString &className, QWidget *parent, 
   }
   // Qt's loader goes on with the class the form says it extends.
   if (!IsQtClass(*this, className))
-    CEBLog::Warning(CEBString("Unknown widget class [") + Text(className) + "]");
+    CEBLog::Warning(CEBString("Unknown widget class [") + FormText(className) + "]");
   return QUiLoader::createWidget(className, parent, name);
 }
 

@@ -3,6 +3,7 @@
 #include "OnFileNameChanged.h"
 #include "CWaitCursor.h"
 #include "internal/FunctionSignal.h"
+#include "internal/ProgramKeys.h"
 #include "platform/CKeyStateFilter.h"
 
 #include "CEBFileStream.h"
@@ -190,8 +191,6 @@ QString sceneStartFolder() { return toQt(ebGetUserPath().RelToAbs(CEBRegistry::G
 void rememberSceneFolder(const CEBString &file) {
   CEBRegistry::Setstr("SceneOpenDirectory", 3, ebGetUserPath().AbsToRel(toCEB(folderOf(view(file)))));
 }
-
-CEBString recentKey(int n) { return CEBString("LastSceneFile") + static_cast<int32_t>(n); }
 
 bool statFile(const std::string &path, struct stat &out) { return ::stat(path.c_str(), &out) == 0; }
 
@@ -534,15 +533,15 @@ bool CFileHandler::WriteScene(CEBNodeParser &parser) {
 }
 
 void CFileHandler::AddRecentFile(const CEBString &path) {
-  CEBString moving = CEBRegistry::Getstr(recentKey(1));
+  CEBString moving = CEBRegistry::Getstr(RecentSceneKey(1));
   for (int i = 2; i <= 4; ++i) {
     if (view(moving) == view(path))
       break;
-    const CEBString next = CEBRegistry::Getstr(recentKey(i));
-    CEBRegistry::Setstr(recentKey(i), 3, moving);
+    const CEBString next = CEBRegistry::Getstr(RecentSceneKey(i));
+    CEBRegistry::Setstr(RecentSceneKey(i), 3, moving);
     moving = next;
   }
-  CEBRegistry::Setstr(recentKey(1), 3, path);
+  CEBRegistry::Setstr(RecentSceneKey(1), 3, path);
 }
 
 void CFileHandler::SetFileName(const CEBString &path) {

@@ -4,6 +4,7 @@
 
 #include "CImagePreview.h"
 #include "CWaitCursor.h"
+#include "internal/ProgramKeys.h"
 
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kSurfaceLoaderClass = 104;
 constexpr uint32_t kFileImageClass = 1818;
 constexpr uint32_t kFileSoundClass = 1831;
 constexpr uint32_t kTextureCellShaderClass = 2050;
-constexpr uint32_t kImageChannel = 1805;
 
 CEBString ToCEB(std::string_view text) { return CEBString(std::string(text).c_str()); }
 CEBString ToCEB(const QString &text) { return CEBString(text.toUtf8().constData()); }

@@ -6,6 +6,7 @@
 #include "CWaitCursor.h"
 #include "internal/FunctionSignal.h"
 #include "internal/ProgramPath.h"
+#include "internal/ProgramKeys.h"
 
 #include "CEBData.h"
 #include "CEBFileStream.h"
@@ -65,18 +66,14 @@ constexpr uint32_t kAboutDialog = 2061;
 constexpr uint32_t kRenderDialog = 2055;
 constexpr uint32_t kCopyKeyframeTool = 2213;
 constexpr uint32_t kCopyNodeTool = 2214;
-constexpr uint32_t kImageChannel = 1805;
-constexpr uint32_t kPathChannel = 1804;
 
 void trigger(const char *name, uintptr_t data = 0) {
   if (ZnEventMgr *events = ZnContext::GetEventMgr())
     events->Trigger(CEBString(name), data);
 }
 
-CEBString recentKey(int n) { return CEBString("LastSceneFile") + static_cast<int32_t>(n); }
-
 QString recentText(int n) {
-  return QStringLiteral("&%1 ").arg(n) + QString::fromUtf8(CEBRegistry::Getstr(recentKey(n)).GetView());
+  return QStringLiteral("&%1 ").arg(n) + QString::fromUtf8(CEBRegistry::Getstr(RecentSceneKey(n)).GetView());
 }
 
 // Palette files: a magic word, then the 256 floats of the key, all
@@ -207,7 +204,7 @@ void CMainWnd::AddRecentFiles() {
     QAction *action = menu->addAction(recentText(n));
     action->setData(m_RecentFileId + n);
     QPointer<QAction> item(action);
-    CEBRegistry::Connect(recentKey(n), new CFunctionSignal<void *, void *>(reinterpret_cast<uintptr_t>(this),
+    CEBRegistry::Connect(RecentSceneKey(n), new CFunctionSignal<void *, void *>(reinterpret_cast<uintptr_t>(this),
                                                                            [item, n](void *, void *) {
                                                                              if (item)
                                                                                item->setText(recentText(n));
@@ -351,7 +348,7 @@ void CMainWnd::DisconnectListeners() {
   m_pSetParentSignal.reset();
   OnFileNameChangedDisconnectSignalByData(data);
   for (int n = 1; n <= m_RecentFileCount; ++n)
-    CEBRegistry::DisconnectByData(recentKey(n), data);
+    CEBRegistry::DisconnectByData(RecentSceneKey(n), data);
   m_ListenersConnected = false;
 }
 

@@ -6,6 +6,7 @@
 #include "CSplashWnd.h"
 #include "LogPrinter.h"
 #include "internal/ProgramPath.h"
+#include "internal/ProgramKeys.h"
 #include "platform/CDdeService.h"
 #include "platform/CKeyStateFilter.h"
 #include "platform/KeepLoadedForLeakCheck.h"
@@ -70,7 +71,7 @@ void ZinkraftRegisterDefaults() {
   CEBRegistry::SetDefaultstr("ResourceOpenDirectory", "");
   CEBRegistry::SetDefaultstr("ThemeFile", ebGetComputerPath().RelToAbs(CEBString("UI/DefaultTheme.znt")));
   for (int n = 1; n <= 4; ++n)
-    CEBRegistry::SetDefaultstr(CEBString("LastSceneFile") + static_cast<int32_t>(n), "");
+    CEBRegistry::SetDefaultstr(RecentSceneKey(n), "");
 }
 
 void ZinkraftSetDragClasses() {

@@ -6,11 +6,9 @@
 #include "ZnResourceLoader.h"
 #include "ZnResourceLoaderInfo.h"
 #include "ZnUnknown.h"
+#include "internal/ZnStateObjects.h"
 
 namespace {
-
-constexpr uint32_t ShareMask = 0x1A;
-constexpr uint32_t WithIds = 0x1;
 
 ZnUnknown *FindObject(uint16_t id) {
   return id == ZnState::m_NoObject ? nullptr : dynamic_cast<ZnUnknown *>(CEBFactoryObject::GetObjectA(id));
@@ -29,7 +27,7 @@ ZnResource *SaveObject(ZnUnknown *object) {
     return nullptr;
   CEBPtrArray<ZnUnknown> objects(64);
   objects.AddLast(object);
-  return loader->SaveUnknown(&objects, 0, WithIds);
+  return loader->SaveUnknown(&objects, 0, znStateWithIds);
 }
 
 } // namespace
@@ -65,7 +63,7 @@ void ZnUnknownState::Replace() {
   if (m_pResource) {
     ZnResourceLoaderInfo info;
     ZnResourceLoader *loader = ZnContext::GetResourceLoader();
-    if (!loader || !loader->LoadUnknown(m_pResource.get(), &info, ShareMask, WithIds)) {
+    if (!loader || !loader->LoadUnknown(m_pResource.get(), &info, znStateShareMask, znStateWithIds)) {
       CEBLog::Error("[ZnUnknownState] Could not restore an object from its copy");
       info.ReleaseCreated();
     }

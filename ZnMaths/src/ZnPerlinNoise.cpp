@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <numbers>
 
 namespace {
-constexpr float kPi = 3.1415927f;
 
 // The lattice coordinate: truncation toward zero, wrapped to 32 bits like
 // the rest of the hash arithmetic. Coordinates past the range of a 64-bit
@@ -21,7 +21,7 @@ uint32_t Lattice(float x) {
 // A fraction of x - trunc(x): negative for negative x.
 float Fraction(float x) { return std::isfinite(x) ? x - std::trunc(x) : 0.0f; }
 
-float CosineWeight(float fraction) { return (1.0f - std::cos(fraction * kPi)) * 0.5f; }
+float CosineWeight(float fraction) { return (1.0f - std::cos(fraction * std::numbers::pi_v<float>)) * 0.5f; }
 
 unsigned char ToByte(float value) {
   const float scaled = (value + 1.0f) * 127.0f;

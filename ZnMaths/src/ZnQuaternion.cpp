@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 } // namespace
 
@@ -200,6 +200,6 @@ double ZnQuaternion::ComputeAngle(double cosine, double sine) {
   if (sine > 0.0)
     return std::acos(cosine);
   if (sine == 0.0)
-    return cosine > 0.0 ? 0.0 : kPi;
+    return cosine > 0.0 ? 0.0 : std::numbers::pi;
   return kTwoPi - std::acos(cosine);
 }

@@ -1,3 +1,4 @@
+#include "ExpectNearVector.h"
 #include "ZnVector3d.h"
 #include "ZnVector3f.h"
 #include "ZnVector4d.h"
@@ -5,11 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-void ExpectNear(const ZnVector3d &actual, const ZnVector3d &expected, double eps = 1e-12) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 const ZnVector3d P0(0.0, 0.0, 0.0), P1(1.0, 2.0, 0.5), P2(3.0, 1.0, -1.0), P3(4.0, 5.0, 2.0);
 const double kZeroTcb[3] = {0.0, 0.0, 0.0};

@@ -1,3 +1,4 @@
+#include "ExpectNearVector.h"
 #include "ZnMatrix.h"
 #include "ZnVector3d.h"
 #include "ZnVector3f.h"
@@ -7,14 +8,6 @@
 
 #include <cmath>
 #include <numbers>
-
-namespace {
-void ExpectNear(const ZnVector3d &actual, const ZnVector3d &expected, double eps = 1e-12) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
-} // namespace
 
 TEST(Vector, TolerancesAreStrict) {
   // Differences exactly equal to eps lie outside; powers of two keep them exact.

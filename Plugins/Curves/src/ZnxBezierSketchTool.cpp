@@ -7,14 +7,13 @@ namespace {
 // The fixed overlap of the windows, and the window a split needs.
 constexpr uint32_t kOverlap = 4;
 constexpr uint32_t kSplitAbove = 12;
-constexpr uint32_t kKeyV = 118, kKeyShiftV = 86;
 
 } // namespace
 
 ZnxBezierSketchTool::ZnxBezierSketchTool() = default;
 
 bool ZnxBezierSketchTool::OnKey(uint32_t flags, uint32_t key) {
-  if ((flags & m_KeyPressed) && m_Edit && (key == kKeyV || key == kKeyShiftV))
+  if ((flags & m_KeyPressed) && m_Edit && (key == znx::sketchtool::kKeyV || key == znx::sketchtool::kKeyShiftV))
     m_SplitRequested = true;
   return false;
 }

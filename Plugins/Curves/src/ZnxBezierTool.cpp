@@ -29,27 +29,21 @@
 namespace {
 
 using namespace znx::beziertool;
+using znx::sketchtool::kEventBits;
+using znx::sketchtool::kPlainRightPress;
+using znx::sketchtool::RootOf;
 using znx::sketchtool::SelectedSketch;
 
 constexpr const char *kContinuityKey = "BezierToolConstrainContinuity";
 constexpr const char *kTensionKey = "BezierToolConstrainTension";
 constexpr const char *kBiasKey = "BezierToolConstrainBias";
 constexpr const char *kLabel = "Change sketch";
-// The viewport's own value rides in the top 8 bits.
-constexpr uint32_t kEventBits = 0x00FFFFFF;
-constexpr uint32_t kPlainRightPress = ZnTool::m_RightPressed | ZnTool::m_RightDown;
 
 constexpr const char *kItemTexts[] = {
     "Normalize continuity", "Normalize tension", "Normalize bias", "Constrain continuity",
     "Constrain tension",    "Constrain bias",    "Add point",      "Delete point",
     "Delete curve",         "Break",             "Weld",           "Filled",
 };
-
-const ZnNode *RootOf(const ZnNode *node) {
-  while (node && node->GetParent())
-    node = node->GetParent();
-  return node;
-}
 
 } // namespace
 

@@ -10,10 +10,6 @@ namespace {
 
 using namespace znx::sketchtool;
 
-// The system's hand cursor.
-constexpr uint32_t kHandCursor = 32649;
-constexpr uint32_t kKeyV = 118, kKeyShiftV = 86;
-
 bool HasRoom(const ZnxSketch &sketch, int32_t more) {
   return sketch.m_Beziers.GetSize() + more <= ZnxSketch::m_MaxBeziers;
 }

@@ -13,7 +13,7 @@ struct Point {
   double x, y;
 };
 
-Point At(const double *p) { return {p[0], p[1]}; }
+Point PointAt(const double *p) { return {p[0], p[1]}; }
 Point Mix(Point a, Point b, double t) { return {(1.0 - t) * a.x + t * b.x, (1.0 - t) * a.y + t * b.y}; }
 
 void Store(double *p, Point value) {
@@ -25,7 +25,7 @@ void Store(double *p, Point value) {
 struct Split {
   Point l1, l2, m, r2, r1;
   Split(const SSketchBezier &b, double t) {
-    const Point p0 = At(b.points[0]), p1 = At(b.points[1]), p2 = At(b.points[2]), p3 = At(b.points[3]);
+    const Point p0 = PointAt(b.points[0]), p1 = PointAt(b.points[1]), p2 = PointAt(b.points[2]), p3 = PointAt(b.points[3]);
     l1 = Mix(p0, p1, t);
     const Point a = Mix(p1, p2, t);
     r1 = Mix(p2, p3, t);
@@ -287,8 +287,8 @@ bool ZnxSketchGeometry::DeletePoint(long a, long b) {
   first.points[3] = second.points[3];
   // A segment of length 0 leaves no split to undo: the handles stay.
   if (u > 0.0 && u < 1.0) {
-    const Point p0a = At(first.points[0]), p1a = At(first.points[1]);
-    const Point p2b = At(second.points[2]), p3b = At(second.points[3]);
+    const Point p0a = PointAt(first.points[0]), p1a = PointAt(first.points[1]);
+    const Point p2b = PointAt(second.points[2]), p3b = PointAt(second.points[3]);
     Store(first.points[1], {(p1a.x - (1.0 - u) * p0a.x) / u, (p1a.y - (1.0 - u) * p0a.y) / u});
     Store(first.points[2], {(p2b.x - u * p3b.x) / (1.0 - u), (p2b.y - u * p3b.y) / (1.0 - u)});
   }

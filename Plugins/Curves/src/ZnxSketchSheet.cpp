@@ -1,5 +1,7 @@
 #include "ZnxSketchSheet.h"
 
+#include "internal/SheetText.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr const char *kForm = "UI/SketchSheet.ui";
+constexpr const char *kSheetForm = "UI/SketchSheet.ui";
 constexpr const char *kColor = "EdgeColor";
 constexpr const char *kCurrent[] = {"currentRedValue", "currentGreenValue", "currentBlueValue"};
 // As the colour view spells them.
@@ -46,10 +48,6 @@ constexpr Triple kPlacement[] = {
 };
 
 float Now() { return ZnContext::GetTimeMgr()->GetAbs(); }
-
-QString QStr(const CEBString &text) {
-  return QString::fromUtf8(text.GetView().data(), static_cast<qsizetype>(text.GetView().size()));
-}
 
 // A colour component (0 to 1) as the byte a key holds, truncated.
 uint8_t Byte(double component) {
@@ -144,7 +142,7 @@ bool ZnxSketchSheet::OnRead(CEBNodeParser &parser, uint32_t flags) {
 
   SetCaption(name);
   CUIFormLoader loader;
-  std::unique_ptr<QWidget> form(loader.Load(QStr(ebGetComputerPath().RelToAbs(CEBString(kForm))), nullptr));
+  std::unique_ptr<QWidget> form(loader.Load(QStr(ebGetComputerPath().RelToAbs(CEBString(kSheetForm))), nullptr));
   if (!form)
     return false;
   m_pForm = form.get();

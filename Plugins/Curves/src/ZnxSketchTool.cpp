@@ -34,9 +34,6 @@ constexpr ShapeItem kShapes[] = {
 };
 
 constexpr uint32_t kFreeTool = 0x5006;
-// The viewport's own value rides in the top 8 bits.
-constexpr uint32_t kEventBits = 0x00FFFFFF;
-constexpr uint32_t kPlainRightPress = ZnTool::m_RightPressed | ZnTool::m_RightDown;
 
 ZnTool *Cached(uint32_t classId) { return ZnContext::GetToolMgr()->GetCachedTool(classId); }
 

@@ -1,5 +1,7 @@
 #include "ZnxSketchToolSheet.h"
 
+#include "internal/SheetText.h"
+
 #include <QCheckBox>
 #include <QWidget>
 
@@ -14,16 +16,12 @@
 
 namespace {
 
-constexpr const char *kForm = "UI/SketchToolSheet.ui";
+constexpr const char *kToolSheetForm = "UI/SketchToolSheet.ui";
 constexpr const char *kContinuity = "SketchToolContinuity";
 constexpr const char *kPrecision = "SketchToolPrecision";
 constexpr const char *kCloseContinuous = "SketchToolCloseContinuous";
 // The user's preference file.
 constexpr uint32_t kUserLayer = 3;
-
-QString QStr(const CEBString &text) {
-  return QString::fromUtf8(text.GetView().data(), static_cast<qsizetype>(text.GetView().size()));
-}
 
 } // namespace
 
@@ -63,7 +61,7 @@ bool ZnxSketchToolSheet::OnRead(CEBNodeParser &parser, uint32_t flags) {
     return false;
   SetCaption(CEBString("Sketch tool"));
   CUIFormLoader loader;
-  std::unique_ptr<QWidget> form(loader.Load(QStr(ebGetComputerPath().RelToAbs(CEBString(kForm))), nullptr));
+  std::unique_ptr<QWidget> form(loader.Load(QStr(ebGetComputerPath().RelToAbs(CEBString(kToolSheetForm))), nullptr));
   if (!form)
     return false;
   m_pForm = form.get();

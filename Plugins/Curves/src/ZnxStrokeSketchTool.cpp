@@ -1,6 +1,7 @@
 #include "ZnxStrokeSketchTool.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "CEBRegistry.h"
 #include "ZnCurveFit.h"
@@ -12,9 +13,6 @@ namespace {
 
 using namespace znx::sketchtool;
 
-constexpr uint32_t kHandCursor = 32649;
-constexpr double kPi = 3.14159265358979323846;
-
 // Turns the handle about the joint, keeping its distance, until it lies
 // opposite the fixed handle. Nothing when either direction is zero or the
 // angle is 0 or undefined.
@@ -25,7 +23,7 @@ void TurnOpposite(const double *joint, const double *fixed, double *turned) {
   if (ul == 0.0 || wl == 0.0)
     return;
   const double dot = (ux * wx + uy * wy) / (ul * wl);
-  const double angle = kPi - std::acos(dot);
+  const double angle = std::numbers::pi - std::acos(dot);
   if (!std::isfinite(angle) || angle == 0.0)
     return;
   const double turn = (ux * wy - uy * wx) >= 0.0 ? angle : -angle;

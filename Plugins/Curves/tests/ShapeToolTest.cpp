@@ -18,18 +18,18 @@ using curvestest::Entries;
 using curvestest::InvariantErrors;
 using curvestest::PointOf;
 
-using Point = std::array<double, 2>;
-using Segment = std::array<Point, 4>;
+using Corner = std::array<double, 2>;
+using Segment = std::array<Corner, 4>;
 
-Point Mid(Point a, Point b) { return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2}; }
+Corner Mid(Corner a, Corner b) { return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2}; }
 
 std::vector<Segment> Line(double x0, double y0, double x1, double y1) {
-  const Point a{x0, y0}, b{x1, y1};
+  const Corner a{x0, y0}, b{x1, y1};
   return {{a, Mid(a, b), Mid(a, b), b}};
 }
 
 std::vector<Segment> Rectangle(double x0, double y0, double x1, double y1) {
-  const Point c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  const Corner c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   std::vector<Segment> sides;
   for (int s = 0; s < 4; ++s)
     sides.push_back({c[s], Mid(c[s], c[(s + 1) % 4]), Mid(c[s], c[(s + 1) % 4]), c[(s + 1) % 4]});
@@ -55,11 +55,14 @@ struct ShapeCase {
   uint8_t flags;
 };
 
-constexpr uint32_t kLine = 0x5007, kRect = 0x5008, kEllipse = 0x5009, kPolygon = 0x500A;
+using curvestest::kEllipse;
+using curvestest::kLine;
+using curvestest::kPolygon;
+using curvestest::kRect;
 constexpr uint32_t kCtrl = ZnTool::m_Ctrl, kRightCtrl = ZnTool::m_RightCtrl, kShift = ZnTool::m_Shift,
                    kRightShift = ZnTool::m_RightShift;
 
-const ShapeCase kShapes[] = {
+const ShapeCase kShapeCases[] = {
     {"LineDownRight", kLine, 8, -4, 0, 3, -9, Line, 1, 0},
     {"LineUpLeft", kLine, -8, 4, 0, -13, -1, Line, 1, 0},
     {"LineUpRight", kLine, 8, 4, 0, 3, -1, Line, 1, 0},
@@ -121,7 +124,7 @@ TEST_P(ShapeTool, DrawsItsTableShapeKeyedAndRecorded) {
   ExpectRecorded(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ShapeTool, ::testing::ValuesIn(kShapes),
+INSTANTIATE_TEST_SUITE_P(Table, ShapeTool, ::testing::ValuesIn(kShapeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 using PolygonTool = curvestest::SketchToolTest;
@@ -153,9 +156,9 @@ TEST_F(PolygonTool, VFixesVerticesAtTheNextMoveAndAReleaseOnTheStartWeldsIt) {
     EXPECT_TRUE(Mouse(tool, kRelease | ZnTool::m_Ctrl, 0, endY));
 
     ASSERT_EQ(Curves(*sketch), "0-3/3");
-    const std::vector<Point> vertices = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, onStart ? 0 : endY}};
+    const std::vector<Corner> vertices = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, onStart ? 0 : endY}};
     for (int s = 0; s < 4; ++s) {
-      const Point a = vertices[s], b = vertices[s + 1];
+      const Corner a = vertices[s], b = vertices[s + 1];
       const Segment expected{a, Mid(a, b), Mid(a, b), b};
       for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(PointOf(*sketch, s, i).first, expected[i][0], 1e-5) << s << "/" << i;

@@ -21,6 +21,11 @@ class ZnxSketchTool;
 
 namespace curvestest {
 
+// The drawing tools' classes: free hand, line, rectangle, ellipse, polygon,
+// Bezier.
+inline constexpr uint32_t kFree = 0x5006, kLine = 0x5007, kRect = 0x5008, kEllipse = 0x5009, kPolygon = 0x500A,
+                          kBezier = 0x500B;
+
 // What a tool's popup menu showed: "text[*]" for a checked item, "-" for a
 // separator, "(text)" for a disabled one.
 struct MenuSeen {

@@ -26,8 +26,12 @@ using curvestest::Curves;
 using curvestest::Entries;
 using curvestest::InvariantErrors;
 
-constexpr uint32_t kFree = 0x5006, kLine = 0x5007, kRect = 0x5008, kPolygon = 0x500A, kBezier = 0x500B;
-constexpr uint32_t kShapes[] = {kFree, kLine, kRect, 0x5009, kPolygon, kBezier};
+using curvestest::kBezier;
+using curvestest::kFree;
+using curvestest::kLine;
+using curvestest::kPolygon;
+using curvestest::kRect;
+constexpr uint32_t kShapeTools[] = {kFree, kLine, kRect, curvestest::kEllipse, kPolygon, kBezier};
 
 using curvestest::MenuSeen;
 
@@ -51,7 +55,7 @@ TEST_F(SketchToolMenu, EntriesOfferDrawSketchForExactlyOneSketchAndHideTheShapeT
   EXPECT_FALSE(drawSketch->Supports(&none));
   EXPECT_FALSE(drawSketch->Supports(&two));
   EXPECT_FALSE(drawSketch->Supports(&foreign));
-  for (const uint32_t shape : kShapes) {
+  for (const uint32_t shape : kShapeTools) {
     SCOPED_TRACE(shape);
     ZnTool *tool = Tool(shape);
     ASSERT_NE(tool, nullptr);
@@ -66,7 +70,7 @@ TEST_F(SketchToolMenu, EntriesOfferDrawSketchForExactlyOneSketchAndHideTheShapeT
   EXPECT_EQ(offered, (std::vector<uint32_t>{0x5001, 0x5002}));
   // Without the sketch tool the shape tools are offered on their own.
   Tools()->UnInitialize(0);
-  for (const uint32_t shape : kShapes) {
+  for (const uint32_t shape : kShapeTools) {
     SCOPED_TRACE(shape);
     auto *entry = dynamic_cast<ZnToolEntry *>(CEBRepository::GetEntry(shape));
     ASSERT_NE(entry, nullptr);
@@ -167,7 +171,7 @@ TEST_F(SketchToolMenu, TheHandShowsWhileThePointerIsOnTheStartPoint) {
 
 TEST_F(SketchToolMenu, ANodeThatIsNoSketchIsLeftAlone) {
   ZnContext::GetSelectionMgr()->ReplaceNodes(parent.get());
-  for (const uint32_t shape : kShapes) {
+  for (const uint32_t shape : kShapeTools) {
     SCOPED_TRACE(shape);
     EXPECT_FALSE(Mouse(Drawing(shape), kPress, 0, 0));
     EXPECT_FALSE(Mouse(SketchTool(), kMove, 5, 5));

@@ -20,7 +20,8 @@ using curvestest::InvariantErrors;
 using curvestest::PointOf;
 using Points = std::vector<std::pair<double, double>>;
 
-constexpr uint32_t kFree = 0x5006, kBezier = 0x500B;
+using curvestest::kBezier;
+using curvestest::kFree;
 constexpr double kPi = 3.14159265358979323846;
 
 Points Arc(double cx, double cy, double r, double from, double to, int n) {

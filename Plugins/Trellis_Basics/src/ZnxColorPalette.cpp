@@ -17,9 +17,8 @@
 
 namespace {
 
-constexpr double kByte = 0.00392156862745098; // 1/255
 
-unsigned char toByte(double c) { return static_cast<unsigned char>(std::trunc(znx::ClampUnit(c) * 255.0)); }
+unsigned char unitToByte(double c) { return static_cast<unsigned char>(std::trunc(znx::ClampUnit(c) * 255.0)); }
 
 } // namespace
 
@@ -101,7 +100,7 @@ void ZnxColorPalette::mousePressEvent(QMouseEvent *event) {
   }
   const Color &c = m_Colors[size_t(m_Selected)];
   auto *drag = new QDrag(this);
-  drag->setMimeData(new CUIDragObject(CEBColor<unsigned char>(toByte(c[0]), toByte(c[1]), toByte(c[2]), toByte(c[3]))));
+  drag->setMimeData(new CUIDragObject(CEBColor<unsigned char>(unitToByte(c[0]), unitToByte(c[1]), unitToByte(c[2]), unitToByte(c[3]))));
   const QPointer<QDrag> guard(drag);
   drag->exec(Qt::CopyAction);
   if (guard)
@@ -130,7 +129,7 @@ void ZnxColorPalette::dropEvent(QDropEvent *event) {
   if (!CUIDragObject::Decode2CEBColor(event->mimeData(), &color))
     return;
   event->acceptProposedAction();
-  m_Colors[size_t(index)] = {color.GetR() * kByte, color.GetG() * kByte, color.GetB() * kByte, color.GetA() * kByte};
+  m_Colors[size_t(index)] = {color.GetR() * znx::kByteStep, color.GetG() * znx::kByteStep, color.GetB() * znx::kByteStep, color.GetA() * znx::kByteStep};
   m_Selected = index;
   update();
   emit select(index);

@@ -1,5 +1,6 @@
 #include "ZnxColorPicker.h"
 
+#include "internal/HSBConversion.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
 #include "ZnxColorView.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kByte = 0.00392156862745098; // 1/255
 
 enum Row { Hue, Saturation, Brightness, Red, Green, Blue, Alpha };
 
@@ -92,7 +92,7 @@ void ZnxColorPicker::connectControls() {
 
 void ZnxColorPicker::setSwatchFromWheel(double alpha) {
   const QColor c = m_pWheel->color();
-  m_pView->setCurrentColor(c.red() * kByte, c.green() * kByte, c.blue() * kByte, alpha);
+  m_pView->setCurrentColor(c.red() * znx::kByteStep, c.green() * znx::kByteStep, c.blue() * znx::kByteStep, alpha);
 }
 
 void ZnxColorPicker::followWheel(int groups) {
@@ -113,7 +113,7 @@ void ZnxColorPicker::followWheel(int groups) {
     if (groups & RgbSliders)
       m_Sliders[size_t(Red + i)]->setValue(bytes[i]);
     if (groups & RgbSpins)
-      m_Spins[size_t(Red + i)]->setValue(bytes[i] * kByte);
+      m_Spins[size_t(Red + i)]->setValue(bytes[i] * znx::kByteStep);
   }
 }
 
@@ -209,12 +209,12 @@ void ZnxColorPicker::setColor(const QColor &color) {
     return;
   WriteScope scope(m_Writing);
   m_pWheel->setColor(color);
-  m_pView->setColor(color.red() * kByte, color.green() * kByte, color.blue() * kByte, m_Spins[Alpha]->value());
+  m_pView->setColor(color.red() * znx::kByteStep, color.green() * znx::kByteStep, color.blue() * znx::kByteStep, m_Spins[Alpha]->value());
   followWheel(HsbSliders | HsbSpins);
   const int bytes[3] = {color.red(), color.green(), color.blue()};
   for (int i = 0; i < 3; ++i) {
     m_Sliders[size_t(Red + i)]->setValue(bytes[i]);
-    m_Spins[size_t(Red + i)]->setValue(bytes[i] * kByte);
+    m_Spins[size_t(Red + i)]->setValue(bytes[i] * znx::kByteStep);
   }
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 constexpr const char *kPaletteKey = "Palette";
 constexpr uint32_t kFloats = 256;
-constexpr float kByte = 0.003921568859368563f; // 1/255 in single precision
+constexpr float kByteStepF = 0.003921568859368563f; // 1/255 in single precision
 
-int toByte(double c) { return int(std::trunc(c * 255.0)); }
+int shownByte(double c) { return int(std::trunc(c * 255.0)); }
 
 } // namespace
 
@@ -44,7 +44,7 @@ ZnxColorShelf::ZnxColorShelf(QWidget *parent, const QString &name, int)
   m_pAlpha = new QSlider(Qt::Horizontal, this);
   m_pAlpha->setRange(0, 255);
   m_pAlpha->setPageStep(1);
-  m_pAlpha->setValue(toByte(m_Colors[3]));
+  m_pAlpha->setValue(shownByte(m_Colors[3]));
   m_pAlpha->setToolTip(QStringLiteral("Alpha"));
   m_pAlpha->setWhatsThis(QStringLiteral("Alpha"));
   layout->addWidget(m_pAlpha);
@@ -99,18 +99,18 @@ void ZnxColorShelf::writeKey() {
 void ZnxColorShelf::updateLabel() {
   const float *c = &m_Colors[size_t(4 * m_Selected)];
   m_pLabel->setText(QStringLiteral("R:%1 G:%2 B:%3 A:%4")
-                        .arg(toByte(c[0]))
-                        .arg(toByte(c[1]))
-                        .arg(toByte(c[2]))
-                        .arg(toByte(c[3])));
+                        .arg(shownByte(c[0]))
+                        .arg(shownByte(c[1]))
+                        .arg(shownByte(c[2]))
+                        .arg(shownByte(c[3])));
 }
 
 void ZnxColorShelf::colorChanged() {
   const QColor color = m_pWheel->color();
   float *c = &m_Colors[size_t(4 * m_Selected)];
-  c[0] = float(color.red()) * kByte;
-  c[1] = float(color.green()) * kByte;
-  c[2] = float(color.blue()) * kByte;
+  c[0] = float(color.red()) * kByteStepF;
+  c[1] = float(color.green()) * kByteStepF;
+  c[2] = float(color.blue()) * kByteStepF;
   m_pPalette->setSelectedRgb(c[0], c[1], c[2]);
   updateLabel();
   writeKey();
@@ -118,7 +118,7 @@ void ZnxColorShelf::colorChanged() {
 
 void ZnxColorShelf::alphaChanged(int value) {
   float *c = &m_Colors[size_t(4 * m_Selected)];
-  c[3] = float(value) * kByte;
+  c[3] = float(value) * kByteStepF;
   m_pPalette->setSelectedAlphaValue(c[3]);
   updateLabel();
   writeKey();
@@ -141,7 +141,7 @@ void ZnxColorShelf::select(int index) {
     writeKey();
   disconnectControls();
   m_pWheel->setRgb(c[0], c[1], c[2]);
-  m_pAlpha->setValue(toByte(znx::ClampUnit(c[3])));
+  m_pAlpha->setValue(shownByte(znx::ClampUnit(c[3])));
   updateLabel();
   connectControls();
 }

@@ -1,5 +1,6 @@
 #include "ZnxHSBWheel.h"
 
+#include "internal/HSBConversion.h"
 #include "internal/VectorState.h"
 
 #include <QMouseEvent>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kByte = 0.00392156862745098; // 1/255
 
 uint32_t rgb32(const znx::RGB &c) {
   return qRgb(int(std::trunc(c.r * 255.0)), int(std::trunc(c.g * 255.0)), int(std::trunc(c.b * 255.0)));
@@ -61,7 +61,7 @@ QColor ZnxHSBWheel::color() const {
 }
 
 void ZnxHSBWheel::setColor(const QColor &color) {
-  setRgb(color.red() * kByte, color.green() * kByte, color.blue() * kByte);
+  setRgb(color.red() * znx::kByteStep, color.green() * znx::kByteStep, color.blue() * znx::kByteStep);
 }
 
 void ZnxHSBWheel::setRgb(double r, double g, double b) {

@@ -1,5 +1,6 @@
 #include "ZnxRecordSheet.h"
 
+#include "internal/ChannelInput.h"
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
 #include "CUIChannelKey.h"
@@ -32,13 +33,6 @@ public:
   }
 };
 
-struct InputData {
-  ZnInterpolator *channel;
-  void operator()(void *data) const { channel->DeleteInputData(data); }
-};
-using InputBuffer = std::unique_ptr<void, InputData>;
-
-InputBuffer newInput(ZnInterpolator *channel) { return InputBuffer(channel->NewInputData(), InputData{channel}); }
 
 } // namespace
 
@@ -105,7 +99,7 @@ void ZnxRecordSheet::Fill(ZnNode *node) {
     const uint32_t type = channel->GetInputType();
     if (!znx::channeltext::HasComponents(type))
       continue;
-    const InputBuffer value = newInput(channel);
+    const znx::ChannelInput value = znx::NewChannelInput(channel);
     if (!value)
       continue;
     const bool isStatic = channel->IsDerivedFrom(120);
@@ -133,7 +127,7 @@ void ZnxRecordSheet::Apply(uint32_t flags, uintptr_t) {
       if (!channel || !znx::channeltext::HasComponents(channel->GetInputType()))
         continue;
       const float time = channel->IsDerivedFrom(120) ? 0.0f : now;
-      const InputBuffer value = newInput(channel);
+      const znx::ChannelInput value = znx::NewChannelInput(channel);
       if (!value)
         continue;
       // A component whose text does not parse keeps the value it has there.

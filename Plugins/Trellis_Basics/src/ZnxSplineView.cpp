@@ -1,5 +1,6 @@
 #include "ZnxSplineView.h"
 
+#include "internal/TrackShared.h"
 #include "CEBData.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
@@ -36,9 +37,9 @@
 namespace {
 
 constexpr uint32_t kBasicInterpolator = 1808;
-constexpr uint32_t kColorId = 1796;
-constexpr uint32_t kAlphaId = 1797;
-constexpr uint32_t kInterpolation = 1792;
+using znx::track::kAlphaId;
+using znx::track::kColorId;
+using znx::track::kInterpolationId;
 constexpr uint32_t kIncoming = 1793;
 constexpr uint32_t kOutgoing = 1794;
 constexpr uint32_t kSplit = 1795;
@@ -46,7 +47,6 @@ constexpr uintptr_t kConstant = 1;
 constexpr uintptr_t kLinear = 2;
 constexpr uintptr_t kSpline = 3;
 
-const QColor kBackground(255, 255, 255);
 const QColor kGrid(191, 191, 191);
 const QColor kLabels(95, 95, 95);
 const QColor kTimeLine(255, 0, 0);
@@ -55,14 +55,14 @@ const std::array<QColor, 4> kDim{QColor(136, 0, 0), QColor(0, 136, 0), QColor(0,
 const std::array<QColor, 4> kBright{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 0)};
 
 // Pixels of far-off values stay within what an int holds.
-int toPixel(double v) {
+int splinePixel(double v) {
   if (std::isnan(v))
     return 0;
   return int(std::clamp(v, -16777216.0, 16777216.0));
 }
 
-double frameLength() { return double(ZnContext::GetTimeMgr()->GetFrameToMilliSecond()); }
-double framesPerMs() { return double(ZnContext::GetTimeMgr()->GetMilliSecondToFrame()); }
+double frameLengthMs() { return double(ZnContext::GetTimeMgr()->GetFrameToMilliSecond()); }
+double framesPerMsExact() { return double(ZnContext::GetTimeMgr()->GetMilliSecondToFrame()); }
 
 double readElement(const void *data, uint32_t type, uint32_t i) {
   switch (type) {
@@ -106,7 +106,7 @@ QString componentName(uint32_t logicalId, int i) {
   return QString::number(i);
 }
 
-uintptr_t interpolationOf(ZnKeyframe *key) { return reinterpret_cast<uintptr_t>(key->GetParameter(kInterpolation)); }
+uintptr_t interpolationOf(ZnKeyframe *key) { return reinterpret_cast<uintptr_t>(key->GetParameter(kInterpolationId)); }
 
 template <class F> void forEachKey(ZnInterpolator *parameter, F f) {
   for (ZnKeyframeItem *item = parameter->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem())
@@ -143,8 +143,8 @@ public:
 
 protected:
   // The press rule's time: whole milliseconds, half a frame on.
-  double pressTime(int x) const { return std::trunc(m_View.timeOfX(x) + frameLength() / 2); }
-  static double frameOf(double t) { return std::trunc(t * framesPerMs()); }
+  double pressTime(int x) const { return std::trunc(m_View.timeOfX(x) + frameLengthMs() / 2); }
+  static double frameOf(double t) { return std::trunc(t * framesPerMsExact()); }
   ZnxSplineView &m_View;
 };
 
@@ -155,7 +155,7 @@ public:
   void move(QMouseEvent *event) override {
     const double t0 = pressTime(m_View.m_Press.x());
     const double t1 = pressTime(event->position().toPoint().x());
-    double offset = std::trunc(std::trunc((t1 - t0) * framesPerMs()) * frameLength());
+    double offset = std::trunc(std::trunc((t1 - t0) * framesPerMsExact()) * frameLengthMs());
     if (offset == 0 && !m_Moved)
       return;
     m_Moved = true;
@@ -169,7 +169,7 @@ public:
     ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
     if (!m_Moved) {
       const double f = frameOf(pressTime(m_View.m_Press.x()));
-      selection->Select(float(f * frameLength()), float((f + 1) * frameLength()));
+      selection->Select(float(f * frameLengthMs()), float((f + 1) * frameLengthMs()));
       return;
     }
     const float offset = m_View.m_DragOffset;
@@ -207,13 +207,13 @@ public:
       return;
     }
     const double f = frameOf(t);
-    selection->Select(float(f * frameLength()), float((f + 1) * frameLength()));
-    ZnContext::GetTimeMgr()->SetAbs(float(f * frameLength()));
+    selection->Select(float(f * frameLengthMs()), float((f + 1) * frameLengthMs()));
+    ZnContext::GetTimeMgr()->SetAbs(float(f * frameLengthMs()));
   }
   void move(QMouseEvent *event) override {
     const double p = frameOf(pressTime(m_View.m_Press.x()));
     const double q = frameOf(pressTime(event->position().toPoint().x()));
-    const double fl = frameLength();
+    const double fl = frameLengthMs();
     if (p <= q)
       ZnContext::GetSelectionMgr()->Select(float(p * fl), float((q + 1) * fl));
     else
@@ -327,8 +327,8 @@ ZnxSplineView::ZnxSplineView(QWidget *parent, const QString &name) : QWidget(par
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   QPalette white = palette();
-  white.setColor(QPalette::Window, kBackground);
-  white.setColor(QPalette::Base, kBackground);
+  white.setColor(QPalette::Window, znx::track::kViewBackground);
+  white.setColor(QPalette::Base, znx::track::kViewBackground);
   setPalette(white);
   setAutoFillBackground(true);
   m_Modes[0] = std::make_unique<znx::TimeSelectMode>(*this);
@@ -341,7 +341,7 @@ ZnxSplineView::ZnxSplineView(QWidget *parent, const QString &name) : QWidget(par
     return;
   m_TimeMin = time->GetRangeMin();
   m_TimeMax = time->GetRangeMax();
-  m_VisibleTimeLength = std::max(m_TimeMax - m_TimeMin, frameLength());
+  m_VisibleTimeLength = std::max(m_TimeMax - m_TimeMin, frameLengthMs());
 
   const auto data = reinterpret_cast<uintptr_t>(this);
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
@@ -382,14 +382,14 @@ ZnxSplineView::~ZnxSplineView() {
 double ZnxSplineView::timeOfX(double x) const { return m_VisibleTimeStart + x * m_VisibleTimeLength / width(); }
 double ZnxSplineView::timeSpanOfDx(double dx) const { return dx * m_VisibleTimeLength / width(); }
 int ZnxSplineView::xOfTime(double t) const {
-  return toPixel(width() / m_VisibleTimeLength * (t - m_VisibleTimeStart));
+  return splinePixel(width() / m_VisibleTimeLength * (t - m_VisibleTimeStart));
 }
-int ZnxSplineView::widthOfSpan(double dt) const { return toPixel(width() / m_VisibleTimeLength * dt); }
+int ZnxSplineView::widthOfSpan(double dt) const { return splinePixel(width() / m_VisibleTimeLength * dt); }
 double ZnxSplineView::valueOfY(double y) const {
   return m_ValueMax + m_ValueMin - m_VisibleValueStart - y * m_VisibleValueLength / height();
 }
 int ZnxSplineView::yOfValue(double v) const {
-  return toPixel((m_ValueMax + m_ValueMin - m_VisibleValueStart - v) * height() / m_VisibleValueLength);
+  return splinePixel((m_ValueMax + m_ValueMin - m_VisibleValueStart - v) * height() / m_VisibleValueLength);
 }
 
 // --- State ----------------------------------------------------------------------
@@ -556,7 +556,7 @@ void ZnxSplineView::HVisibleChanged(float value) {
   if (std::isnan(value))
     return;
   const double range = m_TimeMax - m_TimeMin;
-  m_VisibleTimeLength = std::max(std::clamp(double(value), range * 0.1, std::max(range, range * 0.1)), frameLength());
+  m_VisibleTimeLength = std::max(std::clamp(double(value), range * 0.1, std::max(range, range * 0.1)), frameLengthMs());
   update();
 }
 
@@ -600,12 +600,12 @@ void ZnxSplineView::repaintNow() { repaint(); }
 void ZnxSplineView::paintEvent(QPaintEvent *) {
   if (m_Picture.size() != size())
     m_Picture = QImage(size(), QImage::Format_RGB32);
-  m_Picture.fill(kBackground);
+  m_Picture.fill(znx::track::kViewBackground);
   if (m_pParameter && width() > 0 && height() > 0 && ZnContext::GetTimeMgr()) {
     QPainter p(&m_Picture);
     const int w = width();
     const int h = height();
-    const double fl = frameLength();
+    const double fl = frameLengthMs();
     // Grid.
     p.setPen(kGrid);
     double step = fl;
@@ -614,7 +614,7 @@ void ZnxSplineView::paintEvent(QPaintEvent *) {
     if (step > 0) {
       for (double t = std::fmod(-m_VisibleTimeStart, step); t < m_VisibleTimeLength; t += step)
         if (t >= 0) {
-          const int x = toPixel(w / m_VisibleTimeLength * t);
+          const int x = splinePixel(w / m_VisibleTimeLength * t);
           p.drawLine(x, 0, x, h);
         }
     }
@@ -648,7 +648,7 @@ void ZnxSplineView::paintCurves(QPainter &p) {
   const int w = width();
   const auto dim = int(m_Values.size());
   ZnKeyframeList *keys = m_pParameter->GetKeyframeList();
-  const double fl = std::max(frameLength(), 1.0);
+  const double fl = std::max(frameLengthMs(), 1.0);
   const double visibleEnd = m_VisibleTimeStart + m_VisibleTimeLength;
   // Other components first, the current one on top.
   std::vector<int> order;
@@ -874,7 +874,7 @@ void ZnxSplineView::updateStatus(QPoint at) {
   auto *label = qobject_cast<QLabel *>(sibling("StatusLabel"));
   if (!label || !ZnContext::GetTimeMgr())
     return;
-  const double frame = std::trunc(timeOfX(at.x()) * framesPerMs());
+  const double frame = std::trunc(timeOfX(at.x()) * framesPerMsExact());
   const long whole = std::isfinite(frame) ? long(std::clamp(frame, -1e15, 1e15)) : 0;
   const CEBString text = CEBString("Frame: ") + CEBString(whole) + " Value: " + CEBString(double(valueOfY(at.y())));
   label->setText(QString::fromLatin1(static_cast<const char *>(text)));
@@ -892,7 +892,7 @@ void ZnxSplineView::popupMenu(QPoint at) {
     action->setEnabled(enabled);
   };
   add(&menu, 0, "Select All", true);
-  add(&menu, 1, "Insert", m_pParameter && to == from + float(frameLength()));
+  add(&menu, 1, "Insert", m_pParameter && to == from + float(frameLengthMs()));
   add(&menu, 2, "Cut", true);
   add(&menu, 3, "Copy", true);
   add(&menu, 4, "Paste", true);
@@ -972,7 +972,7 @@ void ZnxSplineView::setInterpolation(uintptr_t type) {
     record(m_pParameter, from, to, "Change keyframe interpolation");
     forEachKey(m_pParameter, [&](ZnKeyframeItem *, ZnKeyframe *key) {
       if (from <= key->GetFrame() && key->GetFrame() < to)
-        key->SetParameter(kInterpolation, reinterpret_cast<void *>(type));
+        key->SetParameter(kInterpolationId, reinterpret_cast<void *>(type));
     });
     evaluateOutput();
   }

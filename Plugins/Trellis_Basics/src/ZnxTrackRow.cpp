@@ -1,5 +1,7 @@
 #include "ZnxTrackRow.h"
 
+#include "internal/ChannelInput.h"
+#include "internal/TrackShared.h"
 #include "ZnxTrackView.h"
 #include "internal/QtText.h"
 
@@ -31,11 +33,17 @@
 
 namespace {
 
-constexpr uint32_t kDynamicInterpolator = 121;
-constexpr uint32_t kInterpolation = 1792;
-constexpr int kKeyArea = 220;
-constexpr int kFrameWidth = 10;
-constexpr uint32_t kThumbnailFlags = 6;
+using znx::track::frameLength;
+using znx::track::kAlphaId;
+using znx::track::kColorId;
+using znx::track::kDynamicInterpolator;
+using znx::track::kFrameWidth;
+using znx::track::kInterpolationId;
+using znx::track::kKeyArea;
+using znx::track::record;
+using znx::track::refreshOutput;
+// The shader rows' icons: kept square, centred.
+constexpr uint32_t kShaderIconFlags = 6;
 
 const char kColorVisualization[] = "ColorChannelVisualization";
 const char kShaderVisualization[] = "ShaderChannelVisualization";
@@ -44,8 +52,6 @@ const char kShaderIconSize[] = "ShaderChannelIconSize";
 const QColor kSpan(172, 172, 255);
 const QColor kGlyph(172, 172, 172);
 const QColor kLines(128, 128, 128);
-
-float frameLength() { return ZnContext::GetTimeMgr()->GetFrameToMilliSecond(); }
 
 // A byte key's live value; a key of another size (a damaged preference file)
 // is not read, and the row paints as the default says.
@@ -62,17 +68,7 @@ uint8_t readByte(const void *value, uint8_t fallback) {
   return value ? *static_cast<const uint8_t *>(value) : fallback;
 }
 
-void record(ZnInterpolator *channel, float begin, float end) {
-  ZnContext::GetHistory()->Insert(new ZnKeyframeRangeState(channel, begin, end));
-}
-
 void commit(const char *label) { ZnContext::GetHistory()->Commit(CEBString(label)); }
-
-// The scene shows the edited channel at the current time.
-void refreshOutput(ZnInterpolator *channel) {
-  if (void *buffer = channel->MakeOutputData())
-    channel->EvaluateOutput(ZnContext::GetTimeMgr()->GetAbs(), buffer);
-}
 
 // Sets the brush to the colour a value holds: one byte is a grey, three or
 // four bytes are red, green and blue; anything else keeps the brush.
@@ -98,18 +94,6 @@ ZnShader *shaderOf(ZnKeyframe *key) {
     return nullptr;
   return dynamic_cast<ZnShader *>(*static_cast<CEBFactoryObject **>(key->GetData()));
 }
-
-struct InputBuffer {
-  explicit InputBuffer(ZnInterpolator *channel) : channel(channel), data(channel->NewInputData()) {}
-  ~InputBuffer() {
-    if (data)
-      channel->DeleteInputData(data);
-  }
-  InputBuffer(const InputBuffer &) = delete;
-  InputBuffer &operator=(const InputBuffer &) = delete;
-  ZnInterpolator *channel;
-  void *data;
-};
 
 } // namespace
 
@@ -241,7 +225,7 @@ void ZnxTrackObjectRow::SetInterpolation(int from, int to, uintptr_t type) {
       ZnKeyframe *key = item->GetO();
       if (!(key->GetFrame() < float(to)))
         break;
-      key->SetParameter(kInterpolation, reinterpret_cast<void *>(type));
+      key->SetParameter(kInterpolationId, reinterpret_cast<void *>(type));
     }
     refreshOutput(channel);
   }
@@ -294,7 +278,7 @@ void ZnxTrackChannelRow::ScaleFrames(int from, int to, int newFrom, int newTo) {
 void ZnxTrackChannelRow::PaintKey(QPainter &p, const QRect &rect, ZnKeyframe *key) {
   const int x = XOfTime(key->GetFrame());
   const int bottom = rect.bottom();
-  switch (reinterpret_cast<uintptr_t>(key->GetParameter(kInterpolation))) {
+  switch (reinterpret_cast<uintptr_t>(key->GetParameter(kInterpolationId))) {
   case 0:
   case 1:
     p.drawRect(x, bottom - kFrameWidth, kFrameWidth, kFrameWidth);
@@ -325,15 +309,15 @@ void ZnxTrackColorRow::PaintSpan(QPainter &p, const QRect &rect) {
     ZnxTrackChannelRow::PaintSpan(p, rect);
     return;
   }
-  const InputBuffer value(m_pInterpolator);
+  const znx::ChannelInput value = znx::NewChannelInput(m_pInterpolator);
   const int first = m_pView->FirstFrame();
   const int last = first + m_pView->width() / kFrameWidth + 1;
   const float length = frameLength();
   p.setPen(Qt::NoPen);
   for (int f = first; f <= last; ++f) {
     const float t = float(f) * length;
-    if (value.data && m_pInterpolator->EvaluateInput(t, value.data))
-      brushOfValue(p, m_pInterpolator->GetInputType(), m_pInterpolator->GetInputDim(), value.data);
+    if (value && m_pInterpolator->EvaluateInput(t, value.get()))
+      brushOfValue(p, m_pInterpolator->GetInputType(), m_pInterpolator->GetInputDim(), value.get());
     p.drawRect(XOfTime(t), rect.top(), kFrameWidth, rect.height());
   }
   p.setPen(kLines);
@@ -371,7 +355,7 @@ void ZnxTrackShaderRow::PaintThumbnail(QPainter &p, ZnKeyframe *key, int x, int 
   ZnShader *shader = shaderOf(key);
   if (!shader || size <= 0)
     return;
-  if (QPixmap *thumbnail = CUIPixmapCache::Create(shader, 0.0f, size, size, kThumbnailFlags))
+  if (QPixmap *thumbnail = CUIPixmapCache::Create(shader, 0.0f, size, size, kShaderIconFlags))
     p.drawPixmap(x, y, *thumbnail);
 }
 

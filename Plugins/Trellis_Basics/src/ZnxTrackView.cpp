@@ -1,5 +1,6 @@
 #include "ZnxTrackView.h"
 
+#include "internal/TrackShared.h"
 #include "ZnxTrackRow.h"
 #include "internal/QtText.h"
 
@@ -37,21 +38,20 @@ ZnxTrackView *gTrackView = nullptr;
 
 namespace {
 
-constexpr uint32_t kDynamicInterpolator = 121;
-constexpr uint32_t kColorId = 1796;
-constexpr uint32_t kAlphaId = 1797;
-constexpr uint32_t kShaderId = 1798;
-constexpr int kKeyArea = 220;
-constexpr int kFrameWidth = 10;
+using znx::track::frameLength;
+using znx::track::framesPerMs;
+using znx::track::kAlphaId;
+using znx::track::kColorId;
+using znx::track::kDynamicInterpolator;
+using znx::track::kFrameWidth;
+using znx::track::kKeyArea;
 
-const QColor kBackground(255, 255, 255);
+constexpr uint32_t kShaderId = 1798;
+
 const QColor kRuler(192, 192, 192);
 
-float frameLength() { return ZnContext::GetTimeMgr()->GetFrameToMilliSecond(); }
-float framesPerMs() { return ZnContext::GetTimeMgr()->GetMilliSecondToFrame(); }
-
 // Pixels of far-off times stay within what an int holds.
-int toPixel(double v) {
+int trackPixel(double v) {
   if (std::isnan(v))
     return 0;
   return int(std::clamp(std::trunc(v), -16777216.0, 16777216.0));
@@ -86,7 +86,7 @@ ZnxTrackView::ZnxTrackView(QWidget *parent, const QString &name) : QWidget(paren
     qWarning("ASSERT: \"%s\" in %s (%d)", "gTrackView == 0", file.c_str(), 824);
   }
   gTrackView = this;
-  QPalette white(kBackground);
+  QPalette white(znx::track::kViewBackground);
   setPalette(white);
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -151,11 +151,11 @@ int ZnxTrackView::FirstFrame() const { return HValue(); }
 
 int ZnxTrackView::TimeAtX(int x) const {
   const double frame = double(HValue()) + double((x - m_NameWidth) / kFrameWidth);
-  return toPixel(frame * double(frameLength()));
+  return trackPixel(frame * double(frameLength()));
 }
 
 int ZnxTrackView::XOfTime(float time) const {
-  return toPixel(m_NameWidth + double(kFrameWidth) * (double(time) - double(HValue()) * double(frameLength())) *
+  return trackPixel(m_NameWidth + double(kFrameWidth) * (double(time) - double(HValue()) * double(frameLength())) *
                                    double(framesPerMs()));
 }
 
@@ -217,7 +217,7 @@ void ZnxTrackView::UpdateHRange(float min, float max) {
     return;
   const float f = framesPerMs();
   const double n = std::trunc(double(max) * f) - std::trunc(double(min) * f) - double((width() - m_NameWidth) / kFrameWidth);
-  bar->setRange(0, n < 0 ? 0 : toPixel(n + 2));
+  bar->setRange(0, n < 0 ? 0 : trackPixel(n + 2));
 }
 
 void ZnxTrackView::hScrollOffsetChanged(int) { update(m_NameWidth + 1, 0, width() - m_NameWidth - 1, height()); }
@@ -464,7 +464,7 @@ void ZnxTrackView::SelectRange(int begin, int end, bool moveTime) {
 void ZnxTrackView::SelectBand(int x0, int x1) {
   const int t0 = TimeAtX(x0);
   const int t1 = TimeAtX(x1);
-  SelectRange(std::max(0, std::min(t0, t1)), toPixel(double(std::max(t0, t1)) + double(frameLength())), false);
+  SelectRange(std::max(0, std::min(t0, t1)), trackPixel(double(std::max(t0, t1)) + double(frameLength())), false);
 }
 
 // --- Mouse -----------------------------------------------------------------------
@@ -477,7 +477,7 @@ void ZnxTrackView::mousePressEvent(QMouseEvent *event) {
   if (event->modifiers() & Qt::ShiftModifier) {
     if (m_Anchored) {
       const int from = std::max(0, std::min(m_Anchor, t));
-      SelectRange(from, toPixel(double(std::max(m_Anchor, t)) + double(frameLength())), false);
+      SelectRange(from, trackPixel(double(std::max(m_Anchor, t)) + double(frameLength())), false);
       m_MoveCandidate = m_DragStarted = m_RubberBand = false;
     }
     return;
@@ -613,7 +613,7 @@ void ZnxTrackView::dragMoveEvent(QDragMoveEvent *event) {
   }
   const QMimeData *source = event->mimeData();
   if (ZnKeyframeInstance *clip = CUIDragObject::Decode2ZnKeyframeInstance(source))
-    SelectRange(t, toPixel(double(t) + std::trunc(double(clip->GetEndTime()) - double(clip->GetBeginTime()))), false);
+    SelectRange(t, trackPixel(double(t) + std::trunc(double(clip->GetEndTime()) - double(clip->GetBeginTime()))), false);
   else
     SelectFrame(t, false);
   if (index >= 0) {
@@ -657,7 +657,7 @@ void ZnxTrackView::dropEvent(QDropEvent *event) {
 void ZnxTrackView::paintEvent(QPaintEvent *event) {
   if (m_Picture.size() != size())
     m_Picture = QImage(size(), QImage::Format_RGB32);
-  m_Picture.fill(kBackground);
+  m_Picture.fill(znx::track::kViewBackground);
   HBar();
   if (ZnContext::GetTimeMgr() && width() > 0 && height() > 0) {
     QPainter p(&m_Picture);

@@ -1,4 +1,6 @@
 // The track view's menus and key commands.
+
+#include "internal/TrackShared.h"
 #include "ZnxTrackView.h"
 
 #include "ZnxTrackRow.h"
@@ -35,8 +37,11 @@
 
 namespace {
 
-constexpr uint32_t kDynamicInterpolator = 121;
-constexpr uint32_t kInterpolation = 1792;
+using znx::track::frameLength;
+using znx::track::kDynamicInterpolator;
+using znx::track::kInterpolationId;
+using znx::track::record;
+using znx::track::refreshOutput;
 
 enum Command {
   CmdConfigure,
@@ -54,23 +59,12 @@ enum Command {
   CmdSpline
 };
 
-float frameLength() { return ZnContext::GetTimeMgr()->GetFrameToMilliSecond(); }
-
 template <class F> void forEachChannel(F f) {
   const CEBPtrArray<ZnUnknown> objects(*ZnContext::GetSelectionMgr()->GetMultipleUnknowns());
   for (ZnUnknown *object : objects)
     for (ZnInterpolator *channel : object->GetRecord())
       if (channel && channel->IsDerivedFrom(kDynamicInterpolator))
         f(channel);
-}
-
-void record(ZnInterpolator *channel, float begin, float end) {
-  ZnContext::GetHistory()->Insert(new ZnKeyframeRangeState(channel, begin, end));
-}
-
-void refreshOutput(ZnInterpolator *channel) {
-  if (void *buffer = channel->MakeOutputData())
-    channel->EvaluateOutput(ZnContext::GetTimeMgr()->GetAbs(), buffer);
 }
 
 } // namespace
@@ -242,7 +236,7 @@ void ZnxTrackView::SetInterpolation(uintptr_t type) {
     record(channel, begin, end);
     for (ZnKeyframeItem *item = channel->GetNextItem(begin, true); item && item->GetO()->GetFrame() < end;
          item = item->GetNextItem())
-      item->GetO()->SetParameter(kInterpolation, reinterpret_cast<void *>(type));
+      item->GetO()->SetParameter(kInterpolationId, reinterpret_cast<void *>(type));
     refreshOutput(channel);
   });
   ZnContext::GetHistory()->Commit(CEBString("Set interpolation"));

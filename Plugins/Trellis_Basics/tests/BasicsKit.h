@@ -6,11 +6,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+
+#include "CEBFactoryObject.h"
 
 class QWidget;
 
 namespace basicstest {
+
+// Kernel objects a test made, released when it ends.
+struct Releaser {
+  void operator()(CEBFactoryObject *object) const {
+    if (object)
+      object->Release();
+  }
+};
+template <class T> using Held = std::unique_ptr<T, Releaser>;
+
+// The standard plug-in's texture shader class.
+inline constexpr uint32_t kTextureShader = 1816;
 
 // bin/Plugins/designer/Trellis_Basics.so of the build tree.
 std::filesystem::path pluginFile();

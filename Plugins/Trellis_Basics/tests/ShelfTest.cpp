@@ -45,15 +45,9 @@
 
 namespace {
 
-struct Releaser {
-  void operator()(CEBFactoryObject *object) const {
-    if (object)
-      object->Release();
-  }
-};
-template <class T> using Held = std::unique_ptr<T, Releaser>;
+using basicstest::Held;
+using basicstest::kTextureShader;
 
-constexpr uint32_t kTextureShader = 1816;
 constexpr uint32_t kMeshGeometry = 1817;
 constexpr uint32_t kFileSound = 1831;
 constexpr uint32_t kSoundNode = 1830;

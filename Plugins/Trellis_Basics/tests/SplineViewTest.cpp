@@ -38,13 +38,7 @@
 namespace {
 
 // Releases a kernel object at scope end.
-struct Releaser {
-  void operator()(CEBFactoryObject *object) const {
-    if (object)
-      object->Release();
-  }
-};
-template <class T> using Held = std::unique_ptr<T, Releaser>;
+using basicstest::Held;
 
 // The times of the channel's keys, in list order.
 std::string Times(ZnInterpolator *channel) {

@@ -33,15 +33,9 @@
 
 namespace {
 
-struct Releaser {
-  void operator()(CEBFactoryObject *object) const {
-    if (object)
-      object->Release();
-  }
-};
-template <class T> using Held = std::unique_ptr<T, Releaser>;
+using basicstest::Held;
 
-constexpr uint32_t kTextureShader = 1816;
+using basicstest::kTextureShader;
 
 class Visualizers : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char kDefaultRecord[] =
+const char kCellRecord[] =
     "Record {" ZNX_PLACEMENT_CHANNELS ZNX_VISIBLE_CHANNEL
     "ZnxConstantInterpolator {\tName { \"Shader\" }\tLogicalId { 1798 }\tInput { \"ZnShader\", 1 }"
     "\tOutput { \"ZnShader\", 1 }\tData { * }\tKeyframeList {} }" ZNX_PIVOT_CHANNEL "}";
@@ -29,7 +29,7 @@ bool IsPivot(ZnInterpolator *channel) {
 
 } // namespace
 
-const char *ZnxAnimationCell::DefaultRecordText() { return kDefaultRecord; }
+const char *ZnxAnimationCell::DefaultRecordText() { return kCellRecord; }
 
 bool ZnxAnimationCell::OnRead(CEBNodeParser &parser, uint32_t flags) {
   if (!ZnNode::OnRead(parser, flags))

@@ -1,5 +1,7 @@
 #include "ZnxCameraSheet.h"
 
+#include "internal/SharedIds.h"
+
 #include <QComboBox>
 
 #include "CEBData.h"
@@ -7,8 +9,6 @@
 namespace {
 
 constexpr uint32_t kFieldOfView = 0x708;
-constexpr uint32_t kTranslation = 0x700;
-constexpr uint32_t kRotation = 0x701;
 constexpr uint32_t kFocus = 0x70A;
 constexpr uint32_t kClipping = 0x709;
 
@@ -23,8 +23,8 @@ bool ZnxCameraSheet::ShowValues() {
   double value = 0;
   if (ReadInput(kFieldOfView, CEBData::TypeF64, 1, now, &value))
     Set("FOV", "value", value);
-  ShowTriple(kTranslation, {"TransX", "TransY", "TransZ"}, now);
-  ShowTriple(kRotation, {"RotY", "RotX", "RotZ"}, now);
+  ShowTriple(znx::ids::kTranslationId, {"TransX", "TransY", "TransZ"}, now);
+  ShowTriple(znx::ids::kRotationId, {"RotY", "RotX", "RotZ"}, now);
   if (ReadInput(kFocus, CEBData::TypeF64, 1, now, &value))
     Set("Focus", "value", value);
   double clipping[2] = {0, 0};
@@ -43,8 +43,8 @@ void ZnxCameraSheet::KeyValues() {
   double value = 0;
   if (GetNumbers({"FOV"}, &value))
     KeyInput(kFieldOfView, CEBData::TypeF64, 1, now, &value);
-  KeyTriple(kTranslation, {"TransX", "TransY", "TransZ"}, now);
-  KeyTriple(kRotation, {"RotY", "RotX", "RotZ"}, now);
+  KeyTriple(znx::ids::kTranslationId, {"TransX", "TransY", "TransZ"}, now);
+  KeyTriple(znx::ids::kRotationId, {"RotY", "RotX", "RotZ"}, now);
   if (GetNumbers({"Focus"}, &value))
     KeyInput(kFocus, CEBData::TypeF64, 1, now, &value);
   double clipping[2] = {0, 0};

@@ -1,5 +1,8 @@
 #include "ZnxConfigureSheet.h"
 
+#include "internal/SharedIds.h"
+#include "internal/SheetText.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -25,13 +28,7 @@
 #include "ZnUpdateLocker.h"
 #include "ZnxKeyframeRangeState.h"
 
-namespace {
-
-QString QStr(const CEBString &text) {
-  return QString::fromUtf8(text.GetView().data(), qsizetype(text.GetView().size()));
-}
-
-} // namespace
+using znx::sheet::QStr;
 
 ZnxConfigureSheet::ZnxConfigureSheet(uint32_t sheetId, Edits edits, const char *form, const char *label)
     : m_SheetId(sheetId), m_Edits(edits), m_Form(form), m_Label(label) {}
@@ -201,20 +198,18 @@ void ZnxConfigureSheet::KeyTriple(uint32_t logicalId, std::initializer_list<cons
 }
 
 namespace {
-constexpr uint32_t kTranslation = 0x700;
-constexpr uint32_t kRotation = 0x701;
 constexpr uint32_t kScale = 0x702;
 } // namespace
 
 void ZnxConfigureSheet::ShowPlacement(float time) const {
-  ShowTriple(kTranslation, {"TransX", "TransY", "TransZ"}, time);
-  ShowTriple(kRotation, {"RotY", "RotX", "RotZ"}, time);
+  ShowTriple(znx::ids::kTranslationId, {"TransX", "TransY", "TransZ"}, time);
+  ShowTriple(znx::ids::kRotationId, {"RotY", "RotX", "RotZ"}, time);
   ShowTriple(kScale, {"ScaleX", "ScaleY", "ScaleZ"}, time);
 }
 
 void ZnxConfigureSheet::KeyPlacement(float time) const {
-  KeyTriple(kTranslation, {"TransX", "TransY", "TransZ"}, time);
-  KeyTriple(kRotation, {"RotY", "RotX", "RotZ"}, time);
+  KeyTriple(znx::ids::kTranslationId, {"TransX", "TransY", "TransZ"}, time);
+  KeyTriple(znx::ids::kRotationId, {"RotY", "RotX", "RotZ"}, time);
   KeyTriple(kScale, {"ScaleX", "ScaleY", "ScaleZ"}, time);
 }
 

@@ -26,7 +26,7 @@ const QString kPreviousCopy = QStringLiteral("Previous copy");
 // The items before the node names.
 constexpr int kFixed = 2;
 
-QString NameOf(ZnNode *node) {
+QString NodeName(ZnNode *node) {
   const CEBString name = node->GetName();
   return QString::fromUtf8(name.GetView().data(), static_cast<qsizetype>(name.GetView().size()));
 }
@@ -111,7 +111,7 @@ void ZnxCopyNodeTool::Fill() {
   m_Names.reserve(static_cast<std::size_t>(ZnNode::GetArray()->GetSize()));
   for (ZnNode *node : *ZnNode::GetArray())
     if (node) {
-      const QString name = NameOf(node);
+      const QString name = NodeName(node);
       m_Names.push_back({name, m_Collator.sortKey(name)});
     }
   // Sorted once as a whole: a scene of many nodes is listed in n log n.
@@ -145,7 +145,7 @@ void ZnxCopyNodeTool::PostFlush() {
 void ZnxCopyNodeTool::OnNodeAdd(ZnNode *node, uintptr_t) {
   if (!node)
     return;
-  const QString name = NameOf(node);
+  const QString name = NodeName(node);
   // Gone and back within one batch: it keeps its place.
   if (auto removed = m_Removed.find(name); removed != m_Removed.end() && removed->second > 0) {
     --removed->second;
@@ -161,7 +161,7 @@ void ZnxCopyNodeTool::OnNodeRemove(ZnNode *node, uintptr_t) {
   // Names that came before it are listed first, so that it may take one.
   if (!m_Added.empty())
     Flush();
-  ++m_Removed[NameOf(node)];
+  ++m_Removed[NodeName(node)];
   PostFlush();
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kVisualization[] = "DummyVisualization";
 
-const char kDefaultRecord[] = "Record {" ZNX_PLACEMENT_CHANNELS ZNX_VISIBLE_CHANNEL "}";
+const char kDummyRecord[] = "Record {" ZNX_PLACEMENT_CHANNELS ZNX_VISIBLE_CHANNEL "}";
 
 // The three unit axes, each in its colour when alpha is above 0.
 void Axes(float alpha) {
@@ -39,7 +39,7 @@ ZnxDummy::ZnxDummy() {
     m_pVisualization = static_cast<const uint8_t *>(CEBRegistry::Get(kVisualization));
 }
 
-const char *ZnxDummy::DefaultRecordText() { return kDefaultRecord; }
+const char *ZnxDummy::DefaultRecordText() { return kDummyRecord; }
 
 bool ZnxDummy::OnRead(CEBNodeParser &parser, uint32_t flags) {
   if (!ZnNode::OnRead(parser, flags))

@@ -1,5 +1,8 @@
 #include "ZnxGradientCellShader.h"
 
+#include "internal/SharedIds.h"
+#include "internal/UnitSquare.h"
+
 #include <GL/gl.h>
 
 #include "CEBData.h"
@@ -16,7 +19,7 @@ namespace {
   "\tOutput { \"F32\", 4 }\tData { 255, 255, 255, 255 }\tKeyframeList { } }"
 
 // One band, white to white, over the whole square.
-const char kDefaultRecord[] =
+const char kGradientShaderRecord[] =
     "Record {" ZNX_PIVOT_CHANNEL
     "ZnxStaticInterpolatorSignaler {\tName { \"Count\" }\tLogicalId { 2051 }\tInput { \"U32\", 1 }"
     "\tOutput { \"U32\", 1 }\tData { 3 }\tKeyframeList {ZnKeyframe {\t\t\tInput { \"U32\", 1 }"
@@ -26,22 +29,13 @@ const char kDefaultRecord[] =
 
 #undef ZNX_COLOR_SEPARATOR
 
-void Square(GLenum mode) {
-  glBegin(mode);
-  glVertex2d(-0.5, -0.5);
-  glVertex2d(-0.5, 0.5);
-  glVertex2d(0.5, 0.5);
-  glVertex2d(0.5, -0.5);
-  glEnd();
-}
-
 void Tinted(const float *colour, const float *tint) {
   pxwColor4f(colour[0] * tint[0], colour[1] * tint[1], colour[2] * tint[2], colour[3] * tint[3]);
 }
 
 } // namespace
 
-const char *ZnxGradientCellShader::DefaultRecordText() { return kDefaultRecord; }
+const char *ZnxGradientCellShader::DefaultRecordText() { return kGradientShaderRecord; }
 
 ZnxGradientCellShader::~ZnxGradientCellShader() { StopListening(); }
 
@@ -146,7 +140,7 @@ void ZnxGradientCellShader::Draw(ZnGeometry *, uint32_t flags) {
     glEnd();
   }
   if (flags & 0x8) {
-    Square(GL_LINE_LOOP);
+    znx::UnitSquare(GL_LINE_LOOP);
     glBegin(GL_LINES);
     glVertex2d(-0.1, 0);
     glVertex2d(0.1, 0);
@@ -155,5 +149,5 @@ void ZnxGradientCellShader::Draw(ZnGeometry *, uint32_t flags) {
     glEnd();
   }
   if (flags & 0x2)
-    Square(GL_QUADS);
+    znx::UnitSquare(GL_QUADS);
 }

@@ -1,5 +1,8 @@
 #include "ZnxGradientSheet.h"
 
+#include "internal/SheetText.h"
+#include "internal/SharedIds.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -22,8 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kCount = 0x803;
-constexpr uint32_t kFirstStop = 0x880;
 constexpr uint32_t kColorClass = 1891;
 constexpr uint32_t kPositionClass = 1832;
 // Of a separator's nine values in the editor: the position, then the colour
@@ -41,14 +42,14 @@ std::string Number(double value) {
 // channels are written.
 std::string ColorText(uint32_t k, bool after, float time) {
   return "Name { \"Separator Color " + std::to_string(k) + (after ? "b" : "") + "\" } LogicalId { " +
-         std::to_string(kFirstStop + k + (after ? 2 : 0)) +
+         std::to_string(znx::ids::kGradientFirstStopId + k + (after ? 2 : 0)) +
          " } Input { \"U8\", 4 } Output { \"F32\", 4 } Data { 255, 255, 255, 255 } KeyframeList {"
          "ZnxColorKeyframe {\t\t  Input { \"U8\", 4 }\t\t  Frame { " +
          Number(time) + " }\t\t  Data { 255, 255, 255, 255 } } }";
 }
 
 std::string PositionText(uint32_t k, float time, float position) {
-  return "Name { \"Separator Position " + std::to_string(k) + "\" } LogicalId { " + std::to_string(kFirstStop + 1 + k) +
+  return "Name { \"Separator Position " + std::to_string(k) + "\" } LogicalId { " + std::to_string(znx::ids::kGradientFirstStopId + 1 + k) +
          " } Input { \"F32\", 1 } Output { \"F32\", 1 } Data { " + Number(position) +
          " } KeyframeList {ZnKeyframe {\t\t  Input { \"F32\", 1 }\t\t  Frame { " + Number(time) +
          " }\t\t  Data { " + Number(position) + " } } }";
@@ -75,7 +76,7 @@ bool IsPosition(const ZnInterpolator *channel) {
 }
 
 // A value of the editor as a unit fraction (NaN as 0).
-double Unit(double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0; }
+using znx::sheet::Unit;
 
 } // namespace
 
@@ -92,7 +93,7 @@ bool ZnxGradientSheet::ShowValues() {
   const float now = Now();
   shader->OnUpdate(now, 0);
   uint32_t count = 0;
-  if (ZnInterpolator *channel = Channel(kCount, CEBData::TypeU32, 1))
+  if (ZnInterpolator *channel = Channel(znx::ids::kGradientCountId, CEBData::TypeU32, 1))
     channel->EvaluateOutput(now, &count);
   QObject *gradient = Widget("Gradient");
   // Whole separators only: a triple with a channel missing or of another
@@ -100,7 +101,7 @@ bool ZnxGradientSheet::ShowValues() {
   for (uint32_t g = 0; 3 * g + 2 < count; ++g) {
     ZnInterpolator *stops[3] = {};
     for (uint32_t r = 0; r < 3; ++r)
-      stops[r] = shader->GetRecord().Find(kFirstStop + 3 * g + r);
+      stops[r] = shader->GetRecord().Find(znx::ids::kGradientFirstStopId + 3 * g + r);
     if (!stops[0] || !stops[1] || !stops[2] || !IsColor(stops[0]) || !IsPosition(stops[1]) || !IsColor(stops[2])) {
       CEBLog::Warning("[" + shader->GetName() + "] separator " + CEBString(g) +
                       " is not whole: the gradient is shown up to it");
@@ -186,7 +187,7 @@ void ZnxGradientSheet::KeyValues() {
                     " stop channels are more than a gradient holds: nothing applied");
     return;
   }
-  ZnInterpolator *countChannel = Channel(kCount, CEBData::TypeU32, 1);
+  ZnInterpolator *countChannel = Channel(znx::ids::kGradientCountId, CEBData::TypeU32, 1);
   if (!countChannel)
     return;
   ZnContext::GetHistory()->Insert(new ZnxGradientState(shader));
@@ -197,7 +198,7 @@ void ZnxGradientSheet::KeyValues() {
   ZnRecord &record = shader->GetRecord();
   for (uint32_t i = 0; i < oldCount; ++i)
     for (int32_t at = 0; at < record.GetSize(); ++at)
-      if (ZnInterpolator *channel = record.GetAt(at); channel && channel->GetLogicalId() == kFirstStop + i) {
+      if (ZnInterpolator *channel = record.GetAt(at); channel && channel->GetLogicalId() == znx::ids::kGradientFirstStopId + i) {
         record.RemoveAt(at);
         channel->Release();
         break;
@@ -224,7 +225,7 @@ void ZnxGradientSheet::KeyValues() {
         color[c] = uint8_t(value(base + c) * 255.0);
       CUIChannelKey::Write(channel, now, color, noState);
     }
-    channel->SetLogicalId(kFirstStop + uint32_t(j));
+    channel->SetLogicalId(znx::ids::kGradientFirstStopId + uint32_t(j));
     channel->AddRef();
     record.AddLast(channel);
   }

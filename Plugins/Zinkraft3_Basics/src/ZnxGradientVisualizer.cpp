@@ -1,5 +1,7 @@
 #include "ZnxGradientVisualizer.h"
 
+#include "internal/SharedIds.h"
+
 #include <QImage>
 #include <QPixmap>
 
@@ -14,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kCount = 0x803;
-constexpr uint32_t kFirstStop = 0x880;
 constexpr uint32_t kGradientClass = 2054;
 constexpr int kCheck = 12;
 // A gradient holds no more stop channels.
@@ -73,16 +73,16 @@ bool ZnxGradientVisualizer::OnVisualize(uint32_t, void *object, float time, int3
   if (!shader || !pixmap || !*pixmap || w < 1 || h < 1)
     return false;
   uint32_t count = 0;
-  ZnInterpolator *countChannel = shader->GetRecord().Find(kCount);
+  ZnInterpolator *countChannel = shader->GetRecord().Find(znx::ids::kGradientCountId);
   if (countChannel && countChannel->GetOutputType() == CEBData::TypeU32 && countChannel->GetOutputDim() == 1)
     countChannel->EvaluateOutput(time, &count);
   // The stop channels by place, found in one walk of the record (the first
   // of each id).
   std::vector<ZnInterpolator *> stops(std::min<uint32_t>(count, kMaxStops), nullptr);
   for (ZnInterpolator *channel : shader->GetRecord())
-    if (channel && channel->GetLogicalId() >= kFirstStop && channel->GetLogicalId() - kFirstStop < stops.size() &&
-        !stops[channel->GetLogicalId() - kFirstStop])
-      stops[channel->GetLogicalId() - kFirstStop] = channel;
+    if (channel && channel->GetLogicalId() >= znx::ids::kGradientFirstStopId && channel->GetLogicalId() - znx::ids::kGradientFirstStopId < stops.size() &&
+        !stops[channel->GetLogicalId() - znx::ids::kGradientFirstStopId])
+      stops[channel->GetLogicalId() - znx::ids::kGradientFirstStopId] = channel;
 
   QImage image(w, h, QImage::Format_RGB32);
   int first = 0;

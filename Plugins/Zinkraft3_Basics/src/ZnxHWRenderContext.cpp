@@ -1,5 +1,7 @@
 #include "ZnxHWRenderContext.h"
 
+#include "internal/SharedIds.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 
@@ -16,8 +18,8 @@
 
 namespace {
 
-// The frame as the scene draws it for output.
-constexpr uint32_t kDrawFrame = 0x4;
+using znx::ids::kDrawFrame;
+
 } // namespace
 
 ZnxHWRenderContext::~ZnxHWRenderContext() { Destroy(); }

@@ -1,4 +1,7 @@
 #include "ZnxRenderDlg.h"
+
+#include "internal/SharedIds.h"
+#include "internal/SheetText.h"
 #include "ZnxSWFRenderContext.h"
 
 #include <QApplication>
@@ -45,6 +48,9 @@
 
 namespace {
 
+using znx::ids::kDrawFrame;
+using znx::ids::kMaxRate;
+
 constexpr uint32_t kSoftwareModule = 1828;
 constexpr uint32_t kSwfModule = 2058;
 constexpr uint32_t kHiddenWindowModule = 2069;
@@ -55,14 +61,12 @@ constexpr uint32_t kRenderModules = 122;
 constexpr uint32_t kOrthographicCamera = 1793;
 constexpr uint32_t kEditOrthographicCamera = 1815;
 constexpr uint32_t kAspectChannel = 1799;
-constexpr uint32_t kDrawFrame = 0x4;
 constexpr int kRates[] = {12, 15, 25, 30, 50, 60};
 constexpr int kCustomRate = 6;
-constexpr int kMaxRate = 1000;
 constexpr int kMaxSide = 16384;
 
-CEBString Str(const QString &text) { return CEBString(text.toUtf8().constData()); }
-QString QStr(const CEBString &text) { return QString::fromUtf8(text.GetView().data(), qsizetype(text.GetView().size())); }
+using znx::sheet::QStr;
+using znx::sheet::Str;
 
 float RangeEnd() {
   const ZnTimeMgr *time = ZnContext::GetTimeMgr();

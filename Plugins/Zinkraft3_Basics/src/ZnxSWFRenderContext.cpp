@@ -1,5 +1,7 @@
 #include "ZnxSWFRenderContext.h"
 
+#include "internal/SharedIds.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
@@ -48,7 +50,8 @@ using znx::swf::Quad;
 
 namespace {
 
-constexpr uint32_t kDrawFrame = 0x4;
+using znx::ids::kDrawFrame;
+
 constexpr uint32_t kCellClass = 2053, kTextClass = 2065, kSketchClass = 0x5000;
 constexpr uint32_t kShaderClass = 109, kImageClass = 119;
 constexpr uint32_t kVisibleId = 1814, kShaderId = 1798, kImageId = 1805, kBackgroundId = 1796;

@@ -1,5 +1,7 @@
 #include "ZnxScene10Loader.h"
 
+#include "internal/SharedIds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -28,10 +30,14 @@
 
 namespace {
 
-constexpr uint32_t kSceneId = 2048, kCameraId = 1792, kDummyId = 2056, kCellId = 2053, kTextureShaderId = 2050,
-                   kFileImageId = 1818, kShaderKind = 109;
-constexpr uint32_t kTranslationId = 1792, kRotationId = 1793, kScaleId = 1794, kShaderChannelId = 1798,
-                   kImageChannelId = 1805;
+using znx::ids::kSceneId;
+using znx::ids::kCellId;
+using znx::ids::kDummyId;
+using znx::ids::kTranslationId;
+using znx::ids::kRotationId;
+
+constexpr uint32_t kCameraId = 1792, kTextureShaderId = 2050, kFileImageId = 1818, kShaderKind = 109;
+constexpr uint32_t kScaleId = 1794, kShaderChannelId = 1798, kImageChannelId = 1805;
 constexpr uint32_t kInterpolationParameter = 1792;
 // Values of a keyframe array start after the frame, the kind and three
 // unread numbers.

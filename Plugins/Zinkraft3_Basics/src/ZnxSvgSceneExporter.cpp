@@ -1,5 +1,7 @@
 #include "ZnxSvgSceneExporter.h"
 
+#include "internal/SharedIds.h"
+
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -20,11 +22,15 @@
 
 namespace {
 
-constexpr uint32_t kSceneId = 2048, kDummyId = 2056, kCellId = 2053;
-constexpr uint32_t kTranslationId = 1792, kRotationId = 1793, kPivotId = 1810, kShaderId = 1798,
-                   kImageId = 1805, kPathId = 1804;
-// 128 pixels make one scene unit.
-constexpr double kPixelsPerUnit = 128.0;
+using znx::ids::kSceneId;
+using znx::ids::kCellId;
+using znx::ids::kDummyId;
+using znx::ids::kPathId;
+using znx::ids::kPixelsPerUnit;
+using znx::ids::kTranslationId;
+using znx::ids::kRotationId;
+
+constexpr uint32_t kPivotId = 1810, kShaderId = 1798, kImageId = 1805;
 
 const char kAnimationEnd[] = "\" dur=\"4s\" additive=\"sum\" fill=\"freeze\"/>\n";
 

@@ -16,7 +16,7 @@ namespace {
   "ZnxStaticInterpolator {\tName { \"" name "\" }\tLogicalId { " id " }\tInput { \"U8\", 1 }\tOutput { \"U8\", 1 }" \
   "\tData { 0 }\tKeyframeList {} }"
 
-const char kDefaultRecord[] =
+const char kTextRecord[] =
     "Record {"
     "ZnxConstantInterpolator {\tName { \"Text\" }\tLogicalId { 1811 }\tInput { \"STRING\", 1 }"
     "\tOutput { \"STRING\", 1 }\tData { \"\" }\tKeyframeList {} }" ZNX_ALIGNMENT_CHANNEL("Horizontal Alignment",
@@ -40,7 +40,7 @@ std::string_view LineAt(std::string_view text, std::size_t &from) {
 
 } // namespace
 
-const char *ZnxText::DefaultRecordText() { return kDefaultRecord; }
+const char *ZnxText::DefaultRecordText() { return kTextRecord; }
 
 bool ZnxText::OnRead(CEBNodeParser &parser, uint32_t flags) {
   if (!ZnNode::OnRead(parser, flags))

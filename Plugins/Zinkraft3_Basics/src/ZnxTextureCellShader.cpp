@@ -1,5 +1,8 @@
 #include "ZnxTextureCellShader.h"
 
+#include "internal/SharedIds.h"
+#include "internal/UnitSquare.h"
+
 #include <GL/gl.h>
 
 #include <cstring>
@@ -18,28 +21,19 @@
 
 namespace {
 
-constexpr uint32_t kPathId = 1804;
-constexpr char kQuality[] = "ShaderQuality";
-// 128 pixels of the image make one unit of the cell.
-constexpr double kPixelsPerUnit = 128.0;
+using znx::ids::kPathId;
+using znx::ids::kPixelsPerUnit;
 
-const char kDefaultRecord[] =
+constexpr char kQuality[] = "ShaderQuality";
+
+const char kTextureShaderRecord[] =
     "Record {" ZNX_PIVOT_CHANNEL
     "ZnxStaticInterpolatorSignaler {\tName { \"Image\" }\tLogicalId { 1805 }\tInput { \"ZnImage\", 1 }"
     "\tOutput { \"ZnImage\", 1 }\tKeyframeList {} }}";
 
-void Square(GLenum mode) {
-  glBegin(mode);
-  glVertex2d(-0.5, -0.5);
-  glVertex2d(-0.5, 0.5);
-  glVertex2d(0.5, 0.5);
-  glVertex2d(0.5, -0.5);
-  glEnd();
-}
-
 // A unit square's outline with a cross at its centre.
 void Outline() {
-  Square(GL_LINE_LOOP);
+  znx::UnitSquare(GL_LINE_LOOP);
   glBegin(GL_LINES);
   glVertex2d(-0.1, 0);
   glVertex2d(0.1, 0);
@@ -66,7 +60,7 @@ ZnxTextureCellShader::~ZnxTextureCellShader() {
   ZnImage::OnRemoveDisconnectSignalById(m_pImageRemoveSignal->GetId());
 }
 
-const char *ZnxTextureCellShader::DefaultRecordText() { return kDefaultRecord; }
+const char *ZnxTextureCellShader::DefaultRecordText() { return kTextureShaderRecord; }
 
 void ZnxTextureCellShader::StopListening() {
   if (m_pImageChannel) {
@@ -156,7 +150,7 @@ void ZnxTextureCellShader::Draw(ZnGeometry *, uint32_t flags) {
   if (flags & 0x2) {
     glPushMatrix();
     glScaled(sx, sy, 1);
-    Square(GL_QUADS);
+    znx::UnitSquare(GL_QUADS);
     glPopMatrix();
   }
 }

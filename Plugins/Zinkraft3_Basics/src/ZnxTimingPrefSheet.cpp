@@ -1,5 +1,7 @@
 #include "ZnxTimingPrefSheet.h"
 
+#include "internal/SharedIds.h"
+
 #include <QComboBox>
 
 #include <algorithm>
@@ -10,11 +12,12 @@
 
 namespace {
 
+using znx::ids::kMaxRate;
+
 const CEBString kLength("AnimationLength");
 const CEBString kRate("NewSceneFrameRate");
-constexpr float kRates[] = {12.0f, 15.0f, 25.0f, 30.0f, 50.0f, 60.0f};
+constexpr float kPresetRates[] = {12.0f, 15.0f, 25.0f, 30.0f, 50.0f, 60.0f};
 constexpr int kCustom = 6;
-constexpr int kMaxRate = 1000;
 
 } // namespace
 
@@ -27,8 +30,8 @@ ZnxTimingPrefSheet::ZnxTimingPrefSheet()
 bool ZnxTimingPrefSheet::ShowValues() {
   Set("AnimationLength", "value", double(CEBRegistry::Getf32(kLength)));
   const float rate = CEBRegistry::Getf32(kRate);
-  const auto *preset = std::find(std::begin(kRates), std::end(kRates), rate);
-  const int item = preset == std::end(kRates) ? kCustom : int(preset - std::begin(kRates));
+  const auto *preset = std::find(std::begin(kPresetRates), std::end(kPresetRates), rate);
+  const int item = preset == std::end(kPresetRates) ? kCustom : int(preset - std::begin(kPresetRates));
   Set("FPS", "currentItem", item);
   // A rate of 0 (or none at all) would divide by zero where frames are
   // counted: the field starts at 1.
@@ -50,7 +53,7 @@ void ZnxTimingPrefSheet::KeyValues() {
   if (!ok)
     return;
   if (item >= 0 && item < kCustom) {
-    CEBRegistry::Setf32(kRate, 3, kRates[item]);
+    CEBRegistry::Setf32(kRate, 3, kPresetRates[item]);
   } else if (item == kCustom) {
     if (const int rate = Get("CustomFPS", "value").toInt(&ok); ok)
       CEBRegistry::Setf32(kRate, 3, float(std::clamp(rate, 1, kMaxRate)));

@@ -35,7 +35,7 @@ constexpr double kEyeScale = 0.33;
 
 // A new scene: 768 x 576, mid-grey, one sample of antialiasing and depth of
 // field, and a drawing order without keys.
-const char kDefaultRecord[] =
+const char kSceneRecord[] =
     "Record {"
     "ZnxAspectRatioInterpolatorSignaler {\tName { \"Aspect ratio\" }\tLogicalId { 1799 }\tInput { \"U32\", 2 }"
     "\tOutput { \"F64\", 1 }\tData { 768, 576 }\tKeyframeList {ZnKeyframe {\t\t\tInput { \"U32\", 2 }"
@@ -102,7 +102,7 @@ ZnxZinkraftScene::ZnxZinkraftScene() {
 
 ZnxZinkraftScene::~ZnxZinkraftScene() { znx::SceneGone(); }
 
-const char *ZnxZinkraftScene::DefaultRecordText() { return kDefaultRecord; }
+const char *ZnxZinkraftScene::DefaultRecordText() { return kSceneRecord; }
 
 bool ZnxZinkraftScene::OnRead(CEBNodeParser &parser, uint32_t flags) {
   if (!ZnSceneNode::OnRead(parser, flags))
@@ -121,7 +121,7 @@ void ZnxZinkraftScene::RepairRecord() {
     if (index >= 0 && Fits(record.GetAt(index), id))
       continue;
     if (!defaultsRead) {
-      CEBStringStream stream(kDefaultRecord, false);
+      CEBStringStream stream(kSceneRecord, false);
       CEBNodeParser text(&stream, true, true);
       defaultsRead = true;
       if (!defaults.Read(text, 0))

@@ -1,5 +1,7 @@
 #include "ZnxZinkraftSceneSheet.h"
 
+#include "internal/SheetText.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QDialog>
@@ -28,7 +30,7 @@ const char *const kCurrent[3] = {"currentRedValue", "currentGreenValue", "curren
 const char *const kPrevious[3] = {"previousRedValue", "previoustGreenValue", "previousBlueValue"};
 
 // A colour component of the button held to 0..1 (NaN as 0).
-double Unit(double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0; }
+using znx::sheet::Unit;
 
 } // namespace
 

@@ -25,7 +25,11 @@ namespace {
 using zntest::FeedbackPrimitive;
 using zntest::Held;
 
-constexpr uint32_t kCellId = 2053, kDummyId = 2056, kTextId = 2065, kGradientId = 2054, kTextureId = 2050;
+using z3test::kCellId;
+using z3test::kDummyId;
+using z3test::kGradientId;
+using z3test::kTextId;
+using z3test::kTextureId;
 
 #define PLACEMENT                                                                                                   \
   "ZnxBasicF64Interpolator {\tName { \"Translation\" }\tLogicalId { 1792 }\tInput { \"F64\", 3 }"                  \

@@ -27,17 +27,15 @@ namespace {
 using zntest::Held;
 using zntest::TestCamera;
 
-constexpr uint32_t kSceneId = 2048, kCellId = 2053, kDummyId = 2056, kTextId = 2065, kTextureId = 2050,
-                   kGradientId = 2054, kColorNodeId = 1794;
+using z3test::kCellId;
+using z3test::kDummyId;
+using z3test::kSceneId;
+using z3test::kTextId;
+using z3test::kTextureId;
+using z3test::kColorNodeId;
+using z3test::kGradientId;
 
-template <class T> T *Child(uint32_t classId, const char *name, ZnNode *parent) {
-  auto *object = zntest::newKitObject<T>(classId, name);
-  if (auto *node = dynamic_cast<ZnNode *>(object); node && parent) {
-    node->SetParentT(parent);
-    node->Release();
-  }
-  return object;
-}
+using z3test::Child;
 
 // Each component within 2 of the expected byte (the accumulation buffer
 // rounds).

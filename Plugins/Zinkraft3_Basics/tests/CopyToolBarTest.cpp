@@ -29,10 +29,10 @@ namespace {
 
 using zntest::Held;
 
-constexpr uint32_t kSceneId = 2048;
+using z3test::kSceneId;
 constexpr uint32_t kCopyKeyframeId = 2213;
 constexpr uint32_t kCopyNodeId = 2214;
-constexpr uint32_t kTransformNodeId = 1795;
+using z3test::kTransformNodeId;
 constexpr uint32_t kPosition = 1792;
 
 class CopyToolBar : public ::testing::Test {

@@ -28,7 +28,7 @@ namespace {
 using zntest::FeedbackPrimitive;
 using zntest::Held;
 
-constexpr uint32_t kGradientId = 2054;
+using z3test::kGradientId;
 
 std::string Colour(int j, const char *rgba) {
   return "ZnxColorInterpolator { Name { \"Separator Color\" } LogicalId { " + std::to_string(2176 + j) +

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kHWModule = 2069;
-constexpr uint32_t kRgbModule = 1828;
+using z3test::kHWModule;
+using z3test::kRgbModule;
 
 ZnRenderContext *NewModule(uint32_t id) {
   return dynamic_cast<ZnRenderContext *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(id, nullptr, 0)));

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kRgbModule = 1828;
+using z3test::kRgbModule;
 constexpr int kFrames = 240;
 
 // FNV-1a over the frame's bytes.

@@ -35,8 +35,8 @@ using z3test::SavedBytes;
 using z3test::Names;
 using zntest::Held;
 
-constexpr uint32_t kSceneId = 2048;
-constexpr uint32_t kTransformNodeId = 1795;
+using z3test::kSceneId;
+using z3test::kTransformNodeId;
 
 std::string ReadBytes(const std::filesystem::path &path) {
   std::ifstream file(path, std::ios::binary);
@@ -188,14 +188,14 @@ TEST_F(SceneFile, LargeOrdersSurviveAFreshProcess) {
   EXPECT_NE(log.find("[       OK ] SceneFile.LargeOrderReadSide"), std::string::npos) << log;
 }
 
-// --- Hostile files --------------------------------------------------------------------
+// --- HostileScene files --------------------------------------------------------------------
 
-struct Hostile {
+struct HostileScene {
   const char *file;
   const char *warning; // a text every load of the file logs as a warning, if any
 };
 
-class HostileFile : public SceneFile, public ::testing::WithParamInterface<Hostile> {};
+class HostileFile : public SceneFile, public ::testing::WithParamInterface<HostileScene> {};
 
 TEST_P(HostileFile, LoadsUpdatesAndDrawsWithWarnings) {
   zntest::LogCapture log;
@@ -217,11 +217,11 @@ TEST_P(HostileFile, LoadsUpdatesAndDrawsWithWarnings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mends, HostileFile,
-    ::testing::Values(Hostile{"HostileRecord.zn2", "[Hostile] channel"},
-                      Hostile{"HostileCamera.zn2", nullptr},
-                      Hostile{"HostileLateNodes.zn2", nullptr},
-                      Hostile{"HostileTimes.zn2", "[AnimationLength]"}),
-    [](const ::testing::TestParamInfo<Hostile> &info) {
+    ::testing::Values(HostileScene{"HostileRecord.zn2", "[HostileScene] channel"},
+                      HostileScene{"HostileCamera.zn2", nullptr},
+                      HostileScene{"HostileLateNodes.zn2", nullptr},
+                      HostileScene{"HostileTimes.zn2", "[AnimationLength]"}),
+    [](const ::testing::TestParamInfo<HostileScene> &info) {
       std::string name = info.param.file;
       return name.substr(0, name.find('.'));
     });

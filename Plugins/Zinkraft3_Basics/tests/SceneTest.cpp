@@ -28,7 +28,7 @@ using zntest::KitQuadNode;
 using zntest::TestCamera;
 using NodeArray = z3test::NodeArray;
 using z3test::KeyArray;
-constexpr uint32_t kSceneId = 2048;
+using z3test::kSceneId;
 
 class Scene : public ::testing::Test {
 protected:

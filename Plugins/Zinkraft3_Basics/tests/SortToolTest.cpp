@@ -35,7 +35,7 @@ using zntest::TestCamera;
 using NodeArray = z3test::NodeArray;
 using Element = CEBNameable<CEBFactoryObject>;
 
-constexpr uint32_t kSceneId = 2048;
+using z3test::kSceneId;
 constexpr uint32_t kSortToolId = 2052;
 constexpr uint32_t kSortPopupId = 2057;
 constexpr uint32_t kSelectPopupId = 2068;

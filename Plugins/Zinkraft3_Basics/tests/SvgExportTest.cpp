@@ -30,8 +30,13 @@ namespace {
 
 using zntest::Held;
 
-constexpr uint32_t kSceneId = 2048, kCellId = 2053, kDummyId = 2056, kTextId = 2065, kTextureId = 2050,
-                   kFileImageId = 1818, kExporterId = 2067;
+using z3test::kCellId;
+using z3test::kDummyId;
+using z3test::kSceneId;
+using z3test::kTextId;
+using z3test::kTextureId;
+using z3test::kFileImageId;
+constexpr uint32_t kExporterId = 2067;
 
 std::string Ppm(int width, int height) {
   std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -64,14 +69,7 @@ std::string Invalid(const std::filesystem::path &path, bool validate = true) {
 // The plug-in's exporter, made by class id as the scene manager makes it.
 ZnSceneLoader *Exporter() { return zntest::newKitObject<ZnSceneLoader>(kExporterId); }
 
-template <class T> T *Child(uint32_t classId, const char *name, ZnNode *parent) {
-  auto *object = zntest::newKitObject<T>(classId, name);
-  if (auto *node = dynamic_cast<ZnNode *>(object); node && parent) {
-    node->SetParentT(parent);
-    node->Release();
-  }
-  return object;
-}
+using z3test::Child;
 
 class SvgExport : public ::testing::Test {
 protected:

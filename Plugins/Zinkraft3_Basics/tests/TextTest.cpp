@@ -22,7 +22,7 @@ namespace {
 using zntest::FeedbackPrimitive;
 using zntest::Held;
 
-constexpr uint32_t kTextId = 2065;
+using z3test::kTextId;
 constexpr uint32_t kFontId = 1812;
 // Line height and advances of the fixture font, in units (16 pixels each):
 // 'A' 8 pixels, 'B' 4, and byte 0xE9 of the upper half 12; any other 2.

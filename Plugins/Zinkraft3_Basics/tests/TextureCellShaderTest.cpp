@@ -28,8 +28,8 @@ namespace {
 using zntest::FeedbackPrimitive;
 using zntest::Held;
 
-constexpr uint32_t kTextureId = 2050;
-constexpr uint32_t kFileImageId = 1818;
+using z3test::kTextureId;
+using z3test::kFileImageId;
 
 
 // The first texel of the bound texture's level 0, as RGBA bytes.

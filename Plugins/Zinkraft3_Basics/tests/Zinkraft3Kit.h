@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ClassIds.h"
 #include "kit/GlxContext.h"
 #include "kit/LogCapture.h"
+#include "kit/NodeKit.h"
 #include "kit/NodeText.h"
 #include "kit/PluginKit.h"
+
+#include "ZnNode.h"
 
 class CEBFactoryObject;
 class ZnNode;
@@ -26,6 +30,17 @@ template <class T> class CEBNameable;
 template <class T> class CEBPtrArray;
 
 namespace z3test {
+
+// A kit object of that class and name, made a child of parent (which then
+// holds it) when it is a node and parent is given.
+template <class T> T *Child(uint32_t classId, const char *name, ZnNode *parent) {
+  auto *object = zntest::newKitObject<T>(classId, name);
+  if (auto *node = dynamic_cast<ZnNode *>(object); node && parent) {
+    node->SetParentT(parent);
+    node->Release();
+  }
+  return object;
+}
 
 // The context every test draws into: 64 x 64 pixels.
 zntest::GlxContext &Context();

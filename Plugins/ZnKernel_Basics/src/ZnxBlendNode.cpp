@@ -3,9 +3,7 @@
 #include "internal/Channels.h"
 #include "pxwDrawState.h"
 
-namespace {
-constexpr uint32_t kTypeBlendMode = 20;
-} // namespace
+using znx::kTypeBlendMode;
 
 bool ZnxBlendNode::OnRead(CEBNodeParser &parser, uint32_t flags) {
   if (!ZnNode::OnRead(parser, flags))

@@ -6,6 +6,7 @@
 
 #include "CEBData.h"
 #include "SZnJitter2d.h"
+#include "internal/Channels.h"
 #include "internal/KeyList.h"
 #include "internal/NewKeyframe.h"
 #include "internal/Shapes.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kTypeBlendMode = 20;
+using znx::kTypeBlendMode;
 constexpr const char *kCodeKeyText = "Input { \"U8\", 1 } Frame { 0.0 }";
 
 // The code of the last key at or before the time, else of the first key,

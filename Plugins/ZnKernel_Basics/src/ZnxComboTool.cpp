@@ -24,8 +24,6 @@ using namespace znxtools;
 
 namespace {
 
-constexpr uint32_t kTranslateTool = 1804, kRotateTool = 1805, kScaleTool = 1806, kSelectTool = 1820,
-                   kSetPivotTool = 1824;
 constexpr uint32_t kImageNode = 2053, kImageShader = 2050, kImageChannel = 1805;
 
 constexpr uint32_t kBody = 4, kHorizontal = 8, kVertical = 16, kSides = 32, kEnds = 64, kCorners = 128,

@@ -13,31 +13,31 @@
 namespace {
 
 // The default camera's values, for channels that a record lacks.
-const double kAspect = 768.0 / 576.0;
-const double kClipping[2] = {0.01, 40.0};
-const double kFieldOfView = 40.0 * 0.017453292519943295;
-const double kFocus = 1.0;
-const double kTranslation[3] = {0.0, 0.0, 5.0};
-const double kRotation[3] = {0.0, 0.0, 0.0};
+const double kDefaultAspect = 768.0 / 576.0;
+const double kDefaultClipping[2] = {0.01, 40.0};
+const double kDefaultFieldOfView = 40.0 * 0.017453292519943295;
+const double kDefaultFocus = 1.0;
+const double kDefaultTranslation[3] = {0.0, 0.0, 5.0};
+const double kDefaultRotation[3] = {0.0, 0.0, 0.0};
 
 const double *OrDefault(const double *value, const double *fallback) { return value ? value : fallback; }
 
 } // namespace
 
 ZnxProjectionCamera::ZnxProjectionCamera(uint32_t classId)
-    : m_pAspect(&kAspect), m_pFieldOfView(&kFieldOfView), m_pClipping(kClipping), m_pFocus(&kFocus),
-      m_ClassId(classId), m_pTranslation(kTranslation), m_pRotation(kRotation) {}
+    : m_pAspect(&kDefaultAspect), m_pFieldOfView(&kDefaultFieldOfView), m_pClipping(kDefaultClipping), m_pFocus(&kDefaultFocus),
+      m_ClassId(classId), m_pTranslation(kDefaultTranslation), m_pRotation(kDefaultRotation) {}
 
 ZnxProjectionCamera::~ZnxProjectionCamera() = default;
 
 void ZnxProjectionCamera::LookUpChannels() {
   using znx::ChannelValue;
-  m_pAspect = OrDefault(ChannelValue<double>(*this, 1799, CEBData::TypeF64, 1), &kAspect);
-  m_pClipping = OrDefault(ChannelValue<double>(*this, 1801, CEBData::TypeF64, 2), kClipping);
-  m_pFieldOfView = OrDefault(ChannelValue<double>(*this, 1800, CEBData::TypeF64, 1), &kFieldOfView);
-  m_pFocus = OrDefault(ChannelValue<double>(*this, 1802, CEBData::TypeF64, 1), &kFocus);
-  m_pTranslation = OrDefault(ChannelValue<double>(*this, 1792, CEBData::TypeF64, 3), kTranslation);
-  m_pRotation = OrDefault(ChannelValue<double>(*this, 1793, CEBData::TypeF64, 3), kRotation);
+  m_pAspect = OrDefault(ChannelValue<double>(*this, 1799, CEBData::TypeF64, 1), &kDefaultAspect);
+  m_pClipping = OrDefault(ChannelValue<double>(*this, 1801, CEBData::TypeF64, 2), kDefaultClipping);
+  m_pFieldOfView = OrDefault(ChannelValue<double>(*this, 1800, CEBData::TypeF64, 1), &kDefaultFieldOfView);
+  m_pFocus = OrDefault(ChannelValue<double>(*this, 1802, CEBData::TypeF64, 1), &kDefaultFocus);
+  m_pTranslation = OrDefault(ChannelValue<double>(*this, 1792, CEBData::TypeF64, 3), kDefaultTranslation);
+  m_pRotation = OrDefault(ChannelValue<double>(*this, 1793, CEBData::TypeF64, 3), kDefaultRotation);
 }
 
 bool ZnxProjectionCamera::OnRead(CEBNodeParser &parser, uint32_t flags) {

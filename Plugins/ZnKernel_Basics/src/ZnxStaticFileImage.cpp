@@ -1,16 +1,13 @@
 #include "ZnxStaticFileImage.h"
 
+#include "internal/Channels.h"
+
 #include "CEBPtrArray.h"
 #include "CEBSignal.h"
 #include "CEBString.h"
 #include "CEBSurfaceMgr.h"
 #include "ZnContext.h"
 #include "ZnInterpolator.h"
-
-namespace {
-constexpr uint32_t kPathId = 1804;
-constexpr uint32_t kPathType = 7;  // PATHNAME
-} // namespace
 
 ZnxStaticFileImage::ZnxStaticFileImage() = default;
 
@@ -28,8 +25,8 @@ bool ZnxStaticFileImage::OnRead(CEBNodeParser &parser, uint32_t flags) {
   if (!ZnImage::OnRead(parser, flags))
     return false;
   StopListening();
-  ZnInterpolator *channel = GetRecord().Find(kPathId);
-  if (channel && channel->GetOutputType() == kPathType && channel->GetOutputDim() >= 1) {
+  ZnInterpolator *channel = GetRecord().Find(znx::kPathId);
+  if (channel && channel->GetOutputType() == znx::kTypePathName && channel->GetOutputDim() >= 1) {
     channel->AddRef();
     m_pPathChannel = channel;
     channel->OnEvaluateOutputConnectSignal(new CEBSignalM<ZnxStaticFileImage, float, void *, void *>(

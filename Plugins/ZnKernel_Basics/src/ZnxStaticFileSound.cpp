@@ -1,5 +1,7 @@
 #include "ZnxStaticFileSound.h"
 
+#include "internal/Channels.h"
+
 #include <new>
 #include <string>
 
@@ -7,11 +9,6 @@
 #include "CSoAudio.h"
 #include "ZnInterpolator.h"
 #include "internal/RiffWaveReader.h"
-
-namespace {
-constexpr uint32_t kPathId = 1804;
-constexpr uint32_t kPathType = 7;  // PATHNAME
-} // namespace
 
 ZnxStaticFileSound::ZnxStaticFileSound() = default;
 
@@ -35,8 +32,8 @@ bool ZnxStaticFileSound::OnRead(CEBNodeParser &parser, uint32_t flags) {
   if (!ZnSound::OnRead(parser, flags))
     return false;
   StopListening();
-  ZnInterpolator *channel = GetRecord().Find(kPathId);
-  if (channel && channel->GetOutputType() == kPathType && channel->GetOutputDim() >= 1) {
+  ZnInterpolator *channel = GetRecord().Find(znx::kPathId);
+  if (channel && channel->GetOutputType() == znx::kTypePathName && channel->GetOutputDim() >= 1) {
     channel->AddRef();
     m_pPathChannel = channel;
     channel->OnEvaluateOutputConnectSignal(new CEBSignalM<ZnxStaticFileSound, float, void *, void *>(

@@ -1,5 +1,7 @@
 #include "ZnxTextureShader.h"
 
+#include "internal/Channels.h"
+
 #include <GL/gl.h>
 
 #include <string>
@@ -17,8 +19,6 @@
 
 namespace {
 constexpr uint32_t kImageId = 1805;
-constexpr uint32_t kPathId = 1804;
-constexpr uint32_t kPathType = 7;  // PATHNAME
 constexpr char kQuality[] = "ShaderQuality";
 // 2 full-size mipmaps, 1 mipmaps of a half-size copy, anything else one
 // reduced nearest-filtered level.
@@ -109,8 +109,8 @@ void ZnxTextureShader::Refresh() {
   ZnImage *image = GetSlotImage();
   if (!image || !image->GetSurface())
     return;
-  ZnInterpolator *pathChannel = image->GetRecord().Find(kPathId);
-  if (!pathChannel || pathChannel->GetInputType() != kPathType)
+  ZnInterpolator *pathChannel = image->GetRecord().Find(znx::kPathId);
+  if (!pathChannel || pathChannel->GetInputType() != znx::kTypePathName)
     return;
   CEBString path;
   if (ZnKeyframe *key = pathChannel->Get(0.0f); key && key->GetData())

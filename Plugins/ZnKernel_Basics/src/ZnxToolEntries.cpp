@@ -14,11 +14,6 @@ using namespace znxtools;
 
 namespace {
 
-constexpr uint32_t kTranslateTool = 1804;
-constexpr uint32_t kRotateTool = 1805;
-constexpr uint32_t kScaleTool = 1806;
-constexpr uint32_t kSelectTool = 1820;
-constexpr uint32_t kSetPivotTool = 1824;
 constexpr uint32_t kComboTool = 1825;
 constexpr uint32_t kCameraTool = 1826;
 constexpr uint32_t kCameraNode = 115;

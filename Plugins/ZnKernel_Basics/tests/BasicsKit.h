@@ -4,6 +4,8 @@
 // (pbuffer, stencil 8) and a toolkit context current, the plug-in loaded,
 // and objects made and read through the class repository.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "kit/LogCapture.h"
 #include "kit/NodeText.h"
 #include "kit/PluginKit.h"
+
+#include "CEBFactoryObject.h"
 
 class ZnInterpolator;
 class ZnUnknown;
@@ -34,6 +38,23 @@ ZnInterpolator *Channel(ZnUnknown &object, uint32_t logicalId);
 // Gives the channel with that logical id the value (input type and count) at
 // time 0, then brings the object to time 0.
 void SetChannel(ZnUnknown &object, uint32_t logicalId, const void *value);
+
+// Releases a kernel object when its owner goes.
+struct Release {
+  void operator()(CEBFactoryObject *object) const { object->Release(); }
+};
+
+// The 4 x 4 identity, and two matrices compared element by element.
+inline std::vector<double> Identity() {
+  std::vector<double> m(16, 0.0);
+  m[0] = m[5] = m[10] = m[15] = 1.0;
+  return m;
+}
+
+inline void ExpectMatrix(const std::vector<double> &actual, const std::vector<double> &expected) {
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(actual[i], expected[i], 1e-9) << "element " << i;
+}
 
 // The current model-view or projection matrix.
 std::vector<double> ModelView();

@@ -12,6 +12,8 @@
 
 namespace {
 
+using basics::ExpectMatrix;
+using basics::Identity;
 using basics::Made;
 using basics::ModelView;
 using basics::Projection;
@@ -36,11 +38,6 @@ protected:
     glLoadIdentity();
   }
 };
-
-void ExpectMatrix(const std::vector<double> &actual, const std::vector<double> &expected) {
-  for (int i = 0; i < 16; ++i)
-    EXPECT_NEAR(actual[i], expected[i], 1e-9) << "element " << i;
-}
 
 // The projection glFrustum or glOrtho makes from identity.
 std::vector<double> Expected(bool perspective, double l, double r, double b, double t, double n, double f) {
@@ -141,12 +138,6 @@ TEST_F(Cameras, ACameraInAGroupViewsThroughItsWholeChain) {
   ExpectMatrix(ModelView(), Translation(-1, -2, -5));
   camera->SetParentT(nullptr);
   inner->SetParentT(nullptr);
-}
-
-std::vector<double> Identity() {
-  std::vector<double> m(16, 0.0);
-  m[0] = m[5] = m[10] = m[15] = 1.0;
-  return m;
 }
 
 void Target(ZnCameraNode &render, CEBFactoryObject *target) { SetChannel(render, 1803, &target); }

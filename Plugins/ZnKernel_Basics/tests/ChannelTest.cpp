@@ -20,9 +20,7 @@ using basics::ChannelText;
 using basics::F64Key;
 using basics::Key;
 
-struct Release {
-  void operator()(CEBFactoryObject *object) const { object->Release(); }
-};
+using basics::Release;
 using ChannelPtr = std::unique_ptr<ZnInterpolator, Release>;
 
 ChannelPtr Read(uint32_t classId, const std::string &text) {

@@ -7,8 +7,11 @@ using namespace basics;
 
 namespace {
 
-constexpr uint32_t kCombo = 1825, kTranslate = 1804;
-constexpr uint32_t kPress = ZnTool::m_LeftPressed, kMove = ZnTool::m_LeftDown, kRelease = ZnTool::m_LeftReleased;
+using basics::kCombo;
+using basics::kTranslate;
+using basics::kMove;
+using basics::kPress;
+using basics::kRelease;
 
 // A 400 x 400 viewport (selection needs no pixels): world (x, y) lies at
 // window (200 + 2 x, 200 + 2 y), and the handle frame reaches 40 pixels

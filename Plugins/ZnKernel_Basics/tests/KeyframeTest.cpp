@@ -15,9 +15,7 @@ using basics::ReadInstance;
 
 constexpr uint32_t kType = 1792, kTangent1 = 1793, kTangent2 = 1794, kBroken = 1795;
 
-struct Release {
-  void operator()(CEBFactoryObject *object) const { object->Release(); }
-};
+using basics::Release;
 using KeyPtr = std::unique_ptr<ZnKeyframe, Release>;
 
 uintptr_t Param(ZnKeyframe &key, uint32_t id) { return reinterpret_cast<uintptr_t>(key.GetParameter(id)); }

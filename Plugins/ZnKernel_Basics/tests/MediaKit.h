@@ -26,6 +26,9 @@ constexpr uint32_t kGeometryChannel = 1807;
 constexpr uint32_t kImageChannel = 1805;
 constexpr uint32_t kPathChannel = 1804;
 
+// A red RGB pixel.
+inline constexpr unsigned char kRed[] = {255, 0, 0};
+
 // Registers the kit's kernel classes once (the plug-in's tests share one
 // kernel).
 void UseKitClasses();

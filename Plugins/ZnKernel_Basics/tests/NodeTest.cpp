@@ -14,6 +14,8 @@
 
 namespace {
 
+using basics::ExpectMatrix;
+using basics::Identity;
 using basics::Made;
 using basics::ModelView;
 using basics::SetChannel;
@@ -37,17 +39,6 @@ protected:
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   }
 };
-
-std::vector<double> Identity() {
-  std::vector<double> m(16, 0.0);
-  m[0] = m[5] = m[10] = m[15] = 1.0;
-  return m;
-}
-
-void ExpectMatrix(const std::vector<double> &actual, const std::vector<double> &expected) {
-  for (int i = 0; i < 16; ++i)
-    EXPECT_NEAR(actual[i], expected[i], 1e-9) << "element " << i;
-}
 
 std::array<float, 4> CurrentColor() {
   std::array<float, 4> c;

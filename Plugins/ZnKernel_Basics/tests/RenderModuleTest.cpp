@@ -26,7 +26,7 @@ constexpr uint32_t kRgb = 1828;
 constexpr uint32_t kAlpha = 1839;
 constexpr uint32_t kRgba = 1850;
 
-const unsigned char kRed[] = {255, 0, 0};
+using media::kRed;
 
 // A kit scene and camera (over [-100, 100] both ways) holding one shader node
 // that draws a red quad over [-100, 100] x [-100, 0].

@@ -49,7 +49,9 @@ public:
 };
 
 constexpr uint32_t kSelectTool = 1820;
-constexpr uint32_t kPress = ZnTool::m_LeftPressed, kMove = ZnTool::m_LeftDown, kRelease = ZnTool::m_LeftReleased;
+using basics::kMove;
+using basics::kPress;
+using basics::kRelease;
 constexpr uint32_t kDown = 40, kUp = 38;
 
 class SelectToolTest : public ToolTest {

@@ -24,7 +24,7 @@ using basics::Made;
 using media::Filled;
 using media::SetObject;
 
-const unsigned char kRed[] = {255, 0, 0};
+using media::kRed;
 const unsigned char kRedA[] = {255, 0, 0, 255};
 
 // Records the GL state that each of its draws finds.

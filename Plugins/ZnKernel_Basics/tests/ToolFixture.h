@@ -22,6 +22,11 @@
 
 namespace basics {
 
+// The tools' classes.
+inline constexpr uint32_t kTranslate = 1804, kRotate = 1805, kScale = 1806, kSetPivot = 1824, kCombo = 1825;
+// A left-button drag: the press, the moves and the release.
+inline constexpr uint32_t kPress = ZnTool::m_LeftPressed, kMove = ZnTool::m_LeftDown, kRelease = ZnTool::m_LeftReleased;
+
 // Counts the update manager's announcements.
 class UpdateCounter : public ZnUpdateMgrSignal {
 public:

@@ -8,8 +8,13 @@ using namespace basics;
 
 namespace {
 
-constexpr uint32_t kTranslate = 1804, kRotate = 1805, kScale = 1806, kSetPivot = 1824;
-constexpr uint32_t kPress = ZnTool::m_LeftPressed, kMove = ZnTool::m_LeftDown, kRelease = ZnTool::m_LeftReleased;
+using basics::kMove;
+using basics::kPress;
+using basics::kRelease;
+using basics::kRotate;
+using basics::kScale;
+using basics::kSetPivot;
+using basics::kTranslate;
 
 std::string Label(int32_t index) { return std::string(ZnContext::GetHistory()->GetAt(index)->GetDescription().GetView()); }
 

@@ -38,8 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CFileHandler &files() { return CFileHandler::Get(); }
-
 // Lets the GUI thread run until the condition holds or the time is up.
 bool pumpUntil(const std::function<bool()> &done, int milliseconds = 5000) {
   QElapsedTimer clock;

@@ -83,8 +83,6 @@ private:
 [[maybe_unused]] ::testing::Environment *const g_pEnvironment =
     ::testing::AddGlobalTestEnvironment(new Environment);
 
-CFileHandler &files() { return CFileHandler::Get(); }
-
 // Stands in for the autosave timer: a period passes when the test says so.
 class ManualTimer final : public CFileHandler::AutoSaveTimer {
 public:

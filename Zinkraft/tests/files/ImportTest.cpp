@@ -4,6 +4,7 @@
 // step, and unreadable files leave nothing behind.
 
 #include "CFileHandler.h"
+#include "SceneFileTests.h"
 
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
@@ -45,8 +46,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-CFileHandler &files() { return CFileHandler::Get(); }
 
 constexpr uint32_t kImageChannel = 1805;
 constexpr uint32_t kTransformNode = 1795;

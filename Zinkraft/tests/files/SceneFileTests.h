@@ -3,9 +3,14 @@
 // What the tests of the program's scene files share: the recent list, a
 // change to the open scene and a resource file of its tree.
 
+#include "CFileHandler.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
+
+// The program's one file handler.
+inline CFileHandler &files() { return CFileHandler::Get(); }
 
 std::array<std::string, 4> recentList();
 void setRecentList(const std::array<std::string, 4> &list);

@@ -1,5 +1,7 @@
 #include "pxwOffscreenLayer.h"
 
+#include "glx/XErrorTrap.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 
@@ -9,38 +11,6 @@
 namespace pxw {
 
 namespace {
-
-// GLX reports refusals as X errors, whose default handler ends the process;
-// the trap turns them into a result while it lives.
-class XErrorTrap {
-public:
-  explicit XErrorTrap(Display *display) : m_Display(display) {
-    XSync(m_Display, False);
-    s_Errors = 0;
-    m_Previous = XSetErrorHandler(&XErrorTrap::Handler);
-  }
-  ~XErrorTrap() {
-    XSync(m_Display, False);
-    XSetErrorHandler(m_Previous);
-  }
-  XErrorTrap(const XErrorTrap &) = delete;
-  XErrorTrap &operator=(const XErrorTrap &) = delete;
-
-  bool Failed() {
-    XSync(m_Display, False);
-    return s_Errors != 0;
-  }
-
-private:
-  static int Handler(Display *, XErrorEvent *) {
-    ++s_Errors;
-    return 0;
-  }
-
-  static inline int s_Errors = 0;
-  Display *m_Display;
-  XErrorHandler m_Previous = nullptr;
-};
 
 int Attribute(Display *display, GLXFBConfig config, int name) {
   int value = 0;
@@ -120,7 +90,7 @@ bool OffscreenLayer::Create(int width, int height, std::string &error) {
   const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height,
                                    GLX_PRESERVED_CONTENTS, True, None};
   m_PBuffer = glXCreatePbuffer(m_Display, config, pbufferAttributes);
-  if (!m_PBuffer || trap.Failed()) {
+  if (!m_PBuffer || trap.failed()) {
     error = "no pbuffer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     Destroy();
     return false;
@@ -137,7 +107,7 @@ bool OffscreenLayer::Create(int width, int height, std::string &error) {
   const Bool direct = share ? glXIsDirect(m_Display, share) : True;
   if (share) {
     m_Context = glXCreateNewContext(m_Display, config, GLX_RGBA_TYPE, share, direct);
-    if (trap.Failed() && m_Context) {
+    if (trap.failed() && m_Context) {
       glXDestroyContext(m_Display, m_Context);
       m_Context = nullptr;
     }
@@ -147,7 +117,7 @@ bool OffscreenLayer::Create(int width, int height, std::string &error) {
   // its own, whose users rebuild their lists and textures in it.
   if (!m_Context) {
     m_Context = glXCreateNewContext(m_Display, config, GLX_RGBA_TYPE, nullptr, direct);
-    if (!m_Context || trap.Failed()) {
+    if (!m_Context || trap.failed()) {
       error = "no GL context for the pbuffer";
       Destroy();
       return false;

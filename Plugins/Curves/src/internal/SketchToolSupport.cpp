@@ -21,13 +21,13 @@
 
 namespace znx::sketchtool {
 
-namespace {
-
 const ZnNode *RootOf(const ZnNode *node) {
   while (node && node->GetParent())
     node = node->GetParent();
   return node;
 }
+
+namespace {
 
 ZnMatrix SketchProjection(ZnxSketch &sketch) {
   ZnMatrix projection;

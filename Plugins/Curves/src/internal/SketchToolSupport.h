@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ZnTool.h"
+
 class ZnNode;
 class ZnxSketch;
 class ZnxSketchState;
@@ -11,6 +13,17 @@ class ZnxSketchState;
 // window points onto its plane, the start-point pick, the key at the
 // current time, and the edit that runs from a press to its release.
 namespace znx::sketchtool {
+
+// The viewport's own value rides in the top 8 bits of a tool event's flags.
+inline constexpr uint32_t kEventBits = 0x00FFFFFF;
+inline constexpr uint32_t kPlainRightPress = ZnTool::m_RightPressed | ZnTool::m_RightDown;
+// "v" and "V": the key that closes a drawing.
+inline constexpr uint32_t kKeyV = 118, kKeyShiftV = 86;
+// The system's hand cursor.
+inline constexpr uint32_t kHandCursor = 32649;
+
+// The top of the node's tree.
+const ZnNode *RootOf(const ZnNode *node);
 
 // The single selected node when it is a sketch; null otherwise (a tool
 // reshapes nothing but a sketch).

@@ -22,4 +22,7 @@ HSB RGBToHSB(double r, double g, double b);
 // A component entering the colour widgets: held to 0 to 1, NaN as 0.
 double ClampUnit(double c);
 
+// One step of a colour byte, 1/255.
+inline constexpr double kByteStep = 0.00392156862745098;
+
 } // namespace znx

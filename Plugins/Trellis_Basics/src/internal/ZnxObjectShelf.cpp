@@ -1,4 +1,5 @@
 #include "internal/ZnxObjectShelf.h"
+#include "internal/ShelfThumbnail.h"
 
 #include "CEBNameSpace.h"
 #include "CUIDragObject.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kThumbnailSide = 64;
-constexpr uint32_t kThumbnailFlags = 5;
 
 QString NameOf(ZnUnknown *object) { return QString::fromLatin1(object->GetName().GetView()); }
 
@@ -44,7 +44,7 @@ ZnxObjectShelfItem::ZnxObjectShelfItem(QListWidget *view, ZnUnknown *object, boo
     QTimer::singleShot(0, this, &ZnxObjectShelfItem::OnInitialUpdate);
   else
     m_pThumbnail = CUIPixmapCache::Create(static_cast<CEBFactoryObject *>(object), 0.0f, kThumbnailSide,
-                                          kThumbnailSide, kThumbnailFlags);
+                                          kThumbnailSide, znx::kShelfThumbnailFlags);
 }
 
 ZnxObjectShelfItem::~ZnxObjectShelfItem() = default;
@@ -57,7 +57,7 @@ QVariant ZnxObjectShelfItem::data(int role) const {
 
 void ZnxObjectShelfItem::OnInitialUpdate() {
   m_pThumbnail = CUIPixmapCache::Create(static_cast<CEBFactoryObject *>(m_pObject), 0.0f, kThumbnailSide,
-                                        kThumbnailSide, kThumbnailFlags);
+                                        kThumbnailSide, znx::kShelfThumbnailFlags);
   if (QListWidget *view = listWidget()) {
     // Many items come in one pass (a scene read): one sort after them all.
     if (!view->property("znxSortPending").toBool()) {

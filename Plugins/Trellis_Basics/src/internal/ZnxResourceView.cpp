@@ -1,4 +1,5 @@
 #include "internal/ZnxResourceView.h"
+#include "internal/ShelfThumbnail.h"
 
 #include "CUIDragObject.h"
 #include "CUIPixmapCache.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-// Keep the aspect ratio, centred horizontally.
-constexpr uint32_t kThumbnailFlags = 5;
 constexpr uint32_t kNodeClass = 103;
 
 QString NameOf(ZnResource *resource) { return QString::fromLatin1(resource->GetName().GetView()); }
@@ -48,7 +47,7 @@ ZnNode *DecodeNode(const QMimeData *payload) {
 
 ZnxResourceItem::ZnxResourceItem(QListWidget *view, ZnResource *resource, int side)
     : QListWidgetItem(view), m_pResource(resource) {
-  m_pThumbnail = CUIPixmapCache::Create(resource, side, side, kThumbnailFlags);
+  m_pThumbnail = CUIPixmapCache::Create(resource, side, side, znx::kShelfThumbnailFlags);
   if (resource)
     setText(NameOf(resource));
   setToolTip(text());

@@ -12,7 +12,7 @@ const QColor kGrey(172, 172, 172);
 const QColor kCyan(0, 172, 172);
 
 // A pixel from a double that may be huge: kept where an int holds it.
-int toPixel(double v) { return static_cast<int>(std::trunc(std::clamp(v, -1e9, 1e9))); }
+int zoomPixel(double v) { return static_cast<int>(std::trunc(std::clamp(v, -1e9, 1e9))); }
 
 } // namespace
 
@@ -71,8 +71,8 @@ void ZnxZoomBar::windowPixels(int &start, int &size) const {
     return;
   }
   const double range = GetRange();
-  start = toPixel((double(m_Value) - m_Min) * w / range);
-  size = toPixel(double(m_Visible) * w / range);
+  start = zoomPixel((double(m_Value) - m_Min) * w / range);
+  size = zoomPixel(double(m_Visible) * w / range);
 }
 
 void ZnxZoomBar::paintEvent(QPaintEvent *) {

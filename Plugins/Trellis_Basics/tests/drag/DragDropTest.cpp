@@ -90,12 +90,7 @@ TEST(DragDrop, ASwatchDroppedOnTheShelfIsStored) {
   EXPECT_EQ(shelf->findChild<QLabel *>()->text(), "R:0 G:255 B:255 A:255");
 }
 
-struct Releaser {
-  void operator()(CEBFactoryObject *object) const {
-    if (object)
-      object->Release();
-  }
-};
+using basicstest::Releaser;
 
 // A shelf beside a drop target that decodes what lands on it, in one window.
 struct ShelfAndTarget {

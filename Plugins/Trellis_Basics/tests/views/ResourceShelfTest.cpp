@@ -37,12 +37,12 @@
 namespace {
 
 // The named events the kernel announces.
-struct EventLog {
-  EventLog() {
+struct EventNames {
+  EventNames() {
     ZnContext::GetEventMgr()->OnTriggerConnectSignal(
-        new CEBSignalM<EventLog, CEBString, uintptr_t>(this, &EventLog::On, reinterpret_cast<uintptr_t>(this)));
+        new CEBSignalM<EventNames, CEBString, uintptr_t>(this, &EventNames::On, reinterpret_cast<uintptr_t>(this)));
   }
-  ~EventLog() { ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(reinterpret_cast<uintptr_t>(this)); }
+  ~EventNames() { ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(reinterpret_cast<uintptr_t>(this)); }
   void On(CEBString name, uintptr_t, uintptr_t) { names.emplace_back(name.GetView()); }
   std::vector<std::string> names;
 };
@@ -223,7 +223,7 @@ TEST_F(ResourceShelves, MenuEntriesNeedExactlyOneSelectedResource) {
     EXPECT_EQ(disabled, selected == 1 ? QStringList() : needOne) << selected << " selected";
   }
 
-  EventLog events;
+  EventNames events;
   viewstest::runContextMenu(shelf->viewport(), At(shelf, 0), "Load resource ...");
   viewstest::runContextMenu(shelf->viewport(), At(shelf, 0), "Delete all");
   EXPECT_EQ(events.names, std::vector<std::string>{"Resource_Open"});
@@ -245,7 +245,7 @@ TEST_F(ResourceShelves, DeleteActsOnlyWithTheFocusAndDoubleClicksInstantiateOrOp
   ASSERT_NE(m_pScene->GetFirstChild(), nullptr);
   EXPECT_EQ(std::string(m_pScene->GetFirstChild()->GetName().GetView()), "Tree");
   // On empty space: a resource file is asked for.
-  EventLog events;
+  EventNames events;
   QTest::mouseDClick(shelf->viewport(), Qt::LeftButton, {}, QPoint(300, 220));
   EXPECT_EQ(events.names, std::vector<std::string>{"Resource_Open"});
 

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+
 #include "CEBString.h"
 
 class QComboBox;
@@ -16,6 +19,9 @@ inline QString QStr(const CEBString &text) {
 }
 
 inline CEBString Str(const QString &text) { return CEBString(text.toUtf8().constData()); }
+
+// A value typed as a fraction, held to 0..1 (not-a-number is 0).
+inline double Unit(double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0; }
 
 // Inserts name before the first item from index first on whose text compares
 // greater (case-sensitive), else at the end; the index it went to.

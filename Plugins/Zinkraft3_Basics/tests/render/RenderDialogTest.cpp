@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassIds.h"
 #include "CEBFactory.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
@@ -50,9 +51,9 @@ namespace {
 using namespace rendertest;
 
 constexpr uint32_t kDialog = 2055;
-constexpr uint32_t kHWModule = 2069;
-constexpr uint32_t kRgbModule = 1828;
-constexpr uint32_t kSwfModule = 2058;
+using z3test::kHWModule;
+using z3test::kRgbModule;
+using z3test::kSwfModule;
 constexpr uint32_t kPerspectiveCamera = 1792, kOrthographicCamera = 1793;
 constexpr uint32_t kTwinA = 0x7E40, kTwinB = 0x7E41;
 // The size of the frames whose pixels are compared.

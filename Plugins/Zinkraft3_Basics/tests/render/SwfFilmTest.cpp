@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassIds.h"
 #include "CEBMessageBox.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
@@ -41,8 +42,13 @@ namespace {
 
 using zntest::Held;
 
-constexpr uint32_t kSwfModule = 2058, kSceneId = 2048, kCellId = 2053, kTextId = 2065, kTextureId = 2050,
-                   kSketchId = 0x5000, kColorNodeId = 1794;
+using z3test::kCellId;
+using z3test::kColorNodeId;
+using z3test::kSceneId;
+using z3test::kSwfModule;
+using z3test::kTextId;
+using z3test::kTextureId;
+constexpr uint32_t kSketchId = 0x5000;
 // The kit camera shows 200 units across: one unit a pixel.
 constexpr int kSize = 200;
 

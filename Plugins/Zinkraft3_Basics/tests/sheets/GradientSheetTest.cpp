@@ -27,7 +27,7 @@ namespace {
 
 using namespace sheettest;
 
-constexpr uint32_t kGradientShader = 2054, kSheet = 0x2000806, kCount = 0x803, kFirstStop = 0x880;
+constexpr uint32_t kGradientShader = 2054, kGradientSheet = 0x2000806, kCount = 0x803, kFirstStop = 0x880;
 
 // Gives the channel one value for all times: its default and every key.
 void SetValue(ZnUnknown *object, uint32_t logicalId, const void *value) {
@@ -77,7 +77,7 @@ protected:
 TEST_F(GradientSheet, ACountOfThreeShowsOneSeparatorAsNineValues) {
   const uint8_t red[4] = {255, 0, 0, 255};
   SetValue(m_pShader, kFirstStop, red);
-  CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Ramp");
+  CUIPropertySheet *sheet = NewSheet(kGradientSheet, "Shader", "Ramp");
   ASSERT_NE(sheet, nullptr);
   const double expected[9] = {1, 0, 0, 1, 1, 1, 1, 1, 1};
   for (int i = 0; i < 9; ++i)
@@ -90,7 +90,7 @@ TEST_F(GradientSheet, ACountOfThreeShowsOneSeparatorAsNineValues) {
 }
 
 TEST_F(GradientSheet, AddedAndRemovedSeparatorsAreWrittenWholeWithIdsInOrder) {
-  CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Ramp");
+  CUIPropertySheet *sheet = NewSheet(kGradientSheet, "Shader", "Ramp");
   ASSERT_NE(sheet, nullptr);
   // A click in the editor's bar adds a separator before the last one.
   QWidget *gradient = Field(sheet, "Gradient");
@@ -132,7 +132,7 @@ TEST_F(GradientSheet, AddedAndRemovedSeparatorsAreWrittenWholeWithIdsInOrder) {
 }
 
 TEST_F(GradientSheet, IndicesNamingNoSeparatorAreIgnored) {
-  CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Ramp");
+  CUIPropertySheet *sheet = NewSheet(kGradientSheet, "Shader", "Ramp");
   ASSERT_NE(sheet, nullptr);
   // One separator: values 0 to 8, its position at 4.
   for (int index : {-5, 0, 3, 5, 22, 31, 1 << 20})
@@ -149,7 +149,7 @@ TEST_F(GradientSheet, IndicesNamingNoSeparatorAreIgnored) {
 }
 
 TEST_F(GradientSheet, MoreThanSixtyFourStopChannelsAreNotApplied) {
-  CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Ramp");
+  CUIPropertySheet *sheet = NewSheet(kGradientSheet, "Shader", "Ramp");
   ASSERT_NE(sheet, nullptr);
   const auto before = Stops(m_pShader, 2.0f);
   // 22 separators: 66 channels.

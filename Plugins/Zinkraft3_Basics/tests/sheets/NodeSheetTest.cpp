@@ -1,6 +1,7 @@
 // The sheets of the blend, mask and colour nodes, the cameras, the render
 // camera and the scene: each field's channel, time and conversion, the
 // aspect items and their hidden size fields, and the refused inputs.
+#include "ClassIds.h"
 #include "SheetKit.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,8 @@ using namespace sheettest;
 
 constexpr uint32_t kBlendNode = 1800, kMaskNode = 1851, kColorNode = 1794, kRenderCamera = 1813;
 constexpr uint32_t kPerspective = 1792, kOrthographic = 1793, kEditPerspective = 1814, kEditOrthographic = 1815;
-constexpr uint32_t kScene = 2048, kDummy = 2056;
+using z3test::kDummyId;
+constexpr uint32_t kScene = 2048;
 
 bool Shown(CUIPropertySheet *sheet, const char *name) {
   QWidget *widget = Field(sheet, name);
@@ -180,7 +182,7 @@ TEST(RenderCameraSheet, ListsOtherCamerasAfterNoneAndNoneIsNeverANode) {
   ZnUnknown *render = held.add(NewObject(kRenderCamera, "Render"));
   held.add(NewObject(kPerspective, "b-cam"));
   ZnUnknown *first = held.add(NewObject(kOrthographic, "A-cam"));
-  held.add(NewObject(kDummy, "Not a camera"));
+  held.add(NewObject(kDummyId, "Not a camera"));
   // A node that bears the name of the first item.
   held.add(NewObject(kPerspective, "None"));
   CUIPropertySheet *sheet = NewSheet(0x2000715, "Node", "Render");

@@ -1,6 +1,7 @@
 // The sheets of the animation cell and the dummy: placement fields keyed at
 // the current time, the cell's pivot at time 0 and its shader list, one undo
 // step per apply, and what a hostile input does.
+#include "ClassIds.h"
 #include "SheetKit.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ namespace {
 
 using namespace sheettest;
 
-constexpr uint32_t kCell = 2053, kDummy = 2056, kTextureShader = 2050;
+using z3test::kCellId;
+using z3test::kDummyId;
+using z3test::kTextureId;
 constexpr uint32_t kCellSheet = 0x2000805, kDummySheet = 0x2000808;
 constexpr uint32_t kTranslation = 0x700, kRotation = 0x701, kScale = 0x702, kPivot = 0x712, kShader = 0x706;
 
@@ -49,7 +52,7 @@ TEST(PlacementSheets, EachFieldKeysItsComponentAtItsTimeAsOneUndoStep) {
       SCOPED_TRACE(std::string(c.field) + (sheetId == kCellSheet ? " of a cell" : " of a dummy"));
       Reset(2.0f);
       Holder held;
-      ZnUnknown *node = held.add(NewObject(sheetId == kCellSheet ? kCell : kDummy, "Placed"));
+      ZnUnknown *node = held.add(NewObject(sheetId == kCellSheet ? kCellId : kDummyId, "Placed"));
       ASSERT_NE(node, nullptr);
       const std::vector<double> before = Value(node, c.channel, 0.0f);
       CUIPropertySheet *sheet = NewSheet(sheetId, "Node", "Placed");
@@ -83,7 +86,7 @@ TEST(PlacementSheets, EachFieldKeysItsComponentAtItsTimeAsOneUndoStep) {
 TEST(PlacementSheets, UnchangedFieldsWriteNothingAndAKeyAtTheTimeIsOverwritten) {
   Reset(1.0f);
   Holder held;
-  ZnUnknown *node = held.add(NewObject(kDummy, "Same"));
+  ZnUnknown *node = held.add(NewObject(kDummyId, "Same"));
   CUIPropertySheet *sheet = NewSheet(kDummySheet, "Node", "Same");
   ASSERT_NE(sheet, nullptr);
   sheet->Apply(0, 0);
@@ -112,11 +115,11 @@ TEST(PlacementSheets, UnchangedFieldsWriteNothingAndAKeyAtTheTimeIsOverwritten) 
 TEST(PlacementSheets, TheCellListsShadersInCaseSensitiveOrderAndItemZeroIsNoShader) {
   Reset(1.0f);
   Holder held;
-  ZnUnknown *cell = held.add(NewObject(kCell, "Cell"));
+  ZnUnknown *cell = held.add(NewObject(kCellId, "Cell"));
   // Names are unique ignoring case: the order is still by character codes.
-  held.add(NewObject(kTextureShader, "ink"));
-  held.add(NewObject(kTextureShader, "Zeta"));
-  held.add(NewObject(kTextureShader, "Beta"));
+  held.add(NewObject(kTextureId, "ink"));
+  held.add(NewObject(kTextureId, "Zeta"));
+  held.add(NewObject(kTextureId, "Beta"));
   CUIPropertySheet *sheet = NewSheet(kCellSheet, "Node", "Cell");
   ASSERT_NE(sheet, nullptr);
   auto *box = qobject_cast<QComboBox *>(Field(sheet, "Shader"));
@@ -150,8 +153,8 @@ TEST(PlacementSheets, TheCellListsShadersInCaseSensitiveOrderAndItemZeroIsNoShad
 
 TEST(PlacementSheets, HostileTextsAreRefusedWithALogLine) {
   Holder held;
-  held.add(NewObject(kDummy, "There"));
-  held.add(NewObject(kTextureShader, "Paint"));
+  held.add(NewObject(kDummyId, "There"));
+  held.add(NewObject(kTextureId, "Paint"));
   struct Case {
     const char *text;
     const char *logged;
@@ -175,7 +178,7 @@ TEST(PlacementSheets, HostileTextsAreRefusedWithALogLine) {
 
 TEST(PlacementSheets, ANodeThatGoesWhileTheSheetIsOpenIsLeftAlone) {
   Reset(0.0f);
-  ZnUnknown *node = NewObject(kDummy, "Going");
+  ZnUnknown *node = NewObject(kDummyId, "Going");
   CUIPropertySheet *sheet = NewSheet(kDummySheet, "Node", "Going");
   ASSERT_NE(sheet, nullptr);
   Type(sheet, "TransX", "9");
@@ -193,7 +196,7 @@ namespace {
 TEST(PlacementSheets, AMissingFormFailsTheSheetAndAMissingFieldSkipsItsChannel) {
   Reset(0.0f);
   Holder held;
-  ZnUnknown *node = held.add(NewObject(kDummy, "Formless"));
+  ZnUnknown *node = held.add(NewObject(kDummyId, "Formless"));
   {
     ProgramFolder folder([](const std::string &name, const std::string &text) {
       return name == "DummySheet.ui" ? std::string() : text;
@@ -232,7 +235,7 @@ TEST(PlacementSheets, AChannelMissingOrOfAnotherShapeIsSkippedWithAWarning) {
   Holder held;
   zntest::LogCapture log;
   ZnUnknown *node = held.add(zntest::ReadInstance<ZnUnknown>(
-      kDummy, "Name { \"Bare\" } Record { ZnxLinearInterpolator { Name { \"Translation\" } LogicalId { 1792 } "
+      kDummyId, "Name { \"Bare\" } Record { ZnxLinearInterpolator { Name { \"Translation\" } LogicalId { 1792 } "
               "Input { \"F64\", 3 } Output { \"F64\", 3 } Data { 1, 2, 3 } KeyframeList { } } "
               "ZnxLinearInterpolator { Name { \"Scale\" } LogicalId { 1794 } Input { \"F32\", 1 } "
               "Output { \"F32\", 1 } Data { 5 } KeyframeList { } } }"));

@@ -29,7 +29,7 @@ namespace {
 
 using namespace sheettest;
 
-constexpr uint32_t kTextNode = 2065, kSheet = 0x2000811, kFont = 0x714, kText = 0x713;
+constexpr uint32_t kTextNode = 2065, kTextSheet = 0x2000811, kFont = 0x714, kText = 0x713;
 
 QStringList Items(CUIPropertySheet *sheet, const char *combo) {
   QStringList items;
@@ -62,7 +62,7 @@ protected:
   }
   void TearDown() override { Reset(); }
   CUIPropertySheet *Sheet() {
-    CUIPropertySheet *sheet = NewSheet(kSheet, "Node", "Words");
+    CUIPropertySheet *sheet = NewSheet(kTextSheet, "Node", "Words");
     EXPECT_NE(sheet, nullptr);
     return sheet;
   }

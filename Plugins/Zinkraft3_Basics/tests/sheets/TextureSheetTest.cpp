@@ -1,5 +1,6 @@
 // The texture cell shader's sheet: the file name at time 0, the chooser's
 // start folder and filter, and what an apply remembers.
+#include "ClassIds.h"
 #include "SheetKit.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ namespace {
 
 using namespace sheettest;
 
-constexpr uint32_t kTextureShader = 2050, kFileImage = 1818, kSheet = 0x2000802;
+using z3test::kTextureId;
+constexpr uint32_t kFileImage = 1818, kTextureSheet = 0x2000802;
 constexpr uint32_t kImageChannel = 0x70D, kFileChannel = 0x70C;
 
 // The key's value in the scene's layer and, below it, in the user's.
@@ -58,7 +60,7 @@ struct Textured {
         kFileImage, "Name { \"Picture\" } Record { ZnxStaticInterpolatorSignaler { Name { \"Path\" } LogicalId { "
                     "1804 } Input { \"PATHNAME\", 1 } Output { \"PATHNAME\", 1 } KeyframeList { " +
                         keys + " } } }");
-    shader = NewObject(kTextureShader, "Paint");
+    shader = NewObject(kTextureId, "Paint");
     if (!image || !shader)
       return;
     held.add(image);
@@ -106,7 +108,7 @@ TEST_F(TextureSheet, WithoutAFileNameTheChooserStartsAtTheRememberedFolder) {
   for (const std::string file : {std::string(), std::string("")}) {
     Textured made(file);
     ASSERT_NE(made.shader, nullptr);
-    CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Paint");
+    CUIPropertySheet *sheet = NewSheet(kTextureSheet, "Shader", "Paint");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Field(sheet, "FileChooser")->property("fileName").toString().toStdString(), m_Dir.dir() + "start");
     Close(sheet);
@@ -114,14 +116,14 @@ TEST_F(TextureSheet, WithoutAFileNameTheChooserStartsAtTheRememberedFolder) {
   // A node is no shader.
   Holder held;
   held.add(NewObject(2056, "Paint2"));
-  EXPECT_EQ(NewSheet(kSheet, "Shader", "Paint2"), nullptr);
-  EXPECT_EQ(NewSheet(kSheet, "Node", "Paint"), nullptr);
+  EXPECT_EQ(NewSheet(kTextureSheet, "Shader", "Paint2"), nullptr);
+  EXPECT_EQ(NewSheet(kTextureSheet, "Node", "Paint"), nullptr);
 }
 
 TEST_F(TextureSheet, AnUnchangedNameKeysNothingButIsRememberedInTheUserAndSceneLayers) {
   Textured made(m_First);
   ASSERT_NE(made.shader, nullptr);
-  CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Paint");
+  CUIPropertySheet *sheet = NewSheet(kTextureSheet, "Shader", "Paint");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(Field(sheet, "FileChooser")->property("fileName").toString().toStdString(), m_First);
   sheet->Apply(0, 0);
@@ -138,7 +140,7 @@ TEST_F(TextureSheet, ANewNameAtFrame40ReplacesTheKeyAtZeroAndUndoBringsItBack) {
                                  reinterpret_cast<uintptr_t>(&reloads));
   ZnShader::OnReloadConnectSignal(&counter);
   ZnContext::GetTimeMgr()->SetAbs(40.0f);
-  CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Paint");
+  CUIPropertySheet *sheet = NewSheet(kTextureSheet, "Shader", "Paint");
   ASSERT_NE(sheet, nullptr);
   Type(sheet, "FileChooser", QString::fromStdString(m_Second));
   sheet->Apply(1, 0);
@@ -177,7 +179,7 @@ TEST_F(TextureSheet, TheFilterListsReadableLoadersAndTheDialogShowsThemUnderAllF
   ASSERT_TRUE(factory->RegisterEntries());
   factory->Release();
   Textured made(m_First);
-  CUIPropertySheet *sheet = NewSheet(kSheet, "Shader", "Paint");
+  CUIPropertySheet *sheet = NewSheet(kTextureSheet, "Shader", "Paint");
   ASSERT_NE(sheet, nullptr);
   const QString filter = Field(sheet, "FileChooser")->property("filter").toString();
   EXPECT_TRUE(filter.startsWith("All formats (")) << filter.toStdString();

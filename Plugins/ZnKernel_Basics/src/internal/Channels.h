@@ -8,6 +8,12 @@ class ZnUnknown;
 
 namespace znx {
 
+// Channel types: a blend mode; a path name.
+inline constexpr uint32_t kTypeBlendMode = 20;
+inline constexpr uint32_t kTypePathName = 7;
+// The logical id of a file's path channel.
+inline constexpr uint32_t kPathId = 1804;
+
 // The output buffer of the record's first channel with that logical id, when
 // it holds dim values of that type; a type of 0 takes any object reference to
 // a class derived from baseClassId. A channel of another shape (a hostile

@@ -21,6 +21,13 @@ inline constexpr uint32_t kShader = 1798;
 inline constexpr uint32_t kFieldOfView = 1800;
 inline constexpr uint32_t kPivotPoint = 1810;
 
+// Classes of the tools.
+inline constexpr uint32_t kTranslateTool = 1804;
+inline constexpr uint32_t kRotateTool = 1805;
+inline constexpr uint32_t kScaleTool = 1806;
+inline constexpr uint32_t kSelectTool = 1820;
+inline constexpr uint32_t kSetPivotTool = 1824;
+
 inline constexpr double kRadToDeg = 57.29577951308232;
 inline constexpr double kDegToRad = 0.017453292519943295;
 
