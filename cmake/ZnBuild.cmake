@@ -22,6 +22,44 @@ endif()
 
 set(ZN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# Unity builds: each target's sources are compiled in batches, so that the
+# headers they share are read once a batch rather than once a source (CI
+# builds on 2 cores). -DZN_UNITY=OFF compiles every source alone.
+option(ZN_UNITY "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${ZN_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+# Xlib's headers define macros (Status, None, Bool) that break the sources
+# batched after them: every source that reads them is compiled alone. Called
+# once the whole tree is known.
+function(zn_unity_keep_xlib_alone dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(type ${target} TYPE)
+    if(NOT unity OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      if(source MATCHES "\\.cpp$")
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+        if(EXISTS ${path})
+          file(STRINGS ${path} xlib REGEX "^#include <(X11/|GL/glx)")
+          if(xlib)
+            set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          endif()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    zn_unity_keep_xlib_alone(${subdir})
+  endforeach()
+endfunction()
+
 # -DZN_SANITIZE=address,undefined builds every target (libraries, plug-ins,
 # programs, tests, benchmarks) with those sanitizers. Undefined behaviour then
 # stops the program, so that a test sees it as a failure.
@@ -86,6 +124,8 @@ function(zn_pch_host host kind)
     add_library(${host} OBJECT EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp)
   endif()
   target_link_libraries(${host} PRIVATE ${ARG_LIBS})
+  # A batch of one would be compiled in place of the header's own source.
+  set_target_properties(${host} PROPERTIES UNITY_BUILD OFF)
   set(headers ${ARG_HEADERS})
   list(TRANSFORM headers REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
   target_precompile_headers(${host} PRIVATE ${headers})
@@ -95,9 +135,9 @@ endfunction()
 function(zn_precompile target host)
   if(ZN_PCH)
     target_precompile_headers(${target} REUSE_FROM ${host})
-    # The version note is C: it reads no header.
+    # The version note is C: it reads no header, and joins no batch.
     set_source_files_properties(${ZN_VERSION_NOTE_SOURCE} TARGET_DIRECTORY ${target}
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
 
@@ -153,7 +193,8 @@ function(zn_add_tests name)
   if(ZN_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/kit/SanitizerDefaults.cpp)
   endif()
-  target_compile_options(${name} PRIVATE ${ZN_WARNINGS} ${ZN_TEST_FLAGS})
+  # A fixture in an anonymous namespace is one source's own, also in a batch.
+  target_compile_options(${name} PRIVATE ${ZN_WARNINGS} ${ZN_TEST_FLAGS} -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZnTestKit GTest::gtest GTest::gmock GTest::gtest_main)
   # Programs that reach Qt's widgets (directly or through Trellis or the Qt
   # test kit) share the headers of Qt too.
