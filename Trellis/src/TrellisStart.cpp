@@ -45,12 +45,14 @@ void RemoveHook(CEBFactoryObject *object, uintptr_t) {
 
 // No detach notification on this system: unloading the library stops what
 // it started. That happens after the application object is gone, which the
-// stop allows for. The form registry is made first, so that it is destroyed
-// after this stop has emptied it.
+// stop allows for. The first start makes it, so that it runs before any of
+// the library's own statics go (the drag object's tables), whatever order
+// the linker gave them; the form registry is made first, so that it is
+// destroyed after this stop has emptied it.
 struct UnInitializeAtUnload {
   UnInitializeAtUnload() { trellis::FormRegistry(); }
   ~UnInitializeAtUnload() { trellisUnInitialize(); }
-} g_UnInitializeAtUnload;
+};
 
 } // namespace
 
@@ -59,6 +61,7 @@ bool trellisIsInitialized() { return g_Initialized; }
 bool trellisInitialize(int *argc, char ***argv) {
   if (g_Initialized)
     return true;
+  static UnInitializeAtUnload stopAtUnload;
   znkernelInitialize(argc, argv);
   CEBRegistry::SetDefaultu8(CEBString("FrameOperations"), 0);
   CUIContext::Initialize();
