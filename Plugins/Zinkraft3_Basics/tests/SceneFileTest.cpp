@@ -188,7 +188,7 @@ TEST_F(SceneFile, LargeOrdersSurviveAFreshProcess) {
   EXPECT_NE(log.find("[       OK ] SceneFile.LargeOrderReadSide"), std::string::npos) << log;
 }
 
-// --- HostileScene files --------------------------------------------------------------------
+// --- Hostile files --------------------------------------------------------------------
 
 struct HostileScene {
   const char *file;
@@ -217,7 +217,7 @@ TEST_P(HostileFile, LoadsUpdatesAndDrawsWithWarnings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mends, HostileFile,
-    ::testing::Values(HostileScene{"HostileRecord.zn2", "[HostileScene] channel"},
+    ::testing::Values(HostileScene{"HostileRecord.zn2", "[Hostile] channel"},
                       HostileScene{"HostileCamera.zn2", nullptr},
                       HostileScene{"HostileLateNodes.zn2", nullptr},
                       HostileScene{"HostileTimes.zn2", "[AnimationLength]"}),
