@@ -22,6 +22,11 @@ endif()
 
 set(ZN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# The libraries, plug-ins and the program stay optimised, with line tables
+# only: a backtrace still names functions, files and lines, and the build
+# writes and links far less debug information.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
 # Unity builds: each target's sources are compiled in batches, so that the
 # headers they share are read once a batch rather than once a source (CI
 # builds on 2 cores). -DZN_UNITY=OFF compiles every source alone.
