@@ -60,8 +60,11 @@ void AddHook(Announced *object, uintptr_t) {
     return;
   Class *member = dynamic_cast<Class *>(object);
   if (!member) {
-    CEBLog::Warning(CEBString("[") + object->GetClassNameA() + "] is registered as derived from class " +
-                    static_cast<unsigned long>(Class::m_ClassId) + " but is not one; not listed");
+    // Trellis's property sheets share class id 102 with kernel objects, so
+    // for that id a foreign object is expected, not a misregistered one.
+    if constexpr (!std::is_same_v<Class, ZnUnknown>)
+      CEBLog::Warning(CEBString("[") + object->GetClassNameA() + "] is registered as derived from class " +
+                      static_cast<unsigned long>(Class::m_ClassId) + " but is not one; not listed");
     return;
   }
   znLiveIndex<Class>().AddLast(member);

@@ -4,6 +4,7 @@
 #include "ViewsKit.h"
 
 #include "internal/ChannelText.h"
+#include "kit/LogCapture.h"
 
 #include <Trellis.h>
 
@@ -123,6 +124,18 @@ TEST_F(RecordSheet, ListsEveryChannelWithItsComponents) {
   QStyleOptionViewItem option;
   const QModelIndex label = m_pRecord->model()->index(0, 0, m_pRecord->model()->index(0, 0));
   EXPECT_EQ(m_pRecord->itemDelegate()->createEditor(m_pRecord->viewport(), option, label), nullptr);
+}
+
+// Sheets share class id 102 with kernel objects: one made joins no kernel
+// list and is not reported as misregistered.
+TEST_F(RecordSheet, ASheetIsNoKernelObject) {
+  zntest::LogCapture log;
+  std::unique_ptr<CUIPropertySheet, void (*)(CUIPropertySheet *)> sheet(createSheet("Rec"),
+                                                                        [](CUIPropertySheet *s) { delete s->GetWidget(); });
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(log.count(0, "is registered as derived"), 0);
+  for (int32_t i = 0; i < ZnUnknown::GetArray()->GetSize(); ++i)
+    EXPECT_NE(static_cast<void *>(ZnUnknown::GetArray()->GetAt(i)), static_cast<void *>(sheet.get()));
 }
 
 TEST_F(RecordSheet, ApplyWritesTheChangedChannelsOnly) {
