@@ -136,7 +136,16 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
   })) << "no wheel, alpha slider and palette on the screen";
   const QPoint centre = wheel->center();
 
-  click(swatch);
+  // A press on a swatch starts a drag of its colour at once. A click the
+  // busy program reads whole before that drag starts leaves the drag running
+  // past the click, and it takes the wheel's drag that follows; so the button
+  // is held until the drag has started, and the wheel waits for the drag to
+  // let the pointer go.
+  const unsigned long owner = zntest::dragSelectionOwner();
+  zntest::xdotool({"mousemove", QString::number(swatch.x()), QString::number(swatch.y()), "mousedown", "1"});
+  ASSERT_TRUE(poll([&] { return zntest::dragSelectionOwner() != owner; })) << "no drag from the swatch";
+  zntest::xdotool({"mouseup", "1"});
+  ASSERT_TRUE(poll([] { return !zntest::pointerGrabbed(); })) << "the swatch's drag does not end";
   drag(centre, {centre.x(), wheel->top() + 2});                           // to the top: red
   drag({slider->right() + 4, slider->center().y()}, {slider->center().x(), slider->center().y()}); // alpha to half
 

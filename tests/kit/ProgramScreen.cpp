@@ -220,6 +220,29 @@ bool menuShown() {
   return shown;
 }
 
+unsigned long dragSelectionOwner() {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  const Window owner = XGetSelectionOwner(display, XInternAtom(display, "XdndSelection", False));
+  XCloseDisplay(display);
+  return owner;
+}
+
+// Another client's active grab refuses ours; ours is let go at once.
+bool pointerGrabbed() {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return false;
+  const int status = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync,
+                                  None, None, CurrentTime);
+  if (status == GrabSuccess)
+    XUngrabPointer(display, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return status == AlreadyGrabbed;
+}
+
 // Keys sent before the menu shows go elsewhere, and a menu still closing
 // would take the next ones: each step waits for the menu's own state.
 bool menuCommand(const QString &menuKey, const QStringList &keys) {

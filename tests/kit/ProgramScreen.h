@@ -85,6 +85,11 @@ bool focusWindow(const QString &title, QPoint *topLeft = nullptr);
 // Whether a menu is shown: an override-redirect window of Qt's that is no
 // tool tip, combo box list or drag icon (a completion list counts too).
 bool menuShown();
+// The window owning the drag-and-drop selection, 0 for none: a program
+// takes it when its drag starts (Qt keeps it after the drag).
+unsigned long dragSelectionOwner();
+// Whether a client holds the pointer grabbed, as a running drag does.
+bool pointerGrabbed();
 
 // Opens the menu of the focused window's menu bar with Alt and the key, sends
 // the keys once it shows (Return included when the keys need it) and waits
