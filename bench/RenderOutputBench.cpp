@@ -9,6 +9,7 @@
 // Run from the build tree under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/RenderOutputBench
 
+#include "GlWorld.h"
 #include "kit/GlxContext.h"
 #include "kit/PluginKit.h"
 #include "kit/RenderSceneKit.h"
@@ -22,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -33,7 +33,6 @@
 #include "CEBSurface.h"
 #include "CEBSurfaceMgr.h"
 #include "CEBTransformationCanvas.h"
-#include "pxwContext.h"
 
 namespace {
 
@@ -52,13 +51,8 @@ struct World {
   const char *error = nullptr;
 
   World() {
-    if (!gl.ok() || !gl.makeCurrent()) {
-      error = "no GLX context (run under an X display)";
+    if ((error = glworld::Start(gl, toolkit)))
       return;
-    }
-    toolkit = pxwCreateContext();
-    pxwMakeCurrent(toolkit);
-    znkernelInitialize(nullptr, nullptr);
     for (const char *plugin : {"ZnKernel_Basics", "Lumen_Basics", "Lumen_Images", "Zinkraft3_Basics"})
       if (!zntest::loadPlugin(plugin)) {
         error = "the plug-ins did not load";
@@ -89,8 +83,7 @@ struct World {
       for (int x = 0; x < kWidth; ++x)
         for (int c = 0; c < 3; ++c)
           bgr[size_t(y) * stride + size_t(x) * 3 + c] = output.GetData()[size_t(y) * output.GetPitch() + x * 3 + 2 - c];
-    std::printf("GL_RENDERER %s, %u cores\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
-                std::thread::hardware_concurrency());
+    glworld::PrintRenderer();
   }
 
   bool Scale() {

@@ -10,6 +10,7 @@
 // Run from the build tree under an X display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bench/SwfRenderBench
 
+#include "GlWorld.h"
 #include "kit/GlxContext.h"
 #include "kit/KernelKit.h"
 #include "kit/NodeKit.h"
@@ -105,13 +106,8 @@ struct World {
   const char *error = nullptr;
 
   World() {
-    if (!gl.ok() || !gl.makeCurrent()) {
-      error = "no GLX context (run under an X display)";
+    if ((error = glworld::Start(gl, toolkit)))
       return;
-    }
-    toolkit = pxwCreateContext();
-    pxwMakeCurrent(toolkit);
-    znkernelInitialize(nullptr, nullptr);
     for (const char *plugin : {"ZnKernel_Basics", "Lumen_Basics", "Lumen_Images", "Zinkraft3_Basics"})
       if (!zntest::loadPlugin(plugin)) {
         error = "the plug-ins did not load";

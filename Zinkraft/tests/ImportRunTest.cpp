@@ -5,6 +5,7 @@
 
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
+#include "kit/WaveBytes.h"
 
 #include <QImage>
 
@@ -23,24 +24,6 @@ using zntest::screenshot;
 namespace {
 
 constexpr QRgb kPicture = qRgb(0, 128, 0);
-
-// 16-bit mono PCM.
-std::string wave(uint32_t frames) {
-  std::string s;
-  const auto put = [&s](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      s += char(v >> (8 * i) & 0xFF);
-  };
-  s += "RIFF";
-  put(36 + frames * 2, 4);
-  s += "WAVEfmt ";
-  put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
-  s += "data";
-  put(frames * 2, 4);
-  for (uint32_t f = 0; f < frames; ++f)
-    put(f * 97 & 0xFFFF, 2);
-  return s;
-}
 
 // Runs the File menu's entry reached by the keys and answers the file
 // dialog of that caption with the path.
@@ -69,7 +52,7 @@ TEST(ImportRun, ImagesAndSoundsImportedFromTheFileMenuAreShownAndSaved) {
   picture.fill(kPicture);
   const fs::path image = dir.file("tree.final.png");
   ASSERT_TRUE(picture.save(QString::fromStdString(image.string())));
-  const fs::path sound = dir.write("door.open.wav", wave(4410));
+  const fs::path sound = dir.write("door.open.wav", zntest::WaveBytes::pcm16(1, 22050, 4410));
   const fs::path scene = dir.file("imported.zn2");
 
   zntest::ScreenProgram program;

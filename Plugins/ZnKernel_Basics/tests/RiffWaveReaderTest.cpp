@@ -2,7 +2,7 @@
 #include "internal/RiffWaveReader.h"
 
 #include "kit/TempDir.h"
-#include "WaveBytes.h"
+#include "kit/WaveBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "CSoAudio.h"
 #include "CSoContext.h"
 #include "SonkitStart.h"
-#include "WaveBytes.h"
+#include "kit/WaveBytes.h"
 #include "ZnContext.h"
 #include "ZnKernel.h"
 #include "ZnPlayMgr.h"

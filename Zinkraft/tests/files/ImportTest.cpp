@@ -10,6 +10,7 @@
 #include "kit/ModalAnswer.h"
 #include "kit/PluginKit.h"
 #include "kit/TempDir.h"
+#include "kit/WaveBytes.h"
 
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
@@ -68,24 +69,6 @@ template <class T> T *Find(const std::string &name) {
     if (object && std::string(object->GetName().GetView()) == name)
       return object;
   return nullptr;
-}
-
-// 16-bit mono PCM of the given frames.
-std::string Wave(uint32_t frames) {
-  std::string s;
-  const auto put = [&s](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      s += char(v >> (8 * i) & 0xFF);
-  };
-  s += "RIFF";
-  put(36 + frames * 2, 4);
-  s += "WAVEfmt ";
-  put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
-  s += "data";
-  put(frames * 2, 4);
-  for (uint32_t f = 0; f < frames; ++f)
-    put(f * 97 & 0xFFFF, 2);
-  return s;
 }
 
 // Types several names into a file dialog, as a user selects them.
@@ -245,8 +228,8 @@ TEST_F(Import, UnreadableImagesAndSoundsCreateAndRecordNothing) {
 }
 
 TEST_F(Import, SoundsAreNamedBeforeTheFirstDotAndOneDialogIsOneStep) {
-  dir.write("door.open.wav", Wave(2205));
-  dir.write("bell.wav", Wave(100));
+  dir.write("door.open.wav", zntest::WaveBytes::pcm16(1, 22050, 2205));
+  dir.write("bell.wav", zntest::WaveBytes::pcm16(1, 22050, 100));
   QStringList filters;
   {
     zntest::ModalAnswer answer;

@@ -193,6 +193,18 @@ Face openFace(FT_Library library, const FontFile &file) {
   return owned;
 }
 
+// The first font matching the logical font that opens, with its file; null
+// when none does.
+Face openMatchedFace(FT_Library library, const LOGFONTA &logFont, FontFile &chosen) {
+  for (FontFile &file : matchFont(logFont)) {
+    if (Face face = openFace(library, file)) {
+      chosen = std::move(file);
+      return face;
+    }
+  }
+  return nullptr;
+}
+
 // Symbol fonts place their glyphs at U+F000 + code.
 bool selectSymbolMap(FT_Face face, uint8_t charSet) {
   constexpr uint8_t kSymbolCharset = 2;
@@ -430,14 +442,7 @@ bool glyphOutline(const LOGFONTA &logFont, unsigned code, std::vector<unsigned c
     return false;
   const Library library(raw);
   FontFile chosen;
-  Face face;
-  for (FontFile &file : matchFont(logFont)) {
-    face = openFace(library.get(), file);
-    if (face) {
-      chosen = std::move(file);
-      break;
-    }
-  }
+  const Face face = openMatchedFace(library.get(), logFont, chosen);
   if (!face)
     return false;
   const bool symbol = selectSymbolMap(face.get(), logFont.lfCharSet);
@@ -481,16 +486,8 @@ bool buildGlyphOutlines(const LOGFONTA &logFont, GLuint listBase, GLYPHMETRICSFL
   if (FT_Init_FreeType(&raw) != 0)
     return false;
   const Library library(raw);
-
   FontFile chosen;
-  Face face;
-  for (FontFile &file : matchFont(logFont)) {
-    face = openFace(library.get(), file);
-    if (face) {
-      chosen = std::move(file);
-      break;
-    }
-  }
+  const Face face = openMatchedFace(library.get(), logFont, chosen);
   if (!face)
     return false;
   const Tessellator tess = makeTessellator();
