@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "CEBData.h"
@@ -187,6 +188,8 @@ struct Item {
   bool colorChanged = true;
   bool matrixChanged = true;
   double fx = 1, fy = 1;
+  // Sketches: the pixels a scene unit spanned when their shapes were made.
+  double unitW = 1, unitH = 1;
   double terms[4] = {0, 0, 0, 0};
   double wx = 0, wy = 0;
 };
@@ -282,6 +285,21 @@ struct ZnxSWFRenderContext::Film {
     const auto b = view.ProjectPlain(width / 256.0, -height / 256.0);
     return {b[0] - a[0], a[1] - b[1]};
   }
+  // The pixels a scene unit spans under the projection alone.
+  std::pair<double, double> UnitSize() const { return CellSize(128, 128); }
+
+  // The matrix that places a character drawn in the projection's pixels
+  // through the node's model-view; fx and fy follow a projection that has
+  // changed since the character was made.
+  void Capture(Item &item, ZnNode &node, double fx, double fy, const float *color) {
+    Fixer fixer;
+    const double *m = *node.GetLocalMatrix();
+    const auto origin = view.Project(m, 0, 0);
+    Store(item, m, fx, fy, origin[0], origin[1], color);
+    item.matrix = Matrix(item, fx * m[0], fy * m[5], -fy * m[1], -fx * m[4], fixer);
+    item.colorTransform = ColorTransform(item.color, fixer);
+    Warn(item, fixer);
+  }
 
   const Bitmap *BitmapOf(CEBSurface *surface, ZnNode &node) {
     for (const Bitmap &bitmap : bitmaps)
@@ -359,15 +377,8 @@ struct ZnxSWFRenderContext::Film {
       item.colorTransform.reset();
       return;
     }
-    Fixer fixer;
     const auto [w, h] = CellSize(surface->GetWidth(), surface->GetHeight());
-    const double fx = w / bitmap->w, fy = h / bitmap->h;
-    const double *m = *node.GetLocalMatrix();
-    const auto origin = view.Project(m, 0, 0);
-    Store(item, m, fx, fy, origin[0], origin[1], node.GetLocalColor());
-    item.matrix = Matrix(item, fx * m[0], fy * m[5], -fy * m[1], -fx * m[4], fixer);
-    item.colorTransform = ColorTransform(item.color, fixer);
-    Warn(item, fixer);
+    Capture(item, node, w / bitmap->w, h / bitmap->h, node.GetLocalColor());
   }
 
   // --- sketches ------------------------------------------------------------
@@ -379,15 +390,24 @@ struct ZnxSWFRenderContext::Film {
     return it->second.second;
   }
 
+  // Every curve a shape in the projection's twips about the node's origin,
+  // as a cell's rectangle is: the node's matrix then places it.
   void DefineSketch(Item &item, ZnNode &node, const SketchData &data) {
     Fixer fixer;
     const auto *points = Output<CEBPtrArray<double>>(node, kPointsId, CEBData::TypeF64PTRARRAY, 1);
     const float *edgeColor = Output<float>(node, kEdgeColorId, CEBData::TypeF32, 3);
     const float *edgeWidth = Output<float>(node, kEdgeWidthId, CEBData::TypeF32, 1);
-    const double *m = *node.GetLocalMatrix();
-    const auto a = view.Project(m, 0, 0);
-    const auto b = view.Project(m, 2.0 * (edgeWidth ? double(*edgeWidth) : 0.0), 0);
-    const int32_t lw = fixer.Value(std::hypot(b[0] - a[0], b[1] - a[1]), 0, INT32_MAX / 40);
+    std::tie(item.unitW, item.unitH) = UnitSize();
+    const auto origin = view.ProjectPlain(0, 0);
+    const auto twips = [&](const std::array<float, 2> &p) {
+      const auto at = view.ProjectPlain(double(p[0]), double(p[1]));
+      return IPoint{fixer.Twips((at[0] - origin[0]) * 20.0), fixer.Twips((origin[1] - at[1]) * 20.0)};
+    };
+    // The edge reaches its width to either side of the curve.
+    const auto across = view.ProjectPlain(2.0 * (edgeWidth ? double(*edgeWidth) : 0.0), 0);
+    const int32_t lineWidth = fixer.Value(std::hypot(across[0] - origin[0], across[1] - origin[1]) * 20.0, 0, 65535);
+    // An open filled curve is closed by a pixel-wide line in its fill colour.
+    constexpr int32_t kRimWidth = 20;
     const float *color = node.GetLocalColor();
     const SWFColor fillColor{Byte(color[0] * 255.0), Byte(color[1] * 255.0), Byte(color[2] * 255.0)};
     const SWFColor lineColor = edgeColor ? SWFColor{Byte(edgeColor[0] * 255.0), Byte(edgeColor[1] * 255.0),
@@ -404,7 +424,6 @@ struct ZnxSWFRenderContext::Film {
       out = {*x, *y};
       return true;
     };
-    const int32_t vw = view.viewport[2], vh = view.viewport[3];
     for (size_t c = 0; c < data.curves.size(); ++c) {
       const SketchData::Curve &curve = data.curves[c];
       std::vector<std::array<std::array<double, 2>, 4>> segments;
@@ -421,28 +440,34 @@ struct ZnxSWFRenderContext::Film {
                       "it is left out");
         continue;
       }
-      const bool filled = curve.flags & 1, closed = curve.flags & 2;
-      auto shape = std::make_unique<SWFDefineShape>(
-          SWFRect{fixer.Twips(-40.0 * vw), fixer.Twips(-40.0 * vh), fixer.Twips(40.0 * vw), fixer.Twips(40.0 * vh)});
-      const uint32_t fill = filled ? shape->AddSolidFill(fillColor) : 0;
-      const uint32_t line = lw != 0 ? shape->AddLineStyle(uint32_t(40 * lw), lineColor) : 0;
-      const uint32_t rim = filled && !closed ? shape->AddLineStyle(40, fillColor) : 0;
-      shape->FinishStyles();
-      const IPoint start = znx::swf::SketchUnits(znx::swf::SplitSegment(segments.front())[0], fixer);
-      shape->AddRecord(SWFShapeRecord::StyleChange(line != 0, false, fill != 0, true, fixer.Twips(start.x * 20.0),
-                                                   fixer.Twips(start.y * -20.0), fill, 0, line));
-      IPoint current = start;
+      const IPoint start = twips(znx::swf::SplitSegment(segments.front())[0]);
+      std::vector<Quad> pieces;
       for (const auto &segment : segments) {
         const auto split = znx::swf::SplitSegment(segment);
-        Quad pieces[4];
-        for (int q = 0; q < 4; ++q)
-          pieces[q] = {znx::swf::SketchUnits(split[size_t(1 + 2 * q)], fixer),
-                       znx::swf::SketchUnits(split[size_t(2 + 2 * q)], fixer)};
-        znx::swf::AddPieces(*shape, current, pieces, 20, -20, fixer);
+        for (size_t q = 0; q < 4; ++q)
+          pieces.push_back({twips(split[1 + 2 * q]), twips(split[2 + 2 * q])});
       }
+      const bool filled = curve.flags & 1, closed = curve.flags & 2;
+      const bool rimmed = filled && !closed;
+      // The curve lies within its points' box; lines reach half their width
+      // past it, and points moved off degenerate edges up to two twips more.
+      IPoint low = start, high = start;
+      for (const Quad &q : pieces)
+        for (const IPoint &p : {q.control, q.end})
+          low = {std::min(low.x, p.x), std::min(low.y, p.y)}, high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      const double margin = std::max(lineWidth, rimmed ? kRimWidth : 0) / 2 + 2;
+      auto shape = std::make_unique<SWFDefineShape>(SWFRect{fixer.Twips(low.x - margin), fixer.Twips(low.y - margin),
+                                                            fixer.Twips(high.x + margin), fixer.Twips(high.y + margin)});
+      const uint32_t fill = filled ? shape->AddSolidFill(fillColor) : 0;
+      const uint32_t line = lineWidth != 0 ? shape->AddLineStyle(uint32_t(lineWidth), lineColor) : 0;
+      const uint32_t rim = rimmed ? shape->AddLineStyle(kRimWidth, fillColor) : 0;
+      shape->FinishStyles();
+      shape->AddRecord(SWFShapeRecord::StyleChange(line != 0, false, fill != 0, true, start.x, start.y, fill, 0, line));
+      IPoint current = start;
+      znx::swf::AddPieces(*shape, current, pieces, fixer);
       const auto back = [&] {
-        shape->AddRecord(SWFShapeRecord::StraightEdge(fixer.Delta((double(start.x) - current.x) * 20.0),
-                                                      fixer.Delta((double(start.y) - current.y) * -20.0)));
+        shape->AddRecord(SWFShapeRecord::StraightEdge(fixer.Delta(double(start.x) - current.x),
+                                                      fixer.Delta(double(start.y) - current.y)));
       };
       if (rim) {
         shape->AddRecord(SWFShapeRecord::StyleChange(true, false, false, false, 0, 0, 0, 0, rim));
@@ -458,18 +483,37 @@ struct ZnxSWFRenderContext::Film {
   }
 
   void CaptureSketch(Item &item, ZnNode &node) {
-    Fixer fixer;
-    const double *m = *node.GetLocalMatrix();
-    const auto origin = view.Project(m, 0, 0);
     static constexpr float kWhite[4] = {1, 1, 1, 1};
-    Store(item, m, 1, 1, origin[0], origin[1], kWhite);
-    const double m0 = 0.5 * m[0], m1 = -0.5 * m[1], m4 = -0.5 * m[4], m5 = 0.5 * m[5];
-    item.matrix = Matrix(item, m0, m5, -m1, -m4, fixer);
-    item.colorTransform = SWFColorTransform(true, false, 0, 0, 0, 0, 255, 255, 255, 255);
-    Warn(item, fixer);
+    const auto [w, h] = UnitSize();
+    Capture(item, node, w / item.unitW, h / item.unitH, kWhite);
   }
 
   // --- texts ---------------------------------------------------------------
+
+  // The scale that brings outlines to the film's em: the text's height is
+  // one line of the font (its height in ems) and fills the em's 1024 units,
+  // so an em of the font takes 1024 / height units. The outlines' own em is
+  // read off the first glyph with ink: its outline's height over its black
+  // box's, which the font gives in ems.
+  static double OutlineScale(const PXWFONT &font,
+                             const std::vector<std::pair<unsigned char, std::vector<uint8_t>>> &outlines) {
+    if (!(font.height > 0))
+      return 1.0;
+    constexpr double kFine = 64; // steps a unit to measure in
+    std::vector<Contour> contours;
+    for (const auto &[code, buffer] : outlines) {
+      const double box = font.glyphMetrics[code].gmfBlackBoxY;
+      if (!(box > 0) || !znx::swf::ConvertOutline(buffer, contours, kFine))
+        continue;
+      int64_t low = INT64_MAX, high = INT64_MIN;
+      for (const Contour &contour : contours)
+        for (const Quad &q : contour.pieces)
+          low = std::min<int64_t>(low, q.end.y), high = std::max<int64_t>(high, q.end.y);
+      if (high > low)
+        return 1024.0 / font.height / (double(high - low) / kFine / box);
+    }
+    return 1.0;
+  }
 
   // One glyph shape per character of the line met first; a code whose
   // outline cannot be read ends the glyphs of the line.
@@ -493,25 +537,31 @@ struct ZnxSWFRenderContext::Film {
     LOGFONTA large = logFont;
     large.lfHeight = int32_t(std::clamp<int64_t>(int64_t(large.lfHeight) * 31, INT32_MIN, INT32_MAX));
     large.lfWidth = int32_t(std::clamp<int64_t>(int64_t(large.lfWidth) * 31, INT32_MIN, INT32_MAX));
+    // The outlines of the line's codes, each once, in the order met; a code
+    // whose outline cannot be read ends them.
+    std::vector<std::pair<unsigned char, std::vector<uint8_t>>> outlines;
+    bool met[256] = {};
+    for (const char ch : line) {
+      const auto code = static_cast<unsigned char>(ch);
+      if (met[code])
+        continue;
+      met[code] = true;
+      const uint32_t size = pxwGetGlyphOutline(&large, code, 0, nullptr);
+      std::vector<uint8_t> buffer(size == UINT32_MAX ? 0 : size);
+      if (size == UINT32_MAX || pxwGetGlyphOutline(&large, code, size, buffer.data()) != size) {
+        CEBLog::Warning(CEBString("[ZnxSWFRenderContext] ") + Label(node).c_str() + " has no outline for code " +
+                        static_cast<unsigned long>(code) + ": the rest of its line goes without glyphs");
+        break;
+      }
+      outlines.emplace_back(code, std::move(buffer));
+    }
+    const double scale = OutlineScale(font, outlines);
     int glyphOf[256];
     std::fill(std::begin(glyphOf), std::end(glyphOf), -1);
     int glyphs = 0;
-    bool readable = true;
-    std::vector<uint8_t> buffer;
     std::vector<Contour> contours;
-    for (const char ch : line) {
-      const auto code = static_cast<unsigned char>(ch);
-      if (!readable || glyphOf[code] >= 0)
-        continue;
-      const uint32_t size = pxwGetGlyphOutline(&large, code, 0, nullptr);
-      buffer.resize(size == UINT32_MAX ? 0 : size);
-      if (size == UINT32_MAX || pxwGetGlyphOutline(&large, code, size, buffer.data()) != size) {
-        readable = false;
-        CEBLog::Warning(CEBString("[ZnxSWFRenderContext] ") + Label(node).c_str() + " has no outline for code " +
-                        static_cast<unsigned long>(code) + ": the rest of its line goes without glyphs");
-        continue;
-      }
-      znx::swf::ConvertOutline(buffer, contours);
+    for (const auto &[code, buffer] : outlines) {
+      znx::swf::ConvertOutline(buffer, contours, scale);
       define->AddGlyph(znx::swf::GlyphShape(contours, fixer));
       info->AddCode(code);
       glyphOf[code] = glyphs++;

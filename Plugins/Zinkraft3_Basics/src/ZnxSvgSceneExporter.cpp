@@ -60,6 +60,9 @@ void AppendEscaped(std::string &out, std::string_view text) {
   }
 }
 
+// Negated without a negative zero, which would be written "-0.000000".
+double Minus(double value) { return value == 0 ? 0.0 : -value; }
+
 std::string NameOf(ZnNode *node) { return std::string(node->GetName().GetView()); }
 
 // The channel's value at time 0 as a buffer of its output; the deleter
@@ -185,10 +188,17 @@ private:
       out += "<g>\n";
       Animations(cell);
     }
-    out += "<image x=\"-0.5\" y=\"-0.5\" width=\"";
-    AppendNumber(out, surface ? surface->GetWidth() / kPixelsPerUnit : 0.0);
+    // Centred on the node, as the cell draws its picture.
+    const double width = surface ? surface->GetWidth() / kPixelsPerUnit : 0.0;
+    const double height = surface ? surface->GetHeight() / kPixelsPerUnit : 0.0;
+    out += "<image x=\"";
+    AppendNumber(out, Minus(width / 2));
+    out += "\" y=\"";
+    AppendNumber(out, Minus(height / 2));
+    out += "\" width=\"";
+    AppendNumber(out, width);
     out += "\" height=\"";
-    AppendNumber(out, surface ? surface->GetHeight() / kPixelsPerUnit : 0.0);
+    AppendNumber(out, height);
     out += "\"\n       xlink:href=\"";
     AppendEscaped(out, path);
     if (children) {
@@ -212,7 +222,7 @@ private:
           out += ';';
         AppendNumber(out, keys[i][0]);
         out += ',';
-        AppendNumber(out, keys[i][1]);
+        AppendNumber(out, Minus(keys[i][1]));
       }
       out += kAnimationEnd;
     } else if (translation == Keys::Unfit) {
@@ -239,7 +249,7 @@ private:
         out += ',';
         AppendNumber(out, pivot[0]);
         out += ',';
-        AppendNumber(out, pivot[1]);
+        AppendNumber(out, Minus(pivot[1]));
       }
       out += kAnimationEnd;
     } else if (rotation == Keys::Unfit) {

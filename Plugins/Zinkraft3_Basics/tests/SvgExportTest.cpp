@@ -19,6 +19,7 @@
 #include "CEBRepository.h"
 #include "ZnKernel.h"
 #include "ZnSceneLoaderEntry.h"
+#include "XmlLint.h"
 #include "Zinkraft3Kit.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
@@ -49,22 +50,7 @@ std::string Read(const std::filesystem::path &path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// xmllint's complaints about the file (empty when it is valid), read offline
-// through the DTD catalogue that Debian installs.
-std::string Invalid(const std::filesystem::path &path, bool validate = true) {
-  const std::string command = "XML_CATALOG_FILES=/usr/share/xml/w3c-sgml-lib/schema/dtd/catalog.xml xmllint " +
-                              std::string(validate ? "--valid " : "") + "--nonet --noout '" + path.string() +
-                              "' 2>&1";
-  std::FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return "xmllint cannot run";
-  std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe))
-    output += buffer;
-  const int status = pclose(pipe);
-  return status == 0 ? output : output + " (exit " + std::to_string(status) + ")";
-}
+using z3test::XmlLintComplaints;
 
 // The plug-in's exporter, made by class id as the scene manager makes it.
 ZnSceneLoader *Exporter() { return zntest::newKitObject<ZnSceneLoader>(kExporterId); }
@@ -130,7 +116,7 @@ protected:
     const std::filesystem::path path = dir.file(name);
     Held<ZnSceneLoader> exporter(Exporter());
     EXPECT_TRUE(exporter->Save(CEBString(path.string().c_str()), node ? node : scene.get()));
-    EXPECT_EQ(Invalid(path), "");
+    EXPECT_EQ(XmlLintComplaints(path), "");
     std::string text = Read(path);
     for (std::size_t at; (at = text.find(dir.dir())) != std::string::npos;)
       text.replace(at, dir.dir().size(), "@DIR@/");
@@ -172,7 +158,7 @@ TEST_F(SvgExport, TheExporterIsReachedByClassIdOnlyAndWritesTheCurrentSceneWitho
   const std::filesystem::path path = dir.file("by-id.svg");
   ASSERT_TRUE(ZnContext::GetSceneMgr()->Save(CEBString(path.string().c_str()), scene.get(), kExporterId));
   EXPECT_NE(Read(path).find("<g id=\"Only\">\n</g>\n</svg>\n"), std::string::npos);
-  EXPECT_EQ(Invalid(path), "");
+  EXPECT_EQ(XmlLintComplaints(path), "");
 
   ZnSceneNode *before = ZnContext::GetSceneNode();
   ZnContext::SetSceneNode(scene.get());
@@ -199,7 +185,7 @@ TEST_F(SvgExport, HostileNamesAndPathsAreEscapedAndPlainOnesWrittenUnchanged) {
   EXPECT_NE(text.find("a&amp;b&lt;c>.ppm\">"), std::string::npos);
   // Such a name is no XML name, so the id is not a valid one: the document
   // is well formed all the same.
-  EXPECT_EQ(Invalid(path, false), "");
+  EXPECT_EQ(XmlLintComplaints(path, false), "");
 }
 
 TEST_F(SvgExport, ACellWithoutImageOrChannelsKeepsItsPlaceAndIsLogged) {
@@ -227,13 +213,15 @@ TEST_F(SvgExport, ACellWithoutImageOrChannelsKeepsItsPlaceAndIsLogged) {
 
   zntest::LogCapture log;
   const std::string text = Exported();
-  EXPECT_NE(text.find("<image x=\"-0.5\" y=\"-0.5\" width=\"0.000000\" height=\"0.000000\"\n"
+  // Y points down in the drawing.
+  EXPECT_NE(text.find("<image x=\"0.000000\" y=\"0.000000\" width=\"0.000000\" height=\"0.000000\"\n"
                       "       xlink:href=\"\">\n"
-                      "<animateTransform attributeName=\"transform\" type=\"translate\" values=\"1.000000,2.000000\""),
+                      "<animateTransform attributeName=\"transform\" type=\"translate\" values=\"1.000000,-2.000000\""),
             std::string::npos);
-  EXPECT_NE(text.find("width=\"1.000000\" height=\"2.000000\"\n       xlink:href=\"@DIR@/p.ppm\">\n"
+  EXPECT_NE(text.find("<image x=\"-0.500000\" y=\"-1.000000\" width=\"1.000000\" height=\"2.000000\"\n"
+                      "       xlink:href=\"@DIR@/p.ppm\">\n"
                       "<animateTransform attributeName=\"transform\" type=\"translate\" "
-                      "values=\"0.500000,0.500000\" dur=\"4s\" additive=\"sum\" fill=\"freeze\"/>\n</image>\n"),
+                      "values=\"0.500000,-0.500000\" dur=\"4s\" additive=\"sum\" fill=\"freeze\"/>\n</image>\n"),
             std::string::npos);
   EXPECT_EQ(log.count(0, "[Bare] has no image"), 1);
   EXPECT_EQ(log.count(0, "[Short] has no rotation"), 1);
@@ -255,7 +243,7 @@ TEST_F(SvgExport, ALocaleWithADecimalCommaWritesTheSameBytes) {
   std::setlocale(LC_ALL, before.c_str());
   unsetenv("LOCPATH");
   EXPECT_EQ(german, plain);
-  EXPECT_NE(plain.find("0.500000,-1.250000"), std::string::npos);
+  EXPECT_NE(plain.find("0.500000,1.250000"), std::string::npos);
 }
 
 TEST_F(SvgExport, AWriteCutShortReturnsFalseAndLeavesTheOldFileWhole) {

@@ -1,5 +1,6 @@
 #include "internal/SwfShapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -47,14 +48,14 @@ std::array<std::array<float, 2>, 9> SplitSegment(const std::array<std::array<dou
   return points;
 }
 
-IPoint SketchUnits(const std::array<float, 2> &point, Fixer &fixer) {
-  return {fixer.Twips(2.0 * double(point[0])), fixer.Twips(-2.0 * double(point[1]))};
-}
-
 namespace {
 
-// Whole units of a 16.16 value: its integer part and the bit below the point.
-int32_t Round16(int32_t value) { return (value >> 16) + ((value >> 15) & 1); }
+// Whole units of a 16.16 value in the scale: halves go up (at scale 1 the
+// integer part and the bit below the point).
+int32_t Round16(int32_t value, double scale) {
+  const double units = std::floor(double(value) * scale / 65536.0 + 0.5);
+  return static_cast<int32_t>(std::clamp<double>(units, -Fixer::kWide, Fixer::kWide));
+}
 
 IPoint Mid(const IPoint &a, const IPoint &b) {
   return {static_cast<int32_t>((int64_t(a.x) + b.x) / 2), static_cast<int32_t>((int64_t(a.y) + b.y) / 2)};
@@ -62,13 +63,13 @@ IPoint Mid(const IPoint &a, const IPoint &b) {
 
 } // namespace
 
-bool ConvertOutline(std::span<const uint8_t> native, std::vector<Contour> &contours) {
+bool ConvertOutline(std::span<const uint8_t> native, std::vector<Contour> &contours, double scale) {
   contours.clear();
   size_t at = 0;
   const auto point = [&](size_t offset) {
     PXWPOINTFX fx;
     std::memcpy(&fx, native.data() + offset, sizeof fx);
-    return IPoint{Round16(fx.x), Round16(fx.y)};
+    return IPoint{Round16(fx.x, scale), Round16(fx.y, scale)};
   };
   bool whole = true;
   while (at < native.size()) {
@@ -138,7 +139,7 @@ bool ConvertOutline(std::span<const uint8_t> native, std::vector<Contour> &conto
 }
 
 template <class Shape>
-void AddPieces(Shape &shape, IPoint &current, std::span<const Quad> pieces, int sx, int sy, Fixer &fixer) {
+void AddPieces(Shape &shape, IPoint &current, std::span<const Quad> pieces, Fixer &fixer) {
   for (Quad q : pieces) {
     // Readers drop curves whose control or end adds nothing.
     if (q.control == current)
@@ -146,14 +147,14 @@ void AddPieces(Shape &shape, IPoint &current, std::span<const Quad> pieces, int 
     if (q.end == q.control)
       q.end.x += 1;
     shape.AddRecord(SWFShapeRecord::CurvedEdge(
-        fixer.Delta((double(q.control.x) - current.x) * sx), fixer.Delta((double(q.control.y) - current.y) * sy),
-        fixer.Delta((double(q.end.x) - q.control.x) * sx), fixer.Delta((double(q.end.y) - q.control.y) * sy)));
+        fixer.Delta(double(q.control.x) - current.x), fixer.Delta(double(q.control.y) - current.y),
+        fixer.Delta(double(q.end.x) - q.control.x), fixer.Delta(double(q.end.y) - q.control.y)));
     current = q.end;
   }
 }
 
-template void AddPieces<SWFShape>(SWFShape &, IPoint &, std::span<const Quad>, int, int, Fixer &);
-template void AddPieces<SWFDefineShape>(SWFDefineShape &, IPoint &, std::span<const Quad>, int, int, Fixer &);
+template void AddPieces<SWFShape>(SWFShape &, IPoint &, std::span<const Quad>, Fixer &);
+template void AddPieces<SWFDefineShape>(SWFDefineShape &, IPoint &, std::span<const Quad>, Fixer &);
 
 SWFShape GlyphShape(const std::vector<Contour> &contours, Fixer &fixer) {
   SWFShape glyph;
@@ -161,7 +162,7 @@ SWFShape GlyphShape(const std::vector<Contour> &contours, Fixer &fixer) {
     glyph.AddRecord(SWFShapeRecord::StyleChange(false, false, true, true, fixer.Twips(contour.start.x + 3.0),
                                                 fixer.Twips(contour.start.y + 14.0), 1, 0, 0));
     IPoint current = contour.start;
-    AddPieces(glyph, current, contour.pieces, 1, 1, fixer);
+    AddPieces(glyph, current, contour.pieces, fixer);
   }
   glyph.AddRecord(SWFShapeRecord::EndOfShape());
   return glyph;

@@ -60,19 +60,15 @@ struct Contour {
 // and its end, as 32-bit floats: the start, then four (control, end) pairs.
 std::array<std::array<float, 2>, 9> SplitSegment(const std::array<std::array<double, 2>, 4> &segment);
 
-// A sketch point as shapes take it: (2 x, -2 y) truncated towards zero.
-IPoint SketchUnits(const std::array<float, 2> &point, Fixer &fixer);
-
 // The native outline (polygon headers and line or quadratic-spline curves,
-// 16.16 units, y up) as contours in whole units, y down. False, with the
-// contours read so far, when the bytes are not such an outline.
-bool ConvertOutline(std::span<const uint8_t> native, std::vector<Contour> &contours);
+// 16.16 units, y up) as contours in whole units of the scale, y down. False,
+// with the contours read so far, when the bytes are not such an outline.
+bool ConvertOutline(std::span<const uint8_t> native, std::vector<Contour> &contours, double scale = 1.0);
 
-// Appends the curved edges of pieces, from the current point, scaled by
-// (sx, sy): a control on the current point and an end on its control are
-// each moved one unit right first. The current point ends on the last end.
-template <class Shape> void AddPieces(Shape &shape, IPoint &current, std::span<const Quad> pieces, int sx, int sy,
-                                      Fixer &fixer);
+// Appends the curved edges of pieces, from the current point: a control on
+// the current point and an end on its control are each moved one unit right
+// first. The current point ends on the last end.
+template <class Shape> void AddPieces(Shape &shape, IPoint &current, std::span<const Quad> pieces, Fixer &fixer);
 
 // A glyph of a font: every contour filled with style 1 from (start + (3, 14)).
 SWFShape GlyphShape(const std::vector<Contour> &contours, Fixer &fixer);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QFile>
 #include <QImage>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <array>
@@ -16,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +31,14 @@
 #include "CEBRepository.h"
 #include "CEBString.h"
 #include "CEBSurface.h"
+#include "RenderKit.h"
 #include "SwfTestKit.h"
+#include "XmlLint.h"
 #include "ZnContext.h"
 #include "ZnKernel.h"
 #include "ZnRenderContext.h"
 #include "ZnRenderContextEntry.h"
+#include "ZnSceneLoader.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
@@ -174,14 +182,15 @@ public:
   }
 
   // A texture shader of a picture of w x h pixels, its pixel (x, y) from
-  // the bottom (r, g, b, a) = (x, y, 100, 255 - x).
-  ZnShader *Picture(int w, int h) {
+  // the bottom (r, g, b, a) = (x, y, 100, 255 - x), or all of the solid colour.
+  ZnShader *Picture(int w, int h, std::optional<std::array<uint8_t, 4>> solid = std::nullopt) {
     auto *surface = new CEBSurface;
     unsigned char *pixels = surface->Create(CEBFormat::RGBA(), w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         unsigned char *p = pixels + y * surface->GetPitch() + x * 4;
-        p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 4), p[2] = 100, p[3] = uint8_t(255 - x * 4);
+        const std::array<uint8_t, 4> pattern{uint8_t(x * 4), uint8_t(y * 4), 100, uint8_t(255 - x * 4)};
+        std::copy_n(solid.value_or(pattern).data(), 4, p);
       }
     m_Surfaces.emplace_back(surface);
     auto *image = zntest::newKitObject<ZnImage>(zntest::TestImageId, "Image");
@@ -228,18 +237,18 @@ public:
     return sketch;
   }
 
-  ZnNode *Text(const char *string, uint8_t horizontal = 0) {
-    auto *text = Child<ZnNode>(kTextId, "Text", m_Scene.get());
+  ZnNode *Text(const char *string, uint8_t horizontal = 0, ZnNode *parent = nullptr) {
+    auto *text = Child<ZnNode>(kTextId, "Text", parent ? parent : m_Scene.get());
     const CEBString value(string);
     SetValue(*text, 1811, &value);
     SetValue(*text, 2052, &horizontal);
     return text;
   }
 
-  ZnRenderContext *Start(int size = kSize) {
+  ZnRenderContext *Start(int width = kSize, int height = kSize) {
     m_Module.reset(dynamic_cast<ZnRenderContext *>(
         static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kSwfModule, nullptr, 0))));
-    if (m_Module && !m_Module->Create(ZnRenderFormat(uint32_t(size), uint32_t(size))))
+    if (m_Module && !m_Module->Create(ZnRenderFormat(uint32_t(width), uint32_t(height))))
       m_Module.reset();
     return m_Module.get();
   }
@@ -473,7 +482,7 @@ TEST_F(SwfFilm, NodesThatChangeOrderOrComeAndGoLeaveTheirDepthsInThatFrame) {
 
 // --- sketches --------------------------------------------------------------
 
-// One shape per curve with the Parts' styles; every curve is moved every
+// One shape per curve with its fill and lines; every curve is moved every
 // frame, moved or not.
 TEST_F(SwfFilm, SketchesAreOneShapePerCurveMovedEveryFrame) {
   struct Case {
@@ -498,38 +507,57 @@ TEST_F(SwfFilm, SketchesAreOneShapePerCurveMovedEveryFrame) {
     EXPECT_EQ(DisplayList(film), "P1:1 P2:2 M1mc M2mc|M1mc M2mc|");
     const std::vector<QJsonObject> shapes = OfType(film, kDefineShape);
     ASSERT_EQ(shapes.size(), 2u);
-    EXPECT_EQ(swftest::Json(shapes[0]["bounds"]), R"({"xMax":8000,"xMin":-8000,"yMax":8000,"yMin":-8000})");
     const QJsonObject styles = shapes[0]["shape"].toObject()["initialStyles"].toObject();
     EXPECT_EQ(swftest::Json(styles["fill"].toArray()[0].toObject()["color"]), R"({"a":255,"b":0,"g":128,"r":255})");
     std::string lines;
     for (const QJsonValue &line : styles["line"].toArray())
       lines += (lines.empty() ? "" : " ") + std::to_string(line.toObject()["width"].toInt()) + "/" +
                std::to_string(line.toObject()["fill"].toObject()["color"].toObject()["r"].toInt());
-    // The edge line: twice the edge width through the node's matrix, whole pixels, 40 twips each.
-    const auto a = Window(sketch, 0, 0), b = Window(sketch, 2 * c.edgeWidth, 0);
-    const int lw = int(std::hypot(b[0] - a[0], b[1] - a[1]));
-    EXPECT_EQ(lines, lw ? std::to_string(40 * lw) + "/0 40/255" : std::string("40/255"));
-    const int rim = c.edgeWidth > 1 ? 2 : 1;
-    const std::string edge = c.edgeWidth > 1 ? R"("lineStyle":1,)" : "";
-    // Points in units of half a scene unit, y up, in twips: the quarters'
-    // first handles and ends (de Casteljau), then the rim back to the start.
-    EXPECT_EQ(swftest::Json(shapes[0]["shape"].toObject()["records"]),
-              R"([{"leftFill":1,)" + edge + R"("moveTo":{"x":0,"y":0},"type":1},)"
-              R"({"controlDelta":{"x":20,"y":0},"delta":{"x":80,"y":0},"type":0},)"
-              R"({"controlDelta":{"x":40,"y":20},"delta":{"x":100,"y":40},"type":0},)"
-              R"({"controlDelta":{"x":20,"y":0},"delta":{"x":80,"y":0},"type":0},)"
-              R"({"controlDelta":{"x":40,"y":0},"delta":{"x":100,"y":-40},"type":0},)"
-              R"({"lineStyle":)" + std::to_string(rim) + R"(,"type":1},{"delta":{"x":-360,"y":0},"type":0}])");
-    // The handle on the start is moved one unit right; the closed curve ends
+    // The edge line: the edge width to either side, through the projection,
+    // in twips; the rim a pixel wide.
+    const auto a = Window(nullptr, 0, 0), b = Window(nullptr, 2 * c.edgeWidth, 0);
+    const int lw = int(std::hypot(b[0] - a[0], b[1] - a[1]) * 20);
+    EXPECT_EQ(lines, lw ? std::to_string(lw) + "/0 20/255" : std::string("20/255"));
+    // The curve in twips of the projection from the node's origin, its
+    // points to the twip (9 units are 180 twips), then the rim back to the
+    // start; the bounds are those of its points and lines.
+    const QJsonArray open = shapes[0]["shape"].toObject()["records"].toArray();
+    ASSERT_EQ(open.size(), 7);
+    EXPECT_EQ(swftest::Json(open[0]), R"({"leftFill":1,)" + std::string(lw ? R"("lineStyle":1,)" : "") +
+                                          R"("moveTo":{"x":0,"y":0},"type":1})");
+    EXPECT_EQ(swftest::Json(open[5]), R"({"lineStyle":)" + std::to_string(lw ? 2 : 1) + R"(,"type":1})");
+    int x = 0, y = 0, top = 0;
+    for (int r = 1; r < 5; ++r) {
+      const QJsonObject edge = open[r].toObject();
+      ASSERT_TRUE(edge.contains("controlDelta")) << r;
+      top = std::min(top, y + edge["controlDelta"].toObject()["y"].toInt());
+      x += edge["delta"].toObject()["x"].toInt(), y += edge["delta"].toObject()["y"].toInt();
+      top = std::min(top, y);
+    }
+    EXPECT_NEAR(x, 180, 1);
+    EXPECT_EQ(y, 0);
+    EXPECT_LT(top, -20) << "the curve rises above its ends: up is y down";
+    EXPECT_EQ(swftest::Json(open[6]), R"({"delta":{"x":)" + std::to_string(-x) + R"(,"y":0},"type":0})");
+    const int margin = std::max(lw, 20) / 2 + 2;
+    EXPECT_EQ(swftest::Json(shapes[0]["bounds"]), "{\"xMax\":" + std::to_string(x + margin) + ",\"xMin\":" +
+                                                      std::to_string(-margin) + ",\"yMax\":" + std::to_string(margin) +
+                                                      ",\"yMin\":" + std::to_string(top - margin) + "}");
+    // The handle on the start is moved one twip right; the closed curve ends
     // with a line back to its start.
     const QJsonArray closed = shapes[1]["shape"].toObject()["records"].toArray();
-    EXPECT_EQ(closed[1].toObject()["controlDelta"].toObject()["x"].toInt(), 20);
-    EXPECT_EQ(swftest::Json(closed.last()), R"({"delta":{"x":-160,"y":-160},"type":0})");
+    EXPECT_EQ(closed[1].toObject()["controlDelta"].toObject()["x"].toInt(), 1);
+    int cx = 0, cy = 0;
+    for (int r = 1; r + 1 < closed.size(); ++r)
+      cx += closed[r].toObject()["delta"].toObject()["x"].toInt(), cy += closed[r].toObject()["delta"].toObject()["y"].toInt();
+    EXPECT_NEAR(cx, 80, 1);
+    EXPECT_NEAR(cy, -80, 1);
+    EXPECT_EQ(swftest::Json(closed.last()),
+              R"({"delta":{"x":)" + std::to_string(-cx) + R"(,"y":)" + std::to_string(-cy) + R"(},"type":0})");
 
-    // Half the node's scale: its points were doubled.
+    // Placed through the node's matrix as it stands, from its origin.
     const QJsonObject move = OfType(film, kPlace)[2];
     const auto origin = Window(sketch, 0, 0);
-    EXPECT_EQ(move["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), 32768);
+    EXPECT_EQ(move["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), 65536);
     EXPECT_EQ(move["matrix"].toObject()["translateX"].toInt(), int(origin[0] * 20));
     EXPECT_EQ(move["colorTransform"].toObject()["greenMult"].toObject()["epsilons"].toInt(), 255);
     tint->SetParentT(nullptr);
@@ -608,6 +636,372 @@ TEST_F(SwfFilm, TextsAreAFontAndATextPerLineOfTheirOwn) {
   EXPECT_EQ(move["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), 65536);
 }
 
+// A glyph of several contours starts each with a move-to of its own, and
+// every contour's edges come back to its start.
+TEST_F(SwfFilm, EveryContourOfAGlyphStartsWithItsOwnMoveTo) {
+  Text("oB8");
+  ASSERT_NE(Start(), nullptr);
+  Frames({0});
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  const std::vector<QJsonObject> fonts = OfType(film, kDefineFont);
+  ASSERT_EQ(fonts.size(), 1u);
+  const QJsonArray glyphs = fonts[0]["glyphs"].toArray();
+  ASSERT_EQ(glyphs.size(), 3);
+  const int contours[3] = {2, 3, 3};
+  for (int g = 0; g < 3; ++g) {
+    SCOPED_TRACE("oB8"[g]);
+    int moves = 0;
+    double x = 0, y = 0, startX = 0, startY = 0;
+    for (const QJsonValue &value : glyphs[g].toObject()["records"].toArray()) {
+      const QJsonObject record = value.toObject();
+      if (record.contains("moveTo")) {
+        EXPECT_TRUE(moves == 0 || (x == startX && y == startY)) << "contour " << moves << " is left open";
+        ++moves;
+        startX = x = record["moveTo"].toObject()["x"].toDouble();
+        startY = y = record["moveTo"].toObject()["y"].toDouble();
+      } else if (record.contains("delta")) {
+        x += record["delta"].toObject()["x"].toDouble();
+        y += record["delta"].toObject()["y"].toDouble();
+      }
+    }
+    EXPECT_EQ(moves, contours[g]);
+    EXPECT_TRUE(x == startX && y == startY) << "the last contour is left open";
+  }
+}
+
+// --- beside the rendered frames ------------------------------------------------
+
+using Point = std::array<double, 2>;
+
+// A box in pixels of the frame, y down.
+struct Extent {
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  void Add(const Point &p) {
+    left = std::min(left, p[0]), top = std::min(top, p[1]);
+    right = std::max(right, p[0]), bottom = std::max(bottom, p[1]);
+  }
+  void Grow(double by) { left -= by, top -= by, right += by, bottom += by; }
+  bool Empty() const { return left > right; }
+  double Height() const { return bottom - top; }
+  // How far an edge of this box lies from the same edge of the other.
+  double Off(const Extent &other) const {
+    return std::max({std::abs(left - other.left), std::abs(top - other.top), std::abs(right - other.right),
+                     std::abs(bottom - other.bottom)});
+  }
+};
+std::ostream &operator<<(std::ostream &out, const Extent &b) {
+  return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
+}
+
+// The pixels of a frame (RGB rows top-down) that pick takes, each covering
+// its square.
+Extent Pixels(const std::vector<uint8_t> &rgb, int width, int height, bool (*pick)(const uint8_t *)) {
+  Extent box;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (pick(rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3)) {
+        box.Add({double(x), double(y)});
+        box.Add({x + 1.0, y + 1.0});
+      }
+  return box;
+}
+
+// A matrix as the film holds it: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Affine() = default;
+  explicit Affine(const QJsonObject &m) {
+    const auto fixed = [&](const char *key, double otherwise) {
+      return m.contains(key) ? m[key].toObject()["epsilons"].toDouble() / 65536 : otherwise;
+    };
+    a = fixed("scaleX", 1), d = fixed("scaleY", 1), b = fixed("rotateSkew0", 0), c = fixed("rotateSkew1", 0);
+    tx = m["translateX"].toDouble(), ty = m["translateY"].toDouble();
+  }
+  Point operator()(const Point &p) const { return {a * p[0] + c * p[1] + tx, b * p[0] + d * p[1] + ty}; }
+  double Scale() const { return std::sqrt(std::abs(a * d - b * c)); }
+};
+
+// The points along a shape's edges, its curves sampled, each through at.
+void AddOutline(const QJsonArray &records, const std::function<Point(const Point &)> &at, std::vector<Point> &out) {
+  Point p{0, 0};
+  const auto vector = [](const QJsonValue &v) { return Point{v["x"].toDouble(), v["y"].toDouble()}; };
+  for (const QJsonValue &value : records) {
+    const QJsonObject record = value.toObject();
+    if (record.contains("moveTo")) {
+      p = vector(record["moveTo"]);
+      out.push_back(at(p));
+    }
+    if (!record.contains("delta"))
+      continue;
+    const Point d = vector(record["delta"]), end{p[0] + d[0], p[1] + d[1]};
+    if (record.contains("controlDelta")) {
+      const Point cd = vector(record["controlDelta"]), c{p[0] + cd[0], p[1] + cd[1]};
+      for (int i = 1; i < 16; ++i) {
+        const double t = i / 16.0, u = 1 - t;
+        out.push_back(at({u * u * p[0] + 2 * t * u * c[0] + t * t * end[0], u * u * p[1] + 2 * t * u * c[1] + t * t * end[1]}));
+      }
+    }
+    out.push_back(at(end));
+    p = end;
+  }
+}
+
+// What a character of the film shows: which object, and the points of its
+// outline in its own twips (a text's glyphs laid out as its records say).
+struct Character {
+  std::string object;
+  std::vector<Point> points;
+  double halfLine = 0;
+};
+std::map<int, Character> Characters(const QJsonObject &film) {
+  std::map<int, QJsonArray> fonts;
+  std::map<int, Character> characters;
+  for (const QJsonValue &value : film["tags"].toArray()) {
+    const QJsonObject tag = value.toObject();
+    const int type = tag["type"].toInt(), id = tag["id"].toInt();
+    if (type == kDefineFont) {
+      fonts[id] = tag["glyphs"].toArray();
+    } else if (type == kDefineShape) {
+      const QJsonObject shape = tag["shape"].toObject(), styles = shape["initialStyles"].toObject();
+      Character &character = characters[id];
+      const QJsonArray fills = styles["fill"].toArray();
+      character.object = !fills.isEmpty() && fills[0].toObject().contains("bitmapId") ? "cell" : "sketch";
+      for (const QJsonValue &line : styles["line"].toArray())
+        character.halfLine = std::max(character.halfLine, line.toObject()["width"].toDouble() / 2);
+      AddOutline(shape["records"].toArray(), [](const Point &p) { return p; }, character.points);
+    } else if (type == kDefineText) {
+      Character &character = characters[id];
+      character.object = "text";
+      const Affine matrix(tag["matrix"].toObject());
+      int font = 0;
+      double size = 0, x = 0, y = 0;
+      for (const QJsonValue &entry : tag["records"].toArray()) {
+        const QJsonObject record = entry.toObject();
+        font = record.contains("fontId") ? record["fontId"].toInt() : font;
+        size = record.contains("fontSize") ? record["fontSize"].toDouble() : size;
+        x = record["offsetX"].toDouble(), y = record["offsetY"].toDouble();
+        for (const QJsonValue &glyph : record["entries"].toArray()) {
+          const QJsonArray records = fonts[font][glyph["index"].toInt()].toObject()["records"].toArray();
+          AddOutline(records, [&](const Point &p) { return matrix({x + p[0] * size / 1024, y + p[1] * size / 1024}); },
+                     character.points);
+          x += glyph["advance"].toDouble();
+        }
+      }
+    }
+  }
+  return characters;
+}
+
+// The boxes, in pixels, of what the film's display list shows of each object
+// after the frame.
+std::map<std::string, Extent> FilmBoxes(const QJsonObject &film, const std::map<int, Character> &characters, int frame) {
+  std::map<int, std::pair<int, QJsonObject>> stage; // depth: character, matrix
+  int shown = 0;
+  for (const QJsonValue &value : film["tags"].toArray()) {
+    const QJsonObject tag = value.toObject();
+    const int type = tag["type"].toInt(), depth = tag["depth"].toInt();
+    if (type == 58 && shown++ == frame)
+      break;
+    if (type == 54)
+      stage.erase(depth);
+    if (type != kPlace)
+      continue;
+    auto &slot = stage[depth];
+    if (!tag["isUpdate"].toBool())
+      slot = {tag["characterId"].toInt(), QJsonObject()};
+    if (tag.contains("matrix"))
+      slot.second = tag["matrix"].toObject();
+  }
+  std::map<std::string, Extent> boxes;
+  for (const auto &[depth, slot] : stage) {
+    const auto it = characters.find(slot.first);
+    if (it == characters.end())
+      continue;
+    const Affine matrix(slot.second);
+    Extent &box = boxes[it->second.object];
+    for (const Point &p : it->second.points) {
+      const Point twips = matrix(p);
+      box.Add({twips[0] / 20, twips[1] / 20});
+    }
+    box.Grow(it->second.halfLine * matrix.Scale() / 20);
+  }
+  return boxes;
+}
+
+// The drawing's images: their rectangles and their animations' values.
+struct SvgImage {
+  double x = 0, y = 0, width = 0, height = 0;
+  std::vector<std::vector<double>> translate, rotate;
+};
+std::vector<SvgImage> SvgImages(const std::filesystem::path &path) {
+  QFile file(QString::fromStdString(path.string()));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  std::vector<SvgImage> images;
+  const auto values = [](QStringView text) {
+    std::vector<std::vector<double>> keys;
+    for (QStringView key : text.split(u';')) {
+      keys.emplace_back();
+      for (QStringView number : key.split(u','))
+        keys.back().push_back(number.toDouble());
+    }
+    return keys;
+  };
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement) {
+      const QXmlStreamAttributes attributes = xml.attributes();
+      if (xml.name() == u"image")
+        images.push_back({attributes.value("x").toDouble(), attributes.value("y").toDouble(),
+                          attributes.value("width").toDouble(), attributes.value("height").toDouble(), {}, {}});
+      else if (xml.name() == u"animateTransform" && !images.empty())
+        (attributes.value("type") == u"translate" ? images.back().translate : images.back().rotate) =
+            values(attributes.value("values"));
+    }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return images;
+}
+
+// A scene seen through an orthographic camera of its class's defaults (the
+// frame that the drawing's view box shows), about 69 pixels a unit: a cell of
+// a red picture of 2 x 1 inside a dummy, a blue text in the default font and
+// a filled green ellipse with a yellow edge, each keyed at three times.
+// Rendered to pixels, to the film and to the drawing, each object takes in
+// the film (at the first, middle and last keys) and the cell in the drawing
+// (at the times that its four seconds give to the keys) the box that it takes
+// in the rendered frame.
+TEST_F(SwfFilm, TheFilmAndTheDrawingShowWhatTheRenderShows) {
+  constexpr int kW = 384, kH = 288;
+  static constexpr float kTimes[3] = {0, 400, 800};
+  const uint8_t black[3] = {0, 0, 0};
+  SetValue(*m_Scene, 1796, black);
+  auto *ortho = Child<ZnCameraNode>(1793, "Ortho", m_Scene.get());
+  ASSERT_NE(ortho, nullptr);
+  const auto key = [](ZnNode *node, uint32_t logicalId, const std::array<std::array<double, 3>, 3> &values) {
+    ZnInterpolator *channel = node->GetRecord().Find(logicalId);
+    ASSERT_NE(channel, nullptr) << logicalId;
+    for (int k = 0; k < 3; ++k)
+      channel->AddC(const_cast<double *>(values[size_t(k)].data()), kTimes[k]);
+  };
+
+  ZnNode *arm = Child<ZnNode>(z3test::kDummyId, "Arm", m_Scene.get());
+  ZnNode *cell = Cell(Picture(192, 96, std::array<uint8_t, 4>{255, 0, 0, 255}), 1, 0, 0, arm);
+  key(cell, 1792, {{{-1.3, 0.9, 0}, {-1.0, 0.5, 0}, {-1.5, 1.1, 0}}});
+  key(cell, 1793, {{{0, 0, 0}, {0, 0, 35}, {0, 0, -20}}});
+
+  ZnNode *blue = Child<ZnNode>(kColorNodeId, "Blue", m_Scene.get());
+  const uint8_t blueBytes[3] = {0, 0, 255};
+  SetValue(*blue, 1796, blueBytes);
+  ZnNode *text = Text("Zinkraft", 0, blue);
+  key(text, 1792, {{{-1.5, -0.9, 0}, {-1.2, -1.0, 0}, {-1.4, -0.8, 0}}});
+  key(text, 1793, {{{0, 0, 0}, {0, 0, 8}, {0, 0, -5}}});
+  key(text, 1794, {{{0.5, 0.5, 1}, {0.6, 0.6, 1}, {0.45, 0.45, 1}}});
+
+  ZnNode *green = Child<ZnNode>(kColorNodeId, "Green", m_Scene.get());
+  const uint8_t greenBytes[3] = {0, 255, 0};
+  SetValue(*green, 1796, greenBytes);
+  // An ellipse of radii 1.15 and 0.76 in four cubic quarters.
+  const double rx = 1.15, ry = 0.76, k = 0.5523;
+  ZnNode *sketch = Sketch({{{{rx, 0}, {rx, k * ry}, {k * rx, ry}, {0, ry}}},
+                           {{{0, ry}, {-k * rx, ry}, {-rx, k * ry}, {-rx, 0}}},
+                           {{{-rx, 0}, {-rx, -k * ry}, {-k * rx, -ry}, {0, -ry}}},
+                           {{{0, -ry}, {k * rx, -ry}, {rx, -k * ry}, {rx, 0}}}},
+                          {{0, 3, 3}}, 0.03f, green);
+  ASSERT_NE(sketch, nullptr);
+  const uint8_t yellow[3] = {255, 255, 0};
+  SetValue(*sketch, 0x5001, yellow);
+  key(sketch, 1792, {{{1.2, 0.3, 0}, {1.0, 0.0, 0}, {1.3, 0.4, 0}}});
+  key(sketch, 1793, {{{0, 0, 0}, {0, 0, 25}, {0, 0, 10}}});
+  key(sketch, 1794, {{{1, 1, 1}, {0.8, 0.8, 1}, {1.1, 1.1, 1}}});
+
+  // The rendered frames.
+  std::vector<std::vector<uint8_t>> frames;
+  {
+    Held<ZnRenderContext> render(dynamic_cast<ZnRenderContext *>(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(z3test::kHWModule, nullptr, 0))));
+    ASSERT_TRUE(render && render->Create(ZnRenderFormat(kW, kH)));
+    for (const float t : kTimes) {
+      render->Render(m_Scene.get(), ortho, t);
+      ASSERT_NE(render->GetSurface(), nullptr);
+      frames.push_back(rendertest::TopDownRgb(*render->GetSurface()));
+    }
+  }
+  struct Object {
+    const char *name;
+    bool (*pick)(const uint8_t *);
+  };
+  const Object objects[] = {
+      {"cell", [](const uint8_t *p) { return p[0] > 128 && p[1] < 96 && p[2] < 96; }},
+      {"text", [](const uint8_t *p) { return p[2] > 128 && p[0] < 96 && p[1] < 96; }},
+      // The fill and its edge.
+      {"sketch", [](const uint8_t *p) { return p[1] > 128 && p[2] < 96; }},
+  };
+  std::map<std::string, Extent> rendered[3];
+  for (int f = 0; f < 3; ++f)
+    for (const Object &object : objects) {
+      rendered[f][object.name] = Pixels(frames[size_t(f)], kW, kH, object.pick);
+      ASSERT_FALSE(rendered[f][object.name].Empty()) << object.name << " is not in rendered frame " << f;
+    }
+
+  // The film: frames every 200 ms, so that keys 0, 1, 2 are frames 0, 2, 4.
+  ASSERT_NE(Start(kW, kH), nullptr);
+  Frames({0, 200, 400, 600, 800}, {}, ortho);
+  const QJsonObject film = Finish();
+  SKIP_WITHOUT_READER(film);
+  const std::map<int, Character> characters = Characters(film);
+  std::map<std::string, double> worst;
+  for (int f = 0; f < 3; ++f) {
+    const std::map<std::string, Extent> shown = FilmBoxes(film, characters, 2 * f);
+    for (const Object &object : objects) {
+      SCOPED_TRACE(std::string(object.name) + " at key " + std::to_string(f));
+      const auto it = shown.find(object.name);
+      ASSERT_NE(it, shown.end()) << "the film does not show it";
+      const Extent &expected = rendered[f][object.name];
+      EXPECT_LE(it->second.Off(expected), 2.0) << "film " << it->second << ", rendered " << expected;
+      worst[std::string("film ") + object.name] = std::max(worst[std::string("film ") + object.name], it->second.Off(expected));
+      if (object.name == std::string("text")) {
+        const double ratio = it->second.Height() / expected.Height();
+        EXPECT_NEAR(ratio, 1.0, 0.05) << "film " << it->second << ", rendered " << expected;
+        worst["film text height (%)"] = std::max(worst["film text height (%)"], std::abs(ratio - 1) * 100);
+      }
+    }
+  }
+
+  // The drawing: the view box spans the camera's frame.
+  const std::filesystem::path drawing = m_Dir.path() / "Drawing.svg";
+  {
+    Held<ZnSceneLoader> exporter(zntest::newKitObject<ZnSceneLoader>(2067));
+    ASSERT_NE(exporter, nullptr);
+    ASSERT_TRUE(exporter->Save(CEBString(drawing.string().c_str()), m_Scene.get()));
+  }
+  EXPECT_EQ(z3test::XmlLintComplaints(drawing), "");
+  const std::vector<SvgImage> images = SvgImages(drawing);
+  ASSERT_EQ(images.size(), 1u);
+  const SvgImage &image = images[0];
+  ASSERT_EQ(image.translate.size(), 3u);
+  ASSERT_EQ(image.rotate.size(), 3u);
+  for (int f = 0; f < 3; ++f) {
+    const std::vector<double> &t = image.translate[size_t(f)], &r = image.rotate[size_t(f)];
+    ASSERT_EQ(t.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
+    const double angle = r[0] * M_PI / 180, cx = r[1], cy = r[2];
+    Extent box;
+    for (const Point &corner : {Point{image.x, image.y}, Point{image.x + image.width, image.y},
+                                Point{image.x, image.y + image.height},
+                                Point{image.x + image.width, image.y + image.height}}) {
+      const double dx = corner[0] - cx, dy = corner[1] - cy;
+      const double x = cx + dx * std::cos(angle) - dy * std::sin(angle) + t[0];
+      const double y = cy + dx * std::sin(angle) + dy * std::cos(angle) + t[1];
+      box.Add({(x + 2.79) / 5.58 * kW, (y + 2.1) / 4.2 * kH});
+    }
+    const Extent &expected = rendered[f]["cell"];
+    EXPECT_LE(box.Off(expected), 2.0) << "key " << f << ": drawing " << box << ", rendered " << expected;
+    worst["drawing cell"] = std::max(worst["drawing cell"], box.Off(expected));
+  }
+  for (const auto &[what, distance] : worst)
+    std::printf("[ worst ] %s: %.2f off the rendered frame\n", what.c_str(), distance);
+}
+
 // --- mends ---------------------------------------------------------------------
 
 // A line of more than 127 characters goes on in further records, each
@@ -667,7 +1061,7 @@ TEST_F(SwfFilm, ANotANumberScaleIsClampedAndSaidOnce) {
 // A stage wider than the 15-bit fields parses.
 TEST_F(SwfFilm, ALargeStageParses) {
   Cell(Picture(8, 8), 10);
-  ASSERT_NE(Start(1024), nullptr);
+  ASSERT_NE(Start(1024, 1024), nullptr);
   Frames({0});
   const QJsonObject film = Finish();
   SKIP_WITHOUT_READER(film);

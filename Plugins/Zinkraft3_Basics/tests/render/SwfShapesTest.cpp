@@ -68,6 +68,7 @@ TEST(SwfOutline, LinesAndSplinesBecomeQuadraticPiecesClosedAtTheStartYDown) {
     std::vector<Poly> outline;
     bool raw;
     const char *contours;
+    double scale = 1;
   };
   const Case cases[] = {
       // A straight edge is a curve with its control halfway.
@@ -83,11 +84,17 @@ TEST(SwfOutline, LinesAndSplinesBecomeQuadraticPiecesClosedAtTheStartYDown) {
        {{{0x18000, 0x14000}, {{L, {{-0x18000, -0x14000}}}}}},
        true,
        "(2,-1) 0,0>-1,1 0,0>2,-1;"},
+      // Scaled before the rounding: 1.5 and 1.25 twice are 3 and 2.5 (up to 3).
+      {"scaled",
+       {{{0x18000, 0x14000}, {{L, {{-0x18000, -0x14000}}}}}},
+       true,
+       "(3,-3) 0,0>-3,2 0,0>3,-3;",
+       2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<Contour> contours;
-    EXPECT_TRUE(ConvertOutline(Native(c.outline, c.raw), contours));
+    EXPECT_TRUE(ConvertOutline(Native(c.outline, c.raw), contours, c.scale));
     EXPECT_EQ(Text(contours), c.contours);
   }
 }
@@ -164,10 +171,6 @@ TEST(SwfSketchPoints, ASegmentSplitsIntoFourQuadraticsOfItsQuarters) {
     EXPECT_FLOAT_EQ(points[size_t(i)][0], x[i]) << i;
     EXPECT_FLOAT_EQ(points[size_t(i)][1], y[i]) << i;
   }
-  Fixer fixer;
-  EXPECT_EQ(SketchUnits({0.75f, 0.5625f}, fixer), (IPoint{1, -1}));
-  EXPECT_EQ(SketchUnits({-2.25f, -1.2f}, fixer), (IPoint{-4, 2}));
-  EXPECT_FALSE(fixer.Clamped());
 }
 
 TEST(SwfFields, NotANumberIsZeroAndOutOfRangeTakesTheBoundOnceNoted) {
