@@ -199,6 +199,8 @@ fs::path writeScene(const fs::path &folder, const std::string &name) {
 class Session {
 public:
   explicit Session(const fs::path &scene) : m_Program({scene.string()}), m_Title(scene.stem().string()) {}
+  // A new scene.
+  Session() : m_Title("Untitled") {}
 
   ::testing::AssertionResult Start() {
     if (auto started = m_Program.start(m_Title); !started)
@@ -681,4 +683,111 @@ TEST(SceneViewRun, FilledFromTheAnimateMenuFillsTheSquare) {
   EXPECT_TRUE(poll([&] { return zntest::readFile(scene).find("Curve { 0, 3, 3 }") != std::string::npos; }))
       << zntest::readFile(scene);
   session.Close();
+}
+
+namespace {
+
+// The bounding box of the pixels that took a strong colour between two
+// pictures of the same area (a selection lighting up; one going out turns
+// back to white and grey), in the area's own coordinates.
+std::optional<QRect> litUp(const QImage &before, const QImage &after) {
+  if (before.size() != after.size())
+    return std::nullopt;
+  QRect box;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y) && zntest::saturated(after.pixel(x, y)))
+        box |= QRect(x, y, 1, 1);
+  return box.isNull() ? std::nullopt : std::optional<QRect>(box);
+}
+
+// The node shelf's entry of that name, found as a user finds it by typing
+// its name into the shelf: the place that the selection lights up.
+std::optional<QPoint> shelfEntry(const QRect &shelf, const QString &name) {
+  // Empty space of the shelf takes the keyboard.
+  click(shelf.bottomRight() - QPoint(20, 20));
+  const QImage before = zntest::settledScreenshot(shelf);
+  if (before.isNull())
+    return std::nullopt;
+  xdotool({"type", name});
+  std::optional<QRect> lit, last;
+  if (!poll([&] {
+        last = lit;
+        lit = litUp(before, screenshot(shelf));
+        return lit && lit == last;
+      }))
+    return std::nullopt;
+  return shelf.topLeft() + lit->center();
+}
+
+} // namespace
+
+// A new scene: a text and a sketch dragged from the node shelf into the view,
+// a line drawn into the sketch with "Draw sketch", the scene saved; opened
+// again, it holds both nodes and the line, and saves them again.
+TEST(SceneViewRun, ATextAndASketchMadeFromTheNodeShelfAreSavedAndOpenedAgain) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = files.path() / "shelf.zn2";
+  Session session;
+  ASSERT_TRUE(session.Start());
+  const QRect view = session.view, main = session.main;
+  // The node shelf is the right pane's first page, right of the palette,
+  // as high as the view.
+  const QRect shelf(QPoint(view.right() + 60, main.top() + 90), QPoint(main.right() - 10, view.bottom()));
+
+  const std::optional<QPoint> text = shelfEntry(shelf, "Text");
+  ASSERT_TRUE(text) << "no \"Text\" on the node shelf";
+  drag(*text, view.center() + QPoint(view.width() / 5, 0));
+  // Made and selected: the palette offers the tools of a node.
+  ASSERT_TRUE(poll([&] { return paletteIcons(screenshot(), view).size() >= 3; })) << "no text node made";
+
+  const std::optional<QPoint> sketch = shelfEntry(shelf, "Sketch");
+  ASSERT_TRUE(sketch) << "no \"Sketch\" on the node shelf";
+  drag(*sketch, view.topLeft() + QPoint(view.width() / 5, view.height() / 5));
+  const std::optional<QPoint> drawing = paletteButton(main, "Sketch_Tool.xpm");
+  ASSERT_TRUE(drawing) << "no \"Draw sketch\" in the palette once the sketch is made";
+  click(*drawing);
+
+  // "Line", the second item of the tool's menu, dragged across the view's
+  // lower left.
+  ASSERT_TRUE(chooseFromMenu(view.center(), 2, true)) << "no menu at the right click";
+  const QPoint from = view.bottomLeft() + QPoint(view.width() / 10, -view.height() / 5);
+  const QPoint to = from + QPoint(view.width() / 4, -view.height() / 4);
+  drag(from, to);
+  const auto black = [](QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 40; };
+  const QRect middle(QRect(from, to).normalized().center() - QPoint(6, 6), QSize(13, 13));
+  ASSERT_TRUE(poll([&] { return block(screenshot(), middle, 1, black).has_value(); })) << "no line in the view";
+
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  ASSERT_TRUE(zntest::answerFileDialog("Save scene", scene.string()));
+  std::string saved;
+  ASSERT_TRUE(poll([&] {
+    saved = zntest::readFile(scene);
+    return saved.find("Curve count { 1 }") != std::string::npos;
+  })) << "the scene was not saved with the line:\n" << saved;
+  session.Close();
+  EXPECT_NE(saved.find("ZnxText {"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("ZnxSketch {"), std::string::npos) << saved;
+  const std::vector<double> line = savedKey(saved, "Sketch", "Control points");
+  ASSERT_GE(line.size(), 5u) << saved;
+
+  // Opened again: the line shows, and a save writes both nodes and the
+  // same line back.
+  Session reopened(scene);
+  ASSERT_TRUE(reopened.Start());
+  EXPECT_TRUE(poll([&] { return block(screenshot(), middle, 1, black).has_value(); }))
+      << "no line in the view of the scene opened again";
+  fs::remove(scene);
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  std::string again;
+  EXPECT_TRUE(poll([&] {
+    again = zntest::readFile(scene);
+    return again.find("Curve count { 1 }") != std::string::npos;
+  })) << "the scene opened again was not saved:\n" << again;
+  reopened.Close();
+  EXPECT_NE(again.find("ZnxText {"), std::string::npos) << again;
+  EXPECT_NE(again.find("ZnxSketch {"), std::string::npos) << again;
+  EXPECT_EQ(savedKey(again, "Sketch", "Control points"), line) << again;
 }

@@ -15,9 +15,12 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,28 @@ void ZnxEntryShelf::SetEntries(const QString &entries) {
   clear();
   for (CEBRepositoryEntry *entry : *CEBRepository::GetEntries())
     OnEntryAdd(entry, 0);
+  FitGrid();
+}
+
+void ZnxEntryShelf::FitGrid() {
+  // The view wraps a name at the grid's width less a margin each side, and
+  // elides a word that does not fit: the grid takes the widest word, and the
+  // lines of the longest name below the thumbnail.
+  const QFontMetrics metrics = fontMetrics();
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  const QSize thumbnails = ZnxThumbnailGrid(*this);
+  int width = thumbnails.width();
+  for (int row = 0; row < count(); ++row)
+    for (const QString &word : item(row)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      width = std::max(width, metrics.horizontalAdvance(word) + margins);
+  int height = thumbnails.height();
+  for (int row = 0; row < count(); ++row) {
+    const QRect text = metrics.boundingRect(QRect(0, 0, width - margins, QWIDGETSIZE_MAX),
+                                            Qt::AlignHCenter | Qt::TextWordWrap, item(row)->text());
+    height = std::max(height, thumbnails.height() - 2 * metrics.lineSpacing() + text.height());
+  }
+  if (gridSize() != QSize(width, height))
+    setGridSize(QSize(width, height));
 }
 
 void ZnxEntryShelf::OnEntryAdd(CEBRepositoryEntry *entry, uintptr_t) {
@@ -89,12 +114,14 @@ void ZnxEntryShelf::OnEntryAdd(CEBRepositoryEntry *entry, uintptr_t) {
   if (!m_Entries.contains(QString::fromLatin1(entry->GetClassNameA().GetView()), Qt::CaseSensitive))
     return;
   new ZnxEntryShelfItem(this, entry, LoadIcon(entry));
+  FitGrid();
 }
 
 void ZnxEntryShelf::OnEntryRemove(CEBRepositoryEntry *entry, uintptr_t) {
   for (int row = 0; row < count(); ++row)
     if (static_cast<ZnxEntryShelfItem *>(item(row))->GetEntry() == entry) {
       delete item(row);
+      FitGrid();
       return;
     }
 }
@@ -103,15 +130,22 @@ void ZnxEntryShelf::OnDoubleClicked(QListWidgetItem *item) {
   auto *entryItem = static_cast<ZnxEntryShelfItem *>(item);
   if (!entryItem || !entryItem->GetEntry())
     return;
-  // Mode 0: the paste rules make nothing of it.
+  // A node of the class under the selected node (the scene without one), as
+  // a drop without a position makes it.
   const CUIDragObject payload(entryItem->GetEntry());
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
-  CUIDragObject::Paste(&payload, selection ? selection->GetSingleNode() : nullptr, 0, nullptr);
+  CUIDragObject::Paste(&payload, selection ? selection->GetSingleNode() : nullptr, CUIDragObject::m_CopyMode, nullptr);
 }
 
 void ZnxEntryShelf::mouseDoubleClickEvent(QMouseEvent *event) {
   QListWidget::mouseDoubleClickEvent(event);
   OnDoubleClicked(itemAt(event->position().toPoint()));
+}
+
+void ZnxEntryShelf::changeEvent(QEvent *event) {
+  QListWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    FitGrid();
 }
 
 void ZnxEntryShelf::startDrag(Qt::DropActions actions) {

@@ -40,15 +40,19 @@ public:
   void SetEntries(const QString &entries);
 
 public slots:
+  // Makes a node of the item's class under the selected node.
   void OnDoubleClicked(QListWidgetItem *item);
 
 protected:
+  void changeEvent(QEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void startDrag(Qt::DropActions actions) override;
 
 private:
   void OnEntryAdd(CEBRepositoryEntry *entry, uintptr_t);
   void OnEntryRemove(CEBRepositoryEntry *entry, uintptr_t);
+  // A grid in which every name shows whole below its thumbnail.
+  void FitGrid();
 
   QString m_Entries;
   std::unique_ptr<CEBRepositoryEntrySignal> m_AddSignal;

@@ -31,12 +31,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -445,10 +448,96 @@ TEST_F(Shelves, EntryShelfListsTheNamedNodeClassesAndRebuilds) {
   EXPECT_EQ(Texts(shelf), QStringList({"Color node", "Late node"}));
   const QImage fallback = QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(32).toImage();
   EXPECT_EQ(shelf->item(1)->icon().pixmap(32).toImage(), fallback);
+}
 
-  const int32_t nodes = ZnNode::GetArray()->GetSize();
+// A double-click makes a node of the entry's class, named after it, under
+// the selected node, as one undo step.
+TEST_F(Shelves, EntryShelfDoubleClickMakesANodeUnderTheSelectedOne) {
+  QListWidget *shelf = Shelf("ZnxEntryShelf", "NodeShelf");
+  ASSERT_NE(shelf, nullptr);
+  ASSERT_TRUE(shelf->setProperty("entries", "ZnxColorNode"));
+  ASSERT_EQ(shelf->count(), 1);
+  Held<ZnNode> parent(
+      static_cast<ZnNode *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kSoundNode, nullptr, 0))));
+  ASSERT_NE(parent, nullptr);
+  parent->SetName("Parent");
+  ZnContext::GetSelectionMgr()->ReplaceObjects(parent.get());
+  ZnContext::GetHistory()->Clear();
   QTest::mouseDClick(shelf->viewport(), Qt::LeftButton, Qt::NoModifier, At(shelf, 0));
-  EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodes);
+  CEBPtrArray<ZnNode> children;
+  parent->GetChildren(&children);
+  ASSERT_EQ(children.GetSize(), 1);
+  EXPECT_EQ(children.GetFirst()->GetName().GetView(), "Color node");
+  EXPECT_EQ(LastLabel(), "Create node");
+  ZnContext::GetHistory()->Undo();
+  CEBPtrArray<ZnNode> after;
+  parent->GetChildren(&after);
+  EXPECT_EQ(after.GetSize(), 0);
+  ZnContext::GetSelectionMgr()->UnSelectObjects();
+}
+
+// Records the texts that a widget draws, as its painter hands them on.
+class TextRecorder : public QPaintDevice {
+public:
+  explicit TextRecorder(QSize size) : m_Size(size) {}
+  QPaintEngine *paintEngine() const override { return &m_Engine; }
+  const QStringList &texts() const { return m_Engine.texts; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth:
+      return m_Size.width();
+    case PdmHeight:
+      return m_Size.height();
+    case PdmDepth:
+      return 32;
+    case PdmNumColors:
+      return INT_MAX;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return int(devicePixelRatioFScale());
+    case PdmWidthMM:
+      return m_Size.width() * 254 / 960;
+    case PdmHeightMM:
+      return m_Size.height() * 254 / 960;
+    default:
+      return 96;
+    }
+  }
+
+private:
+  struct Engine : QPaintEngine {
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+    Type type() const override { return User; }
+    QStringList texts;
+  };
+  QSize m_Size;
+  mutable Engine m_Engine;
+};
+
+// Every class's name is drawn whole below its icon, however long its words.
+TEST_F(Shelves, EntryShelfDrawsEveryNameWhole) {
+  QListWidget *shelf = Shelf("ZnxEntryShelf", "NodeShelf");
+  ASSERT_NE(shelf, nullptr);
+  ASSERT_TRUE(shelf->setProperty("entries", "ZnxTransformNode ZnxColorNode ZnxPerspectiveCamera "
+                                            "ZnxOrthographicCamera ZnxRenderCamera"));
+  ASSERT_EQ(shelf->count(), 5);
+  shelf->resize(500, 400);
+  QCoreApplication::processEvents();
+  TextRecorder drawn(shelf->viewport()->size());
+  shelf->viewport()->render(&drawn);
+  const QStringList words = drawn.texts().join(' ').split(' ', Qt::SkipEmptyParts);
+  for (const QString &name : Texts(shelf))
+    for (const QString &word : name.split(' '))
+      EXPECT_TRUE(words.contains(word)) << word.toStdString() << " of \"" << name.toStdString()
+                                        << "\" is cut: " << drawn.texts().join('|').toStdString();
 }
 
 TEST_F(Shelves, GroupShelfBoxAddsOnePagePerCategory) {
