@@ -26,6 +26,10 @@ constexpr const char *kSpins[] = {"Hue", "Saturation", "Brightness", "Red", "Gre
 
 int toInt(double v) { return int(std::trunc(v)); }
 
+// The byte of a component 0 to 1, rounded down; a component that is a byte
+// times 1/255 gives that byte, whatever the last bit of the product.
+int toByte(double unit) { return toInt(unit * 255.0 + 1e-6); }
+
 // Writes a control without the picker hearing it.
 class WriteScope {
 public:
@@ -90,12 +94,12 @@ void ZnxColorPicker::connectControls() {
   connect(m_Spins[Alpha], spinChanged, this, &ZnxColorPicker::alphaChanged);
 }
 
-void ZnxColorPicker::setSwatchFromWheel(double alpha) {
+std::array<double, 3> ZnxColorPicker::wheelRgb() const {
   const QColor c = m_pWheel->color();
-  m_pView->setCurrentColor(c.red() * znx::kByteStep, c.green() * znx::kByteStep, c.blue() * znx::kByteStep, alpha);
+  return {c.red() * znx::kByteStep, c.green() * znx::kByteStep, c.blue() * znx::kByteStep};
 }
 
-void ZnxColorPicker::followWheel(int groups) {
+void ZnxColorPicker::showHsb(int groups) {
   WriteScope scope(m_Writing);
   if (groups & HsbSliders) {
     m_Sliders[Hue]->setValue(toInt(m_pWheel->hue()));
@@ -107,21 +111,24 @@ void ZnxColorPicker::followWheel(int groups) {
     m_Spins[Saturation]->setValue(m_pWheel->saturation());
     m_Spins[Brightness]->setValue(m_pWheel->brightness());
   }
-  const QColor c = m_pWheel->color();
-  const int bytes[3] = {c.red(), c.green(), c.blue()};
-  for (int i = 0; i < 3; ++i) {
+}
+
+void ZnxColorPicker::showRgb(const std::array<double, 3> &rgb, int groups) {
+  WriteScope scope(m_Writing);
+  m_pView->setCurrentColor(rgb[0], rgb[1], rgb[2], m_Spins[Alpha]->value());
+  for (size_t i = 0; i < 3; ++i) {
     if (groups & RgbSliders)
-      m_Sliders[size_t(Red + i)]->setValue(bytes[i]);
+      m_Sliders[Red + i]->setValue(toByte(rgb[i]));
     if (groups & RgbSpins)
-      m_Spins[size_t(Red + i)]->setValue(bytes[i] * znx::kByteStep);
+      m_Spins[Red + i]->setValue(rgb[i]);
   }
 }
 
 void ZnxColorPicker::colorWheelChanged() {
   if (m_Writing || !m_pWheel)
     return;
-  setSwatchFromWheel(m_Spins[Alpha]->value());
-  followWheel(HsbSliders | HsbSpins | RgbSliders | RgbSpins);
+  showRgb(wheelRgb(), RgbSliders | RgbSpins);
+  showHsb(HsbSliders | HsbSpins);
   emit colorChanged();
 }
 
@@ -133,29 +140,34 @@ void ZnxColorPicker::hsbSliderChanged(int) {
     m_pWheel->setHsb(m_Sliders[Hue]->value(), m_Sliders[Saturation]->value() * 0.01,
                      m_Sliders[Brightness]->value() * 0.01);
   }
-  setSwatchFromWheel(m_Spins[Alpha]->value());
-  followWheel(HsbSpins | RgbSliders | RgbSpins);
+  showRgb(wheelRgb(), RgbSliders | RgbSpins);
+  showHsb(HsbSpins);
   emit colorChanged();
 }
 
+// The colour is the one the RGB controls hold; the wheel's own, rounded down
+// to bytes on its way through hue, saturation and brightness, would move
+// them a step.
 void ZnxColorPicker::rgbSliderChanged(int) {
   if (m_Writing || !m_pWheel)
     return;
+  const std::array<double, 3> rgb = {m_Sliders[Red]->value() * znx::kByteStep,
+                                     m_Sliders[Green]->value() * znx::kByteStep,
+                                     m_Sliders[Blue]->value() * znx::kByteStep};
   {
     WriteScope scope(m_Writing);
-    m_pWheel->setRgb(m_Sliders[Red]->value() / 255.0, m_Sliders[Green]->value() / 255.0,
-                     m_Sliders[Blue]->value() / 255.0);
+    m_pWheel->setRgb(rgb[0], rgb[1], rgb[2]);
   }
-  setSwatchFromWheel(m_Spins[Alpha]->value());
-  followWheel(HsbSliders | HsbSpins | RgbSpins);
+  showRgb(rgb, RgbSpins);
+  showHsb(HsbSliders | HsbSpins);
   emit colorChanged();
 }
 
 void ZnxColorPicker::alphaSliderChanged(int value) {
   if (m_Writing || !m_pWheel)
     return;
-  const double alpha = value / 255.0;
-  setSwatchFromWheel(alpha);
+  const double alpha = value * znx::kByteStep;
+  m_pView->setCurrentAlphaValue(alpha);
   {
     WriteScope scope(m_Writing);
     m_Spins[Alpha]->setValue(alpha);
@@ -170,20 +182,21 @@ void ZnxColorPicker::hsbChanged(double) {
     WriteScope scope(m_Writing);
     m_pWheel->setHsb(m_Spins[Hue]->value(), m_Spins[Saturation]->value(), m_Spins[Brightness]->value());
   }
-  setSwatchFromWheel(m_Spins[Alpha]->value());
-  followWheel(HsbSliders | RgbSliders | RgbSpins);
+  showRgb(wheelRgb(), RgbSliders | RgbSpins);
+  showHsb(HsbSliders);
   emit colorChanged();
 }
 
 void ZnxColorPicker::rgbChanged(double) {
   if (m_Writing || !m_pWheel)
     return;
+  const std::array<double, 3> rgb = {m_Spins[Red]->value(), m_Spins[Green]->value(), m_Spins[Blue]->value()};
   {
     WriteScope scope(m_Writing);
-    m_pWheel->setRgb(m_Spins[Red]->value(), m_Spins[Green]->value(), m_Spins[Blue]->value());
+    m_pWheel->setRgb(rgb[0], rgb[1], rgb[2]);
   }
-  setSwatchFromWheel(m_Spins[Alpha]->value());
-  followWheel(HsbSliders | HsbSpins | RgbSliders);
+  showRgb(rgb, RgbSliders);
+  showHsb(HsbSliders | HsbSpins);
   emit colorChanged();
 }
 
@@ -193,7 +206,7 @@ void ZnxColorPicker::alphaChanged(double value) {
   m_pView->setCurrentAlphaValue(value);
   {
     WriteScope scope(m_Writing);
-    m_Sliders[Alpha]->setValue(toInt(value * 255.0));
+    m_Sliders[Alpha]->setValue(toByte(value));
   }
   emit colorChanged();
 }
@@ -208,14 +221,13 @@ void ZnxColorPicker::setColor(const QColor &color) {
   if (!m_pWheel)
     return;
   WriteScope scope(m_Writing);
-  m_pWheel->setColor(color);
-  m_pView->setColor(color.red() * znx::kByteStep, color.green() * znx::kByteStep, color.blue() * znx::kByteStep, m_Spins[Alpha]->value());
-  followWheel(HsbSliders | HsbSpins);
-  const int bytes[3] = {color.red(), color.green(), color.blue()};
-  for (int i = 0; i < 3; ++i) {
-    m_Sliders[size_t(Red + i)]->setValue(bytes[i]);
-    m_Spins[size_t(Red + i)]->setValue(bytes[i] * znx::kByteStep);
-  }
+  const std::array<double, 3> rgb = {color.red() * znx::kByteStep, color.green() * znx::kByteStep,
+                                     color.blue() * znx::kByteStep};
+  m_pWheel->setRgb(rgb[0], rgb[1], rgb[2]);
+  showRgb(rgb, RgbSliders | RgbSpins);
+  // Both halves: the colour that was set.
+  m_pView->setColor(rgb[0], rgb[1], rgb[2], m_Spins[Alpha]->value());
+  showHsb(HsbSliders | HsbSpins);
 }
 
 double ZnxColorPicker::alpha() const { return m_pWheel ? m_Spins[Alpha]->value() : 1.0; }
@@ -225,7 +237,7 @@ void ZnxColorPicker::setAlpha(double alpha) {
     return;
   alpha = znx::ClampUnit(alpha);
   WriteScope scope(m_Writing);
-  m_Sliders[Alpha]->setValue(toInt(alpha * 255.0));
+  m_Sliders[Alpha]->setValue(toByte(alpha));
   m_Spins[Alpha]->setValue(alpha);
   m_pView->setCurrentAlphaValue(alpha);
   m_pView->setPreviousAlphaValue(alpha);
@@ -248,13 +260,12 @@ std::array<double, 4> ZnxColorPicker::GetColor() const {
 void ZnxColorPicker::SetColor(double r, double g, double b, double a) {
   if (!m_pWheel)
     return;
-  const double rgba[4] = {znx::ClampUnit(r), znx::ClampUnit(g), znx::ClampUnit(b), znx::ClampUnit(a)};
+  const std::array<double, 3> rgb = {znx::ClampUnit(r), znx::ClampUnit(g), znx::ClampUnit(b)};
   WriteScope scope(m_Writing);
-  m_pWheel->setRgb(rgba[0], rgba[1], rgba[2]);
-  m_pView->setColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-  followWheel(HsbSliders | HsbSpins);
-  for (int i = 0; i < 4; ++i) {
-    m_Sliders[size_t(Red + i)]->setValue(toInt(rgba[i] * 255.0));
-    m_Spins[size_t(Red + i)]->setValue(rgba[i]);
-  }
+  m_pWheel->setRgb(rgb[0], rgb[1], rgb[2]);
+  setAlpha(a);
+  showRgb(rgb, RgbSliders | RgbSpins);
+  // Both halves: the colour that was set.
+  m_pView->setColor(rgb[0], rgb[1], rgb[2], m_Spins[Alpha]->value());
+  showHsb(HsbSliders | HsbSpins);
 }

@@ -55,9 +55,12 @@ private:
   enum Group { HsbSliders = 1, HsbSpins = 2, RgbSliders = 4, RgbSpins = 8 };
 
   void connectControls();
-  // The wheel's colour into the swatch and the given groups of controls.
-  void followWheel(int groups);
-  void setSwatchFromWheel(double alpha);
+  // The wheel's colour, its bytes as components 0 to 1.
+  std::array<double, 3> wheelRgb() const;
+  // The wheel's hue, saturation and brightness into the given groups.
+  void showHsb(int groups);
+  // The colour into the swatch's current colour and the given RGB groups.
+  void showRgb(const std::array<double, 3> &rgb, int groups);
 
   ZnxHSBWheel *m_pWheel = nullptr;
   ZnxColorView *m_pView = nullptr;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -149,6 +150,46 @@ TEST_F(Picker, EachUserChangeSignalsOnceAndRewritesTheOthers) {
   slider("AlphaSlider")->setValue(51);
   EXPECT_EQ(spy.count(), 6);
   EXPECT_DOUBLE_EQ(spinValue("Alpha"), 0.2);
+}
+
+// A move of a red, green, blue or alpha control gives every other control
+// and the swatch its value: byte / 255 in the spin box (which the four-double
+// getter reads), the byte on the slider; only hue, saturation and brightness
+// come from the wheel.
+TEST_F(Picker, AnRgbOrAlphaMoveReachesTheOtherControlsUnrounded) {
+  struct Move {
+    const char *control;
+    double value;
+    int component; // red, green, blue, alpha
+    int byte;
+    int hue;
+  };
+  const Move moves[] = {
+      {"GreenSlider", 51, 1, 51, 12},
+      {"BlueSlider", 200, 2, 200, 312},
+      {"Red", 33 / 255.0, 0, 33, 0},
+      {"Alpha", 33 / 255.0, 3, 33, 0},
+  };
+  const char *const sliders[] = {"RedSlider", "GreenSlider", "BlueSlider", "AlphaSlider"};
+  const char *const spins[] = {"Red", "Green", "Blue", "Alpha"};
+  const char *const swatch[] = {"currentRedValue", "currentGreenValue", "currentBlueValue", "currentAlphaValue"};
+  for (const Move &m : moves) {
+    SCOPED_TRACE(m.control);
+    setColor(1, 0, 0, 1);
+    if (QSlider *moved = slider(m.control))
+      moved->setValue(int(m.value));
+    else
+      spin(m.control)->setProperty("value", m.value);
+    std::array<double, 4> expected = {1, 0, 0, 1};
+    expected[size_t(m.component)] = m.byte / 255.0;
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(spins[i]);
+      EXPECT_EQ(sliderValue(sliders[i]), int(std::lround(expected[size_t(i)] * 255)));
+      EXPECT_DOUBLE_EQ(spinValue(spins[i]), expected[size_t(i)]);
+      EXPECT_DOUBLE_EQ(view()->property(swatch[i]).toDouble(), expected[size_t(i)]);
+    }
+    EXPECT_EQ(sliderValue("HueSlider"), m.hue);
+  }
 }
 
 TEST_F(Picker, TheWheelDrivesTheControls) {
