@@ -17,11 +17,19 @@ uint32_t rgb32(const znx::RGB &c) {
   return qRgb(int(std::trunc(c.r * 255.0)), int(std::trunc(c.g * 255.0)), int(std::trunc(c.b * 255.0)));
 }
 
-// Hue and saturation of a point of the wheel's box with radii rx, ry; false
-// outside the ellipse.
-bool wheelPoint(double x, double y, double rx, double ry, double &hue, double &saturation) {
-  const double nx = (x - rx) / rx;
-  const double ny = (y - ry) / ry;
+// The wheel in its box of w x h pixels (the box's own coordinates): a circle
+// as wide as the box's shorter side, centred in it, so that a box that is
+// not square still shows a round wheel.
+struct Circle {
+  double cx, cy, r;
+};
+
+Circle wheelCircle(int w, int h) { return {w / 2.0, h / 2.0, std::min(w, h) / 2.0}; }
+
+// Hue and saturation of a point of the wheel's box; false outside the wheel.
+bool wheelPoint(double x, double y, const Circle &c, double &hue, double &saturation) {
+  const double nx = (x - c.cx) / c.r;
+  const double ny = (y - c.cy) / c.r;
   const double d = std::sqrt(nx * nx + ny * ny);
   if (d == 0.0) {
     hue = 180.0;
@@ -83,9 +91,10 @@ bool ZnxHSBWheel::hasRoom() const { return width() >= 46 && height() >= 6; }
 void ZnxHSBWheel::placeMarker() {
   const int w = width() - 45;
   const int h = height() - 3;
+  const Circle c = wheelCircle(w, h);
   const double a = (m_Hue - 90.0) * 0.017453292519943295;
-  m_Marker.setX(int(std::trunc(std::cos(a) * (w * -0.5) * m_Saturation)) + int(std::floor(w / 2.0)) + 1);
-  m_Marker.setY(int(std::trunc(std::sin(a) * (h * 0.5) * m_Saturation)) + int(std::floor(h / 2.0)) + 1);
+  m_Marker.setX(int(std::trunc(std::cos(a) * -c.r * m_Saturation)) + int(std::floor(c.cx)) + 1);
+  m_Marker.setY(int(std::trunc(std::sin(a) * c.r * m_Saturation)) + int(std::floor(c.cy)) + 1);
 }
 
 void ZnxHSBWheel::buildImage() {
@@ -95,15 +104,14 @@ void ZnxHSBWheel::buildImage() {
   const bool room = hasRoom();
   const int w = width() - 45;
   const int h = height() - 3;
-  const double rx = w / 2.0;
-  const double ry = h / 2.0;
+  const Circle circle = wheelCircle(w, h);
   znx::CleanVectorState();
   for (int y = 0; y < m_Image.height(); ++y) {
     auto *line = reinterpret_cast<uint32_t *>(m_Image.scanLine(y));
     for (int x = 0; x < m_Image.width(); ++x) {
       double hue = 0.0, saturation = 0.0;
       const bool inBox = room && x >= 1 && x <= w && y >= 1 && y <= h;
-      line[x] = inBox && wheelPoint(x - 1, y - 1, rx, ry, hue, saturation)
+      line[x] = inBox && wheelPoint(x - 1, y - 1, circle, hue, saturation)
                     ? rgb32(znx::HSBToRGB(hue, saturation, 1.0))
                     : background;
     }
@@ -136,10 +144,9 @@ void ZnxHSBWheel::paintEvent(QPaintEvent *) {
   painter.drawImage(0, 0, m_Image);
   if (!hasRoom())
     return;
-  const int w = width() - 45;
-  const int h = height() - 3;
+  const Circle c = wheelCircle(width() - 45, height() - 3);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRect ring(0, 0, w + 2, h + 2);
+  const QRectF ring(c.cx - c.r, c.cy - c.r, 2 * c.r + 2, 2 * c.r + 2);
   painter.setPen(QPen(palette().color(QPalette::Dark), 1));
   painter.drawArc(ring, 30 * 16, 180 * 16);
   painter.setPen(QPen(palette().color(QPalette::Light), 1));
@@ -156,7 +163,7 @@ void ZnxHSBWheel::pick(const QPoint &point) {
     return;
   if (point.x() <= width() - 36) {
     double hue = 0.0, saturation = 0.0;
-    if (!wheelPoint(point.x(), point.y(), (width() - 45) / 2.0, (height() - 3) / 2.0, hue, saturation))
+    if (!wheelPoint(point.x(), point.y(), wheelCircle(width() - 45, height() - 3), hue, saturation))
       return;
     m_Marker = point;
     m_Hue = hue;

@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QWidget>
 
-// Hue and saturation on an elliptic colour wheel, brightness on a bar beside
+// Hue and saturation on a round colour wheel, brightness on a bar beside
 // it. The colour is held as hue (degrees, -1 for a grey), saturation and
 // brightness; colours entering it are held to 0 to 1.
 class ZnxHSBWheel : public QWidget {

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,6 +162,37 @@ TEST_F(Wheel, TheBarSetsBrightness) {
   // hue 90 left of it, both half saturated.
   EXPECT_EQ(image.pixel(101, 51), qRgb(255, 127, 127));
   EXPECT_EQ(image.pixel(51, 101), qRgb(191, 255, 127));
+}
+
+// The colour shelf's wheel is far wider than high: its wheel is still a
+// circle, as wide as the box is high and centred in it, and a click picks
+// what is drawn under it.
+TEST_F(Wheel, AWideBoxHoldsARoundCentredWheel) {
+  // A box of 520 x 200: radius 100, centre (260, 100), drawn one pixel in.
+  m_pWheel->resize(565, 203);
+  const QImage image = m_pWheel->grab().toImage();
+  const QRgb background = m_pWheel->palette().color(QPalette::Window).rgb();
+  struct Sample {
+    QPoint at;
+    QRgb colour;
+  };
+  const Sample samples[] = {
+      {{261, 51}, qRgb(255, 127, 127)},  // half way up: hue 0, half saturated
+      {{261, 151}, qRgb(127, 255, 255)}, // half way down: hue 180
+      {{211, 101}, qRgb(191, 255, 127)}, // half way left: hue 90
+      {{311, 101}, qRgb(191, 127, 255)}, // half way right: hue 270
+      {{111, 101}, background},          // beside the circle, left and right
+      {{411, 101}, background},
+  };
+  for (const Sample &sample : samples)
+    EXPECT_EQ(image.pixel(sample.at), sample.colour) << sample.at.x() << "," << sample.at.y();
+
+  QSignalSpy spy(m_pWheel.get(), SIGNAL(colorChanged()));
+  QTest::mouseClick(m_pWheel.get(), Qt::LeftButton, Qt::NoModifier, QPoint(210, 100));
+  EXPECT_NEAR(get("hue"), 90, 1e-9);
+  EXPECT_NEAR(get("saturation"), 0.5, 1e-12);
+  QTest::mouseClick(m_pWheel.get(), Qt::LeftButton, Qt::NoModifier, QPoint(110, 100));
+  EXPECT_EQ(spy.count(), 1) << "a click beside the circle picked a colour";
 }
 
 TEST_F(Wheel, TooSmallAWheelDrawsNothingAndTakesNoPress) {
