@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -305,11 +306,23 @@ void ZnxSpinBoxEx::wheelEvent(QWheelEvent *event) {
 QSize ZnxSpinBoxEx::sizeHint() const {
   ensurePolished();
   const QFontMetrics metrics(font());
-  const int space = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+  // The line edit keeps two pixels each side of its text and one for the
+  // cursor.
+  const int space = std::max(6, 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+  QStringList shown{m_Prefix + QString::number(minValue(), 'g', 6) + m_Suffix,
+                    m_Prefix + QString::number(maxValue(), 'g', 6) + m_Suffix, m_SpecialValueText};
+  // Values between the ends show up to six digits, with a point and zeros
+  // or an exponent ("0.000123457", "1.23457e-05", "1.23457e+30"); boxes that
+  // snap to whole steps show whole numbers only, which the ends bound.
+  const double step = lineStep();
+  if (!snap() || step < 1.0 || step != std::floor(step)) {
+    const QString sign = minValue() < 0.0 ? QStringLiteral("-") : QString();
+    for (const char *widest : {"0.000888888", "8.88889e-88", "8.88889e+88"})
+      shown << m_Prefix + sign + QLatin1String(widest) + m_Suffix;
+  }
   int width = 35;
-  width = std::max(width, metrics.horizontalAdvance(m_Prefix + QString::number(minValue(), 'g', 6) + m_Suffix) + space);
-  width = std::max(width, metrics.horizontalAdvance(m_Prefix + QString::number(maxValue(), 'g', 6) + m_Suffix) + space);
-  width = std::max(width, metrics.horizontalAdvance(m_SpecialValueText) + space);
+  for (const QString &text : shown)
+    width = std::max(width, metrics.horizontalAdvance(text) + space);
   const QSize edit = m_pEdit->sizeHint();
   const int height = std::max(12, edit.height());
   return {width + m_pControls->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth), height};
