@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 #include "CEBLog.h"
 #include "CEBResolver.h"
@@ -49,8 +50,10 @@ void ZnxCopyNodeTool::Disconnect() {
   ZnNode::OnAddDisconnectSignalById(m_pAddSignal->GetId());
   ZnNode::OnRemoveDisconnectSignalById(m_pRemoveSignal->GetId());
   // A resolver of an earlier kernel start is gone, and its listeners with it.
-  if (m_pResolver && m_pResolver == ZnContext::GetResolver())
+  if (m_pResolver && m_pResolver == ZnContext::GetResolver()) {
     m_pResolver->OnClearDisconnectSignalById(m_ClearSignalId);
+    m_pResolver->OnNameChangedDisconnectSignalById(m_NameSignalId);
+  }
   m_pResolver = nullptr;
 }
 
@@ -85,9 +88,15 @@ bool ZnxCopyNodeTool::OnRead(CEBNodeParser &parser, uint32_t flags) {
   ZnNode::OnAddConnectSignal(static_cast<CEBBaseSignal<ZnNode *> *>(m_pAddSignal.get()));
   ZnNode::OnRemoveConnectSignal(static_cast<CEBBaseSignal<ZnNode *> *>(m_pRemoveSignal.get()));
   m_pResolver = ZnContext::GetResolver();
-  if (m_pResolver)
+  if (m_pResolver) {
+    const auto self = reinterpret_cast<uintptr_t>(this);
     m_ClearSignalId = m_pResolver->OnClearConnectSignal(
-        new CEBSignalM<ZnxCopyNodeTool>(this, &ZnxCopyNodeTool::OnResolverClear, reinterpret_cast<uintptr_t>(this)));
+        new CEBSignalM<ZnxCopyNodeTool>(this, &ZnxCopyNodeTool::OnResolverClear, self));
+    // A node is named after it came (a new node of the shelves takes its
+    // class's name) and renamed later: the list shows the names of now.
+    m_NameSignalId = m_pResolver->OnNameChangedConnectSignal(
+        new CEBSignalM<ZnxCopyNodeTool, void *, CEBString>(this, &ZnxCopyNodeTool::OnNameChanged, self));
+  }
   m_Connected = true;
   SetWidget(bar);
   return true;
@@ -98,34 +107,16 @@ void ZnxCopyNodeTool::OnDestroy() {
   Release();
 }
 
-namespace {
-
-bool KeyLess(const auto &a, const auto &b) { return a.key.compare(b.key) < 0; }
-
-} // namespace
-
 void ZnxCopyNodeTool::Fill() {
-  m_Added.clear();
-  m_Removed.clear();
   m_Names.clear();
-  m_Names.reserve(static_cast<std::size_t>(ZnNode::GetArray()->GetSize()));
-  for (ZnNode *node : *ZnNode::GetArray())
-    if (node) {
-      const QString name = NodeName(node);
-      m_Names.push_back({name, m_Collator.sortKey(name)});
-    }
-  // Sorted once as a whole: a scene of many nodes is listed in n log n.
-  std::stable_sort(m_Names.begin(), m_Names.end(), [](const Name &a, const Name &b) { return KeyLess(a, b); });
-  m_Names.erase(std::unique(m_Names.begin(), m_Names.end(),
-                            [](const Name &a, const Name &b) { return a.text == b.text; }),
-                m_Names.end());
-  ShowNames();
+  m_Listed.clear();
+  m_Stale = true;
+  Flush();
 }
 
-void ZnxCopyNodeTool::ShowNames() {
+void ZnxCopyNodeTool::ShowNames(const QString &current) {
   if (!m_pParent)
     return;
-  const QString current = m_pParent->currentText();
   QStringList items{kCurrentParent, kPreviousCopy};
   items.reserve(kFixed + static_cast<qsizetype>(m_Names.size()));
   for (const Name &name : m_Names)
@@ -136,6 +127,7 @@ void ZnxCopyNodeTool::ShowNames() {
 }
 
 void ZnxCopyNodeTool::PostFlush() {
+  m_Stale = true;
   if (m_FlushPosted)
     return;
   m_FlushPosted = true;
@@ -143,74 +135,76 @@ void ZnxCopyNodeTool::PostFlush() {
 }
 
 void ZnxCopyNodeTool::OnNodeAdd(ZnNode *node, uintptr_t) {
-  if (!node)
-    return;
-  const QString name = NodeName(node);
-  // Gone and back within one batch: it keeps its place.
-  if (auto removed = m_Removed.find(name); removed != m_Removed.end() && removed->second > 0) {
-    --removed->second;
-    return;
-  }
-  m_Added.push_back(name);
-  PostFlush();
+  if (node)
+    PostFlush();
 }
 
 void ZnxCopyNodeTool::OnNodeRemove(ZnNode *node, uintptr_t) {
   if (!node)
     return;
-  // Names that came before it are listed first, so that it may take one.
-  if (!m_Added.empty())
-    Flush();
-  ++m_Removed[NodeName(node)];
+  // Its address may come back with another node before the update.
+  m_Listed.erase(node);
   PostFlush();
 }
 
+void ZnxCopyNodeTool::OnNameChanged(void *, CEBString, uintptr_t) { PostFlush(); }
+
 void ZnxCopyNodeTool::Flush() {
   m_FlushPosted = false;
-  bool changed = false;
-  // Each name that went takes the first listed item of that name.
-  if (!m_Removed.empty()) {
-    const auto kept = std::remove_if(m_Names.begin(), m_Names.end(), [&](const Name &name) {
-      auto removed = m_Removed.find(name.text);
-      if (removed == m_Removed.end() || removed->second <= 0)
-        return false;
-      --removed->second;
-      return true;
-    });
-    changed = kept != m_Names.end();
-    m_Names.erase(kept, m_Names.end());
-    m_Removed.clear();
+  if (!m_Stale)
+    return;
+  m_Stale = false;
+  const QString current = m_pParent ? m_pParent->currentText() : QString();
+  const bool nodeChosen = m_pParent && m_pParent->currentIndex() >= kFixed;
+  QString chosen = current;
+  // Every live node's name now; a chosen node that was renamed stays chosen
+  // under its new name.
+  std::unordered_map<const ZnNode *, QString> listed;
+  std::unordered_set<QString> names;
+  const auto count = static_cast<std::size_t>(ZnNode::GetArray()->GetSize());
+  listed.reserve(count);
+  names.reserve(count);
+  for (ZnNode *node : *ZnNode::GetArray()) {
+    if (!node)
+      continue;
+    QString name = NodeName(node);
+    if (auto was = m_Listed.find(node);
+        nodeChosen && was != m_Listed.end() && was->second == current && name != current)
+      chosen = name;
+    names.insert(name);
+    listed.emplace(node, std::move(name));
   }
-  // Names that came go after the names that compare equal, as one by one
-  // insertion would put them; a name already listed is not listed again.
-  if (!m_Added.empty()) {
+  m_Listed = std::move(listed);
+
+  // Names that went leave the list; the rest keep their places.
+  const auto kept =
+      std::remove_if(m_Names.begin(), m_Names.end(), [&](const Name &name) { return !names.contains(name.text); });
+  bool changed = kept != m_Names.end();
+  m_Names.erase(kept, m_Names.end());
+  for (const Name &name : m_Names)
+    names.erase(name.text);
+  // Names that came are merged in, sorted: a scene read adds thousands at
+  // once.
+  if (!names.empty()) {
     std::vector<Name> incoming;
-    incoming.reserve(m_Added.size());
-    for (QString &name : m_Added) {
-      QCollatorSortKey key = m_Collator.sortKey(name);
-      incoming.push_back({std::move(name), std::move(key)});
-    }
-    m_Added.clear();
-    std::stable_sort(incoming.begin(), incoming.end(), [](const Name &a, const Name &b) { return KeyLess(a, b); });
+    incoming.reserve(names.size());
+    for (const QString &name : names)
+      incoming.push_back({name, m_Collator.sortKey(name)});
+    const auto less = [](const Name &a, const Name &b) {
+      const int order = a.key.compare(b.key);
+      return order < 0 || (order == 0 && a.text < b.text);
+    };
+    std::sort(incoming.begin(), incoming.end(), less);
     std::vector<Name> merged;
     merged.reserve(m_Names.size() + incoming.size());
     std::merge(std::make_move_iterator(m_Names.begin()), std::make_move_iterator(m_Names.end()),
                std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()),
-               std::back_inserter(merged), [](const Name &a, const Name &b) { return KeyLess(a, b); });
-    // The same text has the same key: a repeat stands in the run of equal
-    // keys before it.
-    m_Names.clear();
-    for (Name &name : merged) {
-      bool repeated = false;
-      for (auto it = m_Names.rbegin(); it != m_Names.rend() && it->key.compare(name.key) == 0 && !repeated; ++it)
-        repeated = it->text == name.text;
-      if (!repeated)
-        m_Names.push_back(std::move(name));
-    }
+               std::back_inserter(merged), less);
+    m_Names = std::move(merged);
     changed = true;
   }
-  if (changed)
-    ShowNames();
+  if (changed || chosen != current)
+    ShowNames(chosen);
 }
 
 void ZnxCopyNodeTool::OnResolverClear(uintptr_t) { Fill(); }

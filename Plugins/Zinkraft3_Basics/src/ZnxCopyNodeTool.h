@@ -10,9 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CEBString.h"
 #include "CUIComponent.h"
 
-class CEBResolver;
+class ZnResolver;
 class QComboBox;
 class QSpinBox;
 class ZnNode;
@@ -38,13 +39,15 @@ public:
 public slots:
   void OnDestroy();
   void OnActivate();
-  // Brings the parent list up to date with the nodes that came and went
-  // since; posted once per batch of changes (a scene read adds thousands).
+  // Brings the parent list up to date with the nodes that came, went or
+  // were renamed since; posted once per batch of changes (a scene read adds
+  // thousands).
   void Flush();
 
 private:
   void OnNodeAdd(ZnNode *node, uintptr_t data);
   void OnNodeRemove(ZnNode *node, uintptr_t data);
+  void OnNameChanged(void *object, CEBString name, uintptr_t data);
   void OnResolverClear(uintptr_t data);
   void Disconnect();
 
@@ -57,23 +60,27 @@ private:
 
   // The two fixed items, then every live node's name, sorted, once each.
   void Fill();
+  // Marks the list out of date and posts one update.
   void PostFlush();
-  // The combo box's items again from m_Names, its current text kept.
-  void ShowNames();
+  // The combo box's items again from m_Names, with current chosen when
+  // listed.
+  void ShowNames(const QString &current);
 
   QPointer<QSpinBox> m_pCopies;
   QPointer<QComboBox> m_pParent;
   // The names after the two fixed items, as the combo box lists them.
   QCollator m_Collator;
   std::vector<Name> m_Names;
-  // Names of nodes that came since the last update, in their order; names
-  // of nodes that went, with their counts.
-  std::vector<QString> m_Added;
-  std::unordered_map<QString, int> m_Removed;
+  // Each live node's name at the last update, to follow a chosen node
+  // that is renamed.
+  std::unordered_map<const ZnNode *, QString> m_Listed;
+  // Nodes came, went or were renamed since the last update.
+  bool m_Stale = false;
   bool m_FlushPosted = false;
   std::unique_ptr<CEBSignal> m_pAddSignal;
   std::unique_ptr<CEBSignal> m_pRemoveSignal;
-  CEBResolver *m_pResolver = nullptr;
+  ZnResolver *m_pResolver = nullptr;
   uint32_t m_ClearSignalId = 0;
+  uint32_t m_NameSignalId = 0;
   bool m_Connected = false;
 };

@@ -341,23 +341,41 @@ TEST_F(CopyNodes, TheParentListFollowsTheNodesSorted) {
   a->SetParentT(nullptr);
   EXPECT_EQ(Items(), "B C Scene");
   // A load clears the resolver: the list is made again from the live nodes.
-  auto *d = Node(zntest::TestNodeId, "D");
-  d->SetName("E");
-  EXPECT_EQ(Items(), "B C D Scene");
+  Node(zntest::TestNodeId, "D");
   ZnContext::GetResolver()->Clear();
-  EXPECT_EQ(Items(), "B C E Scene");
+  EXPECT_EQ(Items(), "B C D Scene");
   // A node that comes and goes before the list is shown again leaves no
-  // trace; one renamed in between leaves the name it came with.
+  // trace, renamed on the way or not.
   Node(zntest::TestNodeId, "F")->SetParentT(nullptr);
   auto *g = Node(zntest::TestNodeId, "G");
   g->SetName("H");
   g->SetParentT(nullptr);
-  EXPECT_EQ(Items(), "B C E G Scene");
+  EXPECT_EQ(Items(), "B C D Scene");
+}
+
+// Nodes made as the shelves make them come without a name and are named
+// after; the list shows every node by its name of now, and a chosen parent
+// that is renamed stays chosen.
+TEST_F(CopyNodes, TheParentListShowsNamesGivenLaterAndFollowsRenames) {
+  auto *camera = Node(kTransformNodeId, "Camera");
+  auto *a = Node(kTransformNodeId, "A");
+  EXPECT_EQ(Items(), "A Camera Scene");
+  camera->SetName("Zoom");
+  EXPECT_EQ(Items(), "A Scene Zoom");
+  parent->setCurrentIndex(parent->findText("Zoom"));
+  camera->SetName("Lens");
+  EXPECT_EQ(Items(), "A Lens Scene");
+  EXPECT_EQ(parent->currentText().toStdString(), "Lens");
+  // Renamed between the choice and the click: the copies go to it all the
+  // same.
+  camera->SetName("Eye");
+  ZnContext::GetSelectionMgr()->ReplaceObjects(a);
+  Button(bar)->click();
+  EXPECT_EQ(Children(camera).size(), 1u);
+  EXPECT_EQ(parent->currentText().toStdString(), "Eye");
 }
 
 TEST_F(CopyNodes, WhatCannotBeCopiedChangesNothing) {
-  auto *a = Node(zntest::TestNodeId, "A");
-  auto *p = Node(zntest::TestNodeId, "P");
   auto *broken = Node<zntest::TestNode>(zntest::TestNodeId, "Broken");
   broken->uncopyable = true;
   zntest::LogCapture log;
@@ -371,13 +389,6 @@ TEST_F(CopyNodes, WhatCannotBeCopiedChangesNothing) {
          Button(bar)->click();
        }},
       {"the root", [&] { Copy(scene.get(), 2, "Previous copy"); }},
-      {"a parent renamed away", [&] {
-         QCoreApplication::processEvents();
-         parent->setCurrentIndex(parent->findText("P"));
-         p->SetName("Q");
-         ZnContext::GetSelectionMgr()->ReplaceObjects(a);
-         Button(bar)->click();
-       }},
       {"a failed copy", [&] { Copy(broken, 2, "Current parent"); }},
   };
   const int32_t nodes = ZnNode::GetArray()->GetSize();
@@ -388,7 +399,6 @@ TEST_F(CopyNodes, WhatCannotBeCopiedChangesNothing) {
     EXPECT_EQ(Steps(), 0);
   }
   EXPECT_TRUE(log.contains("[Scene] a node without a parent is not copied")) << log.all();
-  EXPECT_TRUE(log.contains("[P] no node of that name")) << log.all();
   EXPECT_TRUE(log.contains("[Broken] could not be copied")) << log.all();
 }
 
