@@ -83,11 +83,19 @@ TEST_F(TimeMgrTest, AnInvalidRateKeepsTheLastValidFactors) {
   CEBRegistry::Setf32(g_FPSKey, 0, 50.0f);
   listen(time);
   const float inf = std::numeric_limits<float>::infinity();
-  for (float fps : {0.0f, -25.0f, inf, -inf, std::nanf(""), 1e-39f}) {
-    SCOPED_TRACE(fps);
+  // The warning names the refused rate and the one that stays in force.
+  const struct {
+    float fps;
+    const char *refused;
+  } cases[] = {{0.0f, "0"}, {-25.0f, "-25"}, {inf, "inf"}, {-inf, "-inf"}, {std::nanf(""), "nan"}, {1e-39f, "1e-39"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fps);
     zntest::LogCapture log;
-    CEBRegistry::Setf32(g_FPSKey, 0, fps);
-    EXPECT_TRUE(log.contains("[ZnTimeMgr]", EB_LOG_WARNING)) << log.all();
+    CEBRegistry::Setf32(g_FPSKey, 0, c.fps);
+    EXPECT_TRUE(log.hasMessage(std::string("[ZnTimeMgr] frame rate ") + c.refused +
+                                   " is not valid, keeping 50 frames per second",
+                               EB_LOG_WARNING))
+        << log.all();
     EXPECT_FLOAT_EQ(time.GetFPS(), 50.0f);
     EXPECT_FLOAT_EQ(time.FrameToMilliSecond(1), 20.0f);
     EXPECT_FLOAT_EQ(time.SecondToFrame(1), 50.0f);
@@ -102,7 +110,8 @@ TEST_F(TimeMgrTest, AManagerMadeWhileTheRateIsInvalidStartsAtTwentyFive) {
   CEBRegistry::Setf32(g_FPSKey, 0, -1.0f);
   zntest::LogCapture log;
   ZnTimeMgr time;
-  EXPECT_TRUE(log.contains("[ZnTimeMgr]", EB_LOG_WARNING)) << log.all();
+  EXPECT_TRUE(log.hasMessage("[ZnTimeMgr] frame rate -1 is not valid, keeping 25 frames per second", EB_LOG_WARNING))
+      << log.all();
   EXPECT_FLOAT_EQ(time.GetFPS(), 25.0f);
   EXPECT_FLOAT_EQ(time.FrameToMilliSecond(3), 120.0f);
 }

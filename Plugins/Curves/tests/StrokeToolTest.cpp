@@ -62,6 +62,7 @@ class StrokeTool : public curvestest::SketchToolTest {
 protected:
   void TearDown() override {
     CEBRegistry::Clear("SketchToolContinuity", 3);
+    CEBRegistry::Clear("SketchToolPrecision", 3);
     curvestest::SketchToolTest::TearDown();
   }
 
@@ -108,6 +109,43 @@ TEST_F(StrokeTool, AnArcIsCutIntoSegmentsThatFollowIt) {
   EXPECT_EQ(sketch->m_Beziers.GetAt(segments - 1)->reserved2, 119);
   ExpectOnCircle(0, 0, 10, 0.05);
   ExpectRecorded(before);
+}
+
+// "SketchToolPrecision" scales the sketch's fit tolerance: the same stroke
+// drawn finer takes more segments, and each segment keeps near the samples
+// it spans, by the mean square of their distances averaged over x and y as
+// the tool measures: within twice its tolerance, since the tool measures a
+// fit on a window reaching past the segment's samples and refits a segment
+// it cuts back without measuring again.
+TEST_F(StrokeTool, AFinerPrecisionTakesMoreSegmentsEachWithinItsTolerance) {
+  const Points arc = Arc(0, 0, 10, 0, 1.5 * kPi, 120);
+  int32_t segments[2] = {};
+  const double precisions[2] = {0.1, 0.001};
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(precisions[p]);
+    CEBRegistry::Setf64("SketchToolPrecision", 3, precisions[p]);
+    if (sketch->m_Curves.GetSize() > 0)
+      sketch->GetGeometry()->DeleteCurve(0);
+    Stroke(Drawing(kFree), arc);
+    segments[p] = sketch->m_Beziers.GetSize();
+    const double tolerance = sketch->GetFitScale() * precisions[p];
+    for (int32_t s = 0; s < segments[p]; ++s) {
+      const SSketchBezier &b = *sketch->m_Beziers.GetAt(s);
+      // Each sample's distance to the nearest point of the segment.
+      double sum = 0;
+      for (int i = b.reserved1; i <= b.reserved2; ++i) {
+        double nearest = HUGE_VAL;
+        for (int k = 0; k <= 400; ++k) {
+          const auto [x, y] = At(*sketch, s, k / 400.0);
+          nearest = std::min(nearest, std::hypot(x - arc[size_t(i)].first, y - arc[size_t(i)].second));
+        }
+        sum += nearest * nearest;
+      }
+      EXPECT_LE(sum / (2.0 * (b.reserved2 - b.reserved1 + 1)), 2 * tolerance) << "segment " << s;
+    }
+  }
+  EXPECT_GT(segments[1], segments[0]);
+  EXPECT_GT(segments[0], 0);
 }
 
 TEST_F(StrokeTool, TheFirstSegmentComesAtTheFourthSample) {

@@ -240,6 +240,32 @@ TEST_F(CopyKeyframes, TheClipGoesToTheOneObjectThatOwnsASelectedChannel) {
   EXPECT_EQ(zntest::keyTimes(Position(b)), "200 240");
 }
 
+// Channels of both selected objects selected, the first object's first: no
+// one owner, so the clip of two objects' channels (one group each, as the
+// track view copies them) goes to the selected objects, a group to each.
+TEST_F(CopyKeyframes, ChannelsOfSeveralOwnersSendTheClipToEachOwner) {
+  ZnNode *second = Node(kTransformNodeId, "Second");
+  zntest::addKey(Position(second), 80.0f, 3.0);
+  ZnKeyframeInstance clip(0.0f, 400.0f);
+  for (ZnNode *from : {source, second}) {
+    clip.AddInterpolator(Position(from));
+    clip.AddGroup();
+  }
+  ZnResource *stored = ZnContext::GetResourceLoader()->SaveKeyframe(&clip, 0, 0);
+  ASSERT_NE(stored, nullptr);
+  ZnContext::GetClipboard()->Add(stored);
+  ZnNode *a = Node(kTransformNodeId, "A");
+  ZnNode *b = Node(kTransformNodeId, "B");
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  selection->Select(a);
+  selection->Select(b);
+  selection->Select(Position(a));
+  selection->Select(Position(b));
+  Paste(2, 0);
+  EXPECT_EQ(zntest::keyTimes(Position(a)), "0 40 400 440");
+  EXPECT_EQ(zntest::keyTimes(Position(b)), "80 480");
+}
+
 TEST_F(CopyKeyframes, AClipWithAHostileRangeIsRefused) {
   ZnNode *to = Node(kTransformNodeId, "To");
   ZnContext::GetSelectionMgr()->Select(to);

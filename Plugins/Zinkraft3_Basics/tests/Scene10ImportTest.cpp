@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,21 @@ std::array<double, 3> KeyValue(ZnKeyframe *key) {
   if (key && key->GetCount() == 3)
     std::memcpy(value.data(), key->GetData(), sizeof value);
   return value;
+}
+
+// Each key of the channel as "time kind (x, y, z)".
+std::string KeyList(ZnInterpolator *channel) {
+  std::string text;
+  for (ZnKeyframeItem *item = channel ? channel->GetKeyframeList()->GetHeadItem() : nullptr; item;
+       item = item->GetNextItem()) {
+    ZnKeyframe *key = item->GetO();
+    const std::array<double, 3> v = KeyValue(key);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s%g %d (%g, %g, %g)", text.empty() ? "" : "; ", double(key->GetFrame()),
+                  int(reinterpret_cast<uintptr_t>(key->GetParameter(1792))), v[0], v[1], v[2]);
+    text += line;
+  }
+  return text;
 }
 
 class Scene10 : public ::testing::Test {
@@ -164,6 +180,7 @@ TEST_F(Scene10, AnOldSceneBecomesTheCurrentSceneOfTodaysClasses) {
   EXPECT_EQ(KeyValue(key), (std::array<double, 3>{1.5, -2, 0}));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(key->GetParameter(1792)), 3u);
   EXPECT_EQ(KeyValue(mover->GetRecord().Find(1793)->Get(0.0f)), (std::array<double, 3>{0, 0, 90}));
+  EXPECT_EQ(KeyList(mover->GetRecord().Find(1794)), "200 2 (2, 3, 1)");
 
   // The cell: a dummy with the motion holds the cell, scaled, and after it
   // the old children. Names are unique: the dummy, named after the cell,
@@ -171,6 +188,8 @@ TEST_F(Scene10, AnOldSceneBecomesTheCurrentSceneOfTodaysClasses) {
   ZnNode *hero = ChildNamed(layer, "Hero (2)");
   ASSERT_EQ(hero->GetClassId(), 2056u);
   EXPECT_EQ(KeyValue(hero->GetRecord().Find(1792)->Get(0.0f)), (std::array<double, 3>{1, 2, 0}));
+  EXPECT_EQ(KeyList(hero->GetRecord().Find(1793)), "800 1 (0, 0, 45)");
+  EXPECT_EQ(KeyList(hero->GetRecord().Find(1794)), "0 3 (1.5, 0.5, 1); 480 2 (2, 2, 1)");
   EXPECT_EQ(ChildNames(hero), "Hero Arm Back");
   ZnNode *cell = hero->GetFirstChild();
   EXPECT_EQ(cell->GetClassId(), 2053u);

@@ -77,6 +77,28 @@ TEST(KeyedChannel, HoldLinearCubicAndOtherTypes) {
   EXPECT_FLOAT_EQ(Output<float>(*f32, 2.5f, 1)[0], 0.25f);
 }
 
+// A cubic segment leaves its first key along that key's outgoing tangent
+// ("Tangent 2") and reaches the next along the next's incoming one
+// ("Tangent 1"), each in value per segment.
+TEST(KeyedChannel, CubicKeysWithSplitTangentsUseTheOutgoingAndTheIncomingOne) {
+  auto cubic = [](float frame, double value, double in, double out) {
+    return Key("ZnxBasicF64Keyframe", kF64, frame, std::to_string(value),
+               "Type { 3 } Tangent 1 { " + std::to_string(in) + " } Tangent 2 { " + std::to_string(out) + " }");
+  };
+  ChannelPtr ip =
+      Read(1889, ChannelText(kF64, kF64, "0", cubic(0, 0, 1, 4) + cubic(10, 10, -2, 6) + cubic(20, 0, 8, -3)));
+  ASSERT_TRUE(ip);
+  struct Case {
+    float time;
+    double expected;
+  };
+  // 0 to 10: 4u + 24u^2 - 18u^3; 10 to 20: 10 + 6u - 50u^2 + 34u^3.
+  const Case cases[] = {{0, 0},      {2.5f, 2.21875}, {5, 5.75},  {10, 10},
+                        {15, 4.75}, {17.5f, 0.71875}, {20, 0}, {30, 0}};
+  for (const Case &c : cases)
+    EXPECT_NEAR(At(*ip, c.time), c.expected, 1e-9) << "at " << c.time;
+}
+
 TEST(KeyedChannel, SlopesOfCubicKeysFollowTheirNeighboursButNotWhileReading) {
   const std::string cubic = "Type { 3 } Tangent 1 { 7 } Tangent 2 { 7 }";
   const std::string keys = Key("ZnxBasicF64Keyframe", kF64, 0, "0", cubic) +

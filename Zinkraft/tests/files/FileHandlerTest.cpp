@@ -305,6 +305,42 @@ TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
   EXPECT_NE(zntest::readFile(walk).find("Name { \"" + name + "\" }"), std::string::npos) << "the renamed scene was written";
 }
 
+// Undone back to the step that was saved, the scene is as saved: closing
+// asks nothing. Redone, it is changed again and closing asks.
+TEST_F(FileHandler, UndoBackToTheSavedStepLeavesNothingToSave) {
+  openScene("walk.zn2");
+  changeScene();
+  ASSERT_TRUE(files().SaveScene()) << log.all();
+  changeScene();
+  ZnHistory *history = ZnContext::GetHistory();
+  history->Undo();
+  EXPECT_FALSE(isDirty());
+  history->Redo();
+  EXPECT_TRUE(isDirty());
+  {
+    zntest::ModalAnswer answer;
+    answer.then([](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "Save changes?");
+      box->button(QMessageBox::Cancel)->click();
+    });
+    QCloseEvent close;
+    files().closing(&close);
+    EXPECT_EQ(answer.pending(), 0) << "the changed scene asks";
+    EXPECT_FALSE(close.isAccepted());
+  }
+  history->Undo();
+  EXPECT_FALSE(isDirty());
+  zntest::ModalAnswer none;
+  QCloseEvent close;
+  close.ignore();
+  files().closing(&close);
+  EXPECT_EQ(none.unexpected(), 0) << "the saved scene asks nothing";
+  EXPECT_TRUE(close.isAccepted());
+  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+}
+
 TEST_F(FileHandler, AFailedSaveKeepsTheOldFileByteForByteAndTheSceneChanged) {
   const fs::path walk = openScene("walk.zn2");
   const std::string before = zntest::readFile(walk);

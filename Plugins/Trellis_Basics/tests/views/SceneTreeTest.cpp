@@ -4,7 +4,9 @@
 // editing events, a class entry dropped on an item, and a very deep chain.
 #include "ViewsKit.h"
 
+#include "kit/KernelKit.h"
 #include "kit/NodeKit.h"
+#include "kit/WindowWait.h"
 
 #include <Trellis.h>
 
@@ -19,6 +21,7 @@
 #include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
 #include "ZnSelectionMgr.h"
+#include "ZnTimeMgr.h"
 #include "ZnxSceneTree.h"
 
 #include <QAction>
@@ -68,10 +71,11 @@ protected:
     ASSERT_NE(m_pTree, nullptr);
     m_pTree->resize(300, 300);
     m_pTree->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pTree.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pTree.get()));
   }
   void TearDown() override {
     m_pTree.reset();
+    ZnContext::GetTimeMgr()->SetAbs(0);
     ZnContext::GetSelectionMgr()->UnSelectNodes();
     ZnContext::SetSceneNode(nullptr);
     if (m_pScene)
@@ -93,9 +97,12 @@ protected:
         return *it;
     return nullptr;
   }
-  int keysAtZero(ZnNode *node) {
-    ZnInterpolator *channel = node->GetRecord().Get(kVisibleId);
-    return channel ? channel->GetKeyframeList()->GetSize() : -1;
+  // The times of the node's visibility keys.
+  std::string visibleKeys(ZnNode *node) { return zntest::keyTimes(node->GetRecord().Get(kVisibleId)); }
+  // The box keys time 0 wherever the scene's time is.
+  static void awayFromZero() {
+    ZnTimeMgr *time = ZnContext::GetTimeMgr();
+    time->SetAbs(time->FrameToMilliSecond(10));
   }
 
   zntest::TestScene *m_pScene = nullptr;
@@ -154,11 +161,12 @@ TEST_F(SceneTree, CheckBoxKeysTheVisibilityAtZeroOnce) {
   EXPECT_EQ(b->checkState(0), Qt::Unchecked);
   EXPECT_EQ(c->checkState(0), Qt::Checked) << "no channel: always shown";
 
+  awayFromZero();
   a->setCheckState(0, Qt::Unchecked);
-  EXPECT_EQ(keysAtZero(m_pA), 1);
+  EXPECT_EQ(visibleKeys(m_pA), "0");
   EXPECT_EQ(a->checkState(0), Qt::Unchecked);
   a->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(keysAtZero(m_pA), 1) << "the key at 0 changes, no second one";
+  EXPECT_EQ(visibleKeys(m_pA), "0") << "the key at 0 changes, no second one";
   EXPECT_EQ(a->checkState(0), Qt::Checked);
 
   c->setCheckState(0, Qt::Unchecked);
@@ -181,16 +189,17 @@ TEST_F(SceneTree, AClickOnTheCheckIndicatorKeysTheVisibility) {
   ZnInterpolator *visible = m_pA->GetRecord().Get(kVisibleId);
   ASSERT_NE(visible, nullptr);
 
+  awayFromZero();
   QTest::mouseClick(m_pTree->viewport(), Qt::LeftButton, {}, box);
   EXPECT_EQ(a->checkState(0), Qt::Unchecked);
-  ASSERT_EQ(keysAtZero(m_pA), 1);
+  ASSERT_EQ(visibleKeys(m_pA), "0");
   visible->SetOutputDataE(0.0f);
   EXPECT_EQ(*static_cast<uint8_t *>(visible->GetOutputData()), 0);
   // Apart from a double click.
   QTest::qWait(QApplication::doubleClickInterval() + 50);
   QTest::mouseClick(m_pTree->viewport(), Qt::LeftButton, {}, box);
   EXPECT_EQ(a->checkState(0), Qt::Checked);
-  EXPECT_EQ(keysAtZero(m_pA), 1) << "the key at 0 changes, no second one";
+  EXPECT_EQ(visibleKeys(m_pA), "0") << "the key at 0 changes, no second one";
   visible->SetOutputDataE(0.0f);
   EXPECT_EQ(*static_cast<uint8_t *>(visible->GetOutputData()), 1);
   EXPECT_EQ(history->GetCurrentIndex(), -1);

@@ -39,10 +39,52 @@ Writer NewWriter() {
       static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kAviWriter, nullptr, 0))));
 }
 
+// Every entry of the legacy index ("idx1", offsets from the first "movi"
+// list's type to a chunk) and of each RIFF's standard index ("ix00", offsets
+// from its base to a chunk's data) lands on a frame chunk of the entry's
+// size. ffmpeg reads the chunks in order; players that seek go by these.
+void ExpectIndexesLandOnFrames(const std::string &bytes, const std::vector<Chunk> &chunks) {
+  const auto expectFrame = [&](uint64_t header, uint32_t size, const std::string &entry) {
+    ASSERT_LE(header + 8, bytes.size()) << entry << " points past the file";
+    const std::string id = bytes.substr(header, 4);
+    EXPECT_TRUE(id == "00dc" || id == "00db") << entry << " lands on \"" << id << "\"";
+    EXPECT_EQ(U32(bytes, header + 4), size) << entry;
+  };
+  ASSERT_FALSE(chunks.empty());
+  const Chunk *movi = Find(chunks[0].children, "movi");
+  const Chunk *idx1 = Find(chunks[0].children, "idx1");
+  ASSERT_TRUE(movi && idx1);
+  ASSERT_EQ(idx1->size % 16, 0u);
+  for (uint64_t e = 0; e < idx1->size / 16; ++e) {
+    const uint64_t entry = idx1->offset + 8 + e * 16;
+    EXPECT_EQ(bytes.substr(entry, 4), "00dc");
+    expectFrame(movi->offset + 8 + U32(bytes, entry + 8), U32(bytes, entry + 12), "idx1 entry " + std::to_string(e));
+  }
+  for (size_t r = 0; r < chunks.size(); ++r) {
+    const Chunk *ix = Find(chunks[r].children, "ix00");
+    if (!ix)
+      continue;
+    const uint64_t at = ix->offset + 8;
+    const uint32_t entries = U32(bytes, at + 4);
+    ASSERT_LE(24 + 8 * uint64_t(entries), ix->size) << "RIFF " << r;
+    EXPECT_EQ(bytes.substr(at + 8, 4), "00dc");
+    const uint64_t base = U32(bytes, at + 12) | uint64_t(U32(bytes, at + 16)) << 32;
+    for (uint32_t e = 0; e < entries; ++e) {
+      const uint64_t entry = at + 24 + 8 * uint64_t(e);
+      // The top bit marks a frame that is no key frame.
+      expectFrame(base + U32(bytes, entry) - 8, U32(bytes, entry + 4) & 0x7FFFFFFFu,
+                  "RIFF " + std::to_string(r) + " ix00 entry " + std::to_string(e));
+    }
+  }
+}
+
 struct FilmCase {
   const char *codec;
   const char *codecName; // as ffprobe names it
   int width, height;
+  float fps;       // as the render dialog gives it
+  uint32_t rate;   // the stream's, over a scale of 1
+  uint32_t period; // the main header's microseconds a frame
 };
 
 class AviFilm : public ::testing::TestWithParam<FilmCase> {};
@@ -62,7 +104,7 @@ TEST_P(AviFilm, ReadsBackWithTheStreamsFieldsAndTheFrames) {
   {
     zntest::ModalAnswer answer;
     answer.then(ChooseCodec(c.codec));
-    ASSERT_TRUE(writer->BeginSave(CEBString((dir.dir() + "Frm").c_str()), frames[0].get(), 25.9f, 0));
+    ASSERT_TRUE(writer->BeginSave(CEBString((dir.dir() + "Frm").c_str()), frames[0].get(), c.fps, 0));
     EXPECT_EQ(answer.pending(), 0);
     EXPECT_EQ(answer.unexpected(), 0);
   }
@@ -76,7 +118,7 @@ TEST_P(AviFilm, ReadsBackWithTheStreamsFieldsAndTheFrames) {
   EXPECT_EQ(probe["codec_name"], c.codecName);
   EXPECT_EQ(probe["width"], std::to_string(c.width));
   EXPECT_EQ(probe["height"], std::to_string(c.height));
-  EXPECT_EQ(probe["r_frame_rate"], "25/1");
+  EXPECT_EQ(probe["r_frame_rate"], std::to_string(c.rate) + "/1");
   EXPECT_EQ(probe["nb_read_frames"], "3");
 
   const std::vector<uint8_t> decoded = DecodeFrames(film);
@@ -105,14 +147,18 @@ TEST_P(AviFilm, ReadsBackWithTheStreamsFieldsAndTheFrames) {
   const auto chunks = Walk(bytes);
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].form, "AVI ");
+  const Chunk *avih = Find(chunks, "avih");
   const Chunk *strh = Find(chunks, "strh");
   const Chunk *strf = Find(chunks, "strf");
   const Chunk *idx1 = Find(chunks, "idx1");
-  ASSERT_TRUE(strh && strf && idx1);
+  ASSERT_TRUE(avih && strh && strf && idx1);
+  ASSERT_GE(avih->size, 56u);
+  ASSERT_GE(strh->size, 56u);
+  EXPECT_EQ(U32(bytes, avih->offset + 8), c.period);
   const uint64_t h = strh->offset + 8, f = strf->offset + 8;
   EXPECT_EQ(bytes.substr(h, 4), "vids");
   EXPECT_EQ(U32(bytes, h + 20), 1u);          // scale
-  EXPECT_EQ(U32(bytes, h + 24), 25u);         // rate, truncated
+  EXPECT_EQ(U32(bytes, h + 24), c.rate);      // truncated
   EXPECT_EQ(U32(bytes, h + 32), 3u);          // length
   EXPECT_EQ(U32(bytes, h + 40), 0xFFFFFFFFu); // quality: the codec's default
   EXPECT_EQ(strf->size, 40u);
@@ -132,13 +178,14 @@ TEST_P(AviFilm, ReadsBackWithTheStreamsFieldsAndTheFrames) {
     EXPECT_EQ(bytes.substr(idx1->offset + 8 + e * 16, 4), "00dc");
     EXPECT_EQ(U32(bytes, idx1->offset + 12 + e * 16), 0x10u) << "key frame " << e;
   }
+  ExpectIndexesLandOnFrames(bytes, chunks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, AviFilm,
-                         ::testing::Values(FilmCase{"Full Frames (Uncompressed)", "rawvideo", 320, 240},
-                                           FilmCase{"Full Frames (Uncompressed)", "rawvideo", 33, 17},
-                                           FilmCase{"Motion JPEG", "mjpeg", 320, 240},
-                                           FilmCase{"Motion JPEG", "mjpeg", 33, 17}));
+                         ::testing::Values(FilmCase{"Full Frames (Uncompressed)", "rawvideo", 320, 240, 25.9f, 25, 40000},
+                                           FilmCase{"Full Frames (Uncompressed)", "rawvideo", 33, 17, 30, 30, 33333},
+                                           FilmCase{"Motion JPEG", "mjpeg", 320, 240, 30, 30, 33333},
+                                           FilmCase{"Motion JPEG", "mjpeg", 33, 17, 25.9f, 25, 40000}));
 
 TEST(AviWriter, ACancelledChooserWritesNothingAndEndSaveThenDoesNothing) {
   zntest::TempDir dir;
@@ -231,11 +278,14 @@ TEST(AviWriter, FilmsPastTheRiffLimitGoOnAsOpenDml) {
   const auto chunks = Walk(bytes);
   ASSERT_GT(chunks.size(), 2u);
   EXPECT_EQ(chunks[0].form, "AVI ");
-  for (size_t r = 1; r < chunks.size(); ++r) {
-    EXPECT_EQ(chunks[r].form, "AVIX");
-    EXPECT_LE(chunks[r].size, 64u * 1024);
-    EXPECT_NE(Find(chunks[r].children, "ix00"), nullptr);
+  for (size_t r = 0; r < chunks.size(); ++r) {
+    if (r > 0) {
+      EXPECT_EQ(chunks[r].form, "AVIX");
+      EXPECT_LE(chunks[r].size, 64u * 1024);
+    }
+    EXPECT_NE(Find(chunks[r].children, "ix00"), nullptr) << "RIFF " << r;
   }
+  ExpectIndexesLandOnFrames(bytes, chunks);
   const Chunk *indx = Find(chunks, "indx");
   const Chunk *dmlh = Find(chunks, "dmlh");
   ASSERT_TRUE(indx && dmlh);
