@@ -129,7 +129,12 @@ TEST_F(SwfJpeg, WrittenFilmDecodesToThePictureAndInflatesToItsAlpha) {
   const uint8_t *body = film.data() + 21 + 6;
   const size_t length = film[23] | film[24] << 8 | film[25] << 16 | film[26] << 24;
   EXPECT_EQ((film[21] | film[22] << 8) >> 6, 35);
+  ASSERT_GE(film.size(), 27 + length) << "the tag runs past the film";
+  ASSERT_GE(length, 10u);
   const uint32_t alphaOffset = body[2] | body[3] << 8 | body[4] << 16 | body[5] << 24;
+  ASSERT_LE(6 + size_t(alphaOffset), length) << "the alpha starts past the tag";
+  ASSERT_GE(alphaOffset, 6u);
+  ASSERT_LE(10 + image.GetJpegLength(), length);
   EXPECT_EQ(alphaOffset, image.GetJpegLength() + 6);
   EXPECT_EQ(Hex(std::span(body + 6, 4)), "FF D9 FF D8");
   EXPECT_EQ(Hex(std::span(body + 6 + alphaOffset - 2, 2)), "FF D9");

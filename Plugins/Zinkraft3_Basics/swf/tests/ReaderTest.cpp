@@ -119,7 +119,7 @@ TEST(SwfReader, FilmWithEveryTagAndRecordReadsAsBuilt) {
             R"("scaleY":{"epsilons":1310720},"translateX":-160,"translateY":-80})");
   EXPECT_TRUE(fills[1].toObject()["repeating"].toBool());
   EXPECT_EQ(Json(fills[2].toObject()["color"]), R"({"a":255,"b":3,"g":2,"r":1})");
-  const QJsonObject line = styles["line"].toArray()[0].toObject();
+  const QJsonObject line = styles["line"].toArray().at(0).toObject();
   EXPECT_EQ(line["width"].toInt(), 20);
   EXPECT_EQ(Json(line["fill"].toObject()["color"]), R"({"a":255,"b":6,"g":5,"r":4})");
   // The reader gives a curve's end as the sum of control and anchor deltas.

@@ -96,6 +96,7 @@ TEST(SwfStream, TagHeaderIsShortBelow63BodyBytesAndLongFrom63) {
     SWFStream stream;
     EXPECT_TRUE(SWFTag::WriteTag(stream, 26, body));
     const auto bytes = Flatten(stream);
+    ASSERT_GE(bytes.size(), length < 63 ? 2u : 6u);
     const uint16_t first = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
     EXPECT_EQ(first >> 6, 26);
     if (length < 63) {

@@ -180,7 +180,9 @@ TEST_F(SwfTags, GrowingBodiesCrossTheLongHeader) {
       SWFStream stream;
       ASSERT_TRUE(kind.make(n)->Write(stream));
       const auto bytes = Flatten(stream);
+      ASSERT_GE(bytes.size(), 2u) << n;
       const size_t field = (bytes[0] | bytes[1] << 8) & 63u;
+      ASSERT_GE(bytes.size(), field < 63 ? 2u : 6u) << n;
       if (field < 63) {
         EXPECT_EQ(bytes.size(), 2 + field);
         shortSeen = shortSeen || field >= 55;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <array>
 #include <cstring>
@@ -82,10 +83,15 @@ std::vector<Tag> Tags(const std::vector<uint8_t> &film) {
     at += 2;
     size_t length = head & 0x3F;
     if (length == 0x3F) {
-      std::memcpy(&length, film.data() + at, 4);
-      length &= 0xFFFFFFFFu;
+      if (at + 4 > film.size())
+        break;
+      uint32_t longLength;
+      std::memcpy(&longLength, film.data() + at, 4);
+      length = longLength;
       at += 4;
     }
+    // A tag that runs past the end is cut off: the test sees it short.
+    length = std::min(length, film.size() - at);
     tags.push_back({head >> 6, std::vector<uint8_t>(film.begin() + long(at), film.begin() + long(at + length))});
     at += length;
   }
@@ -390,13 +396,14 @@ TEST_F(SwfFilm, CellsShareTheirImagesBitmapAndMoveOnlyWhenTheyChange) {
                                                 std::to_string(-int(10 * w)) + ",\"yMax\":" +
                                                 std::to_string(int(10 * h)) + ",\"yMin\":" +
                                                 std::to_string(-int(10 * h)) + "}");
-  const QJsonObject fill = shape["shape"].toObject()["initialStyles"].toObject()["fill"].toArray()[0].toObject();
+  const QJsonObject fill = shape["shape"].toObject()["initialStyles"].toObject()["fill"].toArray().at(0).toObject();
   EXPECT_EQ(fill["bitmapId"].toInt(), 1);
   EXPECT_FALSE(fill["repeating"].toBool());
   EXPECT_EQ(fill["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), int(w / 32 * 20 * 65536));
 
   // The placements' matrices and colours against the projection.
   const std::vector<QJsonObject> places = OfType(film, kPlace);
+  ASSERT_GE(places.size(), 2u) << DisplayList(film);
   const QJsonObject first = places[1];
   const auto origin = Window(a, 0, 0);
   const double *m = *a->GetLocalMatrix();
@@ -421,8 +428,11 @@ TEST_F(SwfFilm, TheBitmapHoldsThePictureUprightWithItsAlpha) {
   ASSERT_GE(tags.size(), 2u);
   const Tag &bits = tags[1];
   ASSERT_EQ(bits.code, 35);
+  ASSERT_GE(bits.body.size(), 10u);
   uint32_t jpegLength;
   std::memcpy(&jpegLength, bits.body.data() + 2, 4);
+  ASSERT_GE(jpegLength, 4u);
+  ASSERT_LE(6 + size_t(jpegLength), bits.body.size()) << "the JPEG runs past its tag";
   // The JPEG comes after the empty image (FF D9 FF D8) that SWF players expect first.
   ASSERT_EQ(swftest::Hex({bits.body.data() + 6, 4}), "FF D9 FF D8");
   QImage jpeg = QImage::fromData(bits.body.data() + 10, int(jpegLength) - 4).convertToFormat(QImage::Format_RGB888);
@@ -508,7 +518,7 @@ TEST_F(SwfFilm, SketchesAreOneShapePerCurveMovedEveryFrame) {
     const std::vector<QJsonObject> shapes = OfType(film, kDefineShape);
     ASSERT_EQ(shapes.size(), 2u);
     const QJsonObject styles = shapes[0]["shape"].toObject()["initialStyles"].toObject();
-    EXPECT_EQ(swftest::Json(styles["fill"].toArray()[0].toObject()["color"]), R"({"a":255,"b":0,"g":128,"r":255})");
+    EXPECT_EQ(swftest::Json(styles["fill"].toArray().at(0).toObject()["color"]), R"({"a":255,"b":0,"g":128,"r":255})");
     std::string lines;
     for (const QJsonValue &line : styles["line"].toArray())
       lines += (lines.empty() ? "" : " ") + std::to_string(line.toObject()["width"].toInt()) + "/" +
@@ -545,17 +555,20 @@ TEST_F(SwfFilm, SketchesAreOneShapePerCurveMovedEveryFrame) {
     // The handle on the start is moved one twip right; the closed curve ends
     // with a line back to its start.
     const QJsonArray closed = shapes[1]["shape"].toObject()["records"].toArray();
+    ASSERT_GE(closed.size(), 2);
     EXPECT_EQ(closed[1].toObject()["controlDelta"].toObject()["x"].toInt(), 1);
     int cx = 0, cy = 0;
     for (int r = 1; r + 1 < closed.size(); ++r)
       cx += closed[r].toObject()["delta"].toObject()["x"].toInt(), cy += closed[r].toObject()["delta"].toObject()["y"].toInt();
     EXPECT_NEAR(cx, 80, 1);
     EXPECT_NEAR(cy, -80, 1);
-    EXPECT_EQ(swftest::Json(closed.last()),
+    EXPECT_EQ(swftest::Json(closed[closed.size() - 1]),
               R"({"delta":{"x":)" + std::to_string(-cx) + R"(,"y":)" + std::to_string(-cy) + R"(},"type":0})");
 
     // Placed through the node's matrix as it stands, from its origin.
-    const QJsonObject move = OfType(film, kPlace)[2];
+    const std::vector<QJsonObject> places = OfType(film, kPlace);
+    ASSERT_GT(places.size(), 2u) << DisplayList(film);
+    const QJsonObject move = places[2];
     const auto origin = Window(sketch, 0, 0);
     EXPECT_EQ(move["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), 65536);
     EXPECT_EQ(move["matrix"].toObject()["translateX"].toInt(), int(origin[0] * 20));
@@ -622,15 +635,17 @@ TEST_F(SwfFilm, TextsAreAFontAndATextPerLineOfTheirOwn) {
   ASSERT_NE(font, nullptr);
   const double unit = double(2.0f / 10.0f) * kSize / 2; // pixels a unit, as OpenGL holds the projection
   const double lineHeight = font->height * unit;
-  const QJsonObject third = texts[1]["records"].toArray()[0].toObject();
+  const QJsonObject third = texts[1]["records"].toArray().at(0).toObject();
   EXPECT_EQ(third["offsetY"].toInt(), int(3 * lineHeight) * 20);
   EXPECT_EQ(third["fontSize"].toInt(), int(lineHeight * 20));
   const double width = font->glyphMetrics['C'].gmfCellIncX + font->glyphMetrics['d'].gmfCellIncX;
   EXPECT_NEAR(third["offsetX"].toInt(), int(-width / 2 * unit) * 20, 20);
-  EXPECT_EQ(third["entries"].toArray()[0].toObject()["advance"].toInt(),
+  EXPECT_EQ(third["entries"].toArray().at(0).toObject()["advance"].toInt(),
             int(font->glyphMetrics['C'].gmfCellIncX * unit) * 20);
   // The text's own matrix puts the top line's top at the node's origin.
-  const QJsonObject move = OfType(film, kPlace)[2];
+  const std::vector<QJsonObject> places = OfType(film, kPlace);
+  ASSERT_GT(places.size(), 2u) << DisplayList(film);
+  const QJsonObject move = places[2];
   EXPECT_EQ(move["matrix"].toObject()["translateX"].toInt(), 2000);
   EXPECT_EQ(move["matrix"].toObject()["translateY"].toInt(), 2000);
   EXPECT_EQ(move["matrix"].toObject()["scaleX"].toObject()["epsilons"].toInt(), 65536);
@@ -782,7 +797,7 @@ std::map<int, Character> Characters(const QJsonObject &film) {
         size = record.contains("fontSize") ? record["fontSize"].toDouble() : size;
         x = record["offsetX"].toDouble(), y = record["offsetY"].toDouble();
         for (const QJsonValue &glyph : record["entries"].toArray()) {
-          const QJsonArray records = fonts[font][glyph["index"].toInt()].toObject()["records"].toArray();
+          const QJsonArray records = fonts[font].at(glyph["index"].toInt()).toObject()["records"].toArray();
           AddOutline(records, [&](const Point &p) { return matrix({x + p[0] * size / 1024, y + p[1] * size / 1024}); },
                      character.points);
           x += glyph["advance"].toDouble();
@@ -1027,7 +1042,7 @@ TEST_F(SwfFilm, ALongLineTakesRecordsOf127Glyphs) {
     ASSERT_EQ(texts.size(), 1u);
     const QJsonArray records = texts[0]["records"].toArray();
     ASSERT_EQ(records.size(), 3);
-    const int advance = records[0].toObject()["entries"].toArray()[0].toObject()["advance"].toInt();
+    const int advance = records[0].toObject()["entries"].toArray().at(0).toObject()["advance"].toInt();
     EXPECT_GT(advance, 0);
     for (int r = 0; r < 3; ++r) {
       EXPECT_EQ(records[r].toObject()["entries"].toArray().size(), r < 2 ? 127 : 46) << r;
@@ -1053,7 +1068,9 @@ TEST_F(SwfFilm, ANotANumberScaleIsClampedAndSaidOnce) {
   EXPECT_TRUE(log.contains("[ZnxAnimationCell Cell]")) << log.all();
   const QJsonObject film = Finish();
   SKIP_WITHOUT_READER(film);
-  const QJsonObject matrix = OfType(film, kPlace)[1]["matrix"].toObject();
+  const std::vector<QJsonObject> places = OfType(film, kPlace);
+  ASSERT_GT(places.size(), 1u) << DisplayList(film);
+  const QJsonObject matrix = places[1]["matrix"].toObject();
   EXPECT_EQ(matrix["scaleX"].toObject()["epsilons"].toInt(), 0);
   EXPECT_EQ(matrix["scaleY"].toObject()["epsilons"].toInt(), (1 << 30) - 1);
 }
