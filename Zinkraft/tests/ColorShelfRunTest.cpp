@@ -146,19 +146,33 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
   ASSERT_TRUE(poll([&] { return zntest::dragSelectionOwner() != owner; })) << "no drag from the swatch";
   zntest::xdotool({"mouseup", "1"});
   ASSERT_TRUE(poll([] { return !zntest::pointerGrabbed(); })) << "the swatch's drag does not end";
-  drag(centre, {centre.x(), wheel->top() + 2});                           // to the top: red
-  drag({slider->right() + 4, slider->center().y()}, {slider->center().x(), slider->center().y()}); // alpha to half
 
-  // The selected swatch shows red at half alpha over the checkerboard
-  // (inside the swatch, clear of the dotted frame of the selection).
+  // The wheel dragged to its top makes the selected swatch red; the alpha
+  // slider dragged to its middle shows it at half alpha over the
+  // checkerboard (read inside the swatch, clear of the dotted frame of the
+  // selection). The drag loop of the swatch may still be ending when the
+  // pointer is let go, and it eats a press that comes meanwhile: a drag
+  // that does not show on the swatch is made again.
   QRgb shown = 0;
-  poll([&] {
-    shown = screenshot().pixel(swatch.x() + 2, swatch.y() + 2);
-    return qRed(shown) > qGreen(shown) + 60 && qRed(shown) < 250;
-  });
-  EXPECT_GT(qRed(shown), qGreen(shown) + 60) << std::hex << shown;
-  EXPECT_GT(qRed(shown), qBlue(shown) + 60) << std::hex << shown;
-  EXPECT_LT(qRed(shown), 250) << std::hex << shown;
+  const auto red = [](QRgb c) { return qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60; };
+  const auto dragUntilShown = [&](const QPoint &from, const QPoint &to, auto shows) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      drag(from, to);
+      if (poll(
+              [&] {
+                const QImage now = screenshot();
+                shown = now.isNull() ? 0 : now.pixel(swatch.x() + 2, swatch.y() + 2);
+                return shows(shown);
+              },
+              std::chrono::seconds(20)))
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(dragUntilShown(centre, {centre.x(), wheel->top() + 2}, red)) << std::hex << shown;
+  EXPECT_TRUE(dragUntilShown({slider->right() + 4, slider->center().y()}, slider->center(),
+                             [&](QRgb c) { return red(c) && qRed(c) < 250; }))
+      << std::hex << shown;
 
   // File > Export Palette...
   // "x" is the mnemonic of "Exit" too: it marks the first item, Return runs it.

@@ -14,6 +14,7 @@
 #include "kit/PluginKit.h"
 #include "kit/QtApp.h"
 #include "kit/TempDir.h"
+#include "kit/WindowWait.h"
 
 #include "CEBData.h"
 #include "CEBFactory.h"
@@ -142,9 +143,9 @@ fs::path fakeProgram(const zntest::TempDir &dir, const std::string &name, const 
   return path;
 }
 
+// The outside program starts late on a busy machine.
 std::string waitForFile(const fs::path &path) {
-  for (int i = 0; i < 500 && !fs::exists(path); ++i)
-    QTest::qWait(10);
+  zntest::waitFor([&] { return fs::exists(path); });
   return zntest::readFile(path);
 }
 

@@ -12,6 +12,7 @@
 
 #include "CEBData.h"
 #include "CEBRegistry.h"
+#include "kit/WindowWait.h"
 
 #include <QDrag>
 #include <QLabel>
@@ -54,7 +55,7 @@ protected:
     ASSERT_NE(m_pShelf, nullptr);
     m_pShelf->resize(300, 420);
     m_pShelf->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pShelf.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pShelf.get()));
     for (QWidget *child : m_pShelf->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
       const QString type = child->metaObject()->className();
       if (type == "ZnxHSBWheel")

@@ -1,6 +1,7 @@
 // The dialog, main window and dock areas that the program's forms are built
 // from.
 #include "BasicsKit.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -66,7 +67,7 @@ TEST(MainWindow, ClosingOnlyAsks) {
   const std::unique_ptr<QWidget> window(formWidget("ZnxMainWindow", nullptr, "Window"));
   ASSERT_NE(window, nullptr);
   window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(zntest::waitExposed(window.get()));
 
   // Nobody answers: the window stays open.
   EXPECT_FALSE(window->close());
@@ -119,7 +120,7 @@ TEST(DockArea, VerticalAreaReportsItsResizes) {
   ASSERT_TRUE(resized.isValid());
   area->resize(120, 80);
   area->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+  ASSERT_TRUE(zntest::waitExposed(area.get()));
   area->resize(140, 90);
   QTRY_VERIFY_WITH_TIMEOUT(area->size() == QSize(140, 90), 2000);
   QCoreApplication::processEvents();

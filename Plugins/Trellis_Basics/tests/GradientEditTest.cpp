@@ -4,6 +4,7 @@
 #include "BasicsKit.h"
 
 #include "kit/LogCapture.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QImage>
@@ -186,7 +187,7 @@ TEST_F(Gradient, SwatchesAndMarkersSelectColours) {
 
 TEST_F(Gradient, DeleteJoinsTheSpansAndKeysStillReachOthers) {
   m_Window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Window));
+  ASSERT_TRUE(zntest::waitExposed(&m_Window));
   QApplication::setActiveWindow(&m_Window);
   fill(kTwoSpans);
   QSignalSpy removed(m_pEdit, SIGNAL(seperatorRemoved(int)));

@@ -8,6 +8,7 @@
 #include "ZnContext.h"
 #include "ZnPlayMgr.h"
 #include "ZnTimeMgr.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QImage>
@@ -176,7 +177,7 @@ protected:
     m_pEdit = m_pControl->findChild<QLineEdit *>("qt_spinbox_edit");
     ASSERT_TRUE(m_pSlider && m_pField && m_pEdit);
     m_pControl->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pControl.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pControl.get()));
   }
   void TearDown() override {
     m_pControl.reset();

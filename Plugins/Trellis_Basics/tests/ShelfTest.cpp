@@ -23,6 +23,7 @@
 #include "ZnShader.h"
 #include "ZnSound.h"
 #include "ZnUnknownEntry.h"
+#include "kit/WindowWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -148,7 +149,7 @@ protected:
     m_Shelves.emplace_back(shelf);
     shelf->resize(300, 200);
     shelf->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shelf));
+    EXPECT_TRUE(zntest::waitExposed(shelf));
     return shelf;
   }
   ZnShader *Shader(const char *name) {
@@ -227,14 +228,13 @@ TEST_F(Shelves, ShaderShelfFollowsNewRenamedAndRemovedShaders) {
   Shader("Zebra");
   Shader("Apple");
   EXPECT_EQ(Texts(shelf), QStringList({"Zebra", "Apple"}));
-  // The thumbnails come on the next pass, and then the shelf is sorted.
-  QTest::qWait(0);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(Texts(shelf), QStringList({"Apple", "Zebra"}));
+  // The thumbnails come on a later pass, and then the shelf is sorted.
+  EXPECT_TRUE(zntest::waitFor([&] { return Texts(shelf) == QStringList({"Apple", "Zebra"}); }))
+      << Texts(shelf).join(' ').toStdString();
 
   // F2 on the selected item, then a name that another shader has.
   shelf->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(shelf));
+  ASSERT_TRUE(zntest::waitActive(shelf));
   shelf->setFocus();
   shelf->setCurrentItem(shelf->item(1));
   QTest::keyClick(shelf, Qt::Key_F2);
@@ -243,8 +243,8 @@ TEST_F(Shelves, ShaderShelfFollowsNewRenamedAndRemovedShaders) {
   editor->selectAll();
   QTest::keyClicks(editor, "Apple");
   QTest::keyClick(editor, Qt::Key_Return);
-  // The delegate commits on the next pass.
-  QApplication::processEvents();
+  // The delegate commits on a later pass.
+  EXPECT_TRUE(zntest::waitFor([&] { return m_Shaders[0]->GetName().GetView() != std::string_view("Zebra"); }));
   const std::string unique(m_Shaders[0]->GetName().GetView());
   EXPECT_NE(unique, "Apple");
   EXPECT_NE(unique, "Zebra");
@@ -375,12 +375,12 @@ TEST_F(Shelves, NamedEventsActOnlyWithFocusAndDoubleClicksTrigger) {
   ZnShader *a = Shader("A");
   ZnContext::GetSelectionMgr()->Select(a);
   other->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+  ASSERT_TRUE(zntest::waitActive(other));
   other->setFocus();
   ZnContext::GetEventMgr()->Trigger("copy", 0);
   EXPECT_EQ(ZnContext::GetClipboard()->GetArray()->GetSize(), 0);
   shelf->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(shelf));
+  ASSERT_TRUE(zntest::waitActive(shelf));
   shelf->setFocus();
   ASSERT_TRUE(shelf->hasFocus());
   ZnContext::GetEventMgr()->Trigger("copy", 0);
@@ -678,7 +678,7 @@ TEST_F(Shelves, SoundDeleteRefusesASoundInUse) {
   // A key of the node's sound channel uses the sound.
   node->GetRecord().Find(1813)->AddC(static_cast<void *>(&used), 0.0f);
   shelf->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(shelf));
+  ASSERT_TRUE(zntest::waitActive(shelf));
   shelf->setFocus();
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
 

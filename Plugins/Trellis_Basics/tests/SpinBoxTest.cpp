@@ -1,6 +1,7 @@
 // The spin box of doubles, driven as the user drives it: typing, keys, the
 // arrow buttons and the wheel.
 #include "BasicsKit.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -42,7 +43,7 @@ protected:
   void focus() {
     m_pBox->show();
     m_pBox->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pBox.get()));
+    ASSERT_TRUE(zntest::waitActive(m_pBox.get()));
     m_pEdit->setFocus();
     QApplication::processEvents();
   }

@@ -20,6 +20,7 @@
 #include "ZnResourceMgr.h"
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -96,7 +97,7 @@ protected:
     grid->addWidget(m_pView, 1, 1);
     m_pView->setFixedSize(500, 200);
     m_pPage->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pPage.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pPage.get()));
   }
   void TearDown() override {
     ZnContext::GetSelectionMgr()->UnSelectObjects();
@@ -363,7 +364,7 @@ TEST_F(SplineView, MenuCommandsAndFocus) {
 
   // Named commands only with the focus.
   m_pPage->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(m_pPage.get()));
+  ASSERT_TRUE(zntest::waitActive(m_pPage.get()));
   ZnContext::GetSelectionMgr()->Select(0.0f, 100.0f);
   m_pPage->findChild<QComboBox *>("Property")->setFocus();
   ZnContext::GetEventMgr()->Trigger("Delete", 0);

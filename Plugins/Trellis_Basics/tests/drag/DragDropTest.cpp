@@ -14,6 +14,7 @@
 #include "CUIPixmapCache.h"
 #include "ZnContext.h"
 #include "ZnSelectionMgr.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -47,7 +48,7 @@ TEST(DragDrop, ASwatchDraggedOntoAnotherIsCopiedThere) {
   ASSERT_NE(palette, nullptr);
   palette->resize(8 * 32 + 14, 8 * 32 + 14); // cells of 32, 34 apart
   palette->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
+  ASSERT_TRUE(zntest::waitExposed(palette.get()));
   ASSERT_TRUE(QMetaObject::invokeMethod(palette.get(), "setColor", Q_ARG(int, 1), Q_ARG(double, 1), Q_ARG(double, 0),
                                         Q_ARG(double, 0.2), Q_ARG(double, 0)));
   QSignalSpy spy(palette.get(), SIGNAL(select(int)));
@@ -71,7 +72,7 @@ TEST(DragDrop, ASwatchDroppedOnTheShelfIsStored) {
   ASSERT_NE(shelf, nullptr);
   shelf->resize(300, 420);
   shelf->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(shelf.get()));
+  ASSERT_TRUE(zntest::waitExposed(shelf.get()));
   QWidget *palette = nullptr;
   for (QWidget *child : shelf->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
     if (QString(child->metaObject()->className()) == "ZnxColorPalette")
@@ -109,7 +110,7 @@ struct ShelfAndTarget {
   }
   bool Show() {
     window.show();
-    return shelf && QTest::qWaitForWindowExposed(&window);
+    return shelf && zntest::waitExposed(&window);
   }
   QPoint Item(int row) const { return shelf->visualItemRect(shelf->item(row)).center(); }
 

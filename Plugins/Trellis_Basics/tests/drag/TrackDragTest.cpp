@@ -25,6 +25,7 @@
 #include "ZnTimeMgr.h"
 #include "pxwInput.h"
 #include "pxwWindowTypes.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -70,7 +71,7 @@ protected:
     grid->addWidget(h, 1, 0);
     m_pView->setFixedSize(620, 120);
     m_pForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pForm.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pForm.get()));
     m_RowHeight = QFontMetrics(m_pView->font()).ascent() + QFontMetrics(m_pView->font()).descent() + 2;
     m_pNode = viewstest::newNode("A", "ZnxBasicF64Interpolator { Name { \"X\" } LogicalId { 1 } Input { \"F64\", 1 } "
                                       "Output { \"F64\", 1 } Data { 0 } KeyframeList { } }\n");
@@ -182,7 +183,7 @@ TEST_F(TrackDrag, AShelfDragCarriesItsResourceAndClearsTheGrabOffset) {
     ASSERT_NE(resource, nullptr);
     ZnContext::GetResourceMgr()->Add(resource);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(zntest::waitExposed(&window));
     ASSERT_EQ(shelf->count(), 1);
 
     // Pressed on the item; the second move starts the shelf's drag, whose

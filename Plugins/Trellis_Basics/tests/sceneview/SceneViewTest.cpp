@@ -24,6 +24,7 @@
 #include "CUIFormLoader.h"
 #include "CUIKernelGLContext.h"
 #include "pxw.h"
+#include "kit/WindowWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -128,7 +129,7 @@ protected:
     ASSERT_NE(dock, nullptr);
     dock->resize(400, 300);
     dock->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
+    ASSERT_TRUE(zntest::waitExposed(dock.get()));
     viewport = dock->findChild<QOpenGLWidget *>("Viewport");
     hRuler = dock->findChild<QWidget *>("HRuler");
     vRuler = dock->findChild<QWidget *>("VRuler");
@@ -477,7 +478,7 @@ TEST_F(SceneView, AShaderQualityChangedOutsidePaintingShowsInDockedAndFloatingVi
     EXPECT_EQ(centreColour(), 0xFF0000u) << "docked, quality " << int(quality);
   }
   dock->setFloating(true);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
+  ASSERT_TRUE(zntest::waitExposed(dock.get()));
   CUIKernelGLContext::MakeCurrent();
   CEBRegistry::Setu8("ShaderQuality", 3, 0);
   EXPECT_EQ(centreColour(), 0xFF0000u) << "floating";
@@ -996,7 +997,7 @@ TEST(SceneViewKeys, KeysOfAnotherTypeInAFreshRun) {
     const std::unique_ptr<QWidget> dock(loader.CreateWidget("ZnxDockSceneView", nullptr, "Dock"));
     dock->resize(400, 300);
     dock->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
+    ASSERT_TRUE(zntest::waitExposed(dock.get()));
     auto *viewport = dock->findChild<QOpenGLWidget *>("Viewport");
     viewport->grabFramebuffer();
     viewport->grabFramebuffer();

@@ -14,6 +14,7 @@
 #include "ZnTimeMgr.h"
 #include "pxwInput.h"
 #include "pxwWindowTypes.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QImage>
@@ -46,7 +47,7 @@ protected:
     ASSERT_NE(m_pView, nullptr);
     m_pView->resize(200, 300);
     m_pView->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pView.get()));
     m_Previous = pxwKeyboardSetStateHook(&keyHeld);
   }
   void TearDown() override {

@@ -18,6 +18,7 @@
 #include "ZnResourceLoader.h"
 #include "ZnResourceMgr.h"
 #include "ZnSelectionMgr.h"
+#include "kit/WindowWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,9 +48,9 @@ protected:
     ASSERT_NE(m_pSheet, nullptr);
     m_pSheet->resize(300, 400);
     m_pSheet->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pSheet.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pSheet.get()));
     m_pSheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pSheet.get()));
+    ASSERT_TRUE(zntest::waitActive(m_pSheet.get()));
   }
   void TearDown() override {
     m_pSheet.reset();

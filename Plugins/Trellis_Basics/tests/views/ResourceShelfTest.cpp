@@ -20,6 +20,7 @@
 #include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
 #include "ZnSelectionMgr.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -90,7 +91,7 @@ protected:
     shelf->setProperty("resourcetype", QString::fromLatin1(type));
     shelf->resize(320, 240);
     shelf->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(shelf));
+    EXPECT_TRUE(zntest::waitExposed(shelf));
     return shelf;
   }
   // A node resource of a new kit node.
@@ -167,7 +168,7 @@ TEST_F(ResourceShelves, RenamesFollowBothWaysAndATakenNameBecomesUnique) {
 
   // In place, to the name of the other resource.
   shelf->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(shelf));
+  ASSERT_TRUE(zntest::waitActive(shelf));
   shelf->setFocus();
   shelf->setCurrentItem(shelf->item(1));
   QTest::keyClick(shelf, Qt::Key_F2);
@@ -252,7 +253,7 @@ TEST_F(ResourceShelves, DeleteActsOnlyWithTheFocusAndDoubleClicksInstantiateOrOp
   ZnContext::GetEventMgr()->Trigger(CEBString("Delete"), 0);
   EXPECT_EQ(resources->GetArray()->GetSize(), 2) << "without the focus the shelf does nothing";
   shelf->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(shelf));
+  ASSERT_TRUE(zntest::waitActive(shelf));
   shelf->setFocus();
   ZnContext::GetSelectionMgr()->Select(tree);
   ZnContext::GetEventMgr()->Trigger(CEBString("delete"), 0);

@@ -15,6 +15,7 @@
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
 #include "kit/NodeKit.h"
+#include "kit/WindowWait.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -107,7 +108,7 @@ protected:
     if (view) {
       view->resize(200, 300);
       view->show();
-      if (!QTest::qWaitForWindowExposed(view.get()))
+      if (!zntest::waitExposed(view.get()))
         view.reset();
     }
     return view;

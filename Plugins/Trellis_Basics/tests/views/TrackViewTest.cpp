@@ -28,6 +28,7 @@
 #include "ZnShader.h"
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
+#include "kit/WindowWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,7 +138,7 @@ protected:
     grid->addWidget(m_pH, 1, 0);
     m_pView->setFixedSize(620, 200);
     m_pForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pForm.get()));
+    ASSERT_TRUE(zntest::waitExposed(m_pForm.get()));
     const QFontMetrics metrics(m_pView->font());
     m_RowHeight = metrics.ascent() + metrics.descent() + 2;
 
@@ -786,7 +787,7 @@ TEST_F(TrackView, KeyCommandsActOnlyWithFocus) {
   EXPECT_EQ(keysOf(m_pX).size(), 1u);
   // A loaded display may take its time to give the window the focus.
   m_pView->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(m_pForm.get(), 20000));
+  ASSERT_TRUE(zntest::waitActive(m_pForm.get()));
   m_pView->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([this] { return m_pView->hasFocus(); }, 20000));
   ZnContext::GetEventMgr()->Trigger(CEBString("copy"), 0);
