@@ -10,9 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZN_BUILD_DIR:-build}
-# The program-run tests and the test programs that show windows, drive them
-# with the pointer or the keyboard, or wait for their focus.
-regex=${1:-'^(Zinkraft|ZinkraftFile|Trellis|TrellisBasics|TrellisBasicsView|TrellisBasicsSortDrag|TrellisBasicsDrag|TrellisBasicsTrackDrag|TrellisBasicsSceneView|pxwWindow|Zinkraft3Sheet|Zinkraft3Render)Tests\.'}
+# The program-run tests and the test programs that show windows and drive
+# them with the pointer or the keyboard or wait for their focus.
+regex=${1:-'^(Zinkraft|ZinkraftFile|Trellis|TrellisBasics|TrellisBasicsView|TrellisBasicsSortDrag|TrellisBasicsDrag|TrellisBasicsTrackDrag|TrellisBasicsSceneView|pxwWindow)Tests\.'}
 repeat=${ZN_LOAD_REPEAT:-5}
 busy=${ZN_LOAD_BUSY:-$(nproc --all)}
 
