@@ -477,13 +477,19 @@ TEST(SaveFileStream, AKilledSaveLeavesEveryFileWhole) {
   };
   const fs::path a = dir.write("a.zn2", content(0));
   const fs::path b = dir.write("b.zn2", content(0));
+  auto versionOf = [](const fs::path &path) {
+    const std::string text = zntest::readFile(path);
+    return text.size() > 8 ? std::stoi(text.substr(8)) : -1;
+  };
   std::mt19937 random(20261212);
   std::uniform_int_distribution<int> moment(1, 60);
   int killedMidway = 0;
   for (int round = 0; round < 20; ++round) {
-    // Odd rounds save both files in one batch.
+    // Each round's versions are its own. Odd rounds save both files in one
+    // batch.
+    const int first = round * 1000000 + 1;
     const int pid = zntest::startChild([&] {
-      for (int version = 1;; ++version) {
+      for (int version = first;; ++version) {
         if (round % 2) {
           CEBSaveFileBatch batch;
           Add(batch, a, content(version));
@@ -496,6 +502,11 @@ TEST(SaveFileStream, AKilledSaveLeavesEveryFileWhole) {
       }
       return 0;
     });
+    // Killed at a random moment once the child has saved both files: a busy
+    // machine may start it late.
+    const auto saved = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (versionOf(b) < first && std::chrono::steady_clock::now() < saved)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     ::kill(pid, SIGKILL);
     ASSERT_EQ(zntest::waitChild(pid), -SIGKILL);
@@ -504,7 +515,7 @@ TEST(SaveFileStream, AKilledSaveLeavesEveryFileWhole) {
       ASSERT_GT(text.size(), 8u) << path;
       const int version = std::stoi(text.substr(8));
       ASSERT_EQ(text, content(version)) << path << " in round " << round;
-      killedMidway += version > 0;
+      killedMidway += version >= first;
     }
   }
   // The children did get to save.

@@ -147,12 +147,7 @@ TEST_F(Dde, ASecondStartsOpenTextOpensTheSceneAfterSaveChangesAndLeavesTheRecent
   ASSERT_TRUE(files().LoadSceneFile(walk.c_str()));
   changeScene();
   zntest::ModalAnswer answer;
-  answer.then([](QWidget *modal) {
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Save changes?");
-    box->button(QMessageBox::No)->click();
-  });
+  answer.then(answerSaveChanges(QMessageBox::No));
   // The second start blocks on its socket; the program answers on this thread.
   auto handed = std::async(std::launch::async, [&] { return CDdeService::HandOver(run.string()); });
   ASSERT_TRUE(pumpUntil([&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));

@@ -270,12 +270,7 @@ TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
     zntest::ModalAnswer answer;
     if (std::string(event) == "Scene_Open")
       answer.then(zntest::chooseFile(run.string()));
-    answer.then([](QWidget *modal) {
-      auto *box = qobject_cast<QMessageBox *>(modal);
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->text(), "Save changes?");
-      box->button(QMessageBox::Cancel)->click();
-    });
+    answer.then(answerSaveChanges(QMessageBox::Cancel));
     ZnContext::GetEventMgr()->Trigger(event, 0);
     EXPECT_EQ(answer.pending(), 0) << event;
     EXPECT_EQ(ZnContext::GetSceneNode(), scene) << event;
@@ -319,12 +314,7 @@ TEST_F(FileHandler, UndoBackToTheSavedStepLeavesNothingToSave) {
   EXPECT_TRUE(isDirty());
   {
     zntest::ModalAnswer answer;
-    answer.then([](QWidget *modal) {
-      auto *box = qobject_cast<QMessageBox *>(modal);
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->text(), "Save changes?");
-      box->button(QMessageBox::Cancel)->click();
-    });
+    answer.then(answerSaveChanges(QMessageBox::Cancel));
     QCloseEvent close;
     files().closing(&close);
     EXPECT_EQ(answer.pending(), 0) << "the changed scene asks";

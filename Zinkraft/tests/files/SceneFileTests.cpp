@@ -10,6 +10,9 @@
 #include "ZnResourceLoader.h"
 #include "ZnSceneNode.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
 
 std::array<std::string, 4> recentList() {
@@ -34,6 +37,15 @@ void changeScene() {
 }
 
 bool isDirty() { return ZnContext::GetHistory()->IsDirty(); }
+
+zntest::ModalAnswer::Handler answerSaveChanges(int standardButton) {
+  return [standardButton](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Save changes?");
+    box->button(QMessageBox::StandardButton(standardButton))->click();
+  };
+}
 
 void writeResourceFile(const std::filesystem::path &path) {
   ZnResourceLoader *loader = ZnContext::GetResourceLoader();
