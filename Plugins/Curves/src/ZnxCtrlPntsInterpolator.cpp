@@ -22,6 +22,14 @@ double ValueAt(const CEBPtrArray<double> *key, const CEBPtrArray<double> &output
 
 } // namespace
 
+ZnxCtrlPntsInterpolator::~ZnxCtrlPntsInterpolator() {
+  // The base frees an array of this type entry by entry, which a point
+  // block's y entry cannot survive.
+  if (GetOutputType() == CEBData::TypeF64PTRARRAY)
+    if (auto *output = static_cast<CEBPtrArray<double> *>(GetOutputData()))
+      znx::sketch::FreeAllPoints(*output);
+}
+
 ZnKeyframe *ZnxCtrlPntsInterpolator::NewKeyframe() {
   const std::string text = "Input { \"" + std::to_string(GetInputType()) + "\", " + std::to_string(GetInputDim()) +
                            " } Frame { 0.0 }";

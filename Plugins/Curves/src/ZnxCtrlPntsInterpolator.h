@@ -15,6 +15,13 @@ class ZnxCtrlPntsInterpolator final : public ZnDynamicInterpolator {
 public:
   static constexpr uint32_t m_ClassId = 0x5003;
 
+  ZnxCtrlPntsInterpolator() = default;
+  ZnxCtrlPntsInterpolator(const ZnxCtrlPntsInterpolator &) = delete;
+  ZnxCtrlPntsInterpolator &operator=(const ZnxCtrlPntsInterpolator &) = delete;
+  // Frees the point blocks still in the output: those that evaluation made
+  // where no sketch holds the channel (a sketch frees its own first).
+  ~ZnxCtrlPntsInterpolator() override;
+
   uint32_t GetClassId() override { return m_ClassId; }
   // An empty keyframe of this channel's input type.
   ZnKeyframe *NewKeyframe() override;

@@ -10,6 +10,7 @@
 #include "CurvesKit.h"
 #include "ZnKernel.h"
 #include "ZnxCtrlPntsInterpolator.h"
+#include "kit/NodeText.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ Held<ZnxSketch> SketchOfPoints(const std::vector<double> &xs) {
     sketch->GetGeometry()->AddPoint(xy);
   }
   return sketch;
+}
+
+// The node text of a control-point channel whose keys, at 0, 40, 80 and so
+// on, hold the given values.
+std::string ChannelText(const std::vector<std::vector<double>> &keys) {
+  std::string text = "Name { \"Points\" } LogicalId { 20480 } Input { \"F64PTRARRAY\", 1 }"
+                     " Output { \"F64PTRARRAY\", 1 } KeyframeList {";
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    text += " ZnKeyframe { Input { \"F64PTRARRAY\", 1 } Frame { " + std::to_string(40 * k) +
+            ".0 } Data { Array { " + std::to_string(keys[k].size());
+    for (const double value : keys[k])
+      text += ", " + std::to_string(value);
+    text += " } } }";
+  }
+  return text + " }";
 }
 
 struct TimeCase {
@@ -160,6 +176,45 @@ TEST_F(ControlPointChannel, NewKeysAreKernelKeyframesAndAKeyMadeFromTheShapeHold
   EXPECT_EQ(KeyValues(channel, 80), (std::vector<double>{1, 10, 2, 20}));
   EXPECT_EQ(sketch->GetControlPoints(), live);
   EXPECT_EQ(Entries(*sketch), 4);
+}
+
+// Held by no sketch (a dummy's record, a keyframe clip), the channel makes
+// the point blocks of its output itself and must free them as blocks.
+TEST_F(ControlPointChannel, OutsideASketchItsOutputIsReleasedWhateverTheLengthsOfItsKeys) {
+  struct Case {
+    std::vector<std::vector<double>> keys;
+    // The output after the last key.
+    std::vector<double> last;
+  };
+  for (const Case &c : std::vector<Case>{{{{1, 2, 3}}, {1, 2, 3, 0}},
+                                         {{{1, 2, 3, 4}, {5}}, {5, 2, 3, 4}},
+                                         {{{1}, {2, 3, 4, 5, 6, 7}}, {2, 3, 4, 5, 6, 7}},
+                                         {{{}, {1, 2}}, {1, 2}}}) {
+    const std::string text = ChannelText(c.keys);
+    auto *channel = zntest::ReadInstance<ZnInterpolator>(ZnxCtrlPntsInterpolator::m_ClassId, text);
+    ASSERT_NE(channel, nullptr) << text;
+    void *buffer = channel->NewOutputData();
+    for (const float time : {-10.0f, 0.0f, 20.0f, 40.0f, 100.0f}) {
+      // As the kernel's update does, and as a clip's evaluation into a
+      // buffer of its own.
+      channel->EvaluateOutput(time, channel->MakeOutputData());
+      channel->EvaluateOutput(time, buffer);
+    }
+    const auto *output = static_cast<const CEBPtrArray<double> *>(channel->GetOutputData());
+    EXPECT_EQ(Values(output), c.last) << text;
+    EXPECT_EQ(Values(static_cast<const CEBPtrArray<double> *>(buffer)), c.last) << text;
+    EXPECT_NE(zntest::Written(*channel).find("Frame"), std::string::npos) << text;
+    channel->DeleteOutputData(buffer);
+    channel->Release();
+  }
+}
+
+TEST_F(ControlPointChannel, InADummysRecordItIsUpdatedWrittenAndReleased) {
+  const std::string text = "Name { \"D\" } Record { ZnxCtrlPntsInterpolator { " + ChannelText({{1, 2, 3, 4, 5}}) + " } }";
+  Held<ZnNode> dummy(zntest::ReadInstance<ZnNode>(2056, text));
+  ASSERT_NE(dummy, nullptr);
+  dummy->OnUpdate(0.0f, 0);
+  EXPECT_NE(zntest::Written(*dummy).find("ZnxCtrlPntsInterpolator"), std::string::npos);
 }
 
 } // namespace
