@@ -8,14 +8,32 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <system_error>
 
 namespace znx {
 
 namespace {
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Why an entry names no file of the list's folder; null when it may.
+const char *Refusal(const std::string &folder, const std::string &name) {
+  if (name.empty())
+    return "it names no file";
+  // Every path of the program stops at a NUL, and would name another file.
+  if (name.find('\0') != std::string::npos)
+    return "it holds a NUL byte";
+  if (name.find('/') != std::string::npos || name == "." || name == "..")
+    return "it lies outside the folder";
+  std::error_code error;
+  const auto status = std::filesystem::status(folder + name, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return "it is no file";
+  return nullptr;
+}
 
 } // namespace
 
@@ -24,7 +42,13 @@ std::vector<std::string> ReadResourceList(const std::string &path) {
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return names;
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Through the stream's guarded insert: a read error (a folder opens, and
+  // then fails to read) ends the text, where reading the buffer directly
+  // throws.
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  const std::string text = buffer.str();
+  const std::string folder = FolderOf(path);
   std::size_t at = 0;
   while (at < text.size() && IsSpace(text[at]))
     ++at;
@@ -49,9 +73,9 @@ std::vector<std::string> ReadResourceList(const std::string &path) {
     at = close + 1;
     while (at < text.size() && IsSpace(text[at]))
       ++at;
-    if (name.find('/') != std::string::npos || name == "." || name == "..") {
-      CEBLog::Info(CEBString("Skipped entry \"") + CEBString(name.c_str()) + "\" outside the folder of [" +
-                   CEBString(path.c_str()) + "]");
+    if (const char *why = Refusal(folder, name)) {
+      CEBLog::Warning(CEBString("Refused entry \"") + CEBString(name.c_str()) + "\" of [" + CEBString(path.c_str()) +
+                      "]: " + why);
       continue;
     }
     names.push_back(std::move(name));

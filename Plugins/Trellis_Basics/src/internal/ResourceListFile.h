@@ -17,8 +17,9 @@ namespace znx {
 // The entries read, in order. Reading stops at the end of the file and at
 // an unclosed name whatever the count promises; an entry whose first
 // character is no double quote uses up one entry and that character; names
-// holding '/' or naming "." or ".." are skipped with a log line. Empty when
-// the file cannot be opened or its count is no number.
+// that are empty, hold a NUL byte or '/', name "." or "..", or name what is
+// no file (a folder) are refused with a warning. Empty when the file cannot
+// be read or its count is no number.
 std::vector<std::string> ReadResourceList(const std::string &path);
 
 // One save of resource files and of the lists that name them, all put in

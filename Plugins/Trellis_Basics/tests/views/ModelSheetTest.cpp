@@ -32,9 +32,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -323,18 +325,21 @@ TEST_F(ModelSheet, HostileGroupListsLoadOnlyWhatTheFileHolds) {
 
   const struct {
     const char *name;
-    const char *text;
+    std::string_view text;
     QStringList items;
+    // Entries refused with a warning that names the list.
+    int refused = 0;
   } cases[] = {
       {"empty", "", {}},
       {"no number", "x\n\"a.znr\"\n", {}},
       {"negative", "-1\n\"a.znr\"\n", {}},
       {"count far above the lines", "2000000000\n\"a.znr\"\n", {"a"}},
       {"unclosed quote", "2\n\"a.znr\"\n\"b c.zn", {"a"}},
-      {"folders", "3\n\"../out.znr\"\n\"sub/in.znr\"\n\"a.znr\"\n", {"a"}},
-      {"dot entries", "2\n\".\"\n\"..\"\n", {}},
+      {"folders", "3\n\"../out.znr\"\n\"sub/in.znr\"\n\"a.znr\"\n", {"a"}, 2},
+      {"dot entries", "2\n\".\"\n\"..\"\n", {}, 2},
       {"CR LF and a blank", "2\r\n\"a.znr\"\r\n\"b c.znr\"\r\n", {"a", "b c"}},
       {"one character used up", "2\nX\"a.znr\"\n", {"a"}},
+      {"no file named", "4\n\"\"\n\"sub\"\n\"a.znr\0.x\"\n\"b c.znr\"\n"sv, {"b c"}, 3},
   };
   for (const auto &c : cases) {
     const fs::path list = folder / (std::string(c.name) + ".znrg");
@@ -343,12 +348,29 @@ TEST_F(ModelSheet, HostileGroupListsLoadOnlyWhatTheFileHolds) {
     Command("Load Group...", list);
     EXPECT_EQ(m_pSheet->itemText(m_pSheet->currentIndex()).toStdString(), c.name);
     EXPECT_EQ(Texts(Group()), c.items) << c.name;
-    if (std::string(c.name) == "folders" || std::string(c.name) == "dot entries") {
-      EXPECT_EQ(log.count(0, "[" + list.string() + "]"), 2) << log.all();
-    }
+    EXPECT_EQ(log.count(EB_LOG_WARNING, "of [" + list.string() + "]"), c.refused) << log.all();
     Menu("Delete Group");
   }
   EXPECT_EQ(KernelNames(), QStringList{"Oak"}) << "every group went with its resources";
+}
+
+TEST_F(ModelSheet, ModelSheetEntriesThatNameNoGroupFileAreRefusedAndTheRestLoads) {
+  DropNode("Oak");
+  const fs::path folder = dir.file("F");
+  fs::create_directories(folder / "sub.znrg");
+  ASSERT_TRUE(CUIResourceFile::Save(CEBString((folder / "a.znr").c_str()), ZnContext::GetResourceMgr()->GetLast()));
+  zntest::writeFile(folder / "G.znrg", "1\n\"a.znr\"\n");
+  // The empty entry and the one cut at its NUL name the folder itself.
+  const fs::path sheet = folder / "M.znrm";
+  zntest::writeFile(sheet, "4\n\"\"\n\".\0G.znrg\"\n\"sub.znrg\"\n\"G.znrg\"\n"sv);
+  log.clear();
+  Command("Load Model sheet...", sheet);
+  EXPECT_EQ(Labels(), QStringList{"G"});
+  EXPECT_EQ(Texts(Group(0)), QStringList{"a"});
+  for (const char *entry : {"\"\"", "\".\"", "\"sub.znrg\""})
+    EXPECT_TRUE(log.contains(std::string("Refused entry ") + entry + " of [" + sheet.string() + "]", EB_LOG_WARNING))
+        << entry << "\n"
+        << log.all();
 }
 
 TEST_F(ModelSheet, SavingAResourceNeedsOneSelectedAndCompletesTheExtension) {
