@@ -53,8 +53,12 @@ public:
 private:
   friend class CEBNameable<T>;
 
+  // A name ends at its first NUL byte, where every comparison and the index
+  // stop reading it: past one, "A\0B (2)" would clash with "A\0B" forever.
+  static CEBString UpToNul(const CEBString &name);
   bool IsUnique(const CEBString &name);
-  // name itself when unique, else the first unique of "name (2)", "name (3)" ...
+  // name (up to a NUL) when unique, else the first unique of "name (2)",
+  // "name (3)" ...
   CEBString MakeUnique(const CEBString &name);
 
   // Index upkeep, called by the members as they join, leave and rename.

@@ -25,9 +25,10 @@ public:
   // The name a new object of the class gets; empty here.
   virtual CEBString GetDefaultName();
   virtual CEBString GetName();
-  // The same name does nothing; a change of letter case only is taken as it
-  // is; any other name is made unique in the name space. A member's space
-  // announces OnChanged with the name as asked for.
+  // The name is cut at its first NUL byte. The same name does nothing; a
+  // change of letter case only is taken as it is; any other name is made
+  // unique in the name space. A member's space announces OnChanged with the
+  // name as asked for (cut).
   virtual void SetName(CEBString name);
 
   void SetDefaultName() { SetName(GetDefaultName()); }

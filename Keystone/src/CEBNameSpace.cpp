@@ -3,6 +3,7 @@
 #include "internal/EBCharClass.h"
 
 #include <cstring>
+#include <string_view>
 
 template class CEBPtrArray<CEBNameable<CEBShareable>>;
 template class CEBPtrArray<CEBNameable<CEBFactoryObject>>;
@@ -105,7 +106,13 @@ bool CEBNameSpace<T>::IsUnique(const CEBString &name) {
 }
 
 template <class T>
-CEBString CEBNameSpace<T>::MakeUnique(const CEBString &name) {
+CEBString CEBNameSpace<T>::UpToNul(const CEBString &name) {
+  return name.GetView().find('\0') == std::string_view::npos ? name : CEBString(name.GetText());
+}
+
+template <class T>
+CEBString CEBNameSpace<T>::MakeUnique(const CEBString &whole) {
+  const CEBString name = UpToNul(whole);
   if (IsUnique(name))
     return name;
   uint32_t &next = m_NextNumber.try_emplace(keyOf(name), 2).first->second;

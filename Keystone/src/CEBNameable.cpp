@@ -32,6 +32,7 @@ CEBString CEBNameable<T>::GetName() {
 
 template <class T>
 void CEBNameable<T>::SetName(CEBString name) {
+  name = CEBNameSpace<T>::UpToNul(name);
   // Unset and empty text are the same name here.
   if ((name.IsEmpty() && m_Name.IsEmpty()) || name == m_Name)
     return;

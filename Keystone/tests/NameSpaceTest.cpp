@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -86,6 +87,22 @@ TEST_F(NameSpaceTest, SetNameCases) {
   ASSERT_EQ(changes->calls.size(), 2u);
   EXPECT_EQ(std::get<0>(changes->calls[1]), &sphere);
   EXPECT_EQ(std::get<1>(changes->calls[1]), CEBString("Box"));
+}
+
+TEST_F(NameSpaceTest, ANameEndsAtItsFirstNulByte) {
+  using namespace std::string_view_literals;
+  const CEBString cut("A\0B"sv);
+  Named &first = members.Add("a");
+  // The second is numbered apart from the first, where the text after the NUL
+  // made every number clash.
+  Named &second = members.Add("x");
+  second.SetName(cut);
+  EXPECT_EQ(NameOf(first), "a");
+  EXPECT_EQ(NameOf(second), "A (2)");
+  EXPECT_EQ(space.Find("A (2)", 0), &second);
+  Named loose;
+  loose.SetName(CEBString("C\0D"sv));
+  EXPECT_EQ(NameOf(loose), "C");
 }
 
 TEST_F(NameSpaceTest, OutsideASpaceAnyNameGoes) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CEBRegistry.h"
@@ -196,6 +197,18 @@ TEST_F(Scene10, AnOldSceneBecomesTheCurrentSceneOfTodaysClasses) {
   EXPECT_EQ(KeyValue(cell->GetRecord().Find(1794)->Get(0.0f)), (std::array<double, 3>{0.64, 0.64, 1.0}));
   EXPECT_EQ(KeyObject<ZnShader>(cell->GetRecord().Find(1798)->Get(40.0f)), sky);
   EXPECT_EQ(cell->GetNext()->GetClassId(), 2056u);
+}
+
+TEST_F(Scene10, ANameWithANulByteIsCutThereAndTheCellsDummyNumbered) {
+  using namespace std::string_view_literals;
+  const auto path = dir.write("nul.zn2", "Zinkraft { Type { \"Scene\" } Version { \"1.0\" } Resources { } "
+                                         "ZnSceneNode { Name { \"S\" } Flags { 0 } "
+                                         "ZnxAnimationCell { Name { \"A\0B\" } Record { } } } }"sv);
+  ASSERT_TRUE(Load(path));
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(ChildNames(scene), "A (2)");
+  EXPECT_EQ(ChildNames(scene->GetFirstChild()), "A");
 }
 
 TEST_F(Scene10, DamagedFilesAreRefusedAndLeaveTheKernelsListsAsTheyWere) {
