@@ -23,6 +23,7 @@
 #include "ZnSound.h"
 #include "internal/ZnLiveLists.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 
@@ -714,14 +715,19 @@ ZnResource *ZnResourceLoader::LoadResource(CEBNodeParser &parser) {
   if (!parser.ReadStream(stream.get()) || !skipRest(parser) || !skipRest(parser))
     return nullptr;
   // The stream node keeps the indentation of its closing brace but for one
-  // character; the content itself ended with its line end.
-  int32_t size = stream->GetSize();
+  // character. After a line end of the content the whole line is that
+  // indentation; content without a final line end has the writer's own
+  // glued to it (four spaces at this depth), which every save would add
+  // again.
+  constexpr int32_t kIndentKept = 2 * 2 - 1;
+  const int32_t size = stream->GetSize();
   const unsigned char *bytes = stream->GetBuffer();
   int32_t end = size;
   while (end > 0 && bytes[end - 1] == ' ')
     --end;
-  if (end < size && end > 0 && bytes[end - 1] == '\n')
-    stream->SetSize(end);
+  if (end == 0 || bytes[end - 1] != '\n')
+    end = std::max(end, size - kIndentKept);
+  stream->SetSize(end);
   stream->SetPosition(0);
   ZnResource *resource = resourceType == ZnResource::m_KeyframeType
                              ? new ZnKeyframeResource(stream.release())

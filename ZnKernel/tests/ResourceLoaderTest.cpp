@@ -442,6 +442,29 @@ TEST_F(ResourceLoaderTest, NodeResourcesComeBackAsRootsThroughAResourceFile) {
   EXPECT_EQ(info.GetShaderArray()->GetSize(), 1);
 }
 
+TEST_F(ResourceLoaderTest, AResourceStreamComesBackWholeAndASecondSaveWritesTheSameBytes) {
+  const auto saved = [this](ZnResource &resource) {
+    CEBMemoryStream file;
+    {
+      CEBNodeParser parser(&file, false, true);
+      EXPECT_TRUE(loader->SaveResource(parser, &resource));
+    }
+    return textOf(file);
+  };
+  // Streams without a final line end had the closing brace's indentation
+  // kept, three spaces more at every round.
+  for (const std::string content : {"no line end", "trailing blanks  ", "lines\r\n", "Node {\r\n}\r\n"}) {
+    ZnResource resource(4, new CEBMemoryStream(content.data(), int32_t(content.size())));
+    const std::string first = saved(resource);
+    CEBMemoryStream file(first.data(), int32_t(first.size()));
+    CEBNodeParser parser(&file, true, true);
+    std::unique_ptr<ZnResource> back(loader->LoadResource(parser));
+    ASSERT_NE(back, nullptr) << content;
+    EXPECT_EQ(streamText(back.get()), content);
+    EXPECT_EQ(saved(*back), first) << content;
+  }
+}
+
 TEST_F(ResourceLoaderTest, ObjectResourcesSortTheirObjectsByKind) {
   smallScene();
   CEBPtrArray<ZnUnknown> objects;
