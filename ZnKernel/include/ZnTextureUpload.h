@@ -29,6 +29,8 @@ struct ZnTextureQuality {
 // What an upload handed to OpenGL (one level) or to GLU (mipmaps).
 struct ZnTextureUploadResult {
   bool uploaded = false;
+  // The surface held no pixels to upload (a side of 0, or none at all).
+  bool empty = false;
   int32_t width = 0;
   int32_t height = 0;
   bool mipmaps = false;
@@ -37,7 +39,8 @@ struct ZnTextureUploadResult {
 // Binds the texture name in the current context, clamps it, and fills it
 // from the pixels as the table gives the quality. Only the byte layouts RGB,
 // BGR, RGBA and BGRA are uploaded (3 or 4 components); any other format, a
-// side of 0 or no pixels leave the texture bound without an image.
+// side of 0 or no pixels leave the texture bound without an image (the
+// latter two also reported as empty).
 ZNKERNEL_API ZnTextureUploadResult ZnUploadTexture(uint32_t name, const CEBFormat &format, int32_t width,
                                                    int32_t height, const unsigned char *pixels,
                                                    std::span<const ZnTextureQuality> table, uint8_t quality);

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include <map>
-#include <utility>
+#include <tuple>
 
 #include "CEBRegistry.h"
 #include "CEBSurface.h"
@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kQuality[] = "ShaderQuality";
 
-using Key = std::pair<const ZnImage *, const ZnTextureQuality *>;
+using Key = std::tuple<const ZnImage *, const ZnTextureQuality *, ZnSharedTexture::OtherLayout>;
 
 std::map<Key, std::weak_ptr<ZnSharedTexture>> &Textures() {
   static std::map<Key, std::weak_ptr<ZnSharedTexture>> textures;
@@ -23,15 +23,16 @@ std::map<Key, std::weak_ptr<ZnSharedTexture>> &Textures() {
 
 } // namespace
 
-std::shared_ptr<ZnSharedTexture> ZnSharedTexture::Acquire(ZnImage &image, std::span<const ZnTextureQuality> table) {
-  std::weak_ptr<ZnSharedTexture> &slot = Textures()[Key(&image, table.data())];
+std::shared_ptr<ZnSharedTexture> ZnSharedTexture::Acquire(ZnImage &image, std::span<const ZnTextureQuality> table,
+                                                          OtherLayout other) {
+  std::weak_ptr<ZnSharedTexture> &slot = Textures()[Key(&image, table.data(), other)];
   if (auto held = slot.lock()) {
     // One made without a current context is given its name now.
     if (!held->m_Name)
       held->SurfaceChanged(image.GetSurface());
     return held;
   }
-  std::shared_ptr<ZnSharedTexture> made(new ZnSharedTexture(image, table));
+  std::shared_ptr<ZnSharedTexture> made(new ZnSharedTexture(image, table, other));
   slot = made;
   made->SurfaceChanged(image.GetSurface());
   return made;
@@ -40,7 +41,7 @@ std::shared_ptr<ZnSharedTexture> ZnSharedTexture::Acquire(ZnImage &image, std::s
 void ZnSharedTexture::Forget(const ZnImage *image) {
   auto &textures = Textures();
   for (auto it = textures.begin(); it != textures.end();) {
-    if (it->first.first != image) {
+    if (std::get<0>(it->first) != image) {
       ++it;
       continue;
     }
@@ -55,8 +56,8 @@ void ZnSharedTexture::Forget(const ZnImage *image) {
   }
 }
 
-ZnSharedTexture::ZnSharedTexture(ZnImage &image, std::span<const ZnTextureQuality> table)
-    : m_pImage(&image), m_Table(table) {
+ZnSharedTexture::ZnSharedTexture(ZnImage &image, std::span<const ZnTextureQuality> table, OtherLayout other)
+    : m_pImage(&image), m_Table(table), m_Other(other) {
   const auto data = reinterpret_cast<uintptr_t>(this);
   CEBRegistry::SetDefaultu8(kQuality, 2);
   CEBRegistry::Connect(kQuality, new CEBSignalM<ZnSharedTexture, void *, void *>(
@@ -75,7 +76,7 @@ ZnSharedTexture::~ZnSharedTexture() {
     auto &textures = Textures();
     // A holder that let go last leaves its slot; a slot already taken by a
     // newer texture stays.
-    if (auto it = textures.find(Key(m_pImage, m_Table.data())); it != textures.end() && it->second.expired())
+    if (auto it = textures.find(Key(m_pImage, m_Table.data(), m_Other)); it != textures.end() && it->second.expired())
       textures.erase(it);
   }
   ZnContext::OnContextChangedDisconnectSignalById(m_pContextSignal->GetId());
@@ -116,9 +117,9 @@ void ZnSharedTexture::Upload(CEBSurface &surface) {
   m_pSurface = &surface;
   m_SurfaceWidth = surface.GetWidth();
   m_SurfaceHeight = surface.GetHeight();
-  // A surface that gives no image (another pixel format, no pixels) leaves
-  // no texture, so nothing draws.
-  if (!m_Upload.uploaded)
+  // A surface without pixels leaves no texture, so nothing draws; one of
+  // another layout as the holder's rule says.
+  if (!m_Upload.uploaded && (m_Upload.empty || m_Other == OtherLayout::NoTexture))
     DeleteName();
 }
 

@@ -71,7 +71,8 @@ ZnTextureUploadResult ZnUploadTexture(uint32_t name, const CEBFormat &format, in
   GLenum layout = 0;
   int components = 0;
   // An empty surface reaches neither GLU nor OpenGL.
-  if (!GlLayout(format, layout, components) || width < 1 || height < 1 || !pixels)
+  result.empty = width < 1 || height < 1 || !pixels;
+  if (!GlLayout(format, layout, components) || result.empty)
     return result;
 
   const ZnTextureLevels levels = LevelsOf(table, quality);

@@ -79,7 +79,10 @@ void ZnxTextureShader::OnImageChanged(float, void *, void *current, uintptr_t) {
 
 void ZnxTextureShader::SetImage(ZnImage *image) {
   m_pImage = image;
-  m_pTexture = image ? ZnSharedTexture::Acquire(*image, kQualities) : nullptr;
+  // A surface of a layout that is not uploaded still draws the geometry,
+  // with a texture that has no image, so that it is seen and picked.
+  m_pTexture =
+      image ? ZnSharedTexture::Acquire(*image, kQualities, ZnSharedTexture::OtherLayout::NameWithoutImage) : nullptr;
 }
 
 void ZnxTextureShader::OnImageRemoved(ZnImage *image, uintptr_t) {

@@ -27,18 +27,28 @@ using media::SetObject;
 using media::kRed;
 const unsigned char kRedA[] = {255, 0, 0, 255};
 
-// Records the GL state that each of its draws finds.
+// Records the GL state that each of its draws finds, and draws a square
+// over [-1, 1] (in every pass: picking sees it).
 class ProbeGeometry : public ZnGeometry {
 public:
   void Draw(uint32_t flags) override {
     GLint mode[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, mode);
-    draws.push_back({flags, glIsEnabled(GL_TEXTURE_2D) == GL_TRUE, mode[0]});
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    draws.push_back({flags, glIsEnabled(GL_TEXTURE_2D) == GL_TRUE, mode[0], static_cast<uint32_t>(bound)});
+    glBegin(GL_QUADS);
+    glVertex2d(-1, -1);
+    glVertex2d(1, -1);
+    glVertex2d(1, 1);
+    glVertex2d(-1, 1);
+    glEnd();
   }
   struct Call {
     uint32_t flags;
     bool textured;
     GLint polygonMode;
+    uint32_t texture;
   };
   std::vector<Call> draws;
 };
@@ -349,7 +359,8 @@ TEST_F(Shaders, EachDrawShowsItsImageWhateverTextureWasBoundBefore) {
 }
 
 TEST_F(Shaders, BrokenSurfacesUploadNothing) {
-  // A side of 0, and a layout that is not uploaded, leave no image.
+  // A side of 0, and a layout that is not uploaded, leave no image in the
+  // texture.
   const unsigned char grey[] = {128};
   auto empty = Filled(CEBFormat::RGB(), 0, 0, kRed);
   auto mask = Filled(CEBFormat::Mask(), 8, 8, grey);
@@ -360,6 +371,43 @@ TEST_F(Shaders, BrokenSurfacesUploadNothing) {
     EXPECT_EQ(TextureSize(TextureOf(*shader.get())), (std::array<GLint, 2>{0, 0}));
     image->Release();
   }
+}
+
+TEST_F(Shaders, ASurfaceOfALayoutNotUploadedDrawsAndIsPickedWithATextureWithoutAnImage) {
+  const unsigned char argb[] = {255, 255, 0, 0};
+  const unsigned char grey[] = {128};
+  auto argbSurface = Filled(CEBFormat::ARGB(), 8, 8, argb);
+  auto maskSurface = Filled(CEBFormat::Mask(), 8, 8, grey);
+  ZnToolMgr *tools = ZnContext::GetToolMgr();
+  ASSERT_TRUE(tools->Initialize(0, 1024));
+  // The node alone, through the matrices as they are.
+  const ZnPickFunc drawNode = [](double, double, double, double, uint32_t phase, uintptr_t data) {
+    if (phase == 1)
+      reinterpret_cast<ZnNode *>(data)->OnDraw(2);
+  };
+  for (CEBSurface *surface : {argbSurface.get(), maskSurface.get()}) {
+    SCOPED_TRACE(surface->GetFormat()->Is8888ARGB() ? "ARGB" : "mask");
+    zntest::TestImage *image = media::NewImage(surface);
+    Made<ZnShader> shader(media::kTextureShader);
+    SetObject(*shader.get(), media::kImageChannel, image);
+    const uint32_t texture = TextureOf(*shader.get());
+    EXPECT_NE(texture, 0u);
+    EXPECT_EQ(TextureSize(texture), (std::array<GLint, 2>{0, 0})) << "nothing uploaded";
+    auto *geometry = new ProbeGeometry;
+    geometry->AddRef();
+    shader->Draw(geometry, 0x1);
+    ASSERT_EQ(geometry->draws.size(), 1u);
+    EXPECT_TRUE(geometry->draws[0].textured);
+    EXPECT_EQ(geometry->draws[0].texture, texture);
+
+    Made<ZnNode> node(media::kShaderNode);
+    SetObject(*node.get(), media::kShaderChannel, shader.get());
+    SetObject(*node.get(), media::kGeometryChannel, geometry);
+    EXPECT_NE(tools->Select(32, 32, 4, 4, drawNode, reinterpret_cast<uintptr_t>(node.get())), nullptr);
+    geometry->Release();
+    image->Release();
+  }
+  tools->UnInitialize(0);
 }
 
 TEST_F(Shaders, ADeletedImageIsForgotten) {
