@@ -791,3 +791,55 @@ TEST(SceneViewRun, ATextAndASketchMadeFromTheNodeShelfAreSavedAndOpenedAgain) {
   EXPECT_NE(again.find("ZnxSketch {"), std::string::npos) << again;
   EXPECT_EQ(savedKey(again, "Sketch", "Control points"), line) << again;
 }
+
+// On a fresh start the view looks through the scene's "Camera", whose frame
+// it draws. The camera removed (picked in the scene tree: its rows are the
+// scene and the camera) leaves the view grey, the program running; Undo
+// brings the camera back into the view.
+TEST(SceneViewRun, TheViewsCameraRemovedLeavesTheViewGreyAndUndoBringsItBack) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  struct Case {
+    const char *what;
+    QStringList keys;
+  };
+  const Case cases[] = {
+      {"Delete", {"Delete"}},
+      {"Cut", {"ctrl+x"}},
+      {"Redo of the delete", {"Delete", "ctrl+z", "ctrl+y"}},
+  };
+  // The view's own grey: a program gone shows none.
+  const auto grey = [](const QImage &image) {
+    if (std::abs(qGray(image.pixel(0, 0)) - 128) > 2)
+      return false;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != image.pixel(0, 0))
+          return false;
+    return true;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    ASSERT_TRUE(session.Start());
+    const QImage before = zntest::settledScreenshot(session.view);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(grey(before)) << "no camera frame in the view";
+    const QRect main = session.main;
+    click(QPoint(main.left() + main.width() / 8, main.bottom() - main.height() / 10));
+    xdotool({"key", "Home", "Down"});
+    for (const QString &key : c.keys)
+      xdotool({"key", "--clearmodifiers", key});
+    const auto shows = [&](bool none) {
+      return poll([&] {
+        const QImage now = zntest::settledScreenshot(session.view);
+        return !now.isNull() && (none ? grey(now) : now == before);
+      });
+    };
+    EXPECT_TRUE(shows(true)) << "the view is not grey";
+    xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    EXPECT_TRUE(shows(false)) << "Undo did not bring the camera back into the view";
+    const std::string out = session.Close();
+    EXPECT_EQ(out.find("[ZnNodeState]"), std::string::npos) << out;
+  }
+}

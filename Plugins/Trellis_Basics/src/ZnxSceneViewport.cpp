@@ -72,6 +72,9 @@ ZnxSceneViewport::ZnxSceneViewport(QWidget *parent, const QString &name) : QOpen
     time->OnChangedConnectSignal(new CEBSignalM<ZnxSceneViewport>(this, &ZnxSceneViewport::OnRepaint, data));
   m_pRemoveSignal = std::make_unique<CEBSignalM<ZnxSceneViewport, ZnNode *>>(this, &ZnxSceneViewport::OnNodeRemove, data);
   ZnNode::OnRemoveConnectSignal(static_cast<CEBBaseSignal<ZnNode *> *>(m_pRemoveSignal.get()));
+  m_pParentSignal = std::make_unique<CEBSignalM<ZnxSceneViewport, ZnNode *, ZnNode *>>(
+      this, &ZnxSceneViewport::OnSetParent, data);
+  ZnContext::OnSetParentConnectSignal(static_cast<CEBBaseSignal<ZnNode *, ZnNode *> *>(m_pParentSignal.get()));
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
   selection->OnNodeSelectionChangedConnectSignal(
       new CEBSignalM<ZnxSceneViewport>(this, &ZnxSceneViewport::OnRepaint, data));
@@ -99,6 +102,7 @@ ZnxSceneViewport::~ZnxSceneViewport() {
   if (ZnTimeMgr *time = ZnContext::GetTimeMgr())
     time->OnChangedDisconnectSignalByData(data);
   ZnNode::OnRemoveDisconnectSignalByData(data);
+  ZnContext::OnSetParentDisconnectSignalByData(data);
   ZnContext::OnSceneChangedDisconnectSignalByData(data);
   if (ZnSelectionMgr *selection = ZnContext::GetSelectionMgr()) {
     selection->OnNodeSelectionChangedDisconnectSignalByData(data);
@@ -306,6 +310,7 @@ void ZnxSceneViewport::dropEvent(QDropEvent *event) {
   if (m_DropOperations == kCameraDrop) {
     if (ZnCameraNode *camera = droppedCamera(payload)) {
       m_pCamera = camera;
+      m_LostCameraId.reset();
       event->acceptProposedAction();
       update();
       return;
@@ -348,6 +353,7 @@ void ZnxSceneViewport::OnSceneChanged(ZnSceneNode *oldScene, ZnSceneNode *newSce
     oldScene->OnPostDrawDisconnectSignalByData(data);
   m_pScene = newScene;
   m_pCamera = nullptr;
+  m_LostCameraId.reset();
   m_pDropTarget = nullptr;
   if (!newScene)
     return;
@@ -361,8 +367,31 @@ void ZnxSceneViewport::OnNodeRemove(ZnNode *node, uintptr_t) {
     m_pDropTarget = nullptr;
   if (node == m_pScene)
     m_pScene = nullptr;
-  if (node && node == static_cast<ZnNode *>(m_pCamera))
-    AskDefaultCamera();
+  if (!node || node != static_cast<ZnNode *>(m_pCamera))
+    return;
+  // The camera is still listed as a camera while it goes: a default camera
+  // found by name may be this one, and then the view shows none until Undo
+  // brings it back.
+  m_LostCameraId = node->GetId();
+  AskDefaultCamera();
+  if (static_cast<ZnNode *>(m_pCamera) == node)
+    m_pCamera = nullptr;
+  update();
+}
+
+void ZnxSceneViewport::OnSetParent(ZnNode *node, ZnNode *, uintptr_t) {
+  if (!m_LostCameraId || !node || !node->GetParent())
+    return;
+  CEBPtrArray<ZnNode> subtree;
+  subtree.AddLast(node);
+  node->GetChildren(&subtree);
+  for (ZnNode *each : subtree)
+    if (auto *camera = dynamic_cast<ZnCameraNode *>(each); camera && camera->GetId() == *m_LostCameraId) {
+      m_pCamera = camera;
+      m_LostCameraId.reset();
+      update();
+      return;
+    }
 }
 
 void ZnxSceneViewport::OnPostDraw(ZnCameraNode *, uint32_t flags, uintptr_t) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CEBSignal;
 class ZnCameraNode;
@@ -54,6 +55,7 @@ private:
   void OnRepaintMask(uint32_t mask, uintptr_t data);
   void OnSceneChanged(ZnSceneNode *oldScene, ZnSceneNode *newScene, uintptr_t data);
   void OnNodeRemove(ZnNode *node, uintptr_t data);
+  void OnSetParent(ZnNode *node, ZnNode *oldParent, uintptr_t data);
   void OnPostDraw(ZnCameraNode *camera, uint32_t flags, uintptr_t data);
 
   // The scene's matrices set up in this view's context, nothing drawn; false
@@ -72,7 +74,11 @@ private:
   int32_t m_Pressure = 255;
   uint32_t m_DropOperations = 0;
   bool m_TabletPress = false;
+  // The id of the camera that went while this view looked through it: Undo
+  // brings it back with that id, and the view takes it again.
+  std::optional<uint16_t> m_LostCameraId;
   // The listeners whose arrays leave the callback to its owner.
   std::unique_ptr<CEBSignal> m_pSceneSignal;
   std::unique_ptr<CEBSignal> m_pRemoveSignal;
+  std::unique_ptr<CEBSignal> m_pParentSignal;
 };

@@ -20,6 +20,7 @@
 #include "CEBFactoryPluginMgr.h"
 #include "CEBRegistry.h"
 #include "CEBSurface.h"
+#include "CUIContext.h"
 #include "CUIDragObject.h"
 #include "CUIFormLoader.h"
 #include "CUIKernelGLContext.h"
@@ -516,6 +517,53 @@ TEST_F(SceneView, ADroppedCameraBecomesTheViewsCameraAndARemovedOneFallsBack) {
   camera->calls.clear();
   viewport->grabFramebuffer();
   EXPECT_FALSE(camera->calls.empty());
+}
+
+// The view's camera taken away by the history, while the default camera asked
+// for is that very camera (as the program's is, found by its name while it
+// goes): the view draws none, and the step back brings the camera into it.
+TEST_F(SceneView, AViewsCameraTakenAwayLeavesItGreyAndComesBackWithTheStepBack) {
+  struct Case {
+    const char *what;
+    bool created; // the step taken back is the camera's creation, else its deletion
+  };
+  const Case cases[] = {{"deleted, then Undo", false}, {"its creation undone, then Redo", true}};
+  ZnHistory *history = ZnContext::GetHistory();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto *shot = zntest::newKitObject<zntest::TestCamera>(zntest::TestCameraId, "Shot");
+    ASSERT_NE(shot, nullptr);
+    shot->SetParentT(scene);
+    shot->Release();
+    const uint16_t id = shot->GetId();
+    // A new scene: the view asks for the default camera (the history starts
+    // afresh).
+    g_pDefaultCamera = shot;
+    ZnContext::SetSceneNode(nullptr);
+    ZnContext::SetSceneNode(scene);
+    if (c.created)
+      history->Insert(new ZnNodeState(id), "Create");
+    ASSERT_EQ(pixel(viewport->grabFramebuffer(), 0.5, 0.5).rgb(), qRgb(255, 255, 255));
+
+    if (c.created) {
+      history->Undo();
+    } else {
+      CUIContext::DeleteNode(shot);
+      CUIContext::Commit("Delete");
+    }
+    g_pDefaultCamera = nullptr;
+    ASSERT_EQ(CEBFactoryObject::GetObjectA(id), nullptr);
+    const QColor grey = pixel(viewport->grabFramebuffer(), 0.5, 0.5);
+    EXPECT_NEAR(grey.red(), 128, 1) << "not grey";
+
+    c.created ? history->Redo() : history->Undo();
+    auto *back = dynamic_cast<zntest::TestCamera *>(CEBFactoryObject::GetObjectA(id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(pixel(viewport->grabFramebuffer(), 0.5, 0.5).rgb(), qRgb(255, 255, 255));
+    EXPECT_FALSE(back->calls.empty()) << "not drawn through the camera brought back";
+    history->Clear();
+    back->SetParentT(nullptr);
+  }
 }
 
 TEST_F(SceneView, ARefusedDropIsRejected) {
