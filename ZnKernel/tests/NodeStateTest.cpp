@@ -46,7 +46,7 @@ TEST_F(NodeStateTest, ADeletedSubtreeComesBackWithItsIdsUnderItsParent) {
   TestNode *back = Find(nodeId);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetParent(), parent.get());
-  EXPECT_TRUE(ChildrenAre(parent.get(), {"before", "after", "node"})) << "as the last child";
+  EXPECT_TRUE(ChildrenAre(parent.get(), {"before", "node", "after"})) << "at its old place";
   EXPECT_EQ(back->translation[0], 12);
   EXPECT_EQ(back->GetRef(), 1) << "held by its parent only";
   ASSERT_TRUE(ChildrenAre(back, {"child"}));
@@ -59,6 +59,32 @@ TEST_F(NodeStateTest, ADeletedSubtreeComesBackWithItsIdsUnderItsParent) {
   EXPECT_TRUE(ChildrenAre(parent.get(), {"before", "after"}));
   History()->Undo();
   EXPECT_NE(Find(nodeId), nullptr);
+}
+
+// Nodes deleted in one step come back each at its place among the siblings
+// that stay, whichever place that was.
+TEST_F(NodeStateTest, DeletedSiblingsComeBackAtTheirPlaces) {
+  const std::vector<std::vector<const char *>> cases{{"a"}, {"b"}, {"c"}, {"a", "b"}, {"c", "a"}, {"a", "b", "c"}};
+  for (const auto &deleted : cases) {
+    SCOPED_TRACE(::testing::PrintToString(deleted));
+    auto parent = Node("parent");
+    for (const char *name : {"a", "b", "c"})
+      Loose(name, parent.get());
+    for (const char *name : deleted) {
+      ZnNode *node = parent->GetFirstChild();
+      while (std::string(node->GetName().GetView()) != name)
+        node = node->GetNext();
+      History()->Insert(new ZnNodeState(node));
+      node->SetParentH(nullptr);
+    }
+    History()->Commit("Delete");
+    History()->Undo();
+    EXPECT_TRUE(ChildrenAre(parent.get(), {"a", "b", "c"}));
+    History()->Redo();
+    History()->Undo();
+    EXPECT_TRUE(ChildrenAre(parent.get(), {"a", "b", "c"})) << "after a redo";
+    History()->Clear();
+  }
 }
 
 TEST_F(NodeStateTest, ACreatedNodeGoesOnUndoAndComesBackOnRedo) {

@@ -243,7 +243,15 @@ void ZnxSceneTree::Build(ZnNode *root) {
   // grown link by link costs its depth squared.
   scheduleDelayedItemsLayout();
   if (above) {
-    above->addChild(top);
+    // At the node's place among its siblings: a node put back by Undo goes
+    // where it was, not to the end.
+    int index = above->childCount();
+    if (root->GetNext()) {
+      index = 0;
+      for (ZnNode *sibling = root->GetPrevious(); sibling; sibling = sibling->GetPrevious())
+        index += FindItem(sibling) ? 1 : 0;
+    }
+    above->insertChild(index, top);
     if (above->GetDepth() < kOpenDepth)
       opened.push_back(above);
   } else {

@@ -404,12 +404,16 @@ void ZnxSplineView::showNode(ZnNode *node) {
     property->clear();
   m_pNode = node;
   m_Offered.clear();
+  auto *label = qobject_cast<QLabel *>(sibling("NameLabel"));
   if (!node) {
+    // No name stays above empty lists: a node that went leaves none.
+    if (label)
+      label->clear();
     setParameter(nullptr);
     update();
     return;
   }
-  if (auto *label = qobject_cast<QLabel *>(sibling("NameLabel")))
+  if (label)
     label->setText(QString::fromUtf8(static_cast<const char *>(node->GetName())));
   setParameter(nullptr);
   ZnRecord &rec = node->GetRecord();

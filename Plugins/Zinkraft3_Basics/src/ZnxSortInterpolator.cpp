@@ -266,8 +266,56 @@ void ZnxSortInterpolator::OnNodeRemove(ZnNode *node, uintptr_t) {
     return;
   std::erase(m_Arrived, node);
   Element *element = AsElement(node);
+  if (!m_Pending)
+    RememberPlace(node);
+  NodeArray *order = GetOrder();
+  NodeArray before;
+  const bool shown = order && order->FindFirst(element) >= 0;
+  if (shown)
+    CEBData::CopyData(kPtrArray, 1, order, &before);
   // No array may keep a node that goes: the scene would draw it.
   ForEachArray([&](NodeArray *array) { m_Pending ? NullAll(array, element) : RemoveEvery(array, element); });
+  // The views of the order must not list it until the next evaluation.
+  if (shown) {
+    ZnTimeMgr *time = ZnContext::GetTimeMgr();
+    OnEvaluateOutputEmitSignal(time ? time->GetAbs() : 0.0f, &before, order);
+  }
+}
+
+void ZnxSortInterpolator::RememberPlace(ZnNode *node) {
+  Place place{node->GetClassId(), node->GetName(), ++m_PlaceSequence, {}};
+  Element *element = AsElement(node);
+  for (ZnKeyframeItem *item = m_Keyframes.GetHeadItem(); item; item = item->GetNextItem())
+    if (NodeArray *array = GetArray(item->GetO()))
+      if (const int32_t index = array->FindFirst(element); index >= 0)
+        place.keys.emplace_back(item->GetO()->GetFrame(), index);
+  if (place.keys.empty())
+    m_Places.erase(node->GetId());
+  else
+    m_Places.insert_or_assign(node->GetId(), std::move(place));
+}
+
+void ZnxSortInterpolator::RestorePlaces() {
+  std::vector<std::pair<uint64_t, ZnNode *>> back;
+  for (const auto &[id, place] : m_Places) {
+    auto *node = dynamic_cast<ZnNode *>(CEBFactoryObject::GetObjectA(id));
+    if (node && node->GetClassId() == place.classId && node->GetName().Compare(place.name) == 0)
+      back.emplace_back(place.sequence, node);
+  }
+  std::ranges::sort(back, std::ranges::greater{}, &std::pair<uint64_t, ZnNode *>::first);
+  for (const auto &[sequence, node] : back) {
+    const auto found = m_Places.find(node->GetId());
+    Element *element = AsElement(node);
+    for (const auto &[frame, index] : found->second.keys) {
+      ZnKeyframeItem *item = GetItem(frame);
+      NodeArray *array = item ? GetArray(item->GetO()) : nullptr;
+      if (!array || array->FindFirst(element) < 0)
+        continue;
+      RemoveEvery(array, element);
+      array->AddAt(std::min(index, array->GetSize()), element);
+    }
+    m_Places.erase(found);
+  }
 }
 
 void ZnxSortInterpolator::OnResolverClear(uintptr_t) {
@@ -279,6 +327,7 @@ void ZnxSortInterpolator::OnResolverClear(uintptr_t) {
       OnNodeAdd(node, 0);
     m_Arrived.clear();
   }
+  RestorePlaces();
   CleanUp();
 }
 

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "CEBNameable.h"
 #include "CEBPtrArray.h"
 #include "CEBSignal.h"
+#include "CEBString.h"
 #include "ZnDynamicInterpolator.h"
 
 class CEBResolver;
@@ -17,7 +20,9 @@ class ZnNode;
 // before it, every live node without keys), and the order the scene draws
 // with is that one re-sorted, stably, by each node's depth. Every key's array
 // follows the nodes that come and go; the end of each load cleans the arrays
-// of duplicates and unresolved entries.
+// of duplicates and unresolved entries. A node that goes leaves the output at
+// once (announced by OnEvaluateOutput); one that Undo brings back (the same
+// id, class and name) takes its old place in every key again.
 class ZnxSortInterpolator final : public ZnDynamicInterpolator {
 public:
   static constexpr uint32_t m_ClassId = 2051;
@@ -52,6 +57,20 @@ private:
   void OnNodeRemove(ZnNode *node, uintptr_t data);
   void OnResolverClear(uintptr_t data);
 
+  // Where a node that went stood in each key, for Undo to put it back.
+  struct Place {
+    uint32_t classId;
+    CEBString name;
+    // When it went: the last to go comes back first.
+    uint64_t sequence;
+    // Each key by its frame, with the node's index in its array.
+    std::vector<std::pair<float, int32_t>> keys;
+  };
+  void RememberPlace(ZnNode *node);
+  // Nodes back with the id, class and name of one that went take its places,
+  // the last to go first (as Undo brings them back).
+  void RestorePlaces();
+
   // Fills target with the key order at time (unsorted).
   void Fill(float time, NodeArray *target);
   // The own output, stably by the z of each node's kept matrix.
@@ -79,4 +98,7 @@ private:
   // queued, nodes that go are nulled in place.
   bool m_Pending = false;
   std::vector<ZnNode *> m_Arrived;
+  // By node id.
+  std::unordered_map<uint16_t, Place> m_Places;
+  uint64_t m_PlaceSequence = 0;
 };
