@@ -1,6 +1,7 @@
 #include "ZinkraftMain.h"
 
 #include "CFileHandler.h"
+#include "CMainCloseWatcher.h"
 #include "CMainWnd.h"
 #include "CPlayTimer.h"
 #include "CSplashWnd.h"
@@ -31,7 +32,6 @@
 #include <QMainWindow>
 #include <QSurfaceFormat>
 #include <QPointer>
-#include <QTimer>
 #include <QTranslator>
 
 #include <clocale>
@@ -102,28 +102,6 @@ void loadTranslations(QApplication &app, QTranslator &qt, QTranslator &program) 
   if (program.load(QStringLiteral("zn_") + locale, folder))
     app.installTranslator(&program);
 }
-
-// Ends the event loop once "Main" has really closed (a refused close leaves
-// it shown).
-class CMainCloseWatcher : public QObject {
-public:
-  explicit CMainCloseWatcher(QMainWindow *main) : m_pMain(main) { main->installEventFilter(this); }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (watched == m_pMain && event->type() == QEvent::Close) {
-      QPointer<QMainWindow> main = m_pMain;
-      QTimer::singleShot(0, qApp, [main] {
-        if (!main || !main->isVisible())
-          QCoreApplication::quit();
-      });
-    }
-    return false;
-  }
-
-private:
-  QPointer<QMainWindow> m_pMain;
-};
 
 bool endsWithZn2(const char *argument) {
   const std::string text(argument);

@@ -313,12 +313,30 @@ bool answerFileDialog(const QString &caption, const std::string &path) {
   return false;
 }
 
+namespace {
+
+ProgramRun::Environment screenEnvironment(const UserFolders &folders) {
+  ProgramRun::Environment environment = folders.environment();
+  environment.emplace_back("QT_QPA_PLATFORM", "xcb");
+  return environment;
+}
+
+} // namespace
+
 ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments)
-    : m_Run(binDir() / "Zinkraft", arguments,
-            {{"XDG_CONFIG_HOME", m_Folders.config().string()},
-             {"XDG_DATA_HOME", m_Folders.data().string()},
-             {"XDG_RUNTIME_DIR", m_Folders.runtime().string()},
-             {"QT_QPA_PLATFORM", "xcb"}}) {}
+    : m_Own(std::in_place), m_Folders(*m_Own), m_Run(binDir() / "Zinkraft", arguments, screenEnvironment(m_Folders)) {}
+
+ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments, const UserFolders &folders)
+    : m_Folders(folders), m_Run(binDir() / "Zinkraft", arguments, screenEnvironment(m_Folders)) {}
+
+std::filesystem::path ScreenProgram::preferences() const {
+  const std::filesystem::path folder = m_Folders.config() / "Zinkraft";
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".znp")
+      return entry.path();
+  return {};
+}
 
 ::testing::AssertionResult ScreenProgram::start(const std::string &scene) {
   if (!m_Run.started() || !m_Run.clickSplash(kWait) || !m_Run.waitMainTitle("Zinkraft\u00ae 3.0 - " + scene, kWait))

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +112,9 @@ public:
   static constexpr ProgramRun::Seconds kWait{60};
 
   explicit ScreenProgram(const std::vector<std::string> &arguments = {});
+  // A start with the user folders of another (which must outlive it): it
+  // finds the preferences and the single-instance service that one left.
+  ScreenProgram(const std::vector<std::string> &arguments, const UserFolders &folders);
 
   // Clicks the splash away, waits for the main window titled for the scene
   // ("Untitled" for none), gives it the keyboard and reads its place.
@@ -122,11 +127,14 @@ public:
 
   ProgramRun &run() { return m_Run; }
   const UserFolders &folders() const { return m_Folders; }
+  // The user's preference file that a run wrote; empty when there is none.
+  std::filesystem::path preferences() const;
   // The main window on the screen, once started.
   QRect main;
 
 private:
-  UserFolders m_Folders;
+  std::optional<UserFolders> m_Own;
+  const UserFolders &m_Folders;
   ProgramRun m_Run;
 };
 

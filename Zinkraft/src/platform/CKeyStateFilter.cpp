@@ -1,10 +1,16 @@
 #include "platform/CKeyStateFilter.h"
 
+#include "platform/PlatformHooks.h"
+
 #include "pxwInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
+#include <qguiapplication_platform.h>
+
+#include <array>
 
 namespace {
 
@@ -86,11 +92,47 @@ CKeyStateFilter::~CKeyStateFilter() {
   }
 }
 
-bool CKeyStateFilter::IsHeld(int virtualKey) const {
+bool CKeyStateFilter::IsHeld(int virtualKey) {
+  if (m_Stale)
+    Refresh();
+  return Test(virtualKey);
+}
+
+bool CKeyStateFilter::Test(int virtualKey) const {
   return virtualKey >= 1 && virtualKey <= 254 && m_Held.test(static_cast<std::size_t>(virtualKey));
 }
 
-bool CKeyStateFilter::AnyHeld() { return g_pInstalled && g_pInstalled->m_Held.any(); }
+bool CKeyStateFilter::AnyHeld() {
+  if (!g_pInstalled)
+    return false;
+  if (g_pInstalled->m_Stale)
+    g_pInstalled->Refresh();
+  return g_pInstalled->m_Held.any();
+}
+
+void CKeyStateFilter::Refresh() {
+  m_Stale = false;
+  std::bitset<256> server;
+  auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !znplatform::ReadHeldOnServer(x11->display(), server)) {
+    m_Held.reset();
+    return;
+  }
+  const auto bit = [](int virtualKey) { return static_cast<std::size_t>(virtualKey); };
+  std::bitset<256> held;
+  for (const auto &[generic, left, right] : {std::array{VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                             std::array{VK_MENU, VK_LMENU, VK_RMENU},
+                                             std::array{VK_SHIFT, VK_LSHIFT, VK_RSHIFT}}) {
+    if (!server.test(bit(generic)))
+      continue;
+    held.set(bit(generic));
+    held.set(bit(left), m_Held.test(bit(left)));
+    held.set(bit(right), m_Held.test(bit(right)));
+  }
+  for (const int button : {VK_LBUTTON, VK_MBUTTON, VK_RBUTTON})
+    held.set(bit(button), server.test(bit(button)));
+  m_Held = held;
+}
 
 void CKeyStateFilter::Set(int virtualKey, bool held) {
   if (virtualKey >= 1 && virtualKey <= 254)
@@ -110,12 +152,12 @@ bool CKeyStateFilter::eventFilter(QObject *watched, QEvent *event) {
     const auto [generic, sided] = virtualKeys(key);
     if (sided) {
       Set(sided, held);
-      const bool other = sided == VK_LSHIFT   ? IsHeld(VK_RSHIFT)
-                         : sided == VK_RSHIFT ? IsHeld(VK_LSHIFT)
-                         : sided == VK_LCONTROL ? IsHeld(VK_RCONTROL)
-                         : sided == VK_RCONTROL ? IsHeld(VK_LCONTROL)
-                         : sided == VK_LMENU    ? IsHeld(VK_RMENU)
-                                                : IsHeld(VK_LMENU);
+      const bool other = sided == VK_LSHIFT   ? Test(VK_RSHIFT)
+                         : sided == VK_RSHIFT ? Test(VK_LSHIFT)
+                         : sided == VK_LCONTROL ? Test(VK_RCONTROL)
+                         : sided == VK_RCONTROL ? Test(VK_LCONTROL)
+                         : sided == VK_LMENU    ? Test(VK_RMENU)
+                                                : Test(VK_LMENU);
       Set(generic, held || other);
     } else {
       Set(generic, held);
@@ -131,6 +173,17 @@ bool CKeyStateFilter::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::ApplicationStateChange:
     if (qApp && qApp->applicationState() != Qt::ApplicationActive)
       m_Held.reset();
+    break;
+  case QEvent::WindowBlocked:
+  case QEvent::WindowUnblocked:
+  case QEvent::WindowActivate:
+  case QEvent::WindowDeactivate:
+    m_Stale = true;
+    break;
+  case QEvent::Show:
+  case QEvent::Hide:
+    if (watched->isWidgetType() && static_cast<QWidget *>(watched)->windowType() == Qt::Popup)
+      m_Stale = true;
     break;
   default:
     break;

@@ -6,8 +6,12 @@
 
 // The held keys and mouse buttons as virtual keys (1 to 254), tracked from
 // Qt's events by an application-wide event filter and forgotten when the
-// program loses the focus. It answers the toolkit's key-state calls while it
-// is installed.
+// program loses the focus. Qt drops the events of windows that a modal dialog
+// blocks, and the releases that go to a popup or another window may come
+// before or after the change: after a modal dialog, a popup or a change of the
+// active window the modifiers and buttons are read from the X server once
+// more, at the next question. It answers the toolkit's key-state calls while
+// it is installed.
 class CKeyStateFilter : public QObject {
   Q_OBJECT
 
@@ -17,7 +21,7 @@ public:
   CKeyStateFilter(const CKeyStateFilter &) = delete;
   CKeyStateFilter &operator=(const CKeyStateFilter &) = delete;
 
-  bool IsHeld(int virtualKey) const;
+  bool IsHeld(int virtualKey);
   // Whether any key or button is held now on the installed filter; false
   // without one.
   static bool AnyHeld();
@@ -27,6 +31,12 @@ protected:
 
 private:
   void Set(int virtualKey, bool held);
+  bool Test(int virtualKey) const;
+  // The server's modifiers and buttons in place of the tracked state; a
+  // modifier keeps the sides tracked while the server holds it. Nothing is
+  // held when the server cannot be asked.
+  void Refresh();
 
   std::bitset<256> m_Held;
+  bool m_Stale = false;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bitset>
 #include <string>
+
+typedef struct _XDisplay Display;
 
 // What the libraries below the program ask of the platform, answered with
 // Qt: message boxes, cursors, the display and Qt's own messages.
@@ -15,6 +18,11 @@ bool CanOpenDisplay(std::string &name);
 // Qt's override cursor.
 void InstallHooks();
 void RemoveHooks();
+
+// The modifier keys (VK_CONTROL, VK_MENU, VK_SHIFT, without their sides) and
+// the mouse buttons (VK_LBUTTON, VK_MBUTTON, VK_RBUTTON) that the X server
+// holds down now; false without a connection.
+bool ReadHeldOnServer(Display *display, std::bitset<256> &held);
 
 // Qt's warnings and messages go to the program's log.
 void InstallQtMessageLog();
