@@ -195,51 +195,6 @@ TEST_P(QuitRun, AConfirmedQuitEndsWithZeroAndCancelKeepsTheScene) {
 INSTANTIATE_TEST_SUITE_P(EachWay, QuitRun, ::testing::ValuesIn(kQuitCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A transform node keyed at frame 3 (120 ms).
-const char kKeyedScene[] = R"(Zinkraft {
-  Type { "Scene" }
-  Version { "3.0" }
-  Geometry_Array {
-  }
-  Image_Array {
-  }
-  Shader_Array {
-  }
-  Sound_Array {
-  }
-  Node_Array {
-    ZnxZinkraftScene {
-      Name { "Scene" }
-      Record {
-      }
-    }
-    ZnxTransformNode {
-      Name { "Mover" }
-      Record {
-        ZnxBasicF64Interpolator {
-          Name { "Translation" }
-          LogicalId { 1792 }
-          Input { "F64", 3 }
-          Output { "F64", 3 }
-          Data { 0, 0, 0 }
-          KeyframeList {
-            ZnxBasicF64Keyframe { Input { "F64", 3 } Frame { 120 } Data { 1, 0, 0 } Type { 2 } Tangent 1 { 0, 0, 0 } Tangent 2 { 0, 0, 0 } }
-          }
-        }
-      }
-    }
-  }
-  Node_Root_Array { 1, "Scene" }
-  Node_Transformation_Tree {
-    Node {
-      Parent { "Scene" }
-      Child { "Mover" }
-    }
-  }
-  Registry {
-  }
-}
-)";
 
 // The frames (ms) of the keys of the saved node's translation.
 std::vector<int> savedFrames(const std::string &text) {
@@ -263,7 +218,8 @@ TEST(QuitRunKeys, AfterTheQuestionAKeyDraggedWithoutCtrlMoves) {
   if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir files;
-  const fs::path scene = files.write("keys.zn2", kKeyedScene);
+  // A transform node keyed at frame 3 (120 ms).
+  const fs::path scene = files.write("keys.zn2", zntest::readFile(zntest::dataDir() / "KeyedNodeScene.zn2"));
   zntest::ScreenProgram program({scene.string()});
   ASSERT_TRUE(program.start("keys"));
   const std::optional<QPoint> tracks = showTracks(program.main, {"Home", "Down"});
