@@ -6,6 +6,7 @@
 #include <Keystone.h>
 #include <ZnKernel.h>
 
+#include "kit/ContextMenu.h"
 #include "kit/TempDir.h"
 #include <QPoint>
 #include <QString>
@@ -77,10 +78,6 @@ private:
 
 namespace viewstest {
 
-// Opens target's context menu at the point (target's coordinates), as a
-// right click does; returns the menu's texts ("-" for separators), collects
-// the disabled ones, and chooses the entry of that text (none: the menu is
-// dismissed).
-QStringList runContextMenu(QWidget *target, const QPoint &at, const QString &choose, QStringList *disabled = nullptr);
+using zntest::runContextMenu;
 
 } // namespace viewstest

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the fuzz targets of the main tree share: the kernel started once with
+// the plug-ins the program loads, a scratch folder, the reads of the scene,
+// resource and clip readers, and the check that an input left the kernel's
+// live lists as they were.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEBFactoryObject;
+class ZnResource;
+class ZnSceneNode;
+
+namespace zntest {
+class GlxContext;
+}
+
+namespace znfuzz {
+
+// The plug-ins that the program loads first, in their order, as files of
+// the plug-in folder.
+inline constexpr std::initializer_list<const char *> kProgramPlugins = {"Lumen_Basics.znx", "Lumen_Images.znx",
+                                                                       "ZnKernel_Basics.znx", "Zinkraft3_Basics.znx"};
+
+struct Kernel {
+  std::unique_ptr<zntest::GlxContext> context; // only where a display gives a pbuffer
+  std::string folder;                          // the target's own scratch folder, ends in '/'
+  std::string scratch;                         // a scratch file in it
+};
+
+// Starts the kernel with those plug-ins (and the toolkit, tools and a
+// pbuffer when a display is at hand) the first time it is called; relative
+// media names are found in the folder of seed media.
+Kernel &StartKernel(std::initializer_list<const char *> plugins = kProgramPlugins);
+
+[[noreturn]] void Stop(const char *why);
+
+// The sizes of every live list of the kernel, its resources and the
+// resolver's pending names.
+using LiveSizes = std::array<int64_t, 12>;
+LiveSizes CurrentLiveSizes();
+// Stops, naming each list, when the sizes differ from those given.
+void CheckLiveSizes(const LiveSizes &before);
+
+// Brings the scene and every object of a read to two times, as playback does.
+void Update(ZnSceneNode *scene, const std::vector<CEBFactoryObject *> &objects);
+// Draws the scene through its first camera when a pbuffer is current.
+void Draw(Kernel &kernel, ZnSceneNode *scene);
+// Saves the scene as the program saves a scene file, to the scratch file.
+void SaveScene(Kernel &kernel, ZnSceneNode *scene);
+
+// The bytes as a scene file: read, made current, updated, drawn, saved again
+// and released.
+void ReadAsScene(Kernel &kernel, const uint8_t *data, size_t size);
+// The node or clip that the resource holds, by its type: read, updated,
+// saved as a resource again and released.
+void ReadResource(Kernel &kernel, ZnResource &resource);
+// The bytes as a resource file (its node or clip read, updated and saved),
+// then as the stream of a node resource and of a clip.
+void ReadAsResources(Kernel &kernel, const uint8_t *data, size_t size);
+
+} // namespace znfuzz

@@ -1,0 +1,116 @@
+// Imports each input as a palette file (".znc") through the main window's
+// "Import palette" command, its file dialog answered with the file. The
+// scene's and the user's layer of the palette must afterwards either both
+// hold the file's 256 numbers, every one finite, or both be as they were.
+#include "CMainWnd.h"
+
+#include "kit/ModalAnswer.h"
+#include "kit/QtApp.h"
+#include "kit/TempDir.h"
+#include "kit/UserFolders.h"
+
+#include "CEBData.h"
+#include "CEBRegistry.h"
+#include "TrellisStart.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kCount = 256;
+using Bits = std::array<uint32_t, kCount>;
+
+[[noreturn]] void Stop(const char *why) {
+  std::fprintf(stderr, "PaletteFuzzer: %s\n", why);
+  std::abort();
+}
+
+Bits Palette(float base) {
+  Bits bits{};
+  for (std::size_t i = 0; i < kCount; ++i)
+    bits[i] = std::bit_cast<uint32_t>(base + static_cast<float>(i) / 255.0f);
+  return bits;
+}
+
+// The scene's layer, then the user's (the scene's is taken out to read it).
+std::array<Bits, 2> Layers() {
+  std::array<Bits, 2> layers{};
+  for (Bits &layer : layers) {
+    const auto *values = static_cast<const uint32_t *>(CEBRegistry::Get("Palette"));
+    if (!values || CEBRegistry::GetType("Palette") != CEBData::TypeF32 || CEBRegistry::GetDim("Palette") != kCount)
+      Stop("the palette lost its shape");
+    std::copy_n(values, kCount, layer.begin());
+    CEBRegistry::Clear("Palette", 0);
+  }
+  return layers;
+}
+
+// The numbers of a whole file, little-endian after the magic word.
+Bits FileValues(std::string_view bytes) {
+  Bits bits{};
+  for (std::size_t i = 0; i < kCount && 4 + 4 * i + 4 <= bytes.size(); ++i)
+    for (std::size_t b = 0; b < 4; ++b)
+      bits[i] |= uint32_t(static_cast<unsigned char>(bytes[4 + 4 * i + b])) << (8 * b);
+  return bits;
+}
+
+struct Program {
+  zntest::UserFolders user;
+  zntest::TempDir folder;
+  CMainWnd *window = nullptr;
+};
+
+Program &Start() {
+  // Made before the application, so removed after it.
+  static Program program;
+  static const std::unique_ptr<CMainWnd> window = [] {
+    // The user's layer stays out of the real preferences.
+    program.user.use();
+    zntest::qtApp();
+    trellisInitialize(nullptr, nullptr);
+    CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(program.folder.dir().c_str()));
+    return std::make_unique<CMainWnd>();
+  }();
+  program.window = window.get();
+  return program;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  Program &program = Start();
+  if (size > (1u << 16))
+    return 0;
+  static const Bits scene = Palette(0.25f), user = Palette(-0.5f);
+  CEBRegistry::SetC("Palette", CEBData::TypeF32, kCount, 3, user.data());
+  CEBRegistry::SetC("Palette", CEBData::TypeF32, kCount, 0, scene.data());
+
+  const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  const auto path = program.folder.write("palette.znc", bytes);
+  {
+    zntest::ModalAnswer answer;
+    answer.then(zntest::chooseFile(path.string()));
+    program.window->ImportPalette();
+    if (answer.pending() != 0 || answer.unexpected() != 0)
+      Stop("the command did not show its one file dialog");
+  }
+  const std::array<Bits, 2> layers = Layers();
+  if (layers[0] == scene && layers[1] == user)
+    return 0;
+  const Bits file = FileValues(bytes);
+  if (layers[0] != file || layers[1] != file)
+    Stop("the palette was taken in part");
+  if (!std::all_of(file.begin(), file.end(), [](uint32_t bits) { return std::isfinite(std::bit_cast<float>(bits)); }))
+    Stop("the palette took a number that is not finite");
+  return 0;
+}
