@@ -69,12 +69,14 @@ public:
   bool Read() {
     if (!Resources() || !Tree(nullptr) || !m_Parser.LeaveNode())
       return false;
+    // Opened, a file without a scene would leave none current.
+    if (!m_Scene)
+      return Fail("no scene");
     // Shaders and images stay in the kernel's lists, the scene as the
     // current one; the tree holds every other node.
     m_Shaders.clear();
     m_Images.clear();
-    if (m_Scene)
-      ZnContext::SetSceneNode(m_Scene);
+    ZnContext::SetSceneNode(m_Scene);
     return true;
   }
 

@@ -231,6 +231,8 @@ TEST_F(Scene10, DamagedFilesAreRefusedAndLeaveTheKernelsListsAsTheyWere) {
       {"resource without record", "Zinkraft { Type { \"Scene\" } Version { \"1.0\" } Resources { "
                                   "ZnStaticImageFromFile { Name { \"Sky\" } } } }"},
       {"no resources", "Zinkraft { Type { \"Scene\" } Version { \"1.0\" } }"},
+      {"no scene", head + "}"},
+      {"no scene, only a node it skips", head + "ZnxGrid { Name { \"G\" } } }"},
       {"truncated", head + scene + "ZnLayerNode { Name { \"L\" } F { 0 } ZnxDummy { Name { \"D\" } Rec"},
       {"empty", ""},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)},
