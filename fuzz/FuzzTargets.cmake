@@ -28,9 +28,10 @@ endfunction()
 set(ZN_KERNEL_BASICS_DIR ${PROJECT_SOURCE_DIR}/Plugins/ZnKernel_Basics/src)
 # The kernel started with the program's plug-ins, the scene, resource and clip
 # reads and the live lists' check, shared by the targets of the kernel's readers.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_library(ZnFuzzKernel STATIC ${ZN_FUZZ_DIR}/KernelFuzzing.cpp)
 target_include_directories(ZnFuzzKernel PUBLIC ${ZN_FUZZ_DIR})
-target_link_libraries(ZnFuzzKernel PUBLIC ZnKernel Lumen pxw ZnMaths Keystone ZnTestKitGL ZnTestKit)
+target_link_libraries(ZnFuzzKernel PUBLIC ZnKernel Lumen pxw ZnMaths Keystone ZnTestKitGL ZnTestKit Qt6::Widgets)
 target_compile_definitions(ZnFuzzKernel PUBLIC ZN_FUZZ_BIN_DIR="${ZN_BIN_DIR}"
                            ZN_FUZZ_MEDIA_DIR="${ZN_FUZZ_DIR}/seeds/SceneMedia")
 set(zn_program_plugins ZnKernel_Basics Zinkraft3_Basics Lumen_Basics Lumen_Images)
@@ -47,7 +48,7 @@ add_dependencies(SketchFuzzer ${zn_program_plugins} Curves)
 # These two drive the program's widgets and dialogs.
 zn_add_fuzz_target(ModelSheetFuzzer LIBS ZnFuzzKernel Trellis ZnTestKitQt)
 add_dependencies(ModelSheetFuzzer ${zn_program_plugins} Trellis_Basics)
-zn_add_fuzz_target(PaletteFuzzer LIBS ZinkraftApp ZnTestKitQt ZnTestKit)
+zn_add_fuzz_target(PaletteFuzzer LIBS ZnFuzzKernel ZinkraftApp ZnTestKitQt)
 
 zn_add_fuzz_target(ObjFuzzer SOURCES ${ZN_KERNEL_BASICS_DIR}/internal/ObjLineReader.cpp
                    ${ZN_KERNEL_BASICS_DIR}/internal/ObjParser.cpp ${ZN_KERNEL_BASICS_DIR}/internal/ObjGroupBuilder.cpp)

@@ -12,6 +12,8 @@
 #include "kit/TempDir.h"
 #include "pxwContext.h"
 
+#include <QApplication>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,6 +80,14 @@ void ReadClip(Kernel &kernel, ZnResource &resource) {
   std::abort();
 }
 
+void StartApplication() {
+  if (QApplication::instance())
+    return;
+  static int argc = 1;
+  static char name[] = "fuzz", *argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
 Kernel &StartKernel(std::initializer_list<const char *> plugins) {
   static Kernel *started = [plugins] {
     auto *kernel = new Kernel;
@@ -92,15 +102,15 @@ Kernel &StartKernel(std::initializer_list<const char *> plugins) {
       pxwMakeCurrent(toolkit);
     if (!znkernelInitialize(nullptr, nullptr))
       Stop("the kernel does not start");
-    const std::string folder = std::string(ZN_FUZZ_BIN_DIR) + "/Plugins/";
+    const std::string pluginFolder = std::string(ZN_FUZZ_BIN_DIR) + "/Plugins/";
     for (const char *name : plugins)
-      if (!CEBFactoryPluginMgr::Load(CEBString((folder + name).c_str())))
+      if (!CEBFactoryPluginMgr::Load(CEBString((pluginFolder + name).c_str())))
         Stop("a plug-in does not load");
     if (ZnToolMgr *tools = ZnContext::GetToolMgr())
       tools->Initialize(0, 1024);
     ebGetFragmentPath().SetBaseDirectory(CEBString(ZN_FUZZ_MEDIA_DIR "/"));
-    static const zntest::TempDir folder;
-    kernel->folder = folder.dir();
+    static const zntest::TempDir scratchFolder;
+    kernel->folder = scratchFolder.dir();
     kernel->scratch = kernel->folder + "scratch";
     return kernel;
   }();

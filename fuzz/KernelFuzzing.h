@@ -1,9 +1,9 @@
 #pragma once
 
 // What the fuzz targets of the main tree share: the kernel started once with
-// the plug-ins the program loads, a scratch folder, the reads of the scene,
-// resource and clip readers, and the check that an input left the kernel's
-// live lists as they were.
+// the plug-ins the program loads, a scratch folder, the Qt application, the
+// reads of the scene, resource and clip readers, and the check that an input
+// left the kernel's live lists as they were.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,11 @@ struct Kernel {
 Kernel &StartKernel(std::initializer_list<const char *> plugins = kProgramPlugins);
 
 [[noreturn]] void Stop(const char *why);
+
+// Makes the one QApplication, for the targets that drive the program's
+// widgets. It lives to the program's end: Qt cannot be taken down once the
+// statics that it and the plug-ins made are going.
+void StartApplication();
 
 // The sizes of every live list of the kernel, its resources and the
 // resolver's pending names.

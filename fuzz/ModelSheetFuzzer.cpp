@@ -11,7 +11,6 @@
 
 #include "kit/ContextMenu.h"
 #include "kit/ModalAnswer.h"
-#include "kit/QtApp.h"
 #include "kit/TempDir.h"
 #include "kit/UserFolders.h"
 
@@ -30,11 +29,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -47,27 +47,27 @@ struct Sheet {
 };
 
 Sheet &Start() {
-  // Made before the application, so removed after it.
-  static Sheet sheet;
-  static const std::unique_ptr<QToolBox> widget = [] {
+  static Sheet *sheet = [] {
+    auto *started = new Sheet;
     // The folders the sheet remembers stay out of the real preferences.
-    sheet.user.use();
-    zntest::qtApp();
+    started->user.use();
+    znfuzz::StartApplication();
     trellisInitialize(nullptr, nullptr);
     znfuzz::StartKernel();
     if (!CEBFactoryPluginMgr::Load(CEBString(ZN_FUZZ_BIN_DIR "/Plugins/designer/Trellis_Basics.so")))
       znfuzz::Stop("the editor's plug-in does not load");
     CUIPixmapCache::Initialize();
+    // The application that would stop the cache is never destroyed.
+    std::atexit(CUIPixmapCache::UnInitialize);
     CUIFormLoader loader;
-    std::unique_ptr<QToolBox> made(qobject_cast<QToolBox *>(loader.CreateWidget("ZnxModelSheet", nullptr, "Sheet")));
-    if (!made)
+    started->widget = qobject_cast<QToolBox *>(loader.CreateWidget("ZnxModelSheet", nullptr, "Sheet"));
+    if (!started->widget)
       znfuzz::Stop("no model sheet");
-    made->resize(300, 400);
-    made->show();
-    return made;
+    started->widget->resize(300, 400);
+    started->widget->show();
+    return started;
   }();
-  sheet.widget = widget.get();
-  return sheet;
+  return *sheet;
 }
 
 bool IsFileName(std::string_view name) {
@@ -107,10 +107,17 @@ void Command(Sheet &sheet, const char *text, const fs::path &file) {
     znfuzz::Stop("the command did not show its one file dialog");
 }
 
+// The files of the folder by name, the folder's own path (which resource
+// files hold) taken out of their bytes.
 std::map<std::string, std::string> Files(const zntest::TempDir &folder) {
+  const std::string path = folder.dir();
   std::map<std::string, std::string> files;
-  for (const auto &entry : fs::directory_iterator(folder.path()))
-    files[entry.path().filename().string()] = zntest::readFile(entry.path());
+  for (const auto &entry : fs::directory_iterator(folder.path())) {
+    std::string bytes = zntest::readFile(entry.path());
+    for (std::size_t at = bytes.find(path); at != std::string::npos; at = bytes.find(path, at))
+      bytes.erase(at, path.size());
+    files[entry.path().filename().string()] = std::move(bytes);
+  }
   return files;
 }
 

@@ -3,9 +3,9 @@
 // scene's and the user's layer of the palette must afterwards either both
 // hold the file's 256 numbers, every one finite, or both be as they were.
 #include "CMainWnd.h"
+#include "KernelFuzzing.h"
 
 #include "kit/ModalAnswer.h"
-#include "kit/QtApp.h"
 #include "kit/TempDir.h"
 #include "kit/UserFolders.h"
 
@@ -19,9 +19,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,11 +26,6 @@ namespace {
 
 constexpr std::size_t kCount = 256;
 using Bits = std::array<uint32_t, kCount>;
-
-[[noreturn]] void Stop(const char *why) {
-  std::fprintf(stderr, "PaletteFuzzer: %s\n", why);
-  std::abort();
-}
 
 Bits Palette(float base) {
   Bits bits{};
@@ -48,7 +40,7 @@ std::array<Bits, 2> Layers() {
   for (Bits &layer : layers) {
     const auto *values = static_cast<const uint32_t *>(CEBRegistry::Get("Palette"));
     if (!values || CEBRegistry::GetType("Palette") != CEBData::TypeF32 || CEBRegistry::GetDim("Palette") != kCount)
-      Stop("the palette lost its shape");
+      znfuzz::Stop("the palette lost its shape");
     std::copy_n(values, kCount, layer.begin());
     CEBRegistry::Clear("Palette", 0);
   }
@@ -71,18 +63,17 @@ struct Program {
 };
 
 Program &Start() {
-  // Made before the application, so removed after it.
-  static Program program;
-  static const std::unique_ptr<CMainWnd> window = [] {
+  static Program *program = [] {
+    auto *started = new Program;
     // The user's layer stays out of the real preferences.
-    program.user.use();
-    zntest::qtApp();
+    started->user.use();
+    znfuzz::StartApplication();
     trellisInitialize(nullptr, nullptr);
-    CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(program.folder.dir().c_str()));
-    return std::make_unique<CMainWnd>();
+    CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(started->folder.dir().c_str()));
+    started->window = new CMainWnd;
+    return started;
   }();
-  program.window = window.get();
-  return program;
+  return *program;
 }
 
 } // namespace
@@ -91,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   Program &program = Start();
   if (size > (1u << 16))
     return 0;
-  static const Bits scene = Palette(0.25f), user = Palette(-0.5f);
+  // Kept as they are; the registry takes no pointer to const.
+  static Bits scene = Palette(0.25f), user = Palette(-0.5f);
   CEBRegistry::SetC("Palette", CEBData::TypeF32, kCount, 3, user.data());
   CEBRegistry::SetC("Palette", CEBData::TypeF32, kCount, 0, scene.data());
 
@@ -102,15 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     answer.then(zntest::chooseFile(path.string()));
     program.window->ImportPalette();
     if (answer.pending() != 0 || answer.unexpected() != 0)
-      Stop("the command did not show its one file dialog");
+      znfuzz::Stop("the command did not show its one file dialog");
   }
   const std::array<Bits, 2> layers = Layers();
   if (layers[0] == scene && layers[1] == user)
     return 0;
   const Bits file = FileValues(bytes);
   if (layers[0] != file || layers[1] != file)
-    Stop("the palette was taken in part");
+    znfuzz::Stop("the palette was taken in part");
   if (!std::all_of(file.begin(), file.end(), [](uint32_t bits) { return std::isfinite(std::bit_cast<float>(bits)); }))
-    Stop("the palette took a number that is not finite");
+    znfuzz::Stop("the palette took a number that is not finite");
   return 0;
 }

@@ -80,7 +80,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The targets of the main tree draw with Mesa's software renderer, in the
 # fuzzer's own thread, and play no sound; leaks inside the system's libraries
 # are not ours.
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 QT_XCB_GL_INTEGRATION=xcb_glx
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
+# The widgets and dialogs that the model sheet's and the palette's targets
+# drive need no real display: offscreen, each input runs twice as fast.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 
 # Runs one target; false when it found a crash.
