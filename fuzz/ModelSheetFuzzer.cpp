@@ -43,31 +43,30 @@ namespace {
 struct Sheet {
   zntest::UserFolders user;
   zntest::TempDir input, first, second;
-  QToolBox *widget = nullptr;
+  QToolBox *widget = nullptr; // lives to the end, as the application does
 };
 
 Sheet &Start() {
-  static Sheet *sheet = [] {
-    auto *started = new Sheet;
-    // The folders the sheet remembers stay out of the real preferences.
-    started->user.use();
-    znfuzz::StartApplication();
-    trellisInitialize(nullptr, nullptr);
-    znfuzz::StartKernel();
-    if (!CEBFactoryPluginMgr::Load(CEBString(ZN_FUZZ_BIN_DIR "/Plugins/designer/Trellis_Basics.so")))
-      znfuzz::Stop("the editor's plug-in does not load");
-    CUIPixmapCache::Initialize();
-    // The application that would stop the cache is never destroyed.
-    std::atexit(CUIPixmapCache::UnInitialize);
-    CUIFormLoader loader;
-    started->widget = qobject_cast<QToolBox *>(loader.CreateWidget("ZnxModelSheet", nullptr, "Sheet"));
-    if (!started->widget)
-      znfuzz::Stop("no model sheet");
-    started->widget->resize(300, 400);
-    started->widget->show();
-    return started;
-  }();
-  return *sheet;
+  static Sheet sheet;
+  if (sheet.widget)
+    return sheet;
+  // The folders the sheet remembers stay out of the real preferences.
+  sheet.user.use();
+  znfuzz::StartApplication();
+  trellisInitialize(nullptr, nullptr);
+  znfuzz::StartKernel();
+  if (!CEBFactoryPluginMgr::Load(CEBString(ZN_FUZZ_BIN_DIR "/Plugins/designer/Trellis_Basics.so")))
+    znfuzz::Stop("the editor's plug-in does not load");
+  CUIPixmapCache::Initialize();
+  // The application that would stop the cache is never destroyed.
+  std::atexit(CUIPixmapCache::UnInitialize);
+  CUIFormLoader loader;
+  sheet.widget = qobject_cast<QToolBox *>(loader.CreateWidget("ZnxModelSheet", nullptr, "Sheet"));
+  if (!sheet.widget)
+    znfuzz::Stop("no model sheet");
+  sheet.widget->resize(300, 400);
+  sheet.widget->show();
+  return sheet;
 }
 
 bool IsFileName(std::string_view name) {

@@ -59,21 +59,20 @@ Bits FileValues(std::string_view bytes) {
 struct Program {
   zntest::UserFolders user;
   zntest::TempDir folder;
-  CMainWnd *window = nullptr;
+  CMainWnd *window = nullptr; // lives to the end, as the application does
 };
 
 Program &Start() {
-  static Program *program = [] {
-    auto *started = new Program;
-    // The user's layer stays out of the real preferences.
-    started->user.use();
-    znfuzz::StartApplication();
-    trellisInitialize(nullptr, nullptr);
-    CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(started->folder.dir().c_str()));
-    started->window = new CMainWnd;
-    return started;
-  }();
-  return *program;
+  static Program program;
+  if (program.window)
+    return program;
+  // The user's layer stays out of the real preferences.
+  program.user.use();
+  znfuzz::StartApplication();
+  trellisInitialize(nullptr, nullptr);
+  CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(program.folder.dir().c_str()));
+  program.window = new CMainWnd;
+  return program;
 }
 
 } // namespace
