@@ -875,8 +875,9 @@ bool CEBNodeParser::ReadStream(CEBStream *target) {
   m_Position = brace + 1;
   EatWhite();
   // The character before the closing brace is the writer's own (a line end or
-  // the last space of the indentation).
-  const uint32_t last = brace > first ? brace - 1 : first;
+  // the last space of the indentation); anything else is the content's.
+  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  const uint32_t last = brace > first && blank(m_pBuffer[brace - 1]) ? brace - 1 : brace;
   const auto length = static_cast<int32_t>(last - first);
   return target->Write(m_pBuffer.get() + first, length) == length;
 }

@@ -548,6 +548,25 @@ TEST(NodeParserStreams, EmbeddedTextAtDepthZeroAndOne) {
   EXPECT_EQ(r1.parser.GetDepth(), 0);
 }
 
+// Only a space or a line end before the closing brace can be the writer's
+// own; a damaged or hand-written stream keeps its last character.
+TEST(NodeParserStreams, ALastCharacterThatIsNoBlankStaysWithTheContent) {
+  const struct {
+    const char *text, *content;
+  } cases[] = {
+      {"Stream {abc}", "abc"},
+      {"Stream {\r\nA { 1 }}", "A { 1 }"},
+      {"Stream {\r\nA { 1 }\t}", "A { 1 }"},
+      {"Stream {\r\nA { 1 }    }", "A { 1 }   "},
+  };
+  for (const auto &c : cases) {
+    NodeTextReader r(c.text);
+    CEBMemoryStream back;
+    ASSERT_TRUE(r.parser.ReadStream(&back)) << c.text;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(back.GetBuffer()), back.GetSize()), c.content) << c.text;
+  }
+}
+
 TEST(NodeParserStreams, EmptySourceOrWrongNodeFails) {
   CEBMemoryStream empty;
   NodeTextWriter w;

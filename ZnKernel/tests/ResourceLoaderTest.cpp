@@ -465,6 +465,27 @@ TEST_F(ResourceLoaderTest, AResourceStreamComesBackWholeAndASecondSaveWritesTheS
   }
 }
 
+TEST_F(ResourceLoaderTest, AStreamEndingInABraceRightBeforeItsOwnKeepsItAndItsSaveOpensAgain) {
+  const std::string file = "Zinkraft {\r\n  Type { \"Resource\" }\r\n  Version { \"3.0\" }\r\n  PathName { \"\" }\r\n"
+                           "  Resource {\r\n    Type { 2 }\r\n    Stream {\r\nA { 1 }}\r\n  }\r\n}\r\n";
+  CEBMemoryStream damaged(file.data(), int32_t(file.size()));
+  CEBNodeParser reader(&damaged, true, true);
+  std::unique_ptr<ZnResource> resource(loader->LoadResource(reader));
+  ASSERT_NE(resource, nullptr);
+  EXPECT_EQ(streamText(resource.get()), "A { 1 }");
+  CEBMemoryStream saved;
+  {
+    CEBNodeParser writer(&saved, false, true);
+    ASSERT_TRUE(loader->SaveResource(writer, resource.get()));
+  }
+  const std::string text = textOf(saved);
+  CEBMemoryStream again(text.data(), int32_t(text.size()));
+  CEBNodeParser rereader(&again, true, true);
+  std::unique_ptr<ZnResource> back(loader->LoadResource(rereader));
+  ASSERT_NE(back, nullptr) << text;
+  EXPECT_EQ(streamText(back.get()), "A { 1 }");
+}
+
 TEST_F(ResourceLoaderTest, ObjectResourcesSortTheirObjectsByKind) {
   smallScene();
   CEBPtrArray<ZnUnknown> objects;
