@@ -93,7 +93,7 @@ run_target() {
   mkdir -p "$corpus" "$crashes"
   # A target reads with the dictionary of its kind of input, when it has one,
   # and with options of its own.
-  local options=() seeds=$root/fuzz/seeds/$target display=()
+  local options=() seeds=$root/fuzz/seeds/$target display=(env -u DISPLAY)
   case $target in
     NodeTextFuzzer | PreferenceFuzzer) options=(-dict="$root/fuzz/nodetext.dict") ;;
     WaveFuzzer) options=(-dict="$root/fuzz/wave.dict") ;;
@@ -107,10 +107,15 @@ run_target() {
         PaletteFuzzer) ;;
         *) options+=(-dict="$root/fuzz/scene.dict") ;;
       esac
-      # They draw into a pbuffer, and show their widgets, on a display:
-      # each run its own virtual one when none is at hand.
-      if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null 2>&1; then
-        display=(xvfb-run -a -s "-screen 0 1024x768x24 -noreset")
+      # The scene target draws each input into a pbuffer, which needs a
+      # display (a virtual one when none is at hand). The others run without
+      # one: drawing with the software renderer under the sanitizers would
+      # take nine tenths of their time (the tests' replay draws their seeds).
+      if [[ $target == SceneFuzzer ]]; then
+        display=()
+        if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null 2>&1; then
+          display=(xvfb-run -a -s "-screen 0 640x480x24 -noreset")
+        fi
       fi
       ;;
   esac
