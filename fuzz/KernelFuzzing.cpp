@@ -73,6 +73,45 @@ void ReadClip(Kernel &kernel, ZnResource &resource) {
     channel->Release();
 }
 
+void ReadAsScene(Kernel &kernel, const uint8_t *data, size_t size) {
+  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
+  ZnResourceLoaderInfo info;
+  ZnSceneNode *scene = nullptr;
+  {
+    ZnUpdateLocker lock;
+    CEBMemoryStream stream(data, static_cast<int32_t>(size));
+    CEBNodeParser parser(&stream, true, true);
+    if (loader->LoadScene(parser, &info, kShareAll, 0) && info.GetRootArray()->GetSize() > 0)
+      scene = dynamic_cast<ZnSceneNode *>(info.GetRootArray()->GetAt(0));
+  }
+  if (scene) {
+    ZnContext::SetSceneNode(scene);
+    Update(scene, info.GetCreated());
+    Draw(kernel, scene);
+    SaveScene(kernel, scene);
+    if (ZnSelectionMgr *selection = ZnContext::GetSelectionMgr())
+      selection->UnSelectObjects();
+    ZnContext::SetSceneNode(nullptr);
+  }
+  info.ReleaseCreated();
+}
+
+void ReadAsResources(Kernel &kernel, const uint8_t *data, size_t size) {
+  // A resource file: its type says what its stream holds.
+  {
+    CEBMemoryStream stream(data, static_cast<int32_t>(size));
+    CEBNodeParser parser(&stream, true, true);
+    std::unique_ptr<ZnResource> resource(ZnContext::GetResourceLoader()->LoadResource(parser));
+    if (resource)
+      ReadResource(kernel, *resource);
+  }
+  // The bytes as the stream of a node resource and of a clip.
+  ZnResource node(kNodeResource, new CEBMemoryStream(data, static_cast<int32_t>(size)));
+  ReadNode(kernel, node);
+  ZnResource clip(kClipResource, new CEBMemoryStream(data, static_cast<int32_t>(size)));
+  ReadClip(kernel, clip);
+}
+
 } // namespace
 
 [[noreturn]] void Stop(const char *why) {
@@ -170,29 +209,6 @@ void SaveScene(Kernel &kernel, ZnSceneNode *scene) {
   }
 }
 
-void ReadAsScene(Kernel &kernel, const uint8_t *data, size_t size) {
-  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
-  ZnResourceLoaderInfo info;
-  ZnSceneNode *scene = nullptr;
-  {
-    ZnUpdateLocker lock;
-    CEBMemoryStream stream(data, static_cast<int32_t>(size));
-    CEBNodeParser parser(&stream, true, true);
-    if (loader->LoadScene(parser, &info, kShareAll, 0) && info.GetRootArray()->GetSize() > 0)
-      scene = dynamic_cast<ZnSceneNode *>(info.GetRootArray()->GetAt(0));
-  }
-  if (scene) {
-    ZnContext::SetSceneNode(scene);
-    Update(scene, info.GetCreated());
-    Draw(kernel, scene);
-    SaveScene(kernel, scene);
-    if (ZnSelectionMgr *selection = ZnContext::GetSelectionMgr())
-      selection->UnSelectObjects();
-    ZnContext::SetSceneNode(nullptr);
-  }
-  info.ReleaseCreated();
-}
-
 void ReadResource(Kernel &kernel, ZnResource &resource) {
   if (resource.GetType() == kNodeResource)
     ReadNode(kernel, resource);
@@ -200,20 +216,14 @@ void ReadResource(Kernel &kernel, ZnResource &resource) {
     ReadClip(kernel, resource);
 }
 
-void ReadAsResources(Kernel &kernel, const uint8_t *data, size_t size) {
-  // A resource file: its type says what its stream holds.
-  {
-    CEBMemoryStream stream(data, static_cast<int32_t>(size));
-    CEBNodeParser parser(&stream, true, true);
-    std::unique_ptr<ZnResource> resource(ZnContext::GetResourceLoader()->LoadResource(parser));
-    if (resource)
-      ReadResource(kernel, *resource);
-  }
-  // The bytes as the stream of a node resource and of a clip.
-  ZnResource node(kNodeResource, new CEBMemoryStream(data, static_cast<int32_t>(size)));
-  ReadNode(kernel, node);
-  ZnResource clip(kClipResource, new CEBMemoryStream(data, static_cast<int32_t>(size)));
-  ReadClip(kernel, clip);
+void ReadAsSceneAndResources(std::initializer_list<const char *> plugins, const uint8_t *data, size_t size) {
+  Kernel &kernel = StartKernel(plugins);
+  if (size > (1u << 20))
+    return;
+  static const LiveSizes before = CurrentLiveSizes();
+  ReadAsScene(kernel, data, size);
+  ReadAsResources(kernel, data, size);
+  CheckLiveSizes(before);
 }
 
 } // namespace znfuzz

@@ -59,14 +59,14 @@ void Draw(Kernel &kernel, ZnSceneNode *scene);
 // Saves the scene as the program saves a scene file, to the scratch file.
 void SaveScene(Kernel &kernel, ZnSceneNode *scene);
 
-// The bytes as a scene file: read, made current, updated, drawn, saved again
-// and released.
-void ReadAsScene(Kernel &kernel, const uint8_t *data, size_t size);
 // The node or clip that the resource holds, by its type: read, updated,
 // saved as a resource again and released.
 void ReadResource(Kernel &kernel, ZnResource &resource);
-// The bytes as a resource file (its node or clip read, updated and saved),
-// then as the stream of a node resource and of a clip.
-void ReadAsResources(Kernel &kernel, const uint8_t *data, size_t size);
+// One input of the scene readers' targets, with the kernel started with those
+// plug-ins: the bytes as a scene file (read, made current, updated, drawn,
+// saved again and released), as a resource file, and as the stream of a node
+// resource and of a clip; then the live lists must be as they were before the
+// first input.
+void ReadAsSceneAndResources(std::initializer_list<const char *> plugins, const uint8_t *data, size_t size);
 
 } // namespace znfuzz

@@ -14,12 +14,6 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-  znfuzz::Kernel &kernel = znfuzz::StartKernel();
-  if (size > (1u << 20))
-    return 0;
-  static const znfuzz::LiveSizes before = znfuzz::CurrentLiveSizes();
-  znfuzz::ReadAsScene(kernel, data, size);
-  znfuzz::ReadAsResources(kernel, data, size);
-  znfuzz::CheckLiveSizes(before);
+  znfuzz::ReadAsSceneAndResources(znfuzz::kProgramPlugins, data, size);
   return 0;
 }
