@@ -727,6 +727,9 @@ ZnResource *ZnResourceLoader::LoadResource(CEBNodeParser &parser) {
     --end;
   if (end == 0 || bytes[end - 1] != '\n')
     end = std::max(end, size - kIndentKept);
+  // Nothing in it: no save could write it again.
+  if (end == 0)
+    return nullptr;
   stream->SetSize(end);
   stream->SetPosition(0);
   ZnResource *resource = resourceType == ZnResource::m_KeyframeType

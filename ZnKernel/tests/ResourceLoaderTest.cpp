@@ -486,6 +486,17 @@ TEST_F(ResourceLoaderTest, AStreamEndingInABraceRightBeforeItsOwnKeepsItAndItsSa
   EXPECT_EQ(streamText(back.get()), "A { 1 }");
 }
 
+// The writer writes no empty stream: such a resource could never be saved.
+TEST_F(ResourceLoaderTest, AResourceWhoseStreamHoldsNothingIsRefused) {
+  for (const std::string stream : {"Stream { }", "Stream {\r\n    }", "Stream {}"}) {
+    const std::string file = "Zinkraft {\r\n  Type { \"Resource\" }\r\n  Version { \"3.0\" }\r\n  PathName { \"\" }\r\n"
+                             "  Resource {\r\n    Type { 1 }\r\n    " + stream + "\r\n  }\r\n}\r\n";
+    CEBMemoryStream text(file.data(), int32_t(file.size()));
+    CEBNodeParser parser(&text, true, true);
+    EXPECT_EQ(std::unique_ptr<ZnResource>(loader->LoadResource(parser)), nullptr) << stream;
+  }
+}
+
 TEST_F(ResourceLoaderTest, ObjectResourcesSortTheirObjectsByKind) {
   smallScene();
   CEBPtrArray<ZnUnknown> objects;
