@@ -59,8 +59,12 @@ public:
   // The user's own folder of the program: $XDG_CONFIG_HOME/Zinkraft/ (by
   // default ~/.config/Zinkraft/), ending with '/'. Not created here.
   static CEBString GetUserConfigDirectory();
-  // Creates a folder and its parents when missing; true when it exists after.
+  // Creates a folder and its missing parents, each new one for the user
+  // alone (0700); true when it exists after.
   static bool MakeDirectories(const CEBString &directory);
+  // The same for the user path's folder (ebGetUserPath), made when the
+  // preferences or a backup first need it.
+  static bool MakeUserDirectory();
 
 private:
   CEBString m_BaseDirectory;

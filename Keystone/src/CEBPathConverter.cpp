@@ -187,6 +187,8 @@ bool CEBPathConverter::MakeDirectories(const CEBString &directory) {
   return ebplatform::MakeDirectories(std::string(directory.GetView()));
 }
 
+bool CEBPathConverter::MakeUserDirectory() { return MakeDirectories(ebGetUserPath().GetBaseDirectory()); }
+
 CEBPathConverter &ebGetComputerPath() {
   static CEBPathConverter converter;
   return converter;

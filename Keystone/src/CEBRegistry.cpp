@@ -242,8 +242,7 @@ bool CEBRegistry::WriteComputer() { return Write(GetComputerFileName(), 4); }
 bool CEBRegistry::ReadUser() { return Read(GetUserFileName(), 3); }
 
 bool CEBRegistry::WriteUser() {
-  // The user's folder is made when it is first written.
-  CEBPathConverter::MakeDirectories(ebGetUserPath().GetBaseDirectory());
+  CEBPathConverter::MakeUserDirectory();
   return Write(GetUserFileName(), 3);
 }
 

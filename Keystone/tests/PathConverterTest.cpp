@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -155,6 +156,9 @@ TEST(PathConverterTest, UserConfigFolder) {
     EXPECT_EQ(Text(CEBPathConverter::GetUserConfigDirectory()), temp.dir() + ".config/Zinkraft/");
   }
   EXPECT_FALSE(CEBPathConverter::MakeDirectories(CEBString("")));
+  // Under a file no folder can be made.
+  std::ofstream(temp.file("plain")) << "a file";
+  EXPECT_FALSE(CEBPathConverter::MakeDirectories(CEBString((temp.dir() + "plain/Zinkraft/").c_str())));
 }
 
 TEST(PathConverterTest, AnAccountWithoutAnEntryIsNouser) {

@@ -285,6 +285,11 @@ TEST_F(RegistryFile, ComputerAndUserFiles) {
   CEBRegistry::Setu32(person.c_str(), 3, 30);
   EXPECT_TRUE(CEBRegistry::WriteComputer());
   EXPECT_TRUE(CEBRegistry::WriteUser()); // makes the user's folder
+  // ... for the user alone, the missing folder above it too.
+  for (const char *made : {"config", "config/Zinkraft"})
+    EXPECT_EQ(std::filesystem::status(dir.file(made)).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << made;
   CEBRegistry::Clear(machine.c_str(), 4);
   CEBRegistry::Clear(person.c_str(), 3);
   EXPECT_EQ(CEBRegistry::Getu32(machine.c_str()), 1u);

@@ -2,6 +2,7 @@
 
 #include "OnFileNameChanged.h"
 #include "CWaitCursor.h"
+#include "internal/CLogLines.h"
 #include "internal/FunctionSignal.h"
 #include "internal/ProgramKeys.h"
 #include "platform/CKeyStateFilter.h"
@@ -12,6 +13,7 @@
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CEBSaveFileStream.h"
+#include "CUIFolders.h"
 #include "ZnContext.h"
 #include "ZnGeometry.h"
 #include "ZnHistory.h"
@@ -186,10 +188,8 @@ QString sceneFilters() {
   return filters.join(QStringLiteral(";;"));
 }
 
-QString sceneStartFolder() { return toQt(ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory"))); }
-
 void rememberSceneFolder(const CEBString &file) {
-  CEBRegistry::Setstr("SceneOpenDirectory", 3, ebGetUserPath().AbsToRel(toCEB(folderOf(view(file)))));
+  CUIFolders::Set("SceneOpenDirectory", toCEB(folderOf(view(file))), ebGetUserPath(), false);
 }
 
 bool statFile(const std::string &path, struct stat &out) { return ::stat(path.c_str(), &out) == 0; }
@@ -285,11 +285,10 @@ void CFileHandler::OnEvent(const CEBString &name) {
   else if (equalNoCase(event, "Sound_Open"))
     ImportSoundsDialog();
   else if (!event.empty() && equalNoCase(event.substr(0, event.size() - 1), "LastSceneFile")) {
-    {
-      CWaitCursor wait;
-      LoadSceneFile(CEBRegistry::Getstr(name));
-    }
-    AddRecentFile(CEBRegistry::Getstr(name));
+    // An empty entry names no file: the scene stays.
+    const CEBString path = CEBRegistry::Getstr(name);
+    if (!path.IsEmpty() && OpenSceneFile(path))
+      AddRecentFile(path);
   }
 }
 
@@ -311,36 +310,73 @@ bool CFileHandler::NewScene() {
   return true;
 }
 
-bool CFileHandler::LoadSceneFile(const CEBString &path) {
+bool CFileHandler::LoadSceneFile(const CEBString &path) { return LoadScene(path) == ELoad::Loaded; }
+
+CFileHandler::ELoad CFileHandler::LoadScene(const CEBString &path) {
+  ZnSceneMgr *sceneMgr = ZnContext::GetSceneMgr();
+  const bool byPlugin = sceneMgr && sceneMgr->GetLoader(path, 2);
+  // A file that cannot be opened costs the open scene nothing. It is
+  // opened again after the close, which may have saved over it.
+  if (CEBFileStream probe; !byPlugin && !probe.Open(path, 0)) {
+    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading");
+    return ELoad::Failed;
+  }
   m_Opening = std::string(view(path));
   const bool closed = CloseScene();
   m_Opening.clear();
   if (!closed)
-    return false;
+    return ELoad::Cancelled;
   m_Path = path;
   ebGetFragmentPath().SetBaseDirectoryByPath(path);
 
-  ZnSceneMgr *sceneMgr = ZnContext::GetSceneMgr();
-  if (sceneMgr && sceneMgr->GetLoader(path, 2)) {
+  if (byPlugin) {
+    // The loader tells its own failures.
     if (!sceneMgr->Load(path, nullptr))
-      return false;
+      return ELoad::Failed;
     SetFileName(CEBString());
     m_State = UntitledScene;
-    return true;
+    return ELoad::Loaded;
   }
 
   CEBFileStream stream;
   CEBNodeParser parser;
   if (!openForLoading(path, stream, parser))
-    return false;
+    return ELoad::Failed;
   if (!ReadScene(parser)) {
     CEBLog::Info(CEBString("Could not load [") + path + "]");
-    return false;
+    return ELoad::Failed;
   }
   SetFileName(path);
   m_State = FileScene;
   StartAutoSave();
-  return true;
+  return ELoad::Loaded;
+}
+
+bool CFileHandler::OpenSceneFile(const CEBString &path) {
+  ELoad result;
+  QString reason;
+  {
+    const CLogLines log;
+    const CWaitCursor wait;
+    result = LoadScene(path);
+    reason = log.Text(QStringLiteral("Could not load [") + toQt(path) + QStringLiteral("]"));
+  }
+  if (result != ELoad::Failed)
+    return result == ELoad::Loaded;
+  // The window is never left empty.
+  if (m_State == NoScene)
+    NewScene();
+  TellFailure(reason);
+  return false;
+}
+
+void CFileHandler::TellFailure(const QString &text) {
+  QMessageBox::warning(FindMain(), QStringLiteral("Zinkraft"), text);
+}
+
+QString CFileHandler::GetDialogFolder(const char *key, bool withScene) const {
+  const CEBString fallback = m_State == FileScene ? toCEB(folderOf(view(m_Path))) : CUIFolders::GetHome();
+  return toQt(CUIFolders::Get(key, withScene ? ebGetFragmentPath() : ebGetUserPath(), fallback));
 }
 
 bool CFileHandler::ReadScene(CEBNodeParser &parser) {
@@ -417,7 +453,7 @@ bool CFileHandler::SaveScene() {
 }
 
 void CFileHandler::OpenSceneDialog() {
-  QFileDialog dialog(FindMain(), QStringLiteral("Open scene"), sceneStartFolder());
+  QFileDialog dialog(FindMain(), QStringLiteral("Open scene"), GetDialogFolder("SceneOpenDirectory", false));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(sceneFilters());
@@ -428,13 +464,13 @@ void CFileHandler::OpenSceneDialog() {
     return;
   const CEBString file = fromQt(chosen);
   rememberSceneFolder(file);
-  AddRecentFile(file);
-  CWaitCursor wait;
-  LoadSceneFile(file);
+  // Only a file that opened is offered again.
+  if (OpenSceneFile(file))
+    AddRecentFile(file);
 }
 
 bool CFileHandler::SaveSceneAs() {
-  QFileDialog dialog(FindMain(), QStringLiteral("Save scene"), sceneStartFolder());
+  QFileDialog dialog(FindMain(), QStringLiteral("Save scene"), GetDialogFolder("SceneOpenDirectory", false));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // The overwrite question below is the handler's own.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -454,9 +490,11 @@ bool CFileHandler::SaveSceneAs() {
     return false;
   const CEBString file = fromQt(name);
   rememberSceneFolder(file);
-  AddRecentFile(file);
   CWaitCursor wait;
-  return UserSaveSceneFile(file);
+  if (!UserSaveSceneFile(file))
+    return false;
+  AddRecentFile(file);
+  return true;
 }
 
 bool CFileHandler::UserSaveSceneFile(const CEBString &path) {
@@ -621,10 +659,15 @@ void CFileHandler::RemoveBackup() {
   std::remove(path.c_str());
 }
 
-std::string CFileHandler::BackupBase() const {
-  const std::string folder(view(ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory"))));
-  return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + std::string(view(m_Title));
+std::string CFileHandler::BackupFolder() const {
+  const CEBPathConverter &user = ebGetUserPath();
+  std::string folder(view(CUIFolders::Get("SceneOpenDirectory", user, user.GetBaseDirectory())));
+  if (!folder.empty() && folder.back() != '/')
+    folder += '/';
+  return folder;
 }
+
+std::string CFileHandler::BackupBase() const { return BackupFolder() + std::string(view(m_Title)); }
 
 std::string CFileHandler::ChooseBackupPath() const {
   const std::string base = BackupBase();
@@ -649,15 +692,23 @@ void CFileHandler::AutoSave() {
     return;
   }
   CWaitCursor wait;
+  const CLogLines log;
+  // The user's own folder is made when the first backup goes there.
+  if (BackupFolder() == std::string(view(ebGetUserPath().GetBaseDirectory())))
+    CEBPathConverter::MakeUserDirectory();
   const std::string chosen = ChooseBackupPath();
   if (chosen.empty()) {
     CEBLog::Info(CEBString("Could not save [") + CEBString(BackupBase().c_str()) +
                  ".bak.zn2]: every backup name is taken");
+    TellBackupFailure(log.Text(QString()));
     return;
   }
   const CEBString path = toCEB(chosen);
-  if (!WriteSceneFile(path, false))
+  if (!WriteSceneFile(path, false)) {
+    TellBackupFailure(log.Text(QStringLiteral("Could not save [") + toQt(path) + QStringLiteral("]")));
     return;
+  }
+  m_BackupFailureTold = false;
   struct stat st {};
   const std::string previous = m_Backup.path;
   if (previous != chosen && IsOwnBackup(previous))
@@ -667,4 +718,18 @@ void CFileHandler::AutoSave() {
   else
     m_Backup = FileIdentity{};
   StartTimer(int(autoSavePeriod()));
+}
+
+void CFileHandler::TellBackupFailure(const QString &text) {
+  if (m_BackupFailureTold)
+    return;
+  m_BackupFailureTold = true;
+  // Not modal: the work goes on while the box is up, and the next tick
+  // tries again.
+  auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Zinkraft"),
+                              QStringLiteral("The scene could not be backed up:\n") + text, QMessageBox::Ok,
+                              FindMain());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
 }

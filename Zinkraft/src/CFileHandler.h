@@ -52,8 +52,13 @@ public:
   // scene with the preferred frame rate.
   bool NewScene();
   // Closes the current scene and opens the file: through a plug-in scene
-  // loader when one accepts the name, else as a scene file.
+  // loader when one accepts the name, else as a scene file. A file that
+  // cannot be read at all leaves the scene open.
   bool LoadSceneFile(const CEBString &path);
+  // The user's open: a failure is shown with what the log said about it,
+  // and the window keeps a scene to work on (a new untitled one when the
+  // old one was closed). Cancelled at "Save changes?": false, nothing shown.
+  bool OpenSceneFile(const CEBString &path);
   void OpenSceneDialog();
   // Saves to the scene's file, or asks for a name when it has none; a
   // failure is shown to the user.
@@ -112,12 +117,18 @@ public:
 
   // The first top-level widget named "Main", the parent of every dialog.
   static QWidget *FindMain();
+  // The folder that a file dialog of the folder key starts in: the key's
+  // folder taken against the user's folder or (withScene) the scene's; with
+  // none stored, the saved scene's folder, else the user's home.
+  QString GetDialogFolder(const char *key, bool withScene) const;
 
 public Q_SLOTS:
   // The main window closes only when the scene could be closed.
   void closing(QCloseEvent *event);
 
 private:
+  enum class ELoad { Loaded, Cancelled, Failed };
+
   // A file as it was when this run wrote it.
   struct FileIdentity {
     std::string path;
@@ -126,7 +137,12 @@ private:
     timespec mtime{};
   };
 
+  ELoad LoadScene(const CEBString &path);
   bool ReadScene(CEBNodeParser &parser);
+  // A failed user command, shown in a message box over the main window.
+  static void TellFailure(const QString &text);
+  // A failed backup, shown once until a backup succeeds again.
+  void TellBackupFailure(const QString &text);
   bool WriteScene(CEBNodeParser &parser);
   // keepFolder: the scene's path converter stays at the file's folder.
   bool WriteSceneFile(const CEBString &path, bool keepFolder);
@@ -137,6 +153,7 @@ private:
   void KillTimer();
   void RemoveBackup();
   // The backup folder and the scene's title.
+  std::string BackupFolder() const;
   std::string BackupBase() const;
   // This run's backup or the first free backup name; empty when all are
   // taken.
@@ -151,6 +168,7 @@ private:
   // The running timer's period; 0 while stopped.
   int m_Period = 0;
   FileIdentity m_Backup;
+  bool m_BackupFailureTold = false;
   // The file that the load in progress opens: its close must not delete it
   // when it is this run's backup.
   std::string m_Opening;

@@ -4,17 +4,18 @@
 
 #include "CImagePreview.h"
 #include "CWaitCursor.h"
+#include "internal/CLogLines.h"
 #include "internal/ProgramKeys.h"
 
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
-#include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBStaticSurfaceLoaderEntry.h"
 #include "CEBStringStream.h"
 #include "CEBSurfaceMgr.h"
 #include "CUIFileFilter.h"
+#include "CUIFolders.h"
 #include "CUIResourceFile.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
@@ -31,6 +32,7 @@
 
 #include <QFileDialog>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,7 +45,6 @@ constexpr uint32_t kTextureCellShaderClass = 2050;
 
 CEBString ToCEB(std::string_view text) { return CEBString(std::string(text).c_str()); }
 CEBString ToCEB(const QString &text) { return CEBString(text.toUtf8().constData()); }
-QString ToQt(const CEBString &text) { return QString::fromUtf8(text.GetView().data(), text.GetLength()); }
 
 std::string_view FileNameOf(std::string_view path) {
   const auto slash = path.rfind('/');
@@ -67,17 +68,17 @@ CEBString NameOf(const CEBString &path, bool firstDot) {
 
 float Now() { return ZnContext::GetTimeMgr() ? ZnContext::GetTimeMgr()->GetAbs() : 0.0f; }
 
-// The folder of the file, absolute for the user and relative to the scene
-// for the scene; tag: the log's mark of both, none when empty.
+// The folder of the file, for the user and for the scene; tag: the log's
+// mark of its absolute and its relative form, none when empty. Stored
+// absolute: a form relative to an untitled scene's folder would name
+// another folder once the scene is saved elsewhere.
 void RememberFolder(const char *key, const CEBString &file, const char *tag = nullptr) {
   const CEBString folder = FolderOf(file);
-  const CEBString relative = ebGetFragmentPath().AbsToRel(folder);
   if (tag) {
     CEBLog::Info(folder + " [" + tag + " 2]");
-    CEBLog::Info(relative + " [" + tag + " 3]");
+    CEBLog::Info(ebGetFragmentPath().AbsToRel(folder) + " [" + tag + " 3]");
   }
-  CEBRegistry::Setstr(key, 3, folder);
-  CEBRegistry::Setstr(key, 0, relative);
+  CUIFolders::Set(key, folder, ebGetFragmentPath(), true);
 }
 
 // The node text of a file image or file sound reading the path. The path
@@ -130,10 +131,10 @@ QString ImageFilterText() {
 // absolute against the scene's; the chosen files, none when cancelled.
 QStringList AskFiles(const char *caption, const QString &filters, const char *key, bool preview,
                      const char *tag = nullptr) {
-  const CEBString start = ebGetFragmentPath().RelToAbs(CEBRegistry::Getstr(key));
+  const QString start = CFileHandler::Get().GetDialogFolder(key, true);
   if (tag)
-    CEBLog::Info(start + " [" + tag + " 1]");
-  QFileDialog dialog(CFileHandler::FindMain(), QString::fromLatin1(caption), ToQt(start));
+    CEBLog::Info(ToCEB(start) + " [" + tag + " 1]");
+  QFileDialog dialog(CFileHandler::FindMain(), QString::fromLatin1(caption), start);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(CUIFileFilter::NameFilters(filters));
@@ -147,6 +148,20 @@ QStringList AskFiles(const char *caption, const QString &filters, const char *ke
 }
 
 void Record(ZnUnknown *object) { ZnContext::GetHistory()->Insert(new ZnUnknownState(object->GetId())); }
+
+// Runs the import of each file with the wait cursor; what the log said about
+// the files that failed, one paragraph each, empty when none did.
+QString ImportEach(const QStringList &files, const std::function<bool(const CEBString &)> &import) {
+  QStringList failures;
+  for (const QString &chosen : files) {
+    const CEBString file = ToCEB(chosen);
+    const CLogLines log;
+    const CWaitCursor wait;
+    if (!import(file))
+      failures << log.Text(QStringLiteral("Could not load [") + chosen + QStringLiteral("]"));
+  }
+  return failures.join(QStringLiteral("\n\n"));
+}
 
 } // namespace
 
@@ -167,19 +182,19 @@ void CFileHandler::OpenResourcesDialog() {
                                      "ResourceOpenDirectory", false, "ResourceOpen");
   if (files.isEmpty())
     return;
-  for (const QString &chosen : files) {
-    const CEBString file = ToCEB(chosen);
+  const QString failed = ImportEach(files, [this](const CEBString &file) {
     RememberFolder("ResourceOpenDirectory", file, "ResourceOpen");
-    const CWaitCursor wait;
-    LoadResourceFile(file);
-  }
+    return LoadResourceFile(file);
+  });
   ZnContext::GetHistory()->Commit("Add resources");
+  if (!failed.isEmpty())
+    TellFailure(failed);
 }
 
 void CFileHandler::SaveResourceAsDialog() {
-  const CEBString start = ebGetUserPath().RelToAbs(CEBRegistry::Getstr("ResourceOpenDirectory"));
-  CEBLog::Info(start + " [ResourceSaveAs 1]");
-  QFileDialog dialog(FindMain(), QStringLiteral("Save resource"), ToQt(start));
+  const QString start = GetDialogFolder("ResourceOpenDirectory", false);
+  CEBLog::Info(ToCEB(start) + " [ResourceSaveAs 1]");
+  QFileDialog dialog(FindMain(), QStringLiteral("Save resource"), start);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -211,13 +226,13 @@ void CFileHandler::ImportImagesDialog() {
   const QStringList files = AskFiles("Load image", ImageFilterText(), "ShaderOpenDirectory", true);
   if (files.isEmpty())
     return;
-  for (const QString &chosen : files) {
-    const CEBString file = ToCEB(chosen);
+  const QString failed = ImportEach(files, [this](const CEBString &file) {
     RememberFolder("ShaderOpenDirectory", file);
-    const CWaitCursor wait;
-    ImportImage(file, false);
-  }
+    return ImportImage(file, false);
+  });
   ZnContext::GetHistory()->Commit("Add shaders");
+  if (!failed.isEmpty())
+    TellFailure(failed);
 }
 
 bool CFileHandler::ImportImage(const CEBString &path, bool commit) {
@@ -259,13 +274,13 @@ void CFileHandler::ImportSoundsDialog() {
       AskFiles("Load sound", QStringLiteral("All formats (*.wav);;Microsoft WAV (*.wav);;"), "SoundOpenDirectory", false);
   if (files.isEmpty())
     return;
-  for (const QString &chosen : files) {
-    const CEBString file = ToCEB(chosen);
+  const QString failed = ImportEach(files, [this](const CEBString &file) {
     RememberFolder("SoundOpenDirectory", file);
-    const CWaitCursor wait;
-    ImportSound(file, false);
-  }
+    return ImportSound(file, false);
+  });
   ZnContext::GetHistory()->Commit("Add sounds");
+  if (!failed.isEmpty())
+    TellFailure(failed);
 }
 
 bool CFileHandler::ImportSound(const CEBString &path, bool commit) {

@@ -1,5 +1,6 @@
 #include "CMainWnd.h"
 
+#include "CFileHandler.h"
 #include "CPlayTimer.h"
 #include "OnFileNameChanged.h"
 #include "internal/CDialogText.h"
@@ -72,8 +73,12 @@ void trigger(const char *name, uintptr_t data = 0) {
     events->Trigger(CEBString(name), data);
 }
 
-QString recentText(int n) {
-  return QStringLiteral("&%1 ").arg(n) + QString::fromUtf8(CEBRegistry::Getstr(RecentSceneKey(n)).GetView());
+// The recent-file item n follows its key; an empty one names no file and
+// is not offered.
+void showRecent(QAction *item, int n) {
+  const CEBString path = CEBRegistry::Getstr(RecentSceneKey(n));
+  item->setText(QStringLiteral("&%1 ").arg(n) + QString::fromUtf8(path.GetView()));
+  item->setVisible(!path.IsEmpty());
 }
 
 // Palette files: a magic word, then the 256 floats of the key, all
@@ -98,8 +103,7 @@ bool writeLittleEndian(CEBStream &stream, uint32_t word) {
 // only. The folder chosen is not remembered.
 void preparePaletteDialog(QFileDialog &dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  const CEBString folder = ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory"));
-  dialog.setDirectory(QString::fromUtf8(folder.GetView()));
+  dialog.setDirectory(CFileHandler::Get().GetDialogFolder("SceneOpenDirectory", false));
   dialog.setNameFilter(QStringLiteral("Zinkraft palette files (*.znc)"));
 }
 
@@ -201,13 +205,14 @@ void CMainWnd::AddRecentFiles() {
   if (!menu)
     return;
   for (int n = 1; n <= m_RecentFileCount; ++n) {
-    QAction *action = menu->addAction(recentText(n));
+    QAction *action = menu->addAction(QString());
     action->setData(m_RecentFileId + n);
+    showRecent(action, n);
     QPointer<QAction> item(action);
     CEBRegistry::Connect(RecentSceneKey(n), new CFunctionSignal<void *, void *>(reinterpret_cast<uintptr_t>(this),
                                                                            [item, n](void *, void *) {
                                                                              if (item)
-                                                                               item->setText(recentText(n));
+                                                                               showRecent(item, n);
                                                                            }));
   }
   connect(menu, &QMenu::triggered, this, [this](QAction *action) {

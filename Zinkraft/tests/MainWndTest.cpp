@@ -353,7 +353,7 @@ TEST_F(MainWnd, PreferencesListEveryPreferenceSheetWithItsDefaults) {
   EXPECT_EQ(g_Dialogs[0].sheets, sheets);
 }
 
-TEST_F(MainWnd, RecentFileItemsFollowTheirKeysAndOpenThem) {
+TEST_F(MainWnd, RecentFileItemsFollowTheirKeysShowOnlyFilesAndOpenThem) {
   CEBRegistry::Setstr("LastSceneFile2", 3, "/scenes/walk.zn2");
   CEBRegistry::Setstr("LastSceneFile3", 3, "");
   QAction *items[5] = {};
@@ -362,9 +362,14 @@ TEST_F(MainWnd, RecentFileItemsFollowTheirKeysAndOpenThem) {
       items[id - 4400] = action;
   ASSERT_TRUE(items[1] && items[2] && items[3] && items[4]);
   EXPECT_EQ(items[2]->text(), "&2 /scenes/walk.zn2");
-  EXPECT_EQ(items[3]->text(), "&3 ");
+  EXPECT_TRUE(items[2]->isVisible());
+  // An empty entry names no file: it is not offered.
+  EXPECT_FALSE(items[3]->isVisible());
   CEBRegistry::Setstr("LastSceneFile3", 3, "/scenes/run.zn2");
   EXPECT_EQ(items[3]->text(), "&3 /scenes/run.zn2");
+  EXPECT_TRUE(items[3]->isVisible());
+  CEBRegistry::Setstr("LastSceneFile3", 3, "");
+  EXPECT_FALSE(items[3]->isVisible());
 
   EventRecorder recorder;
   items[2]->trigger();

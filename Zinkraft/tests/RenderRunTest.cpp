@@ -25,8 +25,9 @@ using zntest::xdotool;
 namespace {
 
 // A scene with a camera whose render settings (in the scene's own
-// preferences) send 320 x 240 frames of eight seconds to the folder.
-std::string Scene(const fs::path &folder, uint32_t format) {
+// preferences) send 320 x 240 frames of the length to the folder (none: the
+// program's choice).
+std::string Scene(const fs::path &folder, uint32_t format, int seconds = 8) {
   return R"(Zinkraft {
   Type { "Scene" }
   Version { "3.0" }
@@ -58,10 +59,10 @@ std::string Scene(const fs::path &folder, uint32_t format) {
     }
   }
   Registry {
-    Item { Name { "AnimationLength" } Type { "F32", 1 } Data { 8 } }
-    Item { Name { "RenderDirectory" } Type { "STRING", 1 } Data { ")" +
-         folder.string() + R"(" } }
-    Item { Name { "RenderModuleId" } Type { "U32", 1 } Data { 2069 } }
+    Item { Name { "AnimationLength" } Type { "F32", 1 } Data { )" +
+         std::to_string(seconds) + R"( } }
+)" + (folder.empty() ? std::string() : R"(    Item { Name { "RenderDirectory" } Type { "STRING", 1 } Data { ")" + folder.string() + R"(" } }
+)") + R"(    Item { Name { "RenderModuleId" } Type { "U32", 1 } Data { 2069 } }
     Item { Name { "RenderFormat" } Type { "U32", 1 } Data { )" +
          std::to_string(format) + R"( } }
     Item { Name { "RenderCamera" } Type { "STRING", 1 } Data { "Camera" } }
@@ -77,11 +78,11 @@ struct Outcome {
   QImage progress;
 };
 
-// Starts the program on the scene, renders through the menu and the
-// dialog's default button, answers the chooser when a film is written, and
-// closes the program.
-void RenderIn(const fs::path &scene, bool film, Outcome &result) {
-  zntest::ScreenProgram program({scene.string()});
+// Starts the program on the scene (with more of its environment), renders
+// through the menu and the dialog's default button, answers the chooser when
+// a film is written, and closes the program.
+void RenderIn(const fs::path &scene, bool film, Outcome &result, const zntest::ProgramRun::Environment &environment = {}) {
+  zntest::ScreenProgram program({scene.string()}, environment);
   ASSERT_TRUE(program.start(scene.stem().string()));
   // "Open Resource..." shares the mnemonic: the second "r" reaches "Render...".
   ASSERT_TRUE(zntest::menuCommand("f", {"r", "r", "Return"}));
@@ -149,6 +150,23 @@ TEST(RenderRun, AFilmIsWrittenThroughTheChosenCodec) {
   EXPECT_NE(probe.indexOf("codec_name=rawvideo"), -1) << probe.toStdString();
   EXPECT_NE(probe.indexOf("width=320"), -1) << probe.toStdString();
   EXPECT_NE(probe.indexOf("nb_read_frames=200"), -1) << probe.toStdString();
+}
+
+// A new user's render goes to the desktop's pictures folder, never into
+// the program's own folder or beside the scene.
+TEST(RenderRun, OnAFreshProfileFramesGoToThePicturesFolder) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  zntest::TempDir files, home;
+  const fs::path scene = files.path() / "first.zn2";
+  std::ofstream(scene) << Scene({}, 0x600, 1);
+  const zntest::UserFolders profile;
+  fs::create_directories(home.path() / "art");
+  std::ofstream(profile.config() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/art\"\n";
+  Outcome result;
+  RenderIn(scene, false, result, {{"HOME", home.path().string()}, {"XDG_CONFIG_HOME", profile.config().string()}});
+  EXPECT_TRUE(fs::exists(home.path() / "art" / "Frm00000.png")) << result.log;
+  EXPECT_FALSE(fs::exists(files.path() / "Frm00000.png")) << "beside the scene";
 }
 
 } // namespace

@@ -315,19 +315,21 @@ bool answerFileDialog(const QString &caption, const std::string &path) {
 
 namespace {
 
-ProgramRun::Environment screenEnvironment(const UserFolders &folders) {
+ProgramRun::Environment screenEnvironment(const UserFolders &folders, const ProgramRun::Environment &more) {
   ProgramRun::Environment environment = folders.environment();
   environment.emplace_back("QT_QPA_PLATFORM", "xcb");
+  environment.insert(environment.end(), more.begin(), more.end());
   return environment;
 }
 
 } // namespace
 
-ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments)
-    : m_Own(std::in_place), m_Folders(*m_Own), m_Run(binDir() / "Zinkraft", arguments, screenEnvironment(m_Folders)) {}
+ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments, const ProgramRun::Environment &environment)
+    : m_Own(std::in_place), m_Folders(*m_Own),
+      m_Run(binDir() / "Zinkraft", arguments, screenEnvironment(m_Folders, environment)) {}
 
 ScreenProgram::ScreenProgram(const std::vector<std::string> &arguments, const UserFolders &folders)
-    : m_Folders(folders), m_Run(binDir() / "Zinkraft", arguments, screenEnvironment(m_Folders)) {}
+    : m_Folders(folders), m_Run(binDir() / "Zinkraft", arguments, screenEnvironment(m_Folders, {})) {}
 
 std::filesystem::path ScreenProgram::preferences() const {
   const std::filesystem::path folder = m_Folders.config() / "Zinkraft";

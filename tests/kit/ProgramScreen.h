@@ -106,12 +106,14 @@ bool chooseFromMenu(const QPoint &at, int item, bool untilClosed);
 bool answerFileDialog(const QString &caption, const std::string &path);
 
 // The built program started on the screen with user folders of its own (Qt
-// on X whatever the test's platform).
+// on X whatever the test's platform); environment: more of the program's
+// variables (HOME, for one).
 class ScreenProgram {
 public:
   static constexpr ProgramRun::Seconds kWait{60};
 
-  explicit ScreenProgram(const std::vector<std::string> &arguments = {});
+  explicit ScreenProgram(const std::vector<std::string> &arguments = {},
+                         const ProgramRun::Environment &environment = {});
   // A start with the user folders of another (which must outlive it): it
   // finds the preferences and the single-instance service that one left.
   ScreenProgram(const std::vector<std::string> &arguments, const UserFolders &folders);

@@ -23,7 +23,8 @@ std::string CurrentDirectory();
 std::string UserName();
 // $XDG_CONFIG_HOME (when absolute), else ~/.config; without a trailing '/'.
 std::string UserConfigHome();
-// Creates the folder and its parents; true when it exists afterwards.
+// Creates the folder and its missing parents, each new one for the user
+// alone (0700); true when it exists afterwards.
 bool MakeDirectories(const std::string &directory);
 
 // Reads the product version note from an ELF file without loading it.

@@ -2,11 +2,13 @@
 
 #include "internal/EBCharClass.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <link.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -152,8 +154,15 @@ std::string UserConfigHome() {
 bool MakeDirectories(const std::string &directory) {
   if (directory.empty())
     return false;
+  // The user's folders hold preferences and backups: no one else may read
+  // them.
+  fs::path made;
+  for (const fs::path &part : fs::path(directory)) {
+    made /= part;
+    if (!part.empty() && ::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+  }
   std::error_code ec;
-  fs::create_directories(directory, ec);
   return fs::is_directory(directory, ec);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
+#include "CUIFolders.h"
 #include "internal/SheetText.h"
 
 namespace {
@@ -30,21 +31,21 @@ ZnxFoldersPrefSheet::ZnxFoldersPrefSheet()
     CEBRegistry::SetDefaultstr(CEBString(folder.key), CEBString(""));
 }
 
+// Shown and stored absolute: a path relative to an untitled scene's folder
+// (the program's own) means nothing to the user, and names another folder
+// once the scene is saved elsewhere. An empty field leaves the program's
+// choice.
 bool ZnxFoldersPrefSheet::ShowValues() {
   for (const Folder &folder : kFolders)
     Set(folder.widget, "fileName",
-        znx::sheet::QStr(PathOf(folder).RelToAbs(CEBRegistry::Getstr(CEBString(folder.key)))));
+        znx::sheet::QStr(CUIFolders::Get(CEBString(folder.key), PathOf(folder), CEBString(""))));
   return true;
 }
 
 void ZnxFoldersPrefSheet::KeyValues() {
   for (const Folder &folder : kFolders) {
     const QVariant name = Get(folder.widget, "fileName");
-    if (!name.isValid())
-      continue;
-    const CEBString relative = PathOf(folder).AbsToRel(znx::sheet::Str(name.toString()));
-    CEBRegistry::Setstr(CEBString(folder.key), 3, relative);
-    if (folder.withScene)
-      CEBRegistry::Setstr(CEBString(folder.key), 0, relative);
+    if (name.isValid())
+      CUIFolders::Set(CEBString(folder.key), znx::sheet::Str(name.toString()), PathOf(folder), folder.withScene);
   }
 }

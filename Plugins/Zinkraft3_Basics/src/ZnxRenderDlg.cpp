@@ -32,6 +32,7 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBStaticSurfaceLoaderEntry.h"
+#include "CUIFolders.h"
 #include "CEBSurface.h"
 #include "CEBTransformationCanvas.h"
 #include "CUIFormAccess.h"
@@ -253,7 +254,8 @@ bool ZnxRenderDlg::OnRead(CEBNodeParser &parser, uint32_t flags) {
   FillFormats(moduleId);
 
   if (m_pFolder)
-    m_pFolder->setProperty("fileName", QStr(ebGetFragmentPath().RelToAbs(CEBRegistry::Getstr("RenderDirectory"))));
+    m_pFolder->setProperty("fileName", QStr(CUIFolders::Get("RenderDirectory", ebGetFragmentPath(),
+                                                            CUIFolders::GetPictures())));
   if (m_pPrefix)
     m_pPrefix->setText(QStr(CEBRegistry::Getstr("RenderPrefix")));
 
@@ -494,9 +496,7 @@ ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
 }
 
 void ZnxRenderDlg::StoreSettings(const Settings &s) const {
-  const CEBString folder = ebGetFragmentPath().AbsToRel(Str(s.folder));
-  CEBRegistry::Setstr("RenderDirectory", 3, folder);
-  CEBRegistry::Setstr("RenderDirectory", 0, folder);
+  CUIFolders::Set("RenderDirectory", Str(s.folder), ebGetFragmentPath(), true);
   CEBRegistry::Setu32("RenderModuleId", 0, s.moduleId);
   CEBRegistry::Setu32("RenderFormat", 0, s.formatId);
   CEBRegistry::Setstr("RenderPrefix", 0, Str(s.prefix));

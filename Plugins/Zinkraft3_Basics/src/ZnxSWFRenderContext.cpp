@@ -29,6 +29,7 @@
 #include "CEBString.h"
 #include "CEBSurface.h"
 #include "CEBSurfaceMgr.h"
+#include "CUIFolders.h"
 #include "ZnContext.h"
 #include "ZnData.h"
 #include "ZnImage.h"
@@ -804,7 +805,7 @@ ZnxSWFRenderContext::ZnxSWFRenderContext() = default;
 ZnxSWFRenderContext::~ZnxSWFRenderContext() { Destroy(); }
 
 std::string ZnxSWFRenderContext::FilmPath() {
-  const CEBString folder = ebGetFragmentPath().RelToAbs(CEBRegistry::Getstr("RenderDirectory"));
+  const CEBString folder = CUIFolders::Get("RenderDirectory", ebGetFragmentPath(), CUIFolders::GetPictures());
   std::string path(folder.GetView());
   if (!path.empty() && path.back() != '/')
     path += '/';

@@ -240,7 +240,7 @@ void CDdeService::DdeCallback(std::string_view text) {
     return;
   const std::string_view extension = std::string_view(path).substr(dot + 1);
   if (extension == "zn2")
-    CFileHandler::Get().LoadSceneFile(CEBString(path.c_str()));
+    CFileHandler::Get().OpenSceneFile(CEBString(path.c_str()));
   else if (extension == "znr")
     CFileHandler::Get().LoadResourceFile(CEBString(path.c_str()));
 }

@@ -179,27 +179,66 @@ TEST_F(FileHandler, TheRecentListMovesAChosenPathToTheFrontAndPushesTheLastOut) 
   }
 }
 
-TEST_F(FileHandler, ChoosingARecentFileOpensItAndMovesItEvenWhenItNoLongerLoads) {
+TEST_F(FileHandler, ChoosingARecentFileOpensItAndMovesItToTheFront) {
   const fs::path walk = openScene("walk.zn2");
   setRecentList({"/gone/a.zn2", "/gone/b.zn2", walk.string(), "/gone/d.zn2"});
   ZnContext::GetEventMgr()->Trigger("LastSceneFile3", 0);
   EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
   EXPECT_EQ(files().GetPath().GetView(), walk.string());
-  EXPECT_EQ(recentList()[0], walk.string());
-
-  ZnContext::GetEventMgr()->Trigger("lastscenefile4", 0);
-  EXPECT_EQ(recentList(), (std::array<std::string, 4>{"/gone/d.zn2", walk.string(), "/gone/a.zn2", "/gone/b.zn2"}));
-  EXPECT_TRUE(log.contains("Could not open file [/gone/d.zn2] for loading"));
-  // The load failed after the close: no scene is left.
-  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
-  EXPECT_EQ(ZnContext::GetSceneNode(), nullptr);
+  EXPECT_EQ(recentList(), (std::array<std::string, 4>{walk.string(), "/gone/a.zn2", "/gone/b.zn2", "/gone/d.zn2"}));
 }
 
-TEST_F(FileHandler, AnEmptyRecentEntryLoadsAnEmptyPathWhichFailsAfterTheClose) {
-  openScene("walk.zn2");
-  ZnContext::GetEventMgr()->Trigger("LastSceneFile2", 0);
-  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
-  EXPECT_EQ(ZnContext::GetSceneNode(), nullptr);
+// The user's opens that fail: the box names the file and what the log said,
+// the failed file is not listed, and the window keeps a scene (the one
+// before when the file could not even be read, else a new untitled one).
+// An empty recent entry opens nothing and says nothing.
+TEST_F(FileHandler, AFailedOpenIsToldAndLeavesAScene) {
+  const fs::path walk = openScene("walk.zn2");
+  const fs::path damaged = dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Node_Array {\n    Zn");
+  const fs::path gone = dir.file("gone.zn2");
+  struct Case {
+    const char *event;
+    fs::path file;
+    std::string told; // empty: no box
+    bool keepsScene;
+  };
+  const Case cases[] = {
+      {"Scene_Open", damaged, "Could not load [" + damaged.string() + "]", false},
+      {"LastSceneFile2", damaged, "Could not load [" + damaged.string() + "]", false},
+      {"LastSceneFile2", gone, "Could not open file [" + gone.string() + "] for loading", true},
+      {"LastSceneFile3", "", "", true},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(files().LoadSceneFile(walk.c_str())) << log.all();
+    ZnSceneNode *before = ZnContext::GetSceneNode();
+    const std::array<std::string, 4> listed = {"a.zn2", c.file.string(), "", "d.zn2"};
+    setRecentList(listed);
+    QString told;
+    zntest::ModalAnswer answer;
+    if (std::string(c.event) == "Scene_Open")
+      answer.then(zntest::chooseFile(c.file.string()));
+    if (!c.told.empty())
+      answer.then([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        told = box->text();
+        box->button(QMessageBox::Ok)->click();
+      });
+    ZnContext::GetEventMgr()->Trigger(c.event, 0);
+    EXPECT_EQ(answer.pending(), 0) << c.event << " " << c.file;
+    EXPECT_EQ(answer.unexpected(), 0) << c.event << " " << c.file;
+    EXPECT_TRUE(told.contains(QString::fromStdString(c.told))) << told.toStdString();
+    EXPECT_EQ(recentList(), listed) << c.event << " " << c.file;
+    ASSERT_NE(ZnContext::GetSceneNode(), nullptr) << c.event << " " << c.file;
+    if (c.keepsScene) {
+      EXPECT_EQ(ZnContext::GetSceneNode(), before);
+      EXPECT_EQ(files().GetPath().GetView(), walk.string());
+    } else {
+      EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene) << c.event;
+      // The reason comes before the line that names the file.
+      EXPECT_GT(told.count(QLatin1Char('\n')), 0) << told.toStdString();
+    }
+  }
 }
 
 TEST_F(FileHandler, OpeningThroughTheDialogRemembersTheFolderAndTheFile) {
@@ -279,8 +318,8 @@ TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
     EXPECT_EQ(files().GetState(), CFileHandler::FileScene);
     EXPECT_TRUE(isDirty());
   }
-  // The refused open had already put its file at the front.
-  EXPECT_EQ(recentList()[0], run.string());
+  // Only a file that opened is listed.
+  EXPECT_EQ(recentList()[0], "");
 
   // A refused close keeps the main window open.
   QCloseEvent close;
@@ -580,6 +619,85 @@ TEST_F(FileHandler, OpeningThisRunsBackupDoesNotDeleteIt) {
   EXPECT_TRUE(files().LoadSceneFile(backup.c_str())) << log.all();
   EXPECT_TRUE(fs::exists(backup));
   EXPECT_EQ(files().GetTitle().GetView(), "walk.bak");
+}
+
+// A new user's first backup goes to the user's own folder, which does not
+// exist yet: it is made, for the user alone. A backup that cannot be written
+// is told in a box once, not at every tick.
+TEST_F(FileHandler, AFirstBackupMakesTheUsersFolderAndAFailedOneIsToldOnce) {
+  const CEBString userBefore = ebGetUserPath().GetBaseDirectory();
+  CEBRegistry::Clear("SceneOpenDirectory", 3);
+  const fs::path fresh = dir.file("config/Zinkraft/");
+  ebGetUserPath().SetBaseDirectory(fresh.c_str());
+  openScene("walk.zn2");
+  changeScene();
+  timer->Elapse();
+  EXPECT_TRUE(fs::exists(fresh / "walk.bak.zn2")) << log.all();
+  for (const fs::path &made : {dir.file("config"), dir.file("config/Zinkraft")})
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+
+  // No folder can be made there, not even by root.
+  const std::string nowhere = "/proc/zinkraft-no-folder/";
+  ebGetUserPath().SetBaseDirectory(nowhere.c_str());
+  const auto boxes = [] {
+    std::vector<QMessageBox *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+        shown.push_back(box);
+    return shown;
+  };
+  for (int tick = 0; tick < 3; ++tick) {
+    changeScene();
+    timer->Elapse();
+  }
+  const std::vector<QMessageBox *> told = boxes();
+  ASSERT_EQ(told.size(), 1u) << log.all();
+  EXPECT_TRUE(told[0]->text().contains(QString::fromStdString("[" + nowhere + "walk.bak.zn2]")))
+      << told[0]->text().toStdString();
+  told[0]->close();
+  ebGetUserPath().SetBaseDirectory(userBefore);
+}
+
+// Where the file dialogs start: a stored folder, absolute or (stored by an
+// earlier run) relative to its base; without one, the saved scene's folder,
+// else the user's home, never the program's own folder.
+TEST_F(FileHandler, DialogsStartInTheStoredFolderTheSavedScenesOrHome) {
+  const char *homeBefore = std::getenv("HOME");
+  const std::string oldHome = homeBefore ? homeBefore : "";
+  setenv("HOME", dir.file("home").c_str(), 1);
+  const std::string home = dir.file("home").string() + "/";
+  const std::string user(ebGetUserPath().GetBaseDirectory().GetView());
+  struct Case {
+    const char *key;
+    bool withScene;
+    const char *stored; // null: none
+    bool saved;
+    std::string start;
+  };
+  const std::string above = "../../../../../../../../../../../../../../../../art/";
+  const Case cases[] = {
+      {"SceneOpenDirectory", false, nullptr, false, home},
+      {"SceneOpenDirectory", false, nullptr, true, dir.dir()},
+      {"SceneOpenDirectory", false, "../art/", true, fs::path(user).parent_path().parent_path().string() + "/art/"},
+      {"SceneOpenDirectory", false, "/srv/art/", false, "/srv/art/"},
+      {"ShaderOpenDirectory", true, nullptr, false, home},
+      {"ShaderOpenDirectory", true, nullptr, true, dir.dir()},
+      {"SoundOpenDirectory", true, "noise/", true, dir.dir() + "noise/"},
+      {"ResourceOpenDirectory", true, above.c_str(), true, dir.dir()},
+  };
+  for (const Case &c : cases) {
+    if (c.saved)
+      openScene("walk.zn2");
+    else
+      ASSERT_TRUE(files().NewScene());
+    CEBRegistry::Clear(c.key, 0);
+    c.stored ? CEBRegistry::Setstr(c.key, 3, c.stored) : CEBRegistry::Clear(c.key, 3);
+    EXPECT_EQ(files().GetDialogFolder(c.key, c.withScene).toStdString(), c.start)
+        << c.key << " " << (c.stored ? c.stored : "none") << (c.saved ? " saved" : " untitled");
+    CEBRegistry::Clear(c.key, 3);
+  }
+  CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(dir.dir().c_str()));
+  setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(FileHandler, AHeldKeyRetriesTheBackupEveryTwoSecondsUntilItIsLetGo) {

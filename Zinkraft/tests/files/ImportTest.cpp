@@ -38,6 +38,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -224,6 +226,36 @@ TEST_F(Import, UnreadableImagesAndSoundsCreateAndRecordNothing) {
     EXPECT_EQ(LiveNames<ZnSound>(), sounds) << c.name;
     EXPECT_EQ(ZnContext::GetHistory()->GetPending(), nullptr) << c.name;
     EXPECT_EQ(ZnContext::GetHistory()->GetSize(), 0) << c.name;
+  }
+}
+
+// A file of the dialog's choice that cannot be read is told in one box that
+// names it with what the log said; the files that could be read are in.
+TEST_F(Import, AFileTheDialogCouldNotReadIsToldAndTheOthersComeIn) {
+  Png("leaf.png");
+  dir.write("bell.wav", zntest::WaveBytes::pcm16(1, 22050, 100));
+  const struct {
+    const char *event;
+    const char *good;
+    const char *broken;
+  } cases[] = {{"Shader_Open", "leaf.png", "broken.png"}, {"Sound_Open", "bell.wav", "broken.wav"}};
+  for (const auto &c : cases) {
+    const fs::path broken = dir.write(c.broken, "not a picture, not a sound\n");
+    QString told;
+    zntest::ModalAnswer answer;
+    answer.then(ChooseFiles(dir.path(), {c.good, c.broken})).then([&](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      ASSERT_NE(box, nullptr);
+      told = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    ZnContext::GetEventMgr()->Trigger(CEBString(c.event), 0);
+    EXPECT_EQ(answer.pending(), 0) << c.event;
+    EXPECT_TRUE(told.contains(QString::fromStdString("Could not load [" + broken.string() + "]")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QString::fromStdString(dir.file(c.good).string()))) << told.toStdString();
+    const std::string good = fs::path(c.good).stem().string();
+    EXPECT_TRUE(std::string(c.event) == "Shader_Open" ? Lives<ZnShader>(good) : Lives<ZnSound>(good)) << c.event;
   }
 }
 

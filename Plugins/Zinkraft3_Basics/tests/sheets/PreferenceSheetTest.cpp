@@ -169,7 +169,10 @@ TEST(PreferencePages, VisualizationShowsEachLayerAndEnablesTheIconSizeForIcons) 
   Close(page);
 }
 
-TEST(PreferencePages, FoldersAreShownWholeAndWrittenRelativeToTheirBase) {
+// Folders are shown and stored absolute; relative ones stored by earlier
+// runs are still read against their base; one that no longer resolves, and
+// an empty one, show empty and stay so (the program's own choice).
+TEST(PreferencePages, FoldersAreShownAndWrittenAbsoluteAndOldRelativeOnesStillRead) {
   Keys keys{"SceneOpenDirectory", "ShaderOpenDirectory", "SoundOpenDirectory", "RenderDirectory"};
   zntest::TempDir scene, user;
   std::filesystem::create_directories(scene.path() / "pictures");
@@ -180,19 +183,23 @@ TEST(PreferencePages, FoldersAreShownWholeAndWrittenRelativeToTheirBase) {
   ebGetUserPath().SetBaseDirectory(CEBString(user.dir().c_str()));
   CEBRegistry::Setstr("ShaderOpenDirectory", 0, CEBString("pictures"));
   CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString("scenes"));
+  CEBRegistry::Setstr("RenderDirectory", 3, CEBString("../../../../../../../../../../../../../../../../home/me/art/"));
   CUIPropertySheet *page = NewPage(kFolders);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(Field(page, "ShadersFolder")->property("fileName").toString().toStdString(),
-            (scene.path() / "pictures").string());
-  EXPECT_EQ(Field(page, "ScenesFolder")->property("fileName").toString().toStdString(),
-            (user.path() / "scenes").string());
+  const auto shown = [&](const char *field) { return Field(page, field)->property("fileName").toString().toStdString(); };
+  EXPECT_EQ(shown("ShadersFolder"), (scene.path() / "pictures").string());
+  EXPECT_EQ(shown("ScenesFolder"), (user.path() / "scenes").string());
+  EXPECT_EQ(shown("SoundsFolder"), "");
+  EXPECT_EQ(shown("RenderFolder"), "");
   Field(page, "SoundsFolder")->setProperty("fileName", QString::fromStdString((scene.path() / "noise").string()));
   page->Apply(0, 0);
-  EXPECT_TRUE(Holds(3, "SoundOpenDirectory", "noise")) << LayerText(3);
-  EXPECT_TRUE(Holds(0, "SoundOpenDirectory", "noise")) << LayerText(0);
-  EXPECT_TRUE(Holds(3, "ShaderOpenDirectory", "pictures"));
-  EXPECT_TRUE(Holds(3, "SceneOpenDirectory", "scenes"));
+  const std::string noise = (scene.path() / "noise").string(), pictures = (scene.path() / "pictures").string();
+  EXPECT_TRUE(Holds(3, "SoundOpenDirectory", noise)) << LayerText(3);
+  EXPECT_TRUE(Holds(0, "SoundOpenDirectory", noise)) << LayerText(0);
+  EXPECT_TRUE(Holds(3, "ShaderOpenDirectory", pictures)) << LayerText(3);
+  EXPECT_TRUE(Holds(3, "SceneOpenDirectory", (user.path() / "scenes").string())) << LayerText(3);
   EXPECT_FALSE(Holds(0, "SceneOpenDirectory", "scenes")) << "the scenes' folder is the user's alone";
+  EXPECT_FALSE(Holds(3, "RenderDirectory", "art")) << LayerText(3);
   Close(page);
   ebGetFragmentPath().SetBaseDirectory(oldFragment);
   ebGetUserPath().SetBaseDirectory(oldUser);

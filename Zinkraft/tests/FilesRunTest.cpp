@@ -1,0 +1,81 @@
+// The running program's files as a new user meets them, driven with xdotool
+// on the tests' X display with a fresh profile: failed opens and imports are
+// told in a message box and leave a scene in the window, and the open dialog
+// starts in the user's home.
+
+#include "kit/ProgramScreen.h"
+#include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kUntitled = "Zinkraft\u00ae 3.0 - Untitled";
+
+// Runs the File menu's entry reached by the keys and answers the file
+// dialog of that caption with the path.
+void fileCommand(const QStringList &keys, const char *caption, const std::string &path) {
+  ASSERT_TRUE(zntest::menuCommand("f", keys + QStringList{"Return"}));
+  ASSERT_TRUE(zntest::answerFileDialog(caption, path));
+}
+
+// The failure's box shows (while the program has told the log why), and
+// Return closes it.
+void answerFailure(zntest::ScreenProgram &program, const fs::path &file) {
+  EXPECT_TRUE(program.run().waitOutput("[" + file.string() + "]", zntest::ScreenProgram::kWait));
+  ASSERT_TRUE(zntest::focusWindow("^Zinkraft$")) << "no message box for " << file;
+  zntest::xdotool({"key", "Return"});
+  ASSERT_TRUE(zntest::waitWindowGone("^Zinkraft$"));
+  ASSERT_TRUE(program.focusMain());
+}
+
+} // namespace
+
+TEST(FilesRun, AFailedOpenOrImportIsToldAndTheWindowKeepsAScene) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir dir;
+  const fs::path damaged = dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Node_Array {\n    Zn");
+  const fs::path picture = dir.write("broken.png", "not a picture\n");
+  const fs::path sound = dir.write("broken.wav", "not a sound\n");
+
+  zntest::ScreenProgram program;
+  ASSERT_TRUE(program.start("Untitled"));
+  fileCommand({"o"}, "Open scene", damaged.string());
+  ASSERT_NO_FATAL_FAILURE(answerFailure(program, damaged));
+  // The damaged file closed the scene before it failed: a new one is there.
+  EXPECT_TRUE(program.run().waitMainTitle(kUntitled, zntest::ScreenProgram::kWait));
+
+  // "i" marks Import Images... (Import Palette... shares it); Import
+  // Sounds... comes next.
+  fileCommand({"i"}, "Load image", picture.string());
+  ASSERT_NO_FATAL_FAILURE(answerFailure(program, picture));
+  fileCommand({"i", "Down"}, "Load sound", sound.string());
+  ASSERT_NO_FATAL_FAILURE(answerFailure(program, sound));
+  EXPECT_TRUE(program.run().waitMainTitle(kUntitled, zntest::ScreenProgram::kWait));
+
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << result.out;
+  EXPECT_NE(result.out.find("Could not load [" + damaged.string() + "]"), std::string::npos) << result.out;
+}
+
+TEST(FilesRun, OnAFreshProfileTheOpenDialogStartsInHome) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir home;
+  fs::copy_file(zntest::binDir() / "UI" / "Untitled", home.file("probe.zn2"));
+
+  zntest::ScreenProgram program({}, {{"HOME", home.path().string()}});
+  ASSERT_TRUE(program.start("Untitled"));
+  // A name without folder is taken in the folder the dialog shows.
+  fileCommand({"o"}, "Open scene", "probe.zn2");
+  EXPECT_TRUE(program.run().waitMainTitle("Zinkraft\u00ae 3.0 - probe", zntest::ScreenProgram::kWait));
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << result.out;
+}
