@@ -218,13 +218,15 @@ function(zn_add_tests name)
   # program's name, and one variable; the test data are "data" in the working
   # folder, where TestPaths looks without ZN_TEST_DATA.
   # Test names begin with the program's name, so "ctest -R <name>" picks them.
+  # A parameterised case keeps GoogleTest's own name: the printed value would
+  # hold the bytes of a struct, pointers among them, and change between builds.
   # Under the sanitizers, leaks inside the system's GL driver, X and Qt are
   # suppressed (tests/lsan.supp); ours are reported.
   set(sanitize_env "")
   if(ZN_SANITIZE)
     set(sanitize_env ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}." NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     PROPERTIES LABELS ${name} ENVIRONMENT "ZN_BIN_DIR=${ZN_BIN_DIR}" RUN_SERIAL ${ARG_SERIAL} ${sanitize_env})
   if(ARG_SERIAL_CASES)

@@ -8,6 +8,7 @@
 
 #include "kit/ModalAnswer.h"
 #include "kit/ProgramScreen.h"
+#include "kit/WindowWait.h"
 
 #include "pxwInput.h"
 
@@ -59,7 +60,7 @@ const Interruption kInterruptions[] = {
        QMenu menu(&target);
        menu.addAction(QStringLiteral("Item"));
        menu.popup(target.mapToGlobal(QPoint(10, 10)));
-       ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+       ASSERT_TRUE(zntest::waitExposed(&menu));
        menu.hide();
      }},
     {"AnotherActiveWindow",
@@ -67,7 +68,7 @@ const Interruption kInterruptions[] = {
        QWidget other;
        other.show();
        other.activateWindow();
-       ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+       ASSERT_TRUE(zntest::waitActive(&other));
      }},
 };
 
@@ -77,7 +78,7 @@ protected:
     target.resize(200, 100);
     target.show();
     target.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
+    ASSERT_TRUE(zntest::waitActive(&target));
     QApplication::processEvents();
     // Read once after the window's own activation: from here on, Qt's
     // events tell.

@@ -4,6 +4,7 @@
 // node comes back under its parent at its old place among its siblings and
 // in the drawing order, keyed or not.
 #include "ViewsKit.h"
+#include "kit/WindowWait.h"
 
 #include <Trellis.h>
 
@@ -98,7 +99,7 @@ TEST(NodeRemoval, ViewsFollowADeleteAndItsUndoThatPutsTheNodeBackInPlace) {
     layout->addWidget(spline.get());
     for (QWidget *w : {static_cast<QWidget *>(sort.get()), static_cast<QWidget *>(tree.get()), &curves}) {
       w->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+      ASSERT_TRUE(zntest::waitExposed(w));
     }
     const QStringList listed = lines(sort.get()), children = treeChildren(tree.get());
     ASSERT_TRUE(listed.contains(c.node));

@@ -3,6 +3,7 @@
 // that shows stands beside a field that shows.
 #include "ClassIds.h"
 #include "SheetKit.h"
+#include "kit/WindowWait.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(SheetLayout, FieldsShowWholeValuesAndLabelsStandBesideFields) {
     QWidget *form = sheet->GetWidget();
     ASSERT_NE(form, nullptr);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(zntest::waitExposed(form));
 
     for (QWidget *box : form->findChildren<QWidget *>()) {
       if (qstrcmp(box->metaObject()->className(), "ZnxSpinBoxEx") != 0 || !box->isVisibleTo(form))
