@@ -18,6 +18,7 @@
 
 #include "CEBNodeParser.h"
 #include "CEBStringStream.h"
+#include "CUIContext.h"
 #include "TrellisStart.h"
 #include "ZnKernel.h"
 #include "Zinkraft3Kit.h"
@@ -364,6 +365,65 @@ TEST_F(SortFixture, ANodeDeletedWhileItsMenuIsOpenChangesNothing) {
     b->trigger();
   }));
   EXPECT_EQ(ZnContext::GetSelectionMgr()->GetSingleNode(), byName["A"]);
+}
+
+// Sort steps hold node pointers in their keys: through deletes, undos and
+// redos around an older sort step, every key and the order name live nodes.
+TEST_F(SortFixture, AnOlderSortUndoneAfterADeleteAndItsUndoHoldsOnlyLiveNodes) {
+  for (const std::string &name : {"A", "B", "D"})
+    Quad(name);
+  SetOrder("A B D");
+  Select("A");
+  ASSERT_TRUE(Popup(kSortPopupId, StringsText({}, 0), {"Set first"}));
+  ASSERT_EQ(Order(), "B D A");
+  Select("D");
+  CUIContext::DeleteNodeSelection();
+  CUIContext::Commit("Delete");
+  ASSERT_EQ(Order(), "B A");
+  ZnContext::GetHistory()->Undo();
+  ZnContext::GetHistory()->Undo();
+  auto live = [](Element *element) {
+    const CEBPtrArray<ZnNode> &nodes = *ZnNode::GetArray();
+    for (int32_t i = 0; i < nodes.GetSize(); ++i)
+      if (static_cast<Element *>(nodes.GetAt(i)) == element)
+        return true;
+    return false;
+  };
+  auto allLive = [&](int expected) {
+    NodeArray order;
+    Sorting()->EvaluateOutput(0, &order);
+    EXPECT_EQ(order.GetSize(), expected);
+    for (int32_t i = 0; i < order.GetSize(); ++i)
+      EXPECT_TRUE(live(order.GetAt(i))) << "entry " << i;
+    for (ZnKeyframeItem *item = Sorting()->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem()) {
+      auto *keyed = static_cast<NodeArray *>(item->GetO()->GetData());
+      for (int32_t i = 0; i < keyed->GetSize(); ++i)
+        EXPECT_TRUE(live(keyed->GetAt(i))) << "key entry " << i;
+    }
+  };
+  allLive(3);
+  EXPECT_EQ(Order(), "A B D");
+  ZnContext::GetHistory()->Redo();
+  allLive(3);
+  ZnContext::GetHistory()->Redo();
+  allLive(2);
+  ZnContext::GetHistory()->Undo();
+  allLive(3);
+  ZnContext::GetHistory()->Undo();
+  allLive(3);
+  // A second delete on top of the first, then all undone.
+  ZnContext::GetHistory()->Redo();
+  ZnContext::GetHistory()->Redo();
+  allLive(2);
+  Select("B");
+  CUIContext::DeleteNodeSelection();
+  CUIContext::Commit("Delete");
+  allLive(1);
+  for (int i = 0; i < 3; ++i) {
+    ZnContext::GetHistory()->Undo();
+    allLive(i < 2 ? i + 2 : 3);
+  }
+  EXPECT_EQ(Order(), "A B D");
 }
 
 // --- The tool -----------------------------------------------------------------
