@@ -4,9 +4,13 @@
 # on a loaded CI machine. A test that waits for an event that may come before
 # the program is ready, instead of the state it asserts, or whose deadline is
 # too short for a busy machine, fails here though an idle ./test.sh passes.
-# Not part of ./test.sh; run after a build.
+# The tests that drive the pointer or the keyboard run one at a time on a
+# display, so they are dealt out over several displays side by side; one
+# display would take hours. Not part of ./test.sh; run after a build.
 #   scripts/load-tests.sh [ctest-regex]    (ZN_LOAD_REPEAT=5 runs of each,
-#                                           ZN_LOAD_BUSY=<all cores> busy loops)
+#                                           ZN_LOAD_BUSY=<all cores> busy loops,
+#                                           ZN_LOAD_DISPLAYS=4 displays,
+#                                           ZN_LOAD_JOBS=2 tests at once on each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZN_BUILD_DIR:-build}
@@ -15,23 +19,65 @@ build=${ZN_BUILD_DIR:-build}
 regex=${1:-'^(Zinkraft|ZinkraftFile|Trellis|TrellisBasics|TrellisBasicsView|TrellisBasicsSortDrag|TrellisBasicsDrag|TrellisBasicsTrackDrag|TrellisBasicsSceneView|pxwWindow)Tests\.'}
 repeat=${ZN_LOAD_REPEAT:-5}
 busy=${ZN_LOAD_BUSY:-$(nproc --all)}
+displays=${ZN_LOAD_DISPLAYS:-4}
+jobs=${ZN_LOAD_JOBS:-2}
 
+mapfile -t numbers < <(ctest --test-dir "$build" -N -R "$regex" | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p')
+if ((${#numbers[@]} == 0)); then
+  echo "load run: no test matches $regex" >&2
+  exit 1
+fi
+
+logs=$(mktemp -d)
 loops=()
-stop_loops() {
+runs=()
+stop() {
   local pid
-  for pid in "${loops[@]}"; do
+  for pid in "${loops[@]}" "${runs[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  rm -rf "$logs"
 }
-trap stop_loops EXIT
+trap stop EXIT
 for ((i = 0; i < busy; ++i)); do
   bash -c 'while :; do :; done' &
   loops+=("$!")
 done
-echo "load run: $busy busy loops, each test up to $repeat times (stopping at its first failure)"
+echo "load run: ${#numbers[@]} tests over $displays displays, $jobs at once on each, beside $busy busy loops;" \
+  "each test up to $repeat times (stopping at its first failure)"
 
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 export QT_XCB_GL_INTEGRATION=xcb_glx
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --test-dir "$build" -R "$regex" --repeat until-fail:"$repeat" --output-on-failure -j "$(nproc)"
+for ((d = 0; d < displays; ++d)); do
+  group=()
+  for ((i = d; i < ${#numbers[@]}; i += displays)); do
+    group+=("${numbers[i]}")
+  done
+  ((${#group[@]})) || continue
+  # Display numbers apart, so that no two servers starting together pick one.
+  xvfb-run -a -n $((100 + 10 * d)) -s "-screen 0 1280x1024x24 -noreset" \
+    ctest --test-dir "$build" -I "0,0,0,$(IFS=,; echo "${group[*]}")" --repeat until-fail:"$repeat" \
+    --output-on-failure -j "$jobs" >"$logs/display$d.log" 2>&1 &
+  runs+=("$!")
+done
+
+status=0
+for ((d = 0; d < ${#runs[@]}; ++d)); do
+  if ! wait "${runs[d]}"; then
+    status=1
+  fi
+done
+runs=()
+passed=$(cat "$logs"/display*.log | grep -c ' Passed ' || true)
+echo "load run: $passed runs passed"
+if ((status)); then
+  for log in "$logs"/display*.log; do
+    if grep -qE '\*\*\*(Failed|Timeout|Exception)|Not Run|Errors while running' "$log"; then
+      echo "---- $(basename "$log")"
+      cat "$log"
+    fi
+  done
+  echo "load run: FAILED"
+fi
+exit $status
