@@ -10,6 +10,7 @@
 #include "kit/TestPaths.h"
 
 #include "CEBRepository.h"
+#include "CUIContext.h"
 #include "CUIPixmapCache.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
@@ -442,9 +443,12 @@ TEST_F(Shelves, EntryShelfListsTheNamedNodeClassesAndRebuilds) {
   EXPECT_LE(std::abs(qBlue(drawn) - qBlue(disc)), 2);
 
   ASSERT_TRUE(shelf->setProperty("entries", "ZnxColorNode, ZnLateNode"));
-  EXPECT_EQ(Texts(shelf), QStringList({"Color node"}));
-  // A class registered later shows; its icon does not load: the default picture.
-  ASSERT_TRUE(zntest::ensureRegistered(kLateNode, zntest::registerFactory<LateNodeFactory>));
+  // A class registered later shows; its icon does not load: the default
+  // picture. (A repeated run in one process finds it registered already.)
+  if (!CEBRepository::GetEntry(kLateNode)) {
+    EXPECT_EQ(Texts(shelf), QStringList({"Color node"}));
+    ASSERT_TRUE(zntest::ensureRegistered(kLateNode, zntest::registerFactory<LateNodeFactory>));
+  }
   EXPECT_EQ(Texts(shelf), QStringList({"Color node", "Late node"}));
   const QImage fallback = QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(32).toImage();
   EXPECT_EQ(shelf->item(1)->icon().pixmap(32).toImage(), fallback);
@@ -628,6 +632,9 @@ TEST_F(Shelves, FamilyCleanUps) {
        "[1] sound(s) have been deleted", "[1] sound(s) deleted"},
       {"ZnxSketchShelf", "SketchShelf", kSketchGeometry, "Delete unused shaders", nullptr, nullptr, nullptr},
   };
+  // What other tests of this run left unused would be counted too.
+  CUIContext::CleanupGeometry();
+  CUIContext::CleanupSound();
   for (const Family &family : families) {
     SCOPED_TRACE(family.shelf);
     ZnContext::GetHistory()->Clear();

@@ -646,11 +646,14 @@ TEST_F(FileHandler, AFirstBackupMakesTheUsersFolderAndAFailedOneIsToldOnce) {
         shown.push_back(box);
     return shown;
   };
+  // Boxes other tests of this run left open are not this one's.
+  const std::vector<QMessageBox *> before = boxes();
   for (int tick = 0; tick < 3; ++tick) {
     changeScene();
     timer->Elapse();
   }
-  const std::vector<QMessageBox *> told = boxes();
+  std::vector<QMessageBox *> told = boxes();
+  std::erase_if(told, [&](QMessageBox *box) { return std::ranges::find(before, box) != before.end(); });
   ASSERT_EQ(told.size(), 1u) << log.all();
   EXPECT_TRUE(told[0]->text().contains(QString::fromStdString("[" + nowhere + "walk.bak.zn2]")))
       << told[0]->text().toStdString();

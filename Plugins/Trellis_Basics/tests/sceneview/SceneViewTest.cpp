@@ -764,6 +764,13 @@ TEST_F(SceneView, TheCornerDragsOutAGuideOnEachRuler) {
 }
 
 TEST_F(SceneView, GridSettingsWritesTheElevenKeysOnOkAndNothingOnCancel) {
+  // The dialog a double-click opens takes the click's last release, so Qt
+  // holds the button down after it; let it go, as the user's hand would,
+  // or the next test's keys come with the button held.
+  const auto letGo = [](QWidget *widget, QPoint at) {
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+      QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+  };
   const auto *visible = static_cast<const uint32_t *>(CEBRegistry::Get("Grid visisble"));
   const auto *spacing = static_cast<const float *>(CEBRegistry::Get("Horizontal grid spacing"));
   ASSERT_TRUE(visible && spacing);
@@ -789,6 +796,7 @@ TEST_F(SceneView, GridSettingsWritesTheElevenKeysOnOkAndNothingOnCancel) {
     });
     QTest::mouseDClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(answer.pending(), 0);
+    letGo(corner, QPoint(5, 5));
   }
   EXPECT_EQ(*visible, 1u);
   EXPECT_FLOAT_EQ(*spacing, 0.25f);
@@ -808,6 +816,7 @@ TEST_F(SceneView, GridSettingsWritesTheElevenKeysOnOkAndNothingOnCancel) {
     });
     QTest::mouseDClick(hRuler, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
     EXPECT_EQ(answer.pending(), 0);
+    letGo(hRuler, QPoint(50, 10));
   }
   EXPECT_EQ(*visible, 1u);
   EXPECT_FLOAT_EQ(*spacing, 0.25f);

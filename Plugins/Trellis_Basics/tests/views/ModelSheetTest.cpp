@@ -44,7 +44,6 @@ class ModelSheet : public ::testing::Test {
 protected:
   void SetUp() override {
     ZnContext::GetHistory()->Clear();
-    CUIPixmapCache::Initialize();
     CUIFormLoader loader;
     m_pSheet.reset(qobject_cast<QToolBox *>(loader.CreateWidget("ZnxModelSheet", nullptr, "Sheet")));
     ASSERT_NE(m_pSheet, nullptr);
@@ -59,7 +58,6 @@ protected:
     ZnContext::GetSelectionMgr()->UnSelectResources();
     ZnContext::GetResourceMgr()->DeleteAll();
     ZnContext::GetHistory()->Clear();
-    CUIPixmapCache::UnInitialize();
   }
 
   QStringList Menu(const QString &choose, QStringList *disabled = nullptr) {

@@ -68,7 +68,6 @@ protected:
     ASSERT_NE(m_pScene, nullptr);
     ZnContext::SetSceneNode(m_pScene);
     ZnContext::GetHistory()->Clear();
-    CUIPixmapCache::Initialize();
   }
   void TearDown() override {
     m_Shelves.clear();
@@ -78,7 +77,6 @@ protected:
     ZnContext::GetHistory()->Clear();
     ZnContext::SetSceneNode(nullptr);
     m_pScene->Release();
-    CUIPixmapCache::UnInitialize();
   }
 
   QListWidget *Shelf(const char *type) {
