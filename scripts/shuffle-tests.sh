@@ -3,7 +3,9 @@
 # under three seeds, then repeated twice. A test that leans on what another
 # left behind, or leaves something the next one trips over, fails here though
 # CTest (one process per test) passes. Not part of ./test.sh; run after a build.
-#   scripts/shuffle-tests.sh [program-regex]     (ZN_SEEDS="1 2 3" by default)
+#   scripts/shuffle-tests.sh [program-regex]     (ZN_SEEDS="1 2 3" by default; a run
+#                                                 still going after ZN_SHUFFLE_TIMEOUT=1800
+#                                                 seconds is stopped and fails)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZN_BUILD_DIR:-build}
@@ -27,6 +29,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 export QT_XCB_GL_INTEGRATION=xcb_glx
 export ZN_SHUFFLE_PROGRAMS=$programs ZN_SHUFFLE_FILTER=$filter ZN_SHUFFLE_SEEDS=$seeds
+export ZN_SHUFFLE_TIMEOUT=${ZN_SHUFFLE_TIMEOUT:-1800}
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
 failed=()
 while IFS=$'"'"'\t'"'"' read -r program folder env; do
@@ -37,11 +40,15 @@ while IFS=$'"'"'\t'"'"' read -r program folder env; do
   for flags in "${runs[@]}"; do
     log=$(mktemp)
     # shellcheck disable=SC2086
-    if (cd "$folder" && env $env "$program" $flags --gtest_brief=1 >"$log" 2>&1); then
+    # A test that waits for what never comes (a box nobody answers) fails
+    # here instead of holding up the rest.
+    if (cd "$folder" && env $env timeout -k 10 "$ZN_SHUFFLE_TIMEOUT" "$program" $flags --gtest_brief=1 >"$log" 2>&1); then
       echo "ok      $(basename "$program") $flags"
     else
+      status=$?
+      ((status == 124)) && echo "        (still running after $ZN_SHUFFLE_TIMEOUT seconds: stopped)" >>"$log"
       echo "FAILED  $(basename "$program") $flags"
-      grep -E "Failure|FAILED|Error|error:|Segmentation|Aborted" "$log" | head -20 | sed "s/^/        /"
+      grep -E "Failure|FAILED|Error|error:|Segmentation|Aborted|still running" "$log" | head -20 | sed "s/^/        /"
       failed+=("$(basename "$program") $flags")
     fi
     rm -f "$log"

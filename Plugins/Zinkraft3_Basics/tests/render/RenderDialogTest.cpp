@@ -108,6 +108,13 @@ public:
     ASSERT_EQ(m_Scene.error(), nullptr) << m_Scene.error();
     ZnContext::SetSceneNode(m_Scene.scene());
     ZnContext::GetTimeMgr()->SetRange(0, 400);
+    // A render stores its settings for the user, and tests set their own: in
+    // one process, an earlier test's would win over the ones below.
+    for (const char *key : {"RenderDirectory", "RenderModuleId", "RenderFormat", "RenderPrefix", "RenderCamera",
+                            "RenderFPS", "RenderConstrainAspect", "RenderFieldRendering", "RenderReverseFields",
+                            "RenderRange", "RenderWidth", "RenderHeight", "RenderFrom", "RenderTo"})
+      for (uint32_t layer = 0; layer < 5; ++layer)
+        CEBRegistry::Clear(key, layer);
     CEBRegistry::Setstr("RenderDirectory", 3, CEBString(m_Dir.dir().c_str()));
     CEBRegistry::Setu32("RenderModuleId", 3, kHWModule);
     CEBRegistry::Setu32("RenderWidth", 3, 8);

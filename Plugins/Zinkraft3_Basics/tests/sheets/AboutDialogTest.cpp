@@ -40,8 +40,11 @@ bool Listed(CUIComponent *component) {
 }
 
 TEST(AboutDialog, ShowsTheProgramsVersionAndOpensBothPages) {
-  zntest::TempDir dir;
+  // Qt keeps the opener it found first for the rest of the process: the
+  // folder outlives a run, so that a repeated run finds it again.
+  static zntest::TempDir dir;
   const std::filesystem::path opened = dir.file("opened.txt");
+  std::filesystem::remove(opened);
   const std::filesystem::path opener =
       dir.write("xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened.string() + "'\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);

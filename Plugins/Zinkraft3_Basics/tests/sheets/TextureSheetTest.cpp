@@ -2,6 +2,7 @@
 // start folder and filter, and what an apply remembers.
 #include "ClassIds.h"
 #include "SheetKit.h"
+#include "kit/FactoryKit.h"
 
 #include <gtest/gtest.h>
 
@@ -174,10 +175,7 @@ public:
 };
 
 TEST_F(TextureSheet, TheFilterListsReadableLoadersAndTheDialogShowsThemUnderAllFormats) {
-  auto *factory = new WriterFactory;
-  factory->AddRef();
-  ASSERT_TRUE(factory->RegisterEntries());
-  factory->Release();
+  ASSERT_TRUE(zntest::ensureRegistered(0x7E90, zntest::registerFactory<WriterFactory>));
   Textured made(m_First);
   CUIPropertySheet *sheet = NewSheet(kTextureSheet, "Shader", "Paint");
   ASSERT_NE(sheet, nullptr);
