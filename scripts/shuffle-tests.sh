@@ -39,10 +39,12 @@ while IFS=$'"'"'\t'"'"' read -r program folder env; do
   runs+=("--gtest_repeat=2")
   for flags in "${runs[@]}"; do
     log=$(mktemp)
-    # shellcheck disable=SC2086
     # A test that waits for what never comes (a box nobody answers) fails
-    # here instead of holding up the rest.
-    if (cd "$folder" && env $env timeout -k 10 "$ZN_SHUFFLE_TIMEOUT" "$program" $flags --gtest_brief=1 >"$log" 2>&1); then
+    # here instead of holding up the rest. Not on the input of this loop: a
+    # program a test starts (ffmpeg) would read the list of programs away.
+    # shellcheck disable=SC2086
+    if (cd "$folder" && env $env timeout -k 10 "$ZN_SHUFFLE_TIMEOUT" "$program" $flags --gtest_brief=1 \
+      </dev/null >"$log" 2>&1); then
       echo "ok      $(basename "$program") $flags"
     else
       status=$?
