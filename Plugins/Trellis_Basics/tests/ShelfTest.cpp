@@ -8,6 +8,7 @@
 #include "kit/NodeText.h"
 #include "kit/PluginKit.h"
 #include "kit/TestPaths.h"
+#include "kit/WindowWait.h"
 
 #include "CEBRepository.h"
 #include "CUIContext.h"
@@ -24,7 +25,6 @@
 #include "ZnShader.h"
 #include "ZnSound.h"
 #include "ZnUnknownEntry.h"
-#include "kit/WindowWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
