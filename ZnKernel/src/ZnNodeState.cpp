@@ -96,13 +96,7 @@ void ZnNodeState::Replace() {
         info.GetRootArray()->GetSize() > 0) {
       ZnNode *root = info.GetRootArray()->GetFirst();
       if (ZnNode *parent = znStateNode(m_ParentId)) {
-        ZnNode *previous = znStateNode(m_PreviousId);
-        if (m_PreviousId == m_NoObject)
-          root->SetParentH(parent);
-        else if (previous && previous->GetParent() == parent)
-          root->SetParentN(parent, previous);
-        else
-          root->SetParentT(parent);
+        znStateLink(root, parent, m_PreviousId);
         root->Release();
       }
       PutBack(m_LivePlaces);

@@ -4,7 +4,8 @@
 #include "internal/ZnStateObjects.h"
 
 ZnParentState::ZnParentState(ZnNode *node)
-    : m_ParentId(node ? znStateId(node->GetParent()) : m_NoObject), m_NodeId(znStateId(node)) {}
+    : m_ParentId(node ? znStateId(node->GetParent()) : m_NoObject), m_NodeId(znStateId(node)),
+      m_PreviousId(node ? znStateId(node->GetPrevious()) : m_NoObject) {}
 
 void ZnParentState::OnUndo() { Replace(); }
 
@@ -19,7 +20,9 @@ void ZnParentState::Replace() {
   for (ZnNode *up = parent; up; up = up->GetParent())
     if (up == node)
       return;
-  const uint16_t noted = znStateId(node->GetParent());
-  node->SetParentT(parent);
-  m_ParentId = noted;
+  const uint16_t notedParent = znStateId(node->GetParent());
+  const uint16_t notedPrevious = znStateId(node->GetPrevious());
+  znStateLink(node, parent, m_PreviousId);
+  m_ParentId = notedParent;
+  m_PreviousId = notedPrevious;
 }

@@ -4,6 +4,9 @@
 #include <ZnNodeState.h>
 #include <ZnUnknownState.h>
 
+#include <string>
+#include <vector>
+
 using namespace zntest;
 
 namespace {
@@ -84,6 +87,40 @@ TEST_F(NodeStateTest, DeletedSiblingsComeBackAtTheirPlaces) {
     History()->Undo();
     EXPECT_TRUE(ChildrenAre(parent.get(), {"a", "b", "c"})) << "after a redo";
     History()->Clear();
+  }
+}
+
+// The middle one of three siblings comes back between the other two, both
+// among its siblings and in the list of live nodes (the drawing order of a
+// scene without keys), with its id.
+TEST_F(NodeStateTest, TheMiddleOfThreeSiblingsComesBackInTheMiddle) {
+  auto parent = Node("parent");
+  Loose("a", parent.get());
+  TestNode *middle = Loose("b", parent.get());
+  Loose("c", parent.get());
+  const uint16_t id = middle->GetId();
+  const auto liveOrder = [&] {
+    std::vector<std::string> names;
+    for (ZnNode *node : *ZnNode::GetArray())
+      if (node->GetParent() == parent.get())
+        names.emplace_back(node->GetName().GetView());
+    return names;
+  };
+  const std::vector<std::string> all{"a", "b", "c"};
+  ASSERT_EQ(liveOrder(), all);
+
+  History()->Insert(new ZnNodeState(middle));
+  middle->SetParentH(nullptr);
+  History()->Commit("Delete");
+  ASSERT_TRUE(ChildrenAre(parent.get(), {"a", "c"}));
+  for (const char *round : {"undo", "undo after a redo"}) {
+    SCOPED_TRACE(round);
+    History()->Undo();
+    EXPECT_TRUE(ChildrenAre(parent.get(), {"a", "b", "c"}));
+    EXPECT_EQ(liveOrder(), all);
+    EXPECT_EQ(Find(id), parent->GetFirstChild()->GetNext()) << "with its id";
+    History()->Redo();
+    EXPECT_TRUE(ChildrenAre(parent.get(), {"a", "c"}));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <ZnParentState.h>
 
 #include <string>
+#include <vector>
 
 using namespace zntest;
 
@@ -30,7 +31,7 @@ TEST_F(StateTest, ParentStateSwapsTheParentBackAndForth) {
 
   state.OnUndo();
   EXPECT_EQ(node->GetParent(), first.get());
-  EXPECT_TRUE(ChildrenAre(first.get(), {"other", "node"})) << "linked as the last child";
+  EXPECT_TRUE(ChildrenAre(first.get(), {"node", "other"})) << "first again, as it was";
   state.OnRedo();
   EXPECT_EQ(node->GetParent(), second.get());
   EXPECT_TRUE(ChildrenAre(first.get(), {"other"}));
@@ -43,6 +44,51 @@ TEST_F(StateTest, ParentStateSwapsTheParentBackAndForth) {
   root.OnUndo();
   EXPECT_EQ(first->GetParent(), nullptr);
   EXPECT_EQ(first->GetRef(), 1);
+}
+
+// Undo puts a moved node back at its place among its old siblings, redo
+// moves it again to the end of the new parent's children; a sibling it
+// followed that has gone since leaves it last.
+TEST_F(StateTest, ParentStateKeepsTheNodesPlaceAmongItsSiblings) {
+  struct Case {
+    const char *moved;
+    std::vector<std::string> leftBehind;
+    const char *gone; // taken away after the move, outside the history
+    std::vector<std::string> undone;
+  };
+  const Case cases[] = {
+      {"a", {"b", "c"}, nullptr, {"a", "b", "c"}},
+      {"b", {"a", "c"}, nullptr, {"a", "b", "c"}},
+      {"c", {"a", "b"}, nullptr, {"a", "b", "c"}},
+      {"c", {"a", "b"}, "b", {"a", "c"}},
+      {"b", {"a", "c"}, "a", {"c", "b"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.moved) + (c.gone ? std::string(", gone ") + c.gone : ""));
+    auto parent = Node("parent"), target = Node("target"), a = Node("a"), b = Node("b"), c3 = Node("c");
+    auto resident = Node("resident");
+    resident->SetParentT(target.get());
+    ZnNode *byName[] = {a.get(), b.get(), c3.get()};
+    for (ZnNode *child : byName)
+      child->SetParentT(parent.get());
+    ZnNode *moved = byName[c.moved[0] - 'a'];
+    ZnParentState state(moved);
+    moved->SetParentT(target.get());
+    ASSERT_TRUE(ChildrenAre(parent.get(), c.leftBehind));
+    if (c.gone)
+      byName[c.gone[0] - 'a']->SetParentT(nullptr);
+
+    state.OnUndo();
+    EXPECT_TRUE(ChildrenAre(parent.get(), c.undone));
+    EXPECT_TRUE(ChildrenAre(target.get(), {"resident"}));
+    state.OnRedo();
+    EXPECT_TRUE(ChildrenAre(target.get(), {"resident", c.moved})) << "the last child of the new parent";
+    state.OnUndo();
+    EXPECT_TRUE(ChildrenAre(parent.get(), c.undone)) << "after a redo";
+    for (ZnNode *child : byName)
+      child->SetParentT(nullptr);
+    resident->SetParentT(nullptr);
+  }
 }
 
 TEST_F(StateTest, ParentStateSkipsAGoneNodeAndRefusesALoop) {
