@@ -553,7 +553,7 @@ bool CUIDragObject::Paste(CEBFactoryObject *object, ZnNode *target, uint32_t mod
 
 bool CUIDragObject::CanPaste(ZnNode *node, ZnNode *target, uint32_t mode) {
   target = NodeTarget(target);
-  if (!IsInitialized() || !node || !target || node == target || node->IsAncestorOf(target))
+  if (!IsInitialized() || !node || !target || node == target || node->IsAncestorOf(target) || IsScene(node))
     return false;
   if (mode == m_CopyMode)
     return true;
@@ -718,7 +718,7 @@ bool CUIDragObject::Paste(CEBRepositoryEntry *entry, ZnNode *target, uint32_t mo
 
 bool CUIDragObject::CanPaste(ZnResource *resource, ZnNode *target, uint32_t mode) {
   return IsInitialized() && resource && NodeTarget(target) && mode == m_CopyMode &&
-         resource->GetType() == ZnResource::m_NodeType;
+         resource->GetType() == ZnResource::m_NodeType && !StoresScene(resource);
 }
 
 uint32_t CUIDragObject::CanPaste(ZnResource *resource, ZnNode *target) {
@@ -735,7 +735,9 @@ bool CUIDragObject::Paste(ZnResource *resource, ZnNode *target, uint32_t mode, c
   const bool loaded = loader && loader->LoadNode(resource, &info, NodeShareMask, 0);
   CEBPtrArray<ZnNode> *roots = info.GetRootArray();
   ZnNode *node = loaded && roots->GetSize() > 0 ? roots->GetAt(0) : nullptr;
-  if (!node || !info.IsCreated(node)) {
+  // The loaded root has the last word: two stored nodes of one name could
+  // mislead the look-up in the text.
+  if (!node || !info.IsCreated(node) || IsScene(node)) {
     info.ReleaseCreated();
     return false;
   }

@@ -280,6 +280,44 @@ TEST_F(PasteRulesTest, ANodeIsCopiedWithItsSubtreeOrReattached) {
   EXPECT_TRUE(CUIDragObject::CanPaste(dragged, nullptr, 4));
 }
 
+// A scene's root never goes under a node: neither the node itself (the
+// current scene or another one) nor a stored copy of it, as the scene tree's
+// Copy makes, alone or with its tree; in no mode, onto no node, whichever
+// keys are held. Nothing is made or recorded.
+TEST_F(PasteRulesTest, ASceneRootIsNeverPastedUnderANode) {
+  ZnNode *text = AddNode(TransformNodeId, "Text");
+  zntest::Held<zntest::TestScene> other(zntest::newKitObject<zntest::TestScene>(zntest::TestSceneId, "Other"));
+  ASSERT_NE(other, nullptr);
+  ZnResourceLoader *loader = ZnContext::GetResourceLoader();
+  std::vector<std::unique_ptr<CUIDragObject>> payloads;
+  payloads.push_back(std::make_unique<CUIDragObject>(static_cast<CEBFactoryObject *>(scene)));
+  payloads.push_back(std::make_unique<CUIDragObject>(static_cast<CEBFactoryObject *>(other.get())));
+  for (bool withChildren : {false, true}) {
+    ZnResource *stored = loader->SaveNode(scene, withChildren, 0, 0);
+    ASSERT_NE(stored, nullptr);
+    ZnContext::GetClipboard()->Add(stored);
+    payloads.push_back(std::make_unique<CUIDragObject>(stored));
+  }
+  const std::string before = SceneText();
+  const int32_t nodes = ZnNode::GetArray()->GetSize();
+
+  for (size_t p = 0; p < payloads.size(); ++p)
+    for (ZnNode *target : {text, static_cast<ZnNode *>(scene), static_cast<ZnNode *>(nullptr)})
+      for (int key : {0, VK_CONTROL, VK_SHIFT}) {
+        SCOPED_TRACE("payload " + std::to_string(p) + ", key " + std::to_string(key));
+        HoldKeys(key ? std::initializer_list<int>{key} : std::initializer_list<int>{});
+        EXPECT_EQ(CUIDragObject::CanPaste(payloads[p].get(), target), 0u);
+        for (uint32_t mode : {1u, 2u, 4u}) {
+          EXPECT_FALSE(CUIDragObject::CanPaste(payloads[p].get(), target, mode));
+          EXPECT_FALSE(CUIDragObject::Paste(payloads[p].get(), target, mode, nullptr));
+        }
+      }
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_FALSE(Pending());
+  EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodes);
+  EXPECT_EQ(SceneText(), before);
+}
+
 // --- Things that make nodes, or key the target --------------------------------------------
 
 TEST_F(PasteRulesTest, AShaderMakesACellOrKeysTheTarget) {

@@ -11,6 +11,7 @@ class CEBFactoryObject;
 class CEBRepositoryEntry;
 class ZnInterpolator;
 class ZnNode;
+class ZnResource;
 class ZnUnknown;
 
 namespace trellis::paste {
@@ -76,5 +77,12 @@ void Adopt(ZnNode *node, ZnNode *target, const char *label);
 
 // The target of a node paste: the node, else the current scene.
 ZnNode *NodeTarget(ZnNode *target);
+
+// A scene's root belongs at the top of its own scene: it is never pasted or
+// dropped under a node. IsScene tells a node; StoresScene tells a node
+// resource by the class its text gives the first root, without making
+// anything.
+bool IsScene(ZnNode *node);
+bool StoresScene(ZnResource *resource);
 
 } // namespace trellis::paste
