@@ -2,13 +2,15 @@
 // tree's Delete and the main window's Cut do, and brought back by Undo: the
 // sort view, the scene tree and the curve view follow both at once, and the
 // node comes back under its parent at its old place among its siblings and
-// in the drawing order, keyed or not.
+// in the drawing order, keyed or not. A node moved under another node, as a
+// drop re-attaches it, comes back the same way when the move is undone.
 #include "ViewsKit.h"
 #include "kit/WindowWait.h"
 
 #include <Trellis.h>
 
 #include "CUIContext.h"
+#include "CUIDragObject.h"
 #include "CUIFormLoader.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
@@ -123,6 +125,65 @@ TEST(NodeRemoval, ViewsFollowADeleteAndItsUndoThatPutsTheNodeBackInPlace) {
     EXPECT_EQ(lines(sort.get()), listed);
     EXPECT_EQ(treeChildren(tree.get()), children);
     ZnContext::GetHistory()->Clear();
+  }
+}
+
+TEST(NodeRemoval, UndoOfAMovePutsTheNodeBackInPlaceInEveryView) {
+  struct Case {
+    const char *moved;
+    const char *target;
+    bool keyed; // the drawing order keyed at 0 in the reverse order of making
+  };
+  const Case cases[] = {{"Middle", "Back", false}, {"Back", "Title", false}, {"Middle", "Title", true}};
+  ZnTimeMgr *time = ZnContext::GetTimeMgr();
+  time->SetAbs(0.0f);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.moved) + " onto " + c.target + (c.keyed ? ", keyed" : ""));
+    viewstest::SortScene scene({"Back", "-cam", "Middle", "Title"});
+    ZnInterpolator *sorting = scene.sorting();
+    ASSERT_NE(sorting, nullptr);
+    if (c.keyed) {
+      CEBPtrArray<ZnNode> order;
+      for (const char *name : {"Title", "Middle", "cam", "Back"})
+        order.AddLast(scene.node(name));
+      sorting->Add(sorting->NewC(&order, 0.0f));
+      sorting->SetOutputDataE(0.0f);
+    }
+    const std::vector<std::string> all = sceneChildren(scene.scene()), drawn = scene.orderAt(0.0f);
+
+    auto sort = make<QTreeWidget>("ZnxSortView");
+    auto tree = make<QTreeWidget>("ZnxSceneTree");
+    ASSERT_TRUE(sort && tree);
+    for (QWidget *w : {static_cast<QWidget *>(sort.get()), static_cast<QWidget *>(tree.get())}) {
+      w->show();
+      ASSERT_TRUE(zntest::waitExposed(w));
+    }
+    const QStringList listed = lines(sort.get()), shown = treeChildren(tree.get());
+
+    ZnNode *node = scene.node(c.moved);
+    ZnNode *target = scene.node(c.target);
+    ASSERT_TRUE(CUIDragObject::Paste(node, target, CUIDragObject::m_MoveMode, nullptr));
+    ASSERT_EQ(node->GetParent(), target);
+
+    ZnHistory *history = ZnContext::GetHistory();
+    history->Undo();
+    sorting->SetOutputDataE(time->GetAbs());
+    EXPECT_EQ(sceneChildren(scene.scene()), all) << "among its siblings";
+    EXPECT_EQ(scene.orderAt(0.0f), drawn) << "in the drawing order";
+    EXPECT_EQ(lines(sort.get()), listed);
+    EXPECT_EQ(treeChildren(tree.get()), shown);
+
+    history->Redo();
+    EXPECT_EQ(target->GetLastChild(), node);
+    QTreeWidgetItem *targetItem = nullptr;
+    if (QTreeWidgetItem *top = tree->topLevelItem(0))
+      for (int i = 0; i < top->childCount(); ++i)
+        if (top->child(i)->text(0) == QString(c.target))
+          targetItem = top->child(i);
+    ASSERT_TRUE(targetItem && targetItem->childCount() > 0);
+    EXPECT_EQ(targetItem->child(targetItem->childCount() - 1)->text(0), QString(c.moved))
+        << "shown under its new parent";
+    history->Clear();
   }
 }
 
