@@ -4,6 +4,7 @@
 #include "CPlayTimer.h"
 #include "OnFileNameChanged.h"
 #include "internal/CDialogText.h"
+#include "internal/CLogLines.h"
 #include "CWaitCursor.h"
 #include "internal/FunctionSignal.h"
 #include "internal/ProgramPath.h"
@@ -112,6 +113,37 @@ QString chosenFile(QFileDialog &dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return QString();
   return dialog.selectedFiles().constFirst();
+}
+
+// The palette of a palette file; false, with the reason logged, for a file
+// that is not a whole palette of numbers. The whole file is read and
+// checked before the palette takes any of it.
+bool readPaletteFile(const CEBString &path, std::array<float, kPaletteCount> &values) {
+  CEBFileStream stream;
+  if (!stream.Open(path, CEBFileStream::ModeRead)) {
+    CEBLog::Error(CEBString("Could not open file [") + path + "] for loading");
+    return false;
+  }
+  std::array<unsigned char, kPaletteFileSize> bytes{};
+  const int32_t read = stream.Read(bytes.data(), kPaletteFileSize);
+  stream.Close();
+  if (read < 4 || readLittleEndian(bytes.data()) != kPaletteMagic) {
+    CEBLog::Error(CEBString("Not a palette file [") + path + "]");
+    return false;
+  }
+  if (read < kPaletteFileSize) {
+    CEBLog::Error(CEBString("Palette file [") + path + "] is too short: " + read + " of " + kPaletteFileSize +
+                  " bytes");
+    return false;
+  }
+  for (uint32_t i = 0; i < kPaletteCount; ++i) {
+    values[i] = std::bit_cast<float>(readLittleEndian(bytes.data() + 4 + 4 * i));
+    if (!std::isfinite(values[i])) {
+      CEBLog::Error(CEBString("Palette file [") + path + "] holds a value that is not a finite number");
+      return false;
+    }
+  }
+  return true;
 }
 
 // Lays out every widget of the tree now, parents first, so that splitters
@@ -500,32 +532,16 @@ void CMainWnd::ImportPalette() {
   if (name.isEmpty())
     return;
   const CEBString path(name.toUtf8().constData());
-  CEBFileStream stream;
-  if (!stream.Open(path, CEBFileStream::ModeRead)) {
-    CEBLog::Error(CEBString("Could not open file [") + path + "] for loading");
-    return;
-  }
-  // The whole file is read and checked before the palette takes any of it.
-  std::array<unsigned char, kPaletteFileSize> bytes{};
-  const int32_t read = stream.Read(bytes.data(), kPaletteFileSize);
-  stream.Close();
-  if (read < 4 || readLittleEndian(bytes.data()) != kPaletteMagic) {
-    CEBLog::Error(CEBString("Not a palette file [") + path + "]");
-    return;
-  }
-  if (read < kPaletteFileSize) {
-    CEBLog::Error(CEBString("Palette file [") + path + "] is too short: " + read + " of " + kPaletteFileSize +
-                  " bytes");
-    return;
-  }
   std::array<float, kPaletteCount> values{};
-  for (uint32_t i = 0; i < kPaletteCount; ++i) {
-    values[i] = std::bit_cast<float>(readLittleEndian(bytes.data() + 4 + 4 * i));
-    if (!std::isfinite(values[i])) {
-      CEBLog::Error(CEBString("Palette file [") + path + "] holds a value that is not a finite number");
-      return;
-    }
+  QString failure;
+  {
+    const CLogLines log;
+    if (!readPaletteFile(path, values))
+      failure = log.Text(QStringLiteral("Could not load [") + name + QStringLiteral("]"));
   }
+  // Told as a failed import of any other file is.
+  if (!failure.isEmpty())
+    return CFileHandler::TellFailure(failure);
   // The scene's layer first, then the user's.
   CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 0, values.data());
   CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 3, values.data());

@@ -583,7 +583,6 @@ protected:
     EXPECT_EQ(answer.unexpected(), 0) << event;
   }
   void exportTo(const fs::path &path) { runWithFile("ExportPalette", path); }
-  void importFrom(const fs::path &path) { runWithFile("ImportPalette", path); }
 
   zntest::TempDir dir;
 };
@@ -674,7 +673,8 @@ TEST_F(PaletteFile, ExportThenImportGivesTheSameValuesInTheScenesAndTheUsersLaye
   EXPECT_FALSE(log.contains("[" + path.string() + "]")) << log.all();
 }
 
-TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersChangesNothing) {
+// Each is told in a box, as any failed import is, naming the file.
+TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersIsToldAndChangesNothing) {
   const PaletteValues good = paletteOf(0.0f);
   PaletteValues withNaN = good, withInfinity = good;
   withNaN[200] = std::numeric_limits<float>::quiet_NaN();
@@ -693,7 +693,22 @@ TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersChangesNothing) {
     setPalette(kept);
     const fs::path path = dir.write(name, contents);
     log.clear();
-    importFrom(path);
+    QString told;
+    {
+      zntest::ModalAnswer answer;
+      answer.then(zntest::chooseFile(path.string())).then([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Zinkraft");
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->parentWidget(), main);
+        told = box->text();
+        box->button(QMessageBox::Ok)->click();
+      });
+      ZnContext::GetEventMgr()->Trigger("ImportPalette", 0);
+      EXPECT_EQ(answer.pending(), 0) << name;
+    }
+    EXPECT_TRUE(told.contains(QString::fromStdString("[" + path.string() + "]"))) << name << ": " << told.toStdString();
     const auto layers = paletteLayers();
     EXPECT_EQ(layers[0], bitsOf(kept)) << name;
     EXPECT_EQ(layers[1], bitsOf(kept)) << name;
