@@ -9,6 +9,7 @@
 #include "internal/FunctionSignal.h"
 #include "internal/ProgramPath.h"
 #include "internal/ProgramKeys.h"
+#include "platform/CDocumentViewer.h"
 
 #include "CEBData.h"
 #include "CEBFileStream.h"
@@ -36,7 +37,6 @@
 #include "pxwWindow.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,7 +49,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QUrl>
 #include <QWhatsThis>
 
 #include <algorithm>
@@ -144,6 +143,18 @@ bool readPaletteFile(const CEBString &path, std::array<float, kPaletteCount> &va
     }
   }
   return true;
+}
+
+// No viewer could show the manual: the user may open it with one of their
+// own, and may copy its path from the box.
+void tellWhereTheManualIs(const QString &manual) {
+  CEBLog::Info(CEBString("Could not open [") + CEBString(manual.toUtf8().constData()) +
+               "]: no viewer could be started");
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Zinkraft"),
+                  QStringLiteral("No viewer could be started for the manual. It is here:\n") + manual,
+                  QMessageBox::Ok, CFileHandler::FindMain());
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box.exec();
 }
 
 // Lays out every widget of the tree now, parents first, so that splitters
@@ -453,7 +464,8 @@ void CMainWnd::OnEvent(const CEBString &name, uintptr_t data) {
     if (m_pPlayTimer)
       m_pPlayTimer->Step(CPlayTimer::FrameDuration());
   } else if (is("Help")) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath("Doc/Zinkraft_Manual_v3.pdf")));
+    const QString manual = ProgramPath("Doc/Zinkraft_Manual_v3.pdf");
+    CDocumentViewer::Open(manual, [manual] { tellWhereTheManualIs(manual); });
   } else if (is("EditImages")) {
     EditImages();
   } else if (is("ImportPalette")) {
