@@ -1,7 +1,8 @@
 // Imports each input as a palette file (".znc") through the main window's
 // "Import palette" command, its file dialog answered with the file. The
 // scene's and the user's layer of the palette must afterwards either both
-// hold the file's 256 numbers, every one finite, or both be as they were.
+// hold the file's 256 numbers, every one finite, or both be as they were
+// with the refusal told in a box that names the file.
 #include "CMainWnd.h"
 #include "KernelFuzzing.h"
 
@@ -12,6 +13,9 @@
 #include "CEBData.h"
 #include "CEBRegistry.h"
 #include "TrellisStart.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <array>
@@ -88,16 +92,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
   const auto path = program.folder.write("palette.znc", bytes);
+  bool told = false;
   {
     zntest::ModalAnswer answer;
-    answer.then(zntest::chooseFile(path.string()));
+    answer.then(zntest::chooseFile(path.string())).then([&](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      told = box && box->text().contains(QString::fromStdString("[" + path.string() + "]"));
+      if (QAbstractButton *ok = box ? box->button(QMessageBox::Ok) : nullptr)
+        ok->click();
+      else
+        modal->close();
+    });
     program.window->ImportPalette();
-    if (answer.pending() != 0 || answer.unexpected() != 0)
+    if (answer.pending() == 2 || answer.unexpected() != 0)
       znfuzz::Stop("the command did not show its one file dialog");
   }
   const std::array<Bits, 2> layers = Layers();
-  if (layers[0] == scene && layers[1] == user)
+  if (layers[0] == scene && layers[1] == user) {
+    if (!told)
+      znfuzz::Stop("a refused file was not told in a box naming it");
     return 0;
+  }
+  if (told)
+    znfuzz::Stop("a palette that was taken was told as refused");
   const Bits file = FileValues(bytes);
   if (layers[0] != file || layers[1] != file)
     znfuzz::Stop("the palette was taken in part");

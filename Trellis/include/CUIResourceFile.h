@@ -12,7 +12,8 @@ public:
   CUIResourceFile() = delete;
 
   // A new resource, its path name the file's; null when the file or its
-  // node text cannot be opened (logged with the path) or holds no resource.
+  // node text cannot be opened or holds no resource, logged with the path
+  // (after the reader's reason).
   static ZnResource *Load(const CEBString &path);
   // Writes the resource with its converter path name and path name set to
   // the file. The file is replaced whole or not at all: a failure keeps the

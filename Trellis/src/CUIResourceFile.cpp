@@ -22,8 +22,12 @@ ZnResource *CUIResourceFile::Load(const CEBString &path) {
   }
   ZnResourceLoader *loader = ZnContext::GetResourceLoader();
   ZnResource *resource = loader ? loader->LoadResource(parser) : nullptr;
-  if (resource)
-    resource->SetPathName(path);
+  if (!resource) {
+    // After the reader's reason.
+    CEBLog::Info(CEBString("Could not load [") + path + "]");
+    return nullptr;
+  }
+  resource->SetPathName(path);
   return resource;
 }
 

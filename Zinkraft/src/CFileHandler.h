@@ -117,6 +117,8 @@ public:
 
   // The first top-level widget named "Main", the parent of every dialog.
   static QWidget *FindMain();
+  // A failed user command, shown in a message box over the main window.
+  static void TellFailure(const QString &text);
   // The folder that a file dialog of the folder key starts in: the key's
   // folder taken against the user's folder or (withScene) the scene's; with
   // none stored, the saved scene's folder, else the user's home.
@@ -139,8 +141,6 @@ private:
 
   ELoad LoadScene(const CEBString &path);
   bool ReadScene(CEBNodeParser &parser);
-  // A failed user command, shown in a message box over the main window.
-  static void TellFailure(const QString &text);
   // A failed backup, shown once until a backup succeeds again.
   void TellBackupFailure(const QString &text);
   bool WriteScene(CEBNodeParser &parser);

@@ -149,12 +149,16 @@ QStringList AskFiles(const char *caption, const QString &filters, const char *ke
 
 void Record(ZnUnknown *object) { ZnContext::GetHistory()->Insert(new ZnUnknownState(object->GetId())); }
 
-// Runs the import of each file with the wait cursor; what the log said about
-// the files that failed, one paragraph each, empty when none did.
-QString ImportEach(const QStringList &files, const std::function<bool(const CEBString &)> &import) {
+// Remembers each file's folder in the key (tag as for RememberFolder) and
+// runs its import with the wait cursor; what the log said about the files
+// that failed, one paragraph each, empty when none did. The folder's trace
+// lines say nothing about a failure: they stay out of it.
+QString ImportEach(const QStringList &files, const char *key, const char *tag,
+                   const std::function<bool(const CEBString &)> &import) {
   QStringList failures;
   for (const QString &chosen : files) {
     const CEBString file = ToCEB(chosen);
+    RememberFolder(key, file, tag);
     const CLogLines log;
     const CWaitCursor wait;
     if (!import(file))
@@ -182,10 +186,8 @@ void CFileHandler::OpenResourcesDialog() {
                                      "ResourceOpenDirectory", false, "ResourceOpen");
   if (files.isEmpty())
     return;
-  const QString failed = ImportEach(files, [this](const CEBString &file) {
-    RememberFolder("ResourceOpenDirectory", file, "ResourceOpen");
-    return LoadResourceFile(file);
-  });
+  const QString failed = ImportEach(files, "ResourceOpenDirectory", "ResourceOpen",
+                                    [this](const CEBString &file) { return LoadResourceFile(file); });
   ZnContext::GetHistory()->Commit("Add resources");
   if (!failed.isEmpty())
     TellFailure(failed);
@@ -226,10 +228,8 @@ void CFileHandler::ImportImagesDialog() {
   const QStringList files = AskFiles("Load image", ImageFilterText(), "ShaderOpenDirectory", true);
   if (files.isEmpty())
     return;
-  const QString failed = ImportEach(files, [this](const CEBString &file) {
-    RememberFolder("ShaderOpenDirectory", file);
-    return ImportImage(file, false);
-  });
+  const QString failed = ImportEach(files, "ShaderOpenDirectory", nullptr,
+                                    [this](const CEBString &file) { return ImportImage(file, false); });
   ZnContext::GetHistory()->Commit("Add shaders");
   if (!failed.isEmpty())
     TellFailure(failed);
@@ -274,10 +274,8 @@ void CFileHandler::ImportSoundsDialog() {
       AskFiles("Load sound", QStringLiteral("All formats (*.wav);;Microsoft WAV (*.wav);;"), "SoundOpenDirectory", false);
   if (files.isEmpty())
     return;
-  const QString failed = ImportEach(files, [this](const CEBString &file) {
-    RememberFolder("SoundOpenDirectory", file);
-    return ImportSound(file, false);
-  });
+  const QString failed = ImportEach(files, "SoundOpenDirectory", nullptr,
+                                    [this](const CEBString &file) { return ImportSound(file, false); });
   ZnContext::GetHistory()->Commit("Add sounds");
   if (!failed.isEmpty())
     TellFailure(failed);

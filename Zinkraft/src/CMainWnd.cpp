@@ -4,10 +4,12 @@
 #include "CPlayTimer.h"
 #include "OnFileNameChanged.h"
 #include "internal/CDialogText.h"
+#include "internal/CLogLines.h"
 #include "CWaitCursor.h"
 #include "internal/FunctionSignal.h"
 #include "internal/ProgramPath.h"
 #include "internal/ProgramKeys.h"
+#include "platform/CDocumentViewer.h"
 
 #include "CEBData.h"
 #include "CEBFileStream.h"
@@ -35,7 +37,6 @@
 #include "pxwWindow.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,7 +49,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QUrl>
 #include <QWhatsThis>
 
 #include <algorithm>
@@ -112,6 +112,49 @@ QString chosenFile(QFileDialog &dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return QString();
   return dialog.selectedFiles().constFirst();
+}
+
+// The palette of a palette file; false, with the reason logged, for a file
+// that is not a whole palette of numbers. The whole file is read and
+// checked before the palette takes any of it.
+bool readPaletteFile(const CEBString &path, std::array<float, kPaletteCount> &values) {
+  CEBFileStream stream;
+  if (!stream.Open(path, CEBFileStream::ModeRead)) {
+    CEBLog::Error(CEBString("Could not open file [") + path + "] for loading");
+    return false;
+  }
+  std::array<unsigned char, kPaletteFileSize> bytes{};
+  const int32_t read = stream.Read(bytes.data(), kPaletteFileSize);
+  stream.Close();
+  if (read < 4 || readLittleEndian(bytes.data()) != kPaletteMagic) {
+    CEBLog::Error(CEBString("Not a palette file [") + path + "]");
+    return false;
+  }
+  if (read < kPaletteFileSize) {
+    CEBLog::Error(CEBString("Palette file [") + path + "] is too short: " + read + " of " + kPaletteFileSize +
+                  " bytes");
+    return false;
+  }
+  for (uint32_t i = 0; i < kPaletteCount; ++i) {
+    values[i] = std::bit_cast<float>(readLittleEndian(bytes.data() + 4 + 4 * i));
+    if (!std::isfinite(values[i])) {
+      CEBLog::Error(CEBString("Palette file [") + path + "] holds a value that is not a finite number");
+      return false;
+    }
+  }
+  return true;
+}
+
+// No viewer could show the manual: the user may open it with one of their
+// own, and may copy its path from the box.
+void tellWhereTheManualIs(const QString &manual) {
+  CEBLog::Info(CEBString("Could not open [") + CEBString(manual.toUtf8().constData()) +
+               "]: no viewer could be started");
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Zinkraft"),
+                  QStringLiteral("No viewer could be started for the manual. It is here:\n") + manual,
+                  QMessageBox::Ok, CFileHandler::FindMain());
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box.exec();
 }
 
 // Lays out every widget of the tree now, parents first, so that splitters
@@ -421,7 +464,8 @@ void CMainWnd::OnEvent(const CEBString &name, uintptr_t data) {
     if (m_pPlayTimer)
       m_pPlayTimer->Step(CPlayTimer::FrameDuration());
   } else if (is("Help")) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath("Doc/Zinkraft_Manual_v3.pdf")));
+    const QString manual = ProgramPath("Doc/Zinkraft_Manual_v3.pdf");
+    CDocumentViewer::Open(manual, [manual] { tellWhereTheManualIs(manual); });
   } else if (is("EditImages")) {
     EditImages();
   } else if (is("ImportPalette")) {
@@ -500,32 +544,16 @@ void CMainWnd::ImportPalette() {
   if (name.isEmpty())
     return;
   const CEBString path(name.toUtf8().constData());
-  CEBFileStream stream;
-  if (!stream.Open(path, CEBFileStream::ModeRead)) {
-    CEBLog::Error(CEBString("Could not open file [") + path + "] for loading");
-    return;
-  }
-  // The whole file is read and checked before the palette takes any of it.
-  std::array<unsigned char, kPaletteFileSize> bytes{};
-  const int32_t read = stream.Read(bytes.data(), kPaletteFileSize);
-  stream.Close();
-  if (read < 4 || readLittleEndian(bytes.data()) != kPaletteMagic) {
-    CEBLog::Error(CEBString("Not a palette file [") + path + "]");
-    return;
-  }
-  if (read < kPaletteFileSize) {
-    CEBLog::Error(CEBString("Palette file [") + path + "] is too short: " + read + " of " + kPaletteFileSize +
-                  " bytes");
-    return;
-  }
   std::array<float, kPaletteCount> values{};
-  for (uint32_t i = 0; i < kPaletteCount; ++i) {
-    values[i] = std::bit_cast<float>(readLittleEndian(bytes.data() + 4 + 4 * i));
-    if (!std::isfinite(values[i])) {
-      CEBLog::Error(CEBString("Palette file [") + path + "] holds a value that is not a finite number");
-      return;
-    }
+  QString failure;
+  {
+    const CLogLines log;
+    if (!readPaletteFile(path, values))
+      failure = log.Text(QStringLiteral("Could not load [") + name + QStringLiteral("]"));
   }
+  // Told as a failed import of any other file is.
+  if (!failure.isEmpty())
+    return CFileHandler::TellFailure(failure);
   // The scene's layer first, then the user's.
   CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 0, values.data());
   CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 3, values.data());

@@ -42,6 +42,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -385,14 +386,54 @@ TEST_F(MainWnd, TheCaptionCarriesTheScenesTitle) {
   CFileHandler::Get().SetFileName("");
 }
 
+// Whether an xdg-open that Help started still runs or is still watched.
+bool helpLauncherWatched() {
+  const QList<QProcess *> processes = qApp->findChildren<QProcess *>();
+  return std::ranges::any_of(processes, [](QProcess *p) { return p->program() == "xdg-open"; });
+}
+
 TEST_F(MainWnd, HelpOpensTheManualOfTheProgramFolder) {
   const fs::path record = Environment::m_Tools.file("xdg-open.args");
   fs::remove(record);
+  zntest::ModalAnswer answer;
   ZnContext::GetEventMgr()->Trigger("Help", 0);
   const std::string argument = waitForFile(record);
   EXPECT_NE(argument.find((zntest::binDir() / "Doc" / "Zinkraft_Manual_v3.pdf").string()), std::string::npos)
       << argument;
   EXPECT_TRUE(fs::exists(zntest::binDir() / "Doc" / "Zinkraft_Manual_v3.pdf"));
+  EXPECT_TRUE(zntest::waitFor([] { return !helpLauncherWatched(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answer.unexpected(), 0) << "a viewer was found: nothing to tell";
+}
+
+// With no viewer for the manual (xdg-open finds none, or there is no
+// xdg-open), the user is told where the manual is.
+TEST_F(MainWnd, HelpWithoutAViewerTellsWhereTheManualIs) {
+  const std::string manual = (zntest::binDir() / "Doc" / "Zinkraft_Manual_v3.pdf").string();
+  zntest::TempDir noViewer, noLauncher;
+  const fs::path failing =
+      noViewer.write("xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  fs::permissions(failing, fs::perms::owner_all);
+  const std::string path = std::getenv("PATH");
+  for (const fs::path &folder : {noViewer.path(), noLauncher.path()}) {
+    log.clear();
+    QString told;
+    zntest::ModalAnswer answer;
+    answer.then([&](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), "Zinkraft");
+      EXPECT_EQ(box->parentWidget(), main);
+      told = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    setenv("PATH", folder.c_str(), 1);
+    ZnContext::GetEventMgr()->Trigger("Help", 0);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(zntest::waitFor([&] { return answer.pending() == 0; })) << folder;
+    EXPECT_TRUE(told.contains(QString::fromStdString(manual))) << told.toStdString();
+    EXPECT_TRUE(log.contains("Could not open [" + manual + "]")) << log.all();
+  }
 }
 
 // The working side of the next test, in a fresh run: no layout stored yet.
@@ -583,7 +624,6 @@ protected:
     EXPECT_EQ(answer.unexpected(), 0) << event;
   }
   void exportTo(const fs::path &path) { runWithFile("ExportPalette", path); }
-  void importFrom(const fs::path &path) { runWithFile("ImportPalette", path); }
 
   zntest::TempDir dir;
 };
@@ -674,7 +714,8 @@ TEST_F(PaletteFile, ExportThenImportGivesTheSameValuesInTheScenesAndTheUsersLaye
   EXPECT_FALSE(log.contains("[" + path.string() + "]")) << log.all();
 }
 
-TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersChangesNothing) {
+// Each is told in a box, as any failed import is, naming the file.
+TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersIsToldAndChangesNothing) {
   const PaletteValues good = paletteOf(0.0f);
   PaletteValues withNaN = good, withInfinity = good;
   withNaN[200] = std::numeric_limits<float>::quiet_NaN();
@@ -693,7 +734,22 @@ TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersChangesNothing) {
     setPalette(kept);
     const fs::path path = dir.write(name, contents);
     log.clear();
-    importFrom(path);
+    QString told;
+    {
+      zntest::ModalAnswer answer;
+      answer.then(zntest::chooseFile(path.string())).then([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Zinkraft");
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->parentWidget(), main);
+        told = box->text();
+        box->button(QMessageBox::Ok)->click();
+      });
+      ZnContext::GetEventMgr()->Trigger("ImportPalette", 0);
+      EXPECT_EQ(answer.pending(), 0) << name;
+    }
+    EXPECT_TRUE(told.contains(QString::fromStdString("[" + path.string() + "]"))) << name << ": " << told.toStdString();
     const auto layers = paletteLayers();
     EXPECT_EQ(layers[0], bitsOf(kept)) << name;
     EXPECT_EQ(layers[1], bitsOf(kept)) << name;

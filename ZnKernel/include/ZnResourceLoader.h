@@ -65,7 +65,8 @@ public:
 
   // Resource files: a resource's type, converter path name and stream.
   bool SaveResource(CEBNodeParser &parser, ZnResource *resource);
-  // A new resource; null on any failure.
+  // A new resource; null on any failure, with the reason logged (the
+  // caller, who knows the file, names it).
   ZnResource *LoadResource(CEBNodeParser &parser);
 
   // The same steps on an open parser, without the resolver's switches (the

@@ -702,18 +702,34 @@ bool ZnResourceLoader::LoadKeyframe(ZnResource *resource, ZnKeyframeInstance *in
 }
 
 ZnResource *ZnResourceLoader::LoadResource(CEBNodeParser &parser) {
+  // The parser knows no file: the caller names it after this reason.
+  const auto refuse = [](const CEBString &reason) -> ZnResource * {
+    CEBLog::Info(CEBString("Not a readable resource file: ") + reason);
+    return nullptr;
+  };
   CEBString header, type, version, pathName;
   uint32_t resourceType = 0;
-  if (!parser.ReadNodeHeader(header, "Zinkraft") || !parser.EnterNode() ||
-      !parser.ReadString(CEBString("Type"), type) || !type.IsEqualNoCase("Resource") ||
-      !parser.ReadString(CEBString("Version"), version) ||
-      !(version.IsEqualNoCase("2.0") || version.IsEqualNoCase("3.0")) ||
-      !parser.ReadString(CEBString("PathName"), pathName) || !parser.ReadNodeHeader(header, "Resource") ||
-      !parser.EnterNode() || !parser.ReadU32(CEBString("Type"), resourceType))
-    return nullptr;
+  if (!parser.ReadNodeHeader(header, "Zinkraft") || !parser.EnterNode())
+    return refuse("it does not begin with a node [Zinkraft]");
+  if (!parser.ReadString(CEBString("Type"), type))
+    return refuse("it has no [Type]");
+  if (!type.IsEqualNoCase("Resource"))
+    return refuse(CEBString("its type is [") + type + "], not [Resource]");
+  if (!parser.ReadString(CEBString("Version"), version))
+    return refuse("it has no [Version]");
+  if (!(version.IsEqualNoCase("2.0") || version.IsEqualNoCase("3.0")))
+    return refuse(CEBString("its version is [") + version + "], where 2.0 and 3.0 are read");
+  if (!parser.ReadString(CEBString("PathName"), pathName))
+    return refuse("it has no [PathName]");
+  if (!parser.ReadNodeHeader(header, "Resource") || !parser.EnterNode())
+    return refuse("it has no node [Resource]");
+  if (!parser.ReadU32(CEBString("Type"), resourceType))
+    return refuse("its [Resource] has no [Type]");
   auto stream = std::make_unique<CEBMemoryStream>(64);
-  if (!parser.ReadStream(stream.get()) || !skipRest(parser) || !skipRest(parser))
-    return nullptr;
+  if (!parser.ReadStream(stream.get()))
+    return refuse("its [Stream] is missing or cut short");
+  if (!skipRest(parser) || !skipRest(parser))
+    return refuse("it is cut short after its [Stream]");
   // The stream node keeps the indentation of its closing brace but for one
   // character. After a line end of the content the whole line is that
   // indentation; content without a final line end has the writer's own
@@ -729,7 +745,7 @@ ZnResource *ZnResourceLoader::LoadResource(CEBNodeParser &parser) {
     end = std::max(end, size - kIndentKept);
   // Nothing in it: no save could write it again.
   if (end == 0)
-    return nullptr;
+    return refuse("its [Stream] holds nothing");
   stream->SetSize(end);
   stream->SetPosition(0);
   ZnResource *resource = resourceType == ZnResource::m_KeyframeType

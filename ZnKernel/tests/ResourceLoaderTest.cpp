@@ -497,6 +497,47 @@ TEST_F(ResourceLoaderTest, AResourceWhoseStreamHoldsNothingIsRefused) {
   }
 }
 
+// The reader knows no file name; its caller names the file after the
+// reason, which says where the text stopped being a resource file.
+TEST_F(ResourceLoaderTest, ARefusedResourceFileSaysWhy) {
+  const std::string head = "Zinkraft {\r\n  Type { \"Resource\" }\r\n  Version { \"3.0\" }\r\n";
+  const std::string whole = head + "  PathName { \"\" }\r\n  Resource {\r\n    Type { 2 }\r\n    Stream {\r\n"
+                                   "A { 1 }\r\n    }\r\n  }\r\n}\r\n";
+  const struct {
+    std::string file, reason;
+  } cases[] = {
+      {"", "it does not begin with a node [Zinkraft]"},
+      {"Scene {\r\n}\r\n", "it does not begin with a node [Zinkraft]"},
+      {"Zinkraft {\r\n  Version { \"3.0\" }\r\n}\r\n", "it has no [Type]"},
+      {"Zinkraft {\r\n  Type { \"Scene\" }\r\n}\r\n", "its type is [Scene], not [Resource]"},
+      {"Zinkraft {\r\n  Type { \"Resource\" }\r\n}\r\n", "it has no [Version]"},
+      {"Zinkraft {\r\n  Type { \"Resource\" }\r\n  Version { \"1.0\" }\r\n}\r\n",
+       "its version is [1.0], where 2.0 and 3.0 are read"},
+      {head + "}\r\n", "it has no [PathName]"},
+      {head + "  PathName { \"\" }\r\n}\r\n", "it has no node [Resource]"},
+      {head + "  PathName { \"\" }\r\n  Resource {\r\n    Stream {\r\n    }\r\n  }\r\n}\r\n",
+       "its [Resource] has no [Type]"},
+      {whole.substr(0, whole.find("A { 1 }") + 3), "its [Stream] is missing or cut short"},
+      {whole.substr(0, whole.rfind('}')), "it is cut short after its [Stream]"},
+      {head + "  PathName { \"\" }\r\n  Resource {\r\n    Type { 2 }\r\n    Stream { }\r\n  }\r\n}\r\n",
+       "its [Stream] holds nothing"},
+  };
+  LogCapture log;
+  for (const auto &c : cases) {
+    log.clear();
+    CEBMemoryStream stream(c.file.data(), int32_t(c.file.size()));
+    CEBNodeParser parser(&stream, true, true);
+    EXPECT_EQ(std::unique_ptr<ZnResource>(loader->LoadResource(parser)), nullptr) << c.file;
+    EXPECT_TRUE(log.hasMessage("Not a readable resource file: " + c.reason, EB_LOG_INFO)) << c.file << "\n" << log.all();
+  }
+  // The whole file is read without a word.
+  log.clear();
+  CEBMemoryStream stream(whole.data(), int32_t(whole.size()));
+  CEBNodeParser parser(&stream, true, true);
+  EXPECT_NE(std::unique_ptr<ZnResource>(loader->LoadResource(parser)), nullptr);
+  EXPECT_EQ(log.count(), 0) << log.all();
+}
+
 TEST_F(ResourceLoaderTest, ObjectResourcesSortTheirObjectsByKind) {
   smallScene();
   CEBPtrArray<ZnUnknown> objects;

@@ -259,6 +259,36 @@ TEST_F(Import, AFileTheDialogCouldNotReadIsToldAndTheOthersComeIn) {
   }
 }
 
+// A resource file that the reader refuses is told with the reader's reason
+// and the file's name; the folder's trace lines stay in the log only.
+TEST_F(Import, ADamagedResourceFileIsToldWithWhyAndTheOthersComeIn) {
+  ASSERT_NO_FATAL_FAILURE(writeResourceFile(dir.file("walker.znr")));
+  const std::string whole = zntest::readFile(dir.file("walker.znr"));
+  ASSERT_NE(whole.find("Stream {"), std::string::npos);
+  // Cut in the middle of its stream.
+  const fs::path damaged = dir.write("damaged.znr", whole.substr(0, (whole.find("Stream {") + whole.size()) / 2));
+  QString told;
+  zntest::ModalAnswer answer;
+  answer.then(ChooseFiles(dir.path(), {"walker.znr", "damaged.znr"})).then([&](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    ASSERT_NE(box, nullptr);
+    told = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ZnContext::GetEventMgr()->Trigger(CEBString("Resource_Open"), 0);
+  EXPECT_EQ(answer.pending(), 0) << log.all();
+  const std::string shown = told.toStdString();
+  EXPECT_NE(shown.find("Not a readable resource file: its [Stream] is missing or cut short"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("Could not load [" + damaged.string() + "]"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("[ResourceOpen"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("walker"), std::string::npos) << shown;
+  EXPECT_EQ(log.count(EB_LOG_INFO, dir.dir() + " [ResourceOpen 2]"), 2) << log.all();
+  ZnResourceMgr *resources = ZnContext::GetResourceMgr();
+  ASSERT_EQ(resources->GetArray()->GetSize(), 1);
+  EXPECT_EQ(std::string(resources->GetLast()->GetName().GetView()), "walker");
+}
+
 TEST_F(Import, SoundsAreNamedBeforeTheFirstDotAndOneDialogIsOneStep) {
   dir.write("door.open.wav", zntest::WaveBytes::pcm16(1, 22050, 2205));
   dir.write("bell.wav", zntest::WaveBytes::pcm16(1, 22050, 100));
