@@ -51,6 +51,10 @@ protected:
       values.push_back(spinValue(name));
     return values;
   }
+  std::array<int, 4> rgbaSliders() const {
+    return {sliderValue("RedSlider"), sliderValue("GreenSlider"), sliderValue("BlueSlider"),
+            sliderValue("AlphaSlider")};
+  }
   QWidget *view() const { return m_pPicker->findChild<QWidget *>("ColorView"); }
 
   zntest::LogCapture m_Log;
@@ -189,6 +193,30 @@ TEST_F(Picker, AnRgbOrAlphaMoveReachesTheOtherControlsUnrounded) {
       EXPECT_DOUBLE_EQ(view()->property(swatch[i]).toDouble(), expected[size_t(i)]);
     }
     EXPECT_EQ(sliderValue("HueSlider"), m.hue);
+  }
+}
+
+// Every byte, not a few: a rounding that lowers a byte by one does so for
+// only some of them.
+TEST_F(Picker, EveryByteSetFromCodeShowsOnItsSliderAndInItsBox) {
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const int g = 255 - b;
+    const int bl = (b * 7) % 256;
+    m_pPicker->setProperty("color", QColor(b, g, bl));
+    m_pPicker->setProperty("alpha", b / 255.0);
+    EXPECT_EQ(rgbaSliders(), (std::array<int, 4>{b, g, bl, b}));
+    EXPECT_DOUBLE_EQ(spinValue("Red"), b / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Green"), g / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Blue"), bl / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Alpha"), b / 255.0);
+
+    setColor(g / 255.0, bl / 255.0, b / 255.0, g / 255.0);
+    EXPECT_EQ(rgbaSliders(), (std::array<int, 4>{g, bl, b, g}));
+    EXPECT_DOUBLE_EQ(spinValue("Red"), g / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Green"), bl / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Blue"), b / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Alpha"), g / 255.0);
   }
 }
 
