@@ -114,7 +114,9 @@ void KeyDragStep(benchmark::State &state) {
   };
   // Key 10 at 3000 ms.
   const double t = 10 * kLength / kKeys;
-  const int x = int(1600.0 / number("visibleTimeLength") * (t - number("visibleTimeStart")));
+  int left = 0;
+  QMetaObject::invokeMethod(view, "graphLeft", Qt::DirectConnection, Q_RETURN_ARG(int, left));
+  const int x = left + int((1600.0 - left) / number("visibleTimeLength") * (t - number("visibleTimeStart")));
   const int y = int((number("valueMax") + number("valueMin") - number("visibleValueStart") - valueAt(10, 0)) * 600.0 /
                     number("visibleValueLength"));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), view->mapToGlobal(QPointF(x, y)), Qt::LeftButton,

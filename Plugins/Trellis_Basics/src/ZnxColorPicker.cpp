@@ -9,9 +9,11 @@
 #include "internal/ColorSheetForm.h"
 
 #include <QBuffer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +25,9 @@ enum Row { Hue, Saturation, Brightness, Red, Green, Blue, Alpha };
 constexpr const char *kSliders[] = {"HueSlider",   "SaturationSlider", "BrightnessSlider", "RedSlider",
                                     "GreenSlider", "BlueSlider",       "AlphaSlider"};
 constexpr const char *kSpins[] = {"Hue", "Saturation", "Brightness", "Red", "Green", "Blue", "Alpha"};
+
+// The form's minimum width of a box.
+constexpr int kBoxWidth = 70;
 
 int toInt(double v) { return int(std::trunc(v)); }
 
@@ -73,8 +78,24 @@ ZnxColorPicker::ZnxColorPicker(QWidget *parent, const QString &name) : QWidget(p
   // A form without its controls leaves a picker that does nothing.
   if (!m_pWheel)
     return;
+  fitBoxes();
   connectControls();
   setFocusProxy(form);
+}
+
+// The form's minimum width of a box takes the place of the box's own minimum
+// in the layout, so a sheet narrower than the picker squeezed the boxes to it
+// and cut their values ("0.298039" in 70 pixels): each keeps at least the
+// width its values need.
+void ZnxColorPicker::fitBoxes() {
+  for (ZnxSpinBoxEx *spin : m_Spins)
+    spin->setMinimumWidth(std::max(kBoxWidth, spin->sizeHint().width()));
+}
+
+void ZnxColorPicker::changeEvent(QEvent *event) {
+  QWidget::changeEvent(event);
+  if (m_pWheel && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+    fitBoxes();
 }
 
 ZnxColorPicker::~ZnxColorPicker() = default;

@@ -51,10 +51,15 @@ public slots:
 signals:
   void colorChanged();
 
+protected:
+  void changeEvent(QEvent *event) override;
+
 private:
   enum Group { HsbSliders = 1, HsbSpins = 2, RgbSliders = 4, RgbSpins = 8 };
 
   void connectControls();
+  // Gives each box at least the width its values need.
+  void fitBoxes();
   // The wheel's colour, its bytes as components 0 to 1.
   std::array<double, 3> wheelRgb() const;
   // The wheel's hue, saturation and brightness into the given groups.

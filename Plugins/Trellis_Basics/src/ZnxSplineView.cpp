@@ -24,6 +24,7 @@
 #include "internal/ZnxZoomBar.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -46,6 +47,10 @@ constexpr uint32_t kSplit = 1795;
 constexpr uintptr_t kConstant = 1;
 constexpr uintptr_t kLinear = 2;
 constexpr uintptr_t kSpline = 3;
+
+// The value labels' left edge, and the blank pixels between them and the graph.
+constexpr int kLabelX = 2;
+constexpr int kLabelGap = 4;
 
 const QColor kGrid(191, 191, 191);
 const QColor kLabels(95, 95, 95);
@@ -379,17 +384,51 @@ ZnxSplineView::~ZnxSplineView() {
 
 // --- Mappings -------------------------------------------------------------------
 
-double ZnxSplineView::timeOfX(double x) const { return m_VisibleTimeStart + x * m_VisibleTimeLength / width(); }
-double ZnxSplineView::timeSpanOfDx(double dx) const { return dx * m_VisibleTimeLength / width(); }
-int ZnxSplineView::xOfTime(double t) const {
-  return splinePixel(width() / m_VisibleTimeLength * (t - m_VisibleTimeStart));
+// Time runs over the graph, right of the value labels' margin.
+int ZnxSplineView::graphWidth() const { return std::max(1, width() - graphLeft()); }
+double ZnxSplineView::timeOfX(double x) const {
+  return m_VisibleTimeStart + (x - graphLeft()) * m_VisibleTimeLength / graphWidth();
 }
-int ZnxSplineView::widthOfSpan(double dt) const { return splinePixel(width() / m_VisibleTimeLength * dt); }
+double ZnxSplineView::timeSpanOfDx(double dx) const { return dx * m_VisibleTimeLength / graphWidth(); }
+int ZnxSplineView::xOfTime(double t) const {
+  return graphLeft() + splinePixel(graphWidth() / m_VisibleTimeLength * (t - m_VisibleTimeStart));
+}
+int ZnxSplineView::widthOfSpan(double dt) const { return splinePixel(graphWidth() / m_VisibleTimeLength * dt); }
+
 double ZnxSplineView::valueOfY(double y) const {
   return m_ValueMax + m_ValueMin - m_VisibleValueStart - y * m_VisibleValueLength / height();
 }
 int ZnxSplineView::yOfValue(double v) const {
   return splinePixel((m_ValueMax + m_ValueMin - m_VisibleValueStart - v) * height() / m_VisibleValueLength);
+}
+
+// --- Value labels ---------------------------------------------------------------
+
+// One label every font height + 2 pixels down the view, each the value of the
+// row half a font height above it.
+std::vector<QString> ZnxSplineView::valueLabels() const {
+  std::vector<QString> labels;
+  const int fh = fontMetrics().height();
+  for (int y = 0; y < height(); y += fh + 2)
+    labels.push_back(QString::fromLatin1(static_cast<const char *>(CEBString(double(valueOfY(y - fh / 2))))));
+  return labels;
+}
+
+// The labels change only with the value window, the height and the font;
+// the margin is measured again only then, not at every mapping.
+int ZnxSplineView::graphLeft() const {
+  if (!m_pParameter)
+    return 0;
+  const double top = m_ValueMax + m_ValueMin - m_VisibleValueStart;
+  if (m_Margin.left < 0 || m_Margin.height != height() || m_Margin.font != font() || m_Margin.top != top ||
+      m_Margin.length != m_VisibleValueLength) {
+    m_Margin = {height(), font(), top, m_VisibleValueLength, 0};
+    int widest = 0;
+    for (const QString &label : valueLabels())
+      widest = std::max(widest, fontMetrics().horizontalAdvance(label));
+    m_Margin.left = kLabelX + widest + kLabelGap;
+  }
+  return m_Margin.left;
 }
 
 // --- State ----------------------------------------------------------------------
@@ -607,9 +646,25 @@ void ZnxSplineView::paintEvent(QPaintEvent *) {
   m_Picture.fill(znx::track::kViewBackground);
   if (m_pParameter && width() > 0 && height() > 0 && ZnContext::GetTimeMgr()) {
     QPainter p(&m_Picture);
+    // The labels' margin is measured on the screen: the picture draws them at
+    // the screen's size in pixels.
+    QFont labelFont = font();
+    labelFont.setPixelSize(QFontInfo(font()).pixelSize());
+    p.setFont(labelFont);
     const int w = width();
     const int h = height();
     const double fl = frameLengthMs();
+    // Value labels, in their margin left of the graph.
+    const int left = graphLeft();
+    p.setPen(kLabels);
+    const int fh = fontMetrics().height();
+    int y = 0;
+    for (const QString &label : valueLabels()) {
+      p.drawText(kLabelX, y + 1 + fontMetrics().ascent(), label);
+      y += fh + 2;
+    }
+    // Nothing of the graph reaches into the margin.
+    p.setClipRect(left, 0, w - left, h);
     // Grid.
     p.setPen(kGrid);
     double step = fl;
@@ -618,23 +673,21 @@ void ZnxSplineView::paintEvent(QPaintEvent *) {
     if (step > 0) {
       for (double t = std::fmod(-m_VisibleTimeStart, step); t < m_VisibleTimeLength; t += step)
         if (t >= 0) {
-          const int x = splinePixel(w / m_VisibleTimeLength * t);
+          const int x = left + splinePixel(graphWidth() / m_VisibleTimeLength * t);
           p.drawLine(x, 0, x, h);
         }
     }
-    p.drawLine(0, yOfValue(0), w, yOfValue(0));
-    // Value labels.
-    p.setPen(kLabels);
-    const int fh = p.fontMetrics().height();
-    for (int y = 0; y < h; y += fh + 2)
-      p.drawText(2, y + 1 + p.fontMetrics().ascent(),
-                 QString::fromLatin1(static_cast<const char *>(CEBString(double(valueOfY(y - fh / 2))))));
+    p.drawLine(left, yOfValue(0), w, yOfValue(0));
     // Current time.
     p.setPen(kTimeLine);
     const int xt = xOfTime(ZnContext::GetTimeMgr()->GetAbs());
     p.drawLine(xt, 0, xt, h);
     paintCurves(p);
+    // A key at the graph's left edge shows whole: its marker reaches into the
+    // blank gap before the labels.
+    p.setClipRect(left - 2, 0, w - left + 2, h);
     paintKeys(p);
+    p.setClipRect(left, 0, w - left, h);
     // Time selection.
     ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
     const float from = selection->GetBeginTime();
@@ -673,7 +726,7 @@ void ZnxSplineView::paintCurves(QPainter &p) {
     evaluate(0);
     for (int c : order) {
       p.setPen(c == m_Component ? kBright[size_t(c % 4)] : kDim[size_t(c % 4)]);
-      line(0, m_Values[size_t(c)], w, m_Values[size_t(c)], yOf);
+      line(graphLeft(), m_Values[size_t(c)], w, m_Values[size_t(c)], yOf);
       p.drawLines(lines.data(), int(lines.size()));
       lines.clear();
     }
@@ -718,7 +771,7 @@ void ZnxSplineView::paintCurves(QPainter &p) {
     ZnKeyframeItem *first = keys->GetHeadItem();
     ZnKeyframe *head = first->GetO();
     if (head->GetFrame() != 0)
-      line(0, keyValue(head, c), xOfTime(head->GetFrame()), keyValue(head, c), yOf);
+      line(graphLeft(), keyValue(head, c), xOfTime(head->GetFrame()), keyValue(head, c), yOf);
     size_t index = 0;
     for (ZnKeyframeItem *item = first; item; item = item->GetNextItem(), ++index) {
       ZnKeyframe *key = item->GetO();

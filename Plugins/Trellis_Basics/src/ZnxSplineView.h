@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -44,7 +46,10 @@ public:
   Q_INVOKABLE double visibleValueStart() const { return m_VisibleValueStart; }
   Q_INVOKABLE double visibleValueLength() const { return m_VisibleValueLength; }
 
-  // The mappings between pixels and time (ms) or value.
+  // The graph's left edge: left of it, the margin of the value labels.
+  Q_INVOKABLE int graphLeft() const;
+  // The mappings between pixels and time (ms) or value; time runs over the
+  // graph.
   double timeOfX(double x) const;
   double timeSpanOfDx(double dx) const;
   int xOfTime(double t) const;
@@ -92,6 +97,8 @@ private:
   void repaintNow();
   void paintCurves(QPainter &p);
   void paintKeys(QPainter &p);
+  int graphWidth() const;
+  std::vector<QString> valueLabels() const;
 
   // Values of the parameter: the key's components, and its value at a time.
   double keyValue(ZnKeyframe *key, int component) const;
@@ -137,6 +144,15 @@ private:
   // The parameter's own buffer for evaluations.
   void *m_pEvalBuffer = nullptr;
   QImage m_Picture;
+  // The label margin's width and what it was measured for.
+  struct LabelMargin {
+    int height = -1;
+    QFont font;
+    double top = 0;
+    double length = 0;
+    int left = -1;
+  };
+  mutable LabelMargin m_Margin;
   QPoint m_Press;
   float m_DragOffset = 0;
   std::unique_ptr<znx::SplineMode> m_Modes[4];

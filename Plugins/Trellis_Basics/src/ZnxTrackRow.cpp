@@ -42,6 +42,8 @@ using znx::track::kInterpolationId;
 using znx::track::kKeyArea;
 using znx::track::record;
 using znx::track::refreshOutput;
+// Blank pixels between a name and the key area's line.
+constexpr int kNameGap = 2;
 // The shader rows' icons: kept square, centred.
 constexpr uint32_t kShaderIconFlags = 6;
 
@@ -135,7 +137,10 @@ void ZnxTrackObjectRow::Paint(QPainter &p, const QRect &rect) {
   const int bottom = rect.bottom();
   p.setPen(Qt::black);
   const CEBString name = IsChannelRow() ? GetChannel(0)->GetName() : m_pObject->GetName();
-  p.drawText(rect.left(), bottom - 2, znx::toQString(name));
+  // A long name ends in an ellipsis before the key area.
+  const int room = kKeyArea - kNameGap - rect.left();
+  if (room > 0)
+    p.drawText(rect.left(), bottom - 2, p.fontMetrics().elidedText(znx::toQString(name), Qt::ElideRight, room));
   p.setPen(kLines);
   p.drawLine(kKeyArea, bottom, rect.right(), bottom);
   for (int x = kKeyArea + kFrameWidth; x < rect.right(); x += kFrameWidth)

@@ -11,6 +11,7 @@
 #include "ZnEventMgr.h"
 #include "ZnInterpolator.h"
 #include "ZnKeyframeInstance.h"
+#include "ZnResolver.h"
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
 #include "ZnUnknown.h"
@@ -116,6 +117,10 @@ ZnxTrackView::ZnxTrackView(QWidget *parent, const QString &name) : QWidget(paren
       new CEBSignalM<ZnxTrackView, CEBString, uintptr_t>(this, &ZnxTrackView::OnTrigger, data));
   ZnContext::GetTimeMgr()->OnRangeChangedConnectSignal(
       new CEBSignalM<ZnxTrackView, float, float>(this, &ZnxTrackView::OnRangeChanged, data));
+  // Labels read their names as they paint; a rename only has to repaint them.
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedConnectSignal(
+        new CEBSignalM<ZnxTrackView, void *, CEBString>(this, &ZnxTrackView::OnNameChanged, data));
 
   // Objects selected before the view was made show at once.
   const CEBPtrArray<ZnUnknown> selected(*selection->GetMultipleUnknowns());
@@ -139,6 +144,8 @@ ZnxTrackView::~ZnxTrackView() {
     events->OnTriggerDisconnectSignalByData(data);
   if (ZnTimeMgr *time = ZnContext::GetTimeMgr())
     time->OnRangeChangedDisconnectSignalByData(data);
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedDisconnectSignalByData(data);
   if (gTrackView == this)
     gTrackView = nullptr;
   m_Shown.clear();
@@ -399,6 +406,10 @@ void ZnxTrackView::OnTrigger(CEBString name, uintptr_t, uintptr_t) {
 }
 
 void ZnxTrackView::OnRangeChanged(float min, float max, uintptr_t) { UpdateHRange(min, max); }
+
+void ZnxTrackView::OnNameChanged(void *, CEBString, uintptr_t) {
+  update(0, int(m_RulerHeight), m_NameWidth, height() - int(m_RulerHeight));
+}
 
 // --- Selecting -------------------------------------------------------------------
 

@@ -109,6 +109,7 @@ private:
   void OnChanged(uint32_t, uintptr_t);
   void OnTrigger(CEBString name, uintptr_t, uintptr_t);
   void OnRangeChanged(float min, float max, uintptr_t);
+  void OnNameChanged(void *, CEBString, uintptr_t);
 
   std::vector<ZnxTrackRow *> m_Shown;
   std::vector<std::unique_ptr<ZnxTrackRow>> m_Rows;

@@ -4,15 +4,19 @@
 
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
+#include "kit/WindowWait.h"
 
 #include <Trellis.h>
 
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +55,10 @@ protected:
       values.push_back(spinValue(name));
     return values;
   }
+  std::array<int, 4> rgbaSliders() const {
+    return {sliderValue("RedSlider"), sliderValue("GreenSlider"), sliderValue("BlueSlider"),
+            sliderValue("AlphaSlider")};
+  }
   QWidget *view() const { return m_pPicker->findChild<QWidget *>("ColorView"); }
 
   zntest::LogCapture m_Log;
@@ -87,7 +95,7 @@ TEST_F(Picker, TheFormHoldsItsSixteenControlsAtTheirStartingValues) {
     EXPECT_EQ(box->property("minValue").toDouble(), 0.0);
     EXPECT_EQ(box->property("maxValue").toDouble(), spinMax[i]);
     EXPECT_EQ(box->property("lineStep").toDouble(), spinStep[i]);
-    EXPECT_EQ(box->minimumWidth(), 70);
+    EXPECT_GE(box->minimumWidth(), 70);
     EXPECT_NE(m_pPicker->findChild<QLabel *>(QString("L%1").arg(i + 1)), nullptr);
   }
   // White and opaque.
@@ -192,6 +200,30 @@ TEST_F(Picker, AnRgbOrAlphaMoveReachesTheOtherControlsUnrounded) {
   }
 }
 
+// Every byte, not a few: a rounding that lowers a byte by one does so for
+// only some of them.
+TEST_F(Picker, EveryByteSetFromCodeShowsOnItsSliderAndInItsBox) {
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const int g = 255 - b;
+    const int bl = (b * 7) % 256;
+    m_pPicker->setProperty("color", QColor(b, g, bl));
+    m_pPicker->setProperty("alpha", b / 255.0);
+    EXPECT_EQ(rgbaSliders(), (std::array<int, 4>{b, g, bl, b}));
+    EXPECT_DOUBLE_EQ(spinValue("Red"), b / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Green"), g / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Blue"), bl / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Alpha"), b / 255.0);
+
+    setColor(g / 255.0, bl / 255.0, b / 255.0, g / 255.0);
+    EXPECT_EQ(rgbaSliders(), (std::array<int, 4>{g, bl, b, g}));
+    EXPECT_DOUBLE_EQ(spinValue("Red"), g / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Green"), bl / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Blue"), b / 255.0);
+    EXPECT_DOUBLE_EQ(spinValue("Alpha"), g / 255.0);
+  }
+}
+
 TEST_F(Picker, TheWheelDrivesTheControls) {
   QWidget *wheel = m_pPicker->findChild<QWidget *>("HSBWheel");
   wheel->setFixedSize(245, 203);
@@ -221,6 +253,51 @@ TEST(ColorDialog, MadeByTheFormLoader) {
   for (const char *name : {"ColorPicker", "Alpha", "AlphaSlider", "L7"})
     EXPECT_NE(CUIFormAccess::FindChild(dialog, name), nullptr) << name;
   EXPECT_STREQ(dialog->findChild<QWidget *>("ColorPicker")->metaObject()->className(), "ZnxColorPicker");
+}
+
+// Whether the box's line edit shows its whole text: the text within the
+// edit's room for text, two pixels each side and one for the cursor, so
+// that it need not scroll away its first digit.
+bool showsWhole(QWidget *box) {
+  auto *edit = box->findChild<QLineEdit *>();
+  if (!edit)
+    return false;
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+  const QRect room =
+      edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+  return edit->fontMetrics().horizontalAdvance(edit->text()) <= room.width() - 5;
+}
+
+// Every box shows the whole of the values the picker writes into it, at the
+// dialog's starting size and at the least size its layout allows (where a
+// narrower sheet squeezes the picker).
+TEST(ColorDialog, EveryBoxShowsItsWholeValue) {
+  CUIFormLoader loader;
+  const std::unique_ptr<QWidget> dialog(loader.CreateWidget("ZnxColorDialog", nullptr, "dialog"));
+  ASSERT_NE(dialog, nullptr);
+  dialog->show();
+  ASSERT_TRUE(zntest::waitExposed(dialog.get()));
+  for (const bool least : {false, true}) {
+    SCOPED_TRACE(least ? "least size" : "starting size");
+    if (least) {
+      dialog->resize(dialog->minimumSizeHint());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      ASSERT_EQ(dialog->size(), dialog->minimumSizeHint());
+    }
+    for (const char *name : kSpins) {
+      QWidget *box = dialog->findChild<QWidget *>(name);
+      ASSERT_NE(box, nullptr);
+      const double top = box->property("maxValue").toDouble();
+      for (const double value : {76 / 255.0, 1 / 255.0, 0.000123457 * top, top / 7}) {
+        box->setProperty("value", value);
+        EXPECT_TRUE(showsWhole(box)) << name << " cuts " << box->property("text").toString().toStdString() << " in "
+                                     << box->width() << " pixels";
+      }
+    }
+  }
 }
 
 TEST(ColorDialog, OKReturnsTheColourAndCancelLeavesIt) {

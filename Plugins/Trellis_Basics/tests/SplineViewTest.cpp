@@ -136,7 +136,22 @@ protected:
     EXPECT_TRUE(QMetaObject::invokeMethod(m_pView, name, Qt::DirectConnection, Q_RETURN_ARG(double, v))) << name;
     return v;
   }
-  int X(double t) const { return int(500.0 / Get("visibleTimeLength") * (t - Get("visibleTimeStart"))); }
+  // Time runs over the graph, right of the value labels' margin.
+  int Left() const {
+    int left = 0;
+    EXPECT_TRUE(QMetaObject::invokeMethod(m_pView, "graphLeft", Qt::DirectConnection, Q_RETURN_ARG(int, left)));
+    return left;
+  }
+  int X(double t) const {
+    const int left = Left();
+    return left + int((m_pView->width() - left) / Get("visibleTimeLength") * (t - Get("visibleTimeStart")));
+  }
+  // Makes the graph 500 pixels wide beside the labels of the node shown.
+  void Widen() {
+    const int width = 500 + Left();
+    m_pView->setFixedSize(width, 200);
+    ASSERT_TRUE(zntest::waitFor([&] { return m_pView->width() == width; }));
+  }
   int Y(double v) const {
     return int((Get("valueMax") + Get("valueMin") - Get("visibleValueStart") - v) * 200.0 / Get("visibleValueLength"));
   }
@@ -230,64 +245,96 @@ TEST_F(SplineView, ListsTheBasicParametersAndFitsTheirRange) {
 
 TEST_F(SplineView, PaintsGridCurvesKeysAndBand) {
   Show(Mover(F64Keys({{0, "0, 1, 2", 2}, {5000, "4, 5, 6", 1}})));
+  Widen();
   // 10 s over 500 pixels: a frame is 2 pixels, grid lines every 5 frames.
   EXPECT_EQ(Get("visibleTimeLength"), 10000.0);
   const int bottom = 197;
-  EXPECT_EQ(Pixel(300, bottom), 0xBFBFBFu);
-  EXPECT_EQ(Pixel(310, bottom), 0xBFBFBFu);
-  EXPECT_EQ(Pixel(305, bottom), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(X(6000), bottom), 0xBFBFBFu);
+  EXPECT_EQ(Pixel(X(6200), bottom), 0xBFBFBFu);
+  EXPECT_EQ(Pixel(X(6100), bottom), 0xFFFFFFu);
   // The red time line at 0; the dim green y curve halfway, at 3.
   ZnContext::GetTimeMgr()->SetAbs(7000);
-  EXPECT_EQ(Pixel(350, bottom), 0xFF0000u);
+  EXPECT_EQ(Pixel(X(7000), bottom), 0xFF0000u);
   bool green = false;
   for (int dy = -1; dy <= 1; ++dy)
-    green = green || Pixel(125, Y(3) + dy) == 0x008800u;
+    green = green || Pixel(X(2500), Y(3) + dy) == 0x008800u;
   EXPECT_TRUE(green);
   // The key of the current component: black square, white inside.
-  EXPECT_EQ(Pixel(248, Y(4)), 0x000000u);
-  EXPECT_EQ(Pixel(249, Y(4) - 1), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(X(5000) - 2, Y(4)), 0x000000u);
+  EXPECT_EQ(Pixel(X(5000) - 1, Y(4) - 1), 0xFFFFFFu);
   // The band of 1000 .. 2000 inverts, from half a frame before.
   ZnContext::GetSelectionMgr()->Select(1000.0f, 2000.0f);
-  EXPECT_EQ(Pixel(75, bottom), 0x000000u);
-  EXPECT_EQ(Pixel(49, bottom), 0x000000u);
-  EXPECT_EQ(Pixel(48, bottom), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(X(1500), bottom), 0x000000u);
+  EXPECT_EQ(Pixel(X(1000) - 1, bottom), 0x000000u);
+  EXPECT_EQ(Pixel(X(1000) - 2, bottom), 0xFFFFFFu);
+}
+
+// The labels are drawn in their grey, anti-aliased on white: greys darker
+// than the grid; the graph draws no such grey.
+TEST_F(SplineView, ValueLabelsStayInTheirMarginAndKeysAtTheLeftEdgeShowWhole) {
+  Show(Mover(F64Keys({{0, "5, 5, 5", 2}, {5000, "5, 5, 5", 2}})));
+  const QImage image = m_pView->grab().toImage();
+  const auto rgb = [&image](int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; };
+  // The key at time 0: labels are never black, so the first black pixel of
+  // its row is its marker's left side.
+  const int y = Y(5);
+  int left = -1;
+  for (int x = 0; x < image.width() && left < 0; ++x)
+    if (rgb(x, y) == 0)
+      left = x;
+  ASSERT_GE(left, 0);
+  for (int dx = 0; dx < 5; ++dx)
+    EXPECT_EQ(rgb(left + dx, y - 2), 0x000000u) << "the marker's top edge at " << left + dx;
+  EXPECT_EQ(rgb(left + 1, y - 1), 0xFFFFFFu);
+  // Label pixels lie left of the key's centre, the graph's left edge, only.
+  int inMargin = 0;
+  int inGraph = 0;
+  for (int py = 0; py < image.height(); ++py)
+    for (int px = 0; px < image.width(); ++px) {
+      const QRgb c = image.pixel(px, py);
+      if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 0 && qRed(c) < 180)
+        ++(px < left + 2 ? inMargin : inGraph);
+    }
+  EXPECT_GT(inMargin, 0);
+  EXPECT_EQ(inGraph, 0);
 }
 
 TEST_F(SplineView, SelectsFramesAndMovesOrCopiesKeys) {
   ZnInterpolator *position = Mover(F64Keys({{120, "1, 1, 1", 2}, {400, "2, 2, 2", 2}}))->GetRecord().Find(1792);
   Show(m_Nodes.back().get());
+  Widen();
   // Zoom to 1 s over 500 pixels: a pixel is 2 ms.
   QMetaObject::invokeMethod(m_pView, "HVisibleChanged", Q_ARG(float, 1000.0f));
   const int row = 5; // away from the keys
-  QTest::mouseClick(m_pView, Qt::LeftButton, Qt::NoModifier, QPoint(65, row));
+  QTest::mouseClick(m_pView, Qt::LeftButton, Qt::NoModifier, QPoint(X(130), row));
   EXPECT_EQ(SelFrom(), 120.0f);
   EXPECT_EQ(SelTo(), 160.0f);
   EXPECT_EQ(ZnContext::GetTimeMgr()->GetAbs(), 120.0f);
   // A drag that starts outside any selection.
   ZnContext::GetSelectionMgr()->Select(0.0f, 0.0f);
-  Drag(QPoint(65, row), QPoint(125, row));
+  Drag(QPoint(X(130), row), QPoint(X(250), row));
   EXPECT_EQ(SelFrom(), 120.0f);
   EXPECT_EQ(SelTo(), 280.0f);
   // A click inside the selection without moving selects its frame.
-  QTest::mouseClick(m_pView, Qt::LeftButton, Qt::NoModifier, QPoint(100, row));
+  QTest::mouseClick(m_pView, Qt::LeftButton, Qt::NoModifier, QPoint(X(200), row));
   EXPECT_EQ(SelFrom(), 200.0f);
   EXPECT_EQ(SelTo(), 240.0f);
 
   // Move the key at 120 by 2 frames (80 ms, 40 pixels), then copy it back with Ctrl.
   ZnContext::GetSelectionMgr()->Select(120.0f, 160.0f);
-  Drag(QPoint(65, row), QPoint(105, row));
+  Drag(QPoint(X(130), row), QPoint(X(210), row));
   EXPECT_EQ(Times(position), "200 400");
   EXPECT_EQ(SelFrom(), 200.0f);
   EXPECT_EQ(Label(), "Move keyframes");
   ASSERT_GT(ZnContext::GetHistory()->GetSize(), 0);
   const int32_t moves = ZnContext::GetHistory()->GetSize();
-  Drag(QPoint(105, row), QPoint(65, row), Qt::ControlModifier);
+  Drag(QPoint(X(210), row), QPoint(X(130), row), Qt::ControlModifier);
   EXPECT_EQ(Times(position), "120 200 400");
   EXPECT_EQ(ZnContext::GetHistory()->GetSize(), moves + 1);
   EXPECT_EQ(Label(), "Copy keyframes");
   // Past time 0 the selection stops at 0.
   ZnContext::GetSelectionMgr()->Select(120.0f, 160.0f);
-  Drag(QPoint(65, row), QPoint(0, row));
+  Drag(QPoint(X(130), row), QPoint(0, row));
   EXPECT_EQ(SelFrom(), 0.0f);
   EXPECT_EQ(Times(position), "0 200 400");
   ZnContext::GetHistory()->Undo();
@@ -387,7 +434,8 @@ TEST_F(SplineView, StatusLineAndHostileNumbers) {
   EXPECT_FALSE(m_pView->grab().toImage().isNull());
   QMetaObject::invokeMethod(m_pView, "SetComponent", Q_ARG(int, 1));
   EXPECT_FALSE(m_pView->grab().toImage().isNull());
-  Move(QPoint(250, 100));
+  Widen();
+  Move(QPoint(X(5000), 100));
   EXPECT_TRUE(m_pPage->findChild<QLabel *>("StatusLabel")->text().startsWith("Frame: 125 Value: "));
 
   // Bars that send no number leave the window as it is.

@@ -96,12 +96,17 @@ TEST(SplineScene, AKeyDraggedInTheViewIsSavedWithTheScene) {
     if (page.findChild<QComboBox *>("Property")->currentText() != "Translation")
       return 14;
     // Range 0 .. 10 widened to -1 .. 11 over 200 pixels: the key at 1000 ms,
-    // value 10, sits at (250, 16); dragged to the middle, value 5.
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 16));
-    QMouseEvent move(QEvent::MouseMove, QPointF(250, 100), view->mapToGlobal(QPointF(250, 100)), Qt::NoButton,
+    // value 10, sits halfway along the graph (right of the labels' margin) at
+    // y 16; dragged to the middle, value 5.
+    int left = 0;
+    if (!QMetaObject::invokeMethod(view, "graphLeft", Qt::DirectConnection, Q_RETURN_ARG(int, left)))
+      return 16;
+    const int x = left + (500 - left) / 2;
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, 16));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, 100), view->mapToGlobal(QPointF(x, 100)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 100));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, 100));
     if (!CFileHandler::Get().SaveSceneFile(saved.c_str()))
       return 15;
     return 0;

@@ -283,6 +283,44 @@ TEST_F(TrackView, RowsFollowTheSelectedObjectsAndTheirDynamicChannels) {
   EXPECT_EQ(selectedChannels(), std::set<ZnInterpolator *>{c->GetRecord().Find(CEBString("Z"))});
 }
 
+// Counts the paint events of a widget.
+class PaintCount : public QObject {
+public:
+  explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST_F(TrackView, LabelsEndAtTheirColumnAndFollowRenames) {
+  select(m_pA);
+  const QRect names(0, 15, 220, 3 * m_RowHeight);
+  const QImage before = picture().copy(names);
+  PaintCount paints(m_pView);
+  QApplication::processEvents();
+  paints.count = 0;
+  m_pA->SetName(CEBString(std::string(80, 'W').c_str()));
+  EXPECT_TRUE(zntest::waitFor([&] { return paints.count > 0; })) << "the rename was not painted";
+  const QImage image = picture();
+  EXPECT_NE(image.copy(names), before);
+  // Rows A, X and Y hold no keys: their key area is blank above the ticks.
+  int inked = 0;
+  for (int row = 0; row < 3; ++row)
+    for (int y = 15 + row * m_RowHeight; y < rowBottom(row) - 2; ++y)
+      for (int x = 222; x < image.width(); ++x)
+        inked += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+  EXPECT_EQ(inked, 0) << "the name runs into the key area";
+  // The name is cut just before the column's line, not left out.
+  bool nearLine = false;
+  for (int y = 15; y < rowBottom(0); ++y)
+    for (int x = 200; x < 219; ++x)
+      nearLine = nearLine || qGray(image.pixel(x, y)) < 128;
+  EXPECT_TRUE(nearLine);
+}
+
 TEST_F(TrackView, PressesMapXToFramesAtEveryScrollValue) {
   select(m_pA);
   ZnContext::GetTimeMgr()->SetAbs(7 * kFrame);
