@@ -98,6 +98,35 @@ void dummyNode(QPainter &p) {
   p.drawLine(QPointF(11, 16), QPointF(21, 16));
 }
 
+// A mesh drawn through a shader: a shaded triangle with its corners.
+void shaderNode(QPainter &p) {
+  QLinearGradient shade(6, 26, 24, 6);
+  shade.setColorAt(0, QColor(110, 60, 180));
+  shade.setColorAt(1, QColor(235, 220, 255));
+  p.setBrush(shade);
+  const QPolygonF mesh({QPointF(16, 4.5), QPointF(28, 26.5), QPointF(4, 26.5)});
+  p.drawPolygon(mesh);
+  p.drawLine(QPointF(16, 4.5), QPointF(16, 26.5));
+  p.setBrush(kInk);
+  for (const QPointF &corner : mesh)
+    p.drawEllipse(corner, 1.5, 1.5);
+}
+
+// A box that moves, turns and grows: arrows out of it on four sides.
+void transformNode(QPainter &p) {
+  p.setBrush(QColor(90, 170, 215));
+  p.drawRoundedRect(QRectF(11.5, 11.5, 9, 9), 1.5, 1.5);
+  p.setBrush(kInk);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    p.save();
+    p.translate(16, 16);
+    p.rotate(90.0 * quarter);
+    p.drawLine(QPointF(0, -5.5), QPointF(0, -10));
+    p.drawPolygon(QPolygonF({QPointF(0, -14), QPointF(3, -10), QPointF(-3, -10)}));
+    p.restore();
+  }
+}
+
 void textNode(QPainter &p) {
   p.setBrush(QColor(60, 62, 74));
   p.drawPolygon(QPolygonF({QPointF(6.5, 4.5), QPointF(25.5, 4.5), QPointF(25.5, 10.5), QPointF(19, 10.5),
@@ -197,6 +226,8 @@ std::vector<std::pair<QString, QImage>> classIcons() {
       {"Cell_Node.ico", cellNode},
       {"Scene_Node.ico", sceneNode},
       {"Dummy_Node.ico", dummyNode},
+      {"Shader_Node.ico", shaderNode},
+      {"Transform_Node.ico", transformNode},
       {"Text.ico", textNode},
       {"Orthographic_Camera.ico", orthographic},
       {"Perspective_Camera.ico", perspective},

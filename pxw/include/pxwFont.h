@@ -61,5 +61,10 @@ PXW_API bool pxwCompareFont(const PXWFONT *a, const PXWFONT *b);
 // Answers the byte count, or UINT32_MAX when no font loads, the code has no
 // outline or the buffer is too small.
 PXW_API uint32_t pxwGetGlyphOutline(const LOGFONTA *logFont, uint32_t code, uint32_t size, void *buffer);
+// The family and style names of the installed face that the logical font's
+// outlines are made from, each with its ending zero. False, with both
+// buffers emptied, when no font loads or a name does not fit its buffer.
+PXW_API bool pxwGetFontFace(const LOGFONTA *logFont, char *family, uint32_t familySize, char *style,
+                            uint32_t styleSize);
 
 } // extern "C"

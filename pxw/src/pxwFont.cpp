@@ -133,3 +133,18 @@ uint32_t pxwGetGlyphOutline(const LOGFONTA *logFont, uint32_t code, uint32_t siz
   std::copy(outline.begin(), outline.end(), static_cast<unsigned char *>(buffer));
   return uint32_t(outline.size());
 }
+
+bool pxwGetFontFace(const LOGFONTA *logFont, char *family, uint32_t familySize, char *style, uint32_t styleSize) {
+  if (!family || familySize == 0 || !style || styleSize == 0)
+    return false;
+  family[0] = style[0] = '\0';
+  pxw::FontFile face;
+  if (!logFont || !pxw::drawnFace(*logFont, face) || face.family.size() >= familySize ||
+      face.style.size() >= styleSize)
+    return false;
+  std::copy(face.family.begin(), face.family.end(), family);
+  family[face.family.size()] = '\0';
+  std::copy(face.style.begin(), face.style.end(), style);
+  style[face.style.size()] = '\0';
+  return true;
+}

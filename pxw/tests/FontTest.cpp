@@ -1,6 +1,7 @@
 #include "PxwFixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -231,6 +232,34 @@ TEST_F(PxwFontTest, AnUnknownFaceFallsBackToADefaultFace) {
     EXPECT_GT(font.height, 0.5f) << face;
   }
   EXPECT_EQ(m_context->fontCount, 3);
+}
+
+// The face named is the one the outlines come from: asked for by its own
+// names, it gives the same outlines as the logical font it was named for.
+TEST_F(PxwFontTest, TheDrawnFaceIsNamedByFamilyAndStyle) {
+  const auto outline = [](const LOGFONTA &logFont) {
+    const uint32_t size = pxwGetGlyphOutline(&logFont, 'g', 0, nullptr);
+    std::vector<unsigned char> bytes(size == UINT32_MAX ? 0 : size);
+    pxwGetGlyphOutline(&logFont, 'g', uint32_t(bytes.size()), bytes.data());
+    return bytes;
+  };
+  char family[32], style[32];
+  PXWFONT bold = makeFont("DejaVu Sans", "Whatever", 700);
+  ASSERT_TRUE(pxwGetFontFace(&bold.logFont, family, sizeof family, style, sizeof style));
+  EXPECT_STREQ(family, "DejaVu Sans");
+  EXPECT_STREQ(style, "Bold");
+
+  PXWFONT unknown = makeFont("No Such Face Qzx");
+  ASSERT_TRUE(pxwGetFontFace(&unknown.logFont, family, sizeof family, style, sizeof style));
+  PXWFONT named = makeFont(family);
+  const std::vector<unsigned char> drawn = outline(unknown.logFont);
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_EQ(outline(named.logFont), drawn) << family << " " << style;
+
+  // A name that does not fit its buffer gives none.
+  char small[4] = "abc";
+  EXPECT_FALSE(pxwGetFontFace(&bold.logFont, small, sizeof small, style, sizeof style));
+  EXPECT_STREQ(small, "");
 }
 
 TEST_F(PxwFontTest, ListsDrawFilledGlyphsWithHolesAndAdvanceByTheMetrics) {

@@ -19,6 +19,8 @@ ZnxFileChooser::ZnxFileChooser(QWidget *parent, const QString &name)
   m_pButton->setFixedSize(23, 23);
   layout->addWidget(m_pButton);
   connect(m_pButton, &QPushButton::clicked, this, &ZnxFileChooser::chooseFile);
+  // A long path shows only in part: its tooltip holds it whole.
+  connect(m_pLineEdit, &QLineEdit::textChanged, m_pLineEdit, &QWidget::setToolTip);
   setFocusProxy(m_pLineEdit);
 }
 

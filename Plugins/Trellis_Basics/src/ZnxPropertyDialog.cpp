@@ -132,6 +132,9 @@ bool ZnxPropertyDialog::Build(uint32_t flags) {
   } else {
     window->setWindowTitle(caption);
     auto *tabs = new QTabWidget(window);
+    // Every tab's title whole: the window opens as wide as the tabs need.
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
     for (CUIComponent *component : m_Components)
       if (QWidget *widget = component->GetWidget())
         tabs->addTab(widget, tabLabel(component));

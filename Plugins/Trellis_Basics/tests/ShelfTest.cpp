@@ -454,6 +454,19 @@ TEST_F(Shelves, EntryShelfListsTheNamedNodeClassesAndRebuilds) {
   EXPECT_EQ(shelf->item(1)->icon().pixmap(32).toImage(), fallback);
 }
 
+// Every kernel node class of the program's node shelf shows an icon of its
+// own, not the default picture.
+TEST_F(Shelves, EntryShelfShowsEachKernelNodeClassWithItsIcon) {
+  QListWidget *shelf = Shelf("ZnxEntryShelf", "NodeShelf");
+  ASSERT_NE(shelf, nullptr);
+  ASSERT_TRUE(shelf->setProperty(
+      "entries", "ZnxTransformNode ZnxColorNode ZnxBlendNode ZnxMaskNode ZnxShaderNode ZnxSoundNode"));
+  ASSERT_EQ(shelf->count(), 6);
+  const QImage fallback = QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(32).toImage();
+  for (int i = 0; i < shelf->count(); ++i)
+    EXPECT_NE(shelf->item(i)->icon().pixmap(32).toImage(), fallback) << shelf->item(i)->text().toStdString();
+}
+
 // A double-click makes a node of the entry's class, named after it, under
 // the selected node, as one undo step.
 TEST_F(Shelves, EntryShelfDoubleClickMakesANodeUnderTheSelectedOne) {

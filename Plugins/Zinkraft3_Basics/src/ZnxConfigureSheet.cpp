@@ -75,7 +75,10 @@ bool ZnxConfigureSheet::OnRead(CEBNodeParser &parser, uint32_t flags) {
     }
     m_pObjectSeen = object;
     m_ObjectId = object->GetId();
-    SetCaption(name);
+    // A shader is often named after its cell (an imported picture makes
+    // both), and the two sheets then share a dialog: the caption, its tab's
+    // title, says that this one edits the shader.
+    SetCaption(isNode ? name : name + " (" + m_Label + ")");
   }
 
   const CEBString path = ebGetComputerPath().RelToAbs(CEBString(m_Form));

@@ -60,6 +60,14 @@ bool ZnxTextSheet::ShowValues() {
       const auto *font = static_cast<const PXWFONT *>(value.get());
       face = FaceName(*font);
       style = StyleName(*font);
+      // The face the text is drawn with stands for the record's names: a
+      // face name that is not installed (or a style it lacks) is drawn with
+      // another face, and the sheet shows what the user sees.
+      char family[64], drawnStyle[64];
+      if (pxwGetFontFace(&font->logFont, family, sizeof family, drawnStyle, sizeof drawnStyle)) {
+        face = QString::fromUtf8(family);
+        style = QString::fromUtf8(drawnStyle);
+      }
       m_Height = font->logFont.lfHeight;
       m_Width = font->logFont.lfWidth;
     }
@@ -72,7 +80,7 @@ bool ZnxTextSheet::ShowValues() {
     families->setCurrentIndex(std::max(item, 0));
     m_ShownFamily = families->currentText();
   }
-  FillStyles(face);
+  FillStyles(m_ShownFamily);
   if (auto *styles = qobject_cast<QComboBox *>(Widget("Style"))) {
     const int item = styles->findText(style, Qt::MatchExactly | Qt::MatchCaseSensitive);
     styles->setCurrentIndex(std::max(item, 0));
@@ -87,7 +95,7 @@ bool ZnxTextSheet::ShowValues() {
   if (ReadInput(kText, CEBData::TypeSTRING, 1, now, &text))
     if (auto *edit = qobject_cast<QTextEdit *>(Widget("Text")))
       edit->setPlainText(znx::sheet::QStr(text));
-  Preview(face, style);
+  Preview(m_ShownFamily, m_ShownStyle);
   ShowPlacement(now);
 
   if (auto *families = qobject_cast<QComboBox *>(Widget("Font")))

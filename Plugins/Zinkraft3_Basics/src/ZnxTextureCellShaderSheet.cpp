@@ -5,9 +5,9 @@
 
 #include "CEBData.h"
 #include "CEBPathConverter.h"
-#include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBStaticSurfaceLoaderEntry.h"
+#include "CUIFolders.h"
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
 #include "ZnKeyframe.h"
@@ -70,7 +70,8 @@ bool ZnxTextureCellShaderSheet::ShowValues() {
     if (ZnKeyframe *key = channel->Get(0.0f); key && key->GetData())
       file = *static_cast<CEBString *>(key->GetData());
   Set("FileChooser", "fileName",
-      znx::sheet::QStr(file.IsEmpty() ? CEBRegistry::Getstr(CEBString(kOpenDirectory)) : file));
+      znx::sheet::QStr(file.IsEmpty() ? CUIFolders::Get(CEBString(kOpenDirectory), ebGetFragmentPath(), CEBString(""))
+                                      : file));
   Set("FileChooser", "filter", ReadableFilter());
   return true;
 }
@@ -87,8 +88,18 @@ void ZnxTextureCellShaderSheet::KeyValues() {
   // The picture follows its new file.
   if (KeyChannel(FileChannel(image), 0.0f, &name))
     shader->Refresh();
-  // Remembered for the next choice, with the scene too.
-  const CEBString relative = ebGetFragmentPath().AbsToRel(name);
-  CEBRegistry::Setstr(CEBString(kOpenDirectory), 3, relative);
-  CEBRegistry::Setstr(CEBString(kOpenDirectory), 0, relative);
+  // The picture's folder is where the next choice starts, kept with the
+  // scene too and absolute as the Folders page keeps it: a file name is no
+  // folder to start in, and a relative one means nothing once the scene
+  // moves.
+  if (name.IsEmpty())
+    return;
+  CEBString file = name;
+  ebGetFragmentPath().RelToAbs(&file);
+  CEBPathConverter folder;
+  folder.SetBaseDirectoryByPath(file);
+  const CEBString path = folder.GetBaseDirectory();
+  // A relative name without a scene folder to take it against names none.
+  if (path.GetLength() > 0 && (path.GetAt(0) == '/' || path.FindFirst(':', 0) >= 0))
+    CUIFolders::Set(CEBString(kOpenDirectory), path, ebGetFragmentPath(), true);
 }

@@ -65,6 +65,11 @@ bool resolve(const FcPattern *wanted, FontFile &out) {
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
     return false;
   out.path = reinterpret_cast<const char *>(file);
+  for (auto [object, name] : {std::pair{FC_FAMILY, &out.family}, std::pair{FC_STYLE, &out.style}}) {
+    FcChar8 *text = nullptr;
+    if (FcPatternGetString(match.get(), object, 0, &text) == FcResultMatch && text)
+      *name = reinterpret_cast<const char *>(text);
+  }
   int index = 0;
   if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch)
     out.index = index;

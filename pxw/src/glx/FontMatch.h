@@ -12,6 +12,9 @@ namespace pxw {
 struct FontFile {
   std::string path;
   int index = 0;
+  // The face's own family and style names (the first of each).
+  std::string family;
+  std::string style;
   double matrix[4] = {1.0, 0.0, 0.0, 1.0}; // xx, xy, yx, yy
   bool embolden = false;
 };

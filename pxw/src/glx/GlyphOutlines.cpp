@@ -435,6 +435,14 @@ private:
 
 } // namespace
 
+bool drawnFace(const LOGFONTA &logFont, FontFile &face) {
+  FT_Library raw = nullptr;
+  if (FT_Init_FreeType(&raw) != 0)
+    return false;
+  const Library library(raw);
+  return openMatchedFace(library.get(), logFont, face) != nullptr;
+}
+
 bool glyphOutline(const LOGFONTA &logFont, unsigned code, std::vector<unsigned char> &out) {
   out.clear();
   FT_Library raw = nullptr;

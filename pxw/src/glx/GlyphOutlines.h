@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include "glx/FontMatch.h"
+
 #include <vector>
 
 namespace pxw {
@@ -19,5 +21,9 @@ bool buildGlyphOutlines(const LOGFONTA &logFont, GLuint listBase, GLYPHMETRICSFL
 // at the logical font's height and width. False when no font loads or the
 // code has no outline; an empty outline (a space) is true and no bytes.
 bool glyphOutline(const LOGFONTA &logFont, unsigned code, std::vector<unsigned char> &out);
+
+// The font file that the outlines of the logical font come from (the first
+// match that opens); false when none does.
+bool drawnFace(const LOGFONTA &logFont, FontFile &face);
 
 } // namespace pxw

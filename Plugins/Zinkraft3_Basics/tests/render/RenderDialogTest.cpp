@@ -230,6 +230,9 @@ TEST_F(RenderDialog, OpensFilledFromThePreferencesOverTheMainWindow) {
   EXPECT_EQ(W<QComboBox>("Format")->currentText(), "PNG image");
   EXPECT_FALSE(W("From")->isEnabled());
   EXPECT_TRUE(std::filesystem::equivalent(W("Folder")->property("fileName").toString().toStdString(), m_Dir.path()));
+  // The field shows a long path only in part: its tooltip holds it whole.
+  EXPECT_EQ(W("Folder")->findChild<QLineEdit *>()->toolTip().toStdString(),
+            W("Folder")->property("fileName").toString().toStdString());
 }
 
 TEST_F(RenderDialog, ARateThatIsNoPresetShowsTheCustomField) {

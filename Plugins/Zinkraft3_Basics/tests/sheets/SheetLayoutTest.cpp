@@ -1,12 +1,15 @@
 // The configure sheets as the property dialog first shows them, at their
 // forms' own size: every number field shows its whole value, and every label
-// that shows stands beside a field that shows.
+// that shows stands beside a field that shows; a dialog of several sheets
+// shows every tab's title whole, each naming what its sheet edits.
 #include "ClassIds.h"
 #include "SheetKit.h"
 #include "kit/WindowWait.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -14,10 +17,20 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+#include <string>
+
+#include "CEBFactoryObject.h"
+#include "CEBNodeParser.h"
+#include "CEBRepository.h"
+#include "CEBStringStream.h"
 #include "CUIPropertySheet.h"
+#include "ZnUnknown.h"
 
 namespace {
 
@@ -108,6 +121,75 @@ TEST(SheetLayout, FieldsShowWholeValuesAndLabelsStandBesideFields) {
           << "\"" << label->text().toStdString() << "\" stands without a field";
     }
     Close(sheet);
+  }
+  Reset();
+}
+
+// The property dialog as the main window opens it, from a description
+// naming its sheets; its window (null when refused).
+QWidget *OpenDialog(const std::string &caption, const std::string &sheets) {
+  const std::string text =
+      "Name { \"Dialog\" } Caption { \"" + caption + "\" } Flags { 1 } UIComponents { " + sheets + " }";
+  CEBStringStream stream(text.c_str(), true);
+  CEBNodeParser parser(&stream, true, true);
+  auto *dialog =
+      dynamic_cast<CUIComponent *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(216, &parser, 0)));
+  return dialog ? dialog->GetWidget() : nullptr;
+}
+
+TEST(SheetLayout, DialogTabsShowTheirWholeTitlesAndNameWhatTheyEdit) {
+  Reset();
+  Holder held;
+  ZnUnknown *cell = held.add(NewObject(z3test::kCellId, "good"));
+  ZnUnknown *shader = held.add(NewObject(z3test::kTextureId, "good"));
+  ASSERT_TRUE(cell && shader);
+  const std::string shaderName(shader->GetName().GetView());
+  struct Case {
+    std::string caption, sheets;
+    QStringList titles;
+  };
+  const Case cases[] = {
+      {"Preferences",
+       "ZnxVisualizationPrefSheet {Name { \"\" } } ZnxTimingPrefSheet {Name { \"\" } } "
+       "ZnxCompatibilityPrefSheet {Name { \"\" } } ZnxFoldersPrefSheet {Name { \"\" } }",
+       {"Visualization", "Timing", "Compatibility", "Folders"}},
+      // A picture's cell and its shader, named alike.
+      {"Configure",
+       "ZnxAnimationCellSheet {Name { \"\" } Node { \"good\" } } ZnxTextureCellShaderSheet {Name { \"\" } Shader { \"" +
+           shaderName + "\" } }",
+       {"good", QString::fromStdString(shaderName) + " (Texture shader)"}},
+  };
+  // A desktop whose tabs take more room than the forms (here: a larger
+  // font for tabs alone).
+  struct TabFont {
+    const QFont old = QApplication::font("QTabBar");
+    TabFont() {
+      QFont large = old;
+      large.setPointSizeF(old.pointSizeF() * 2);
+      QApplication::setFont(large, "QTabBar");
+    }
+    ~TabFont() { QApplication::setFont(old, "QTabBar"); }
+  } larger;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::unique_ptr<QWidget> window(OpenDialog(c.caption, c.sheets));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(zntest::waitExposed(window.get()));
+    auto *tabs = window->findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    QTabBar *bar = tabs->tabBar();
+    // However the sheets' forms are laid out and whatever the font, the
+    // dialog is never narrower than its whole tab titles.
+    EXPECT_GE(tabs->minimumSizeHint().width(), bar->sizeHint().width());
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i) {
+      titles << bar->tabText(i);
+      const QRect tab = bar->tabRect(i);
+      EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+          << bar->tabText(i).toStdString() << " is cut";
+      EXPECT_LE(tab.right(), bar->width()) << bar->tabText(i).toStdString() << " is out of sight";
+    }
+    EXPECT_EQ(titles.join(" | ").toStdString(), c.titles.join(" | ").toStdString());
   }
   Reset();
 }

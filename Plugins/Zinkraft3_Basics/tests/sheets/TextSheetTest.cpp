@@ -50,7 +50,10 @@ protected:
     static zntest::TempDir dir;
     const auto config = dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                                                 "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
-                                                "<dir>/usr/share/fonts/truetype/liberation</dir><cachedir>" +
+                                                "<dir>/usr/share/fonts/truetype/liberation</dir>"
+                                                // A metric alias, as systems give one.
+                                                "<alias binding=\"same\"><family>Courier New</family>"
+                                                "<prefer><family>Liberation Mono</family></prefer></alias><cachedir>" +
                                                     dir.dir() + "cache</cachedir></fontconfig>\n");
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
     FcInitReinitialize();
@@ -82,12 +85,55 @@ TEST_F(TextSheet, ListsTheOutlineFamiliesOnceEachInOrder) {
   EXPECT_EQ(families, sorted);
   for (const QString &family : families)
     EXPECT_TRUE(family.startsWith("DejaVu") || family.startsWith("Liberation")) << family.toStdString();
-  // The default font's family is not there: the first is shown.
-  EXPECT_EQ(qobject_cast<QComboBox *>(Field(sheet, "Font"))->currentIndex(), 0);
-  sheet->Apply(1, 0);
-  EXPECT_EQ(Pending(), 0);
-  EXPECT_TRUE(KeyTimes(m_pNode, kFont).empty()) << "an unchanged apply keeps the font read";
   Close(sheet);
+}
+
+// The sheet shows the face the text is drawn with: a face name that is not
+// installed as the face the font match takes in its place, a style that the
+// family lacks as the style of the face drawn. OK without a change writes
+// no font; a family chosen then is written.
+TEST_F(TextSheet, ShowsTheFaceTheTextIsDrawnWith) {
+  struct Case {
+    const char *face, *style;
+    int32_t weight;
+    uint8_t italic;
+    const char *family, *shown;
+  };
+  for (const Case &c : {Case{nullptr, nullptr, 0, 0, "Liberation Mono", "Regular"}, // a new text's font
+                        Case{"Courier New", "Heavy Slanted", 700, 1, "Liberation Mono", "Bold Italic"},
+                        Case{"DejaVu Sans", "Fancy", 700, 0, "DejaVu Sans", "Bold"}}) {
+    SCOPED_TRACE(c.face ? c.face : "new text");
+    if (c.face) {
+      ZnInterpolator *channel = Channel(m_pNode, kFont);
+      void *value = channel->NewInputData();
+      ASSERT_NE(value, nullptr);
+      channel->EvaluateInput(0.0f, value);
+      auto *font = static_cast<PXWFONT *>(value);
+      std::strncpy(font->logFont.lfFaceName, c.face, sizeof font->logFont.lfFaceName - 1);
+      std::strncpy(font->styleName, c.style, sizeof font->styleName - 1);
+      font->logFont.lfWeight = c.weight;
+      font->logFont.lfItalic = c.italic;
+      channel->SetDefaultInputDataC(value);
+      channel->DeleteInputData(value);
+    }
+    CUIPropertySheet *sheet = Sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(qobject_cast<QComboBox *>(Field(sheet, "Font"))->currentText().toStdString(), c.family);
+    EXPECT_EQ(qobject_cast<QComboBox *>(Field(sheet, "Style"))->currentText().toStdString(), c.shown);
+    sheet->Apply(1, 0);
+    EXPECT_EQ(Pending(), 0);
+    EXPECT_TRUE(KeyTimes(m_pNode, kFont).empty()) << "an unchanged OK keeps the font read";
+
+    Choose(sheet, "Font", int(Items(sheet, "Font").indexOf("Liberation Serif")));
+    sheet->Apply(1, 0);
+    const PXWFONT *font = FontAt(m_pNode, 0.0f);
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->logFont.lfFaceName, "Liberation Serif");
+    EXPECT_STREQ(font->styleName, "Regular");
+    Close(sheet);
+    ZnContext::GetHistory()->Undo();
+    EXPECT_TRUE(KeyTimes(m_pNode, kFont).empty());
+  }
 }
 
 TEST_F(TextSheet, BoldAndItalicOfThePreviewComeFromTheStyleName) {

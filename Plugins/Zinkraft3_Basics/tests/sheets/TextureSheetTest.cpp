@@ -121,7 +121,7 @@ TEST_F(TextureSheet, WithoutAFileNameTheChooserStartsAtTheRememberedFolder) {
   EXPECT_EQ(NewSheet(kTextureSheet, "Node", "Paint"), nullptr);
 }
 
-TEST_F(TextureSheet, AnUnchangedNameKeysNothingButIsRememberedInTheUserAndSceneLayers) {
+TEST_F(TextureSheet, AnUnchangedNameKeysNothingButItsFolderIsRememberedInTheUserAndSceneLayers) {
   Textured made(m_First);
   ASSERT_NE(made.shader, nullptr);
   CUIPropertySheet *sheet = NewSheet(kTextureSheet, "Shader", "Paint");
@@ -129,8 +129,38 @@ TEST_F(TextureSheet, AnUnchangedNameKeysNothingButIsRememberedInTheUserAndSceneL
   EXPECT_EQ(Field(sheet, "FileChooser")->property("fileName").toString().toStdString(), m_First);
   sheet->Apply(0, 0);
   EXPECT_EQ(Pending(), 0);
-  EXPECT_EQ(SceneAndUser(), (std::pair<std::string, std::string>("first.png", "first.png")));
+  EXPECT_EQ(SceneAndUser(), (std::pair<std::string, std::string>(m_Dir.dir(), m_Dir.dir())));
   Close(sheet);
+}
+
+// The next file dialog starts in the picture's folder: absolute, whether the
+// name was typed absolute or relative to the scene's folder.
+TEST_F(TextureSheet, TheRememberedFolderIsThePicturesOwnAbsolute) {
+  struct Case {
+    std::string typed, folder;
+  };
+  for (const Case &c : {Case{m_Second, m_Dir.dir()}, Case{"second.png", m_Dir.dir()},
+                        Case{"pictures/second.png", m_Dir.dir() + "pictures/"}}) {
+    SCOPED_TRACE(c.typed);
+    {
+      Textured made(m_First);
+      ASSERT_NE(made.shader, nullptr);
+      CUIPropertySheet *sheet = NewSheet(kTextureSheet, "Shader", "Paint");
+      ASSERT_NE(sheet, nullptr);
+      Type(sheet, "FileChooser", QString::fromStdString(c.typed));
+      sheet->Apply(0, 0);
+      EXPECT_EQ(SceneAndUser(), (std::pair<std::string, std::string>(c.folder, c.folder)));
+      Close(sheet);
+      Reset();
+    }
+    // Opened again on a picture without a file, the chooser starts there.
+    Textured empty("");
+    ASSERT_NE(empty.shader, nullptr);
+    CUIPropertySheet *next = NewSheet(kTextureSheet, "Shader", "Paint");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Field(next, "FileChooser")->property("fileName").toString().toStdString(), c.folder);
+    Close(next);
+  }
 }
 
 TEST_F(TextureSheet, ANewNameAtFrame40ReplacesTheKeyAtZeroAndUndoBringsItBack) {
@@ -150,7 +180,7 @@ TEST_F(TextureSheet, ANewNameAtFrame40ReplacesTheKeyAtZeroAndUndoBringsItBack) {
   EXPECT_EQ(made.image->GetRecord().Find(kFileChannel)->GetKeyframeList()->GetSize(), 1);
   EXPECT_EQ(reloads, 1);
   EXPECT_EQ(LastStep(), "Texture shader");
-  EXPECT_EQ(SceneAndUser().first, "second.png");
+  EXPECT_EQ(SceneAndUser().first, m_Dir.dir());
   ZnContext::GetHistory()->Undo();
   EXPECT_EQ(FileOf(made.image), m_First);
   Close(sheet);
