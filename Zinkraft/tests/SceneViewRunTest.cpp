@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -201,6 +202,8 @@ public:
   explicit Session(const fs::path &scene) : m_Program({scene.string()}), m_Title(scene.stem().string()) {}
   // A new scene.
   Session() : m_Title("Untitled") {}
+  // A new scene, with the user folders (and so the preferences) of another.
+  explicit Session(const zntest::UserFolders &folders) : m_Program({}, folders), m_Title("Untitled") {}
 
   ::testing::AssertionResult Start() {
     if (auto started = m_Program.start(m_Title); !started)
@@ -842,4 +845,172 @@ TEST(SceneViewRun, TheViewsCameraRemovedLeavesTheViewGreyAndUndoBringsItBack) {
     const std::string out = session.Close();
     EXPECT_EQ(out.find("[ZnNodeState]"), std::string::npos) << out;
   }
+}
+
+namespace {
+
+// The scene view's dock window floating: the window of its title.
+constexpr const char *kFloatingDock = "^Scene$";
+
+// The buttons in the title bar of the scene view's dock, left to right: the
+// runs of columns holding ink in the title's rows right of the view, where
+// nothing else is drawn (the palette starts below the title, the rulers end
+// at the view's right). A button's frame has light corners, and the column
+// of a corner alone holds no ink: gaps of two columns at most are inside a
+// button.
+std::vector<QPoint> titleButtons(const QImage &image, const QRect &view) {
+  const QRect band = QRect(view.right() + 6, view.top() - 40, 33, 17).intersected(image.rect());
+  std::vector<QRect> runs;
+  for (int x = band.left(); x <= band.right(); ++x)
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      if (ink(image.pixel(x, y))) {
+        if (!runs.empty() && x - runs.back().right() <= 3)
+          runs.back() |= QRect(x, y, 1, 1);
+        else
+          runs.emplace_back(x, y, 1, 1);
+      }
+  std::vector<QPoint> buttons;
+  for (const QRect &run : runs)
+    buttons.push_back(run.center());
+  return buttons;
+}
+
+// The view and the buttons of its title once both show, at least as many
+// buttons as given: the float button first, then the close button.
+struct DockOnScreen {
+  QRect view;
+  std::vector<QPoint> buttons;
+};
+std::optional<DockOnScreen> dockOnScreen(const QRect &main, std::size_t buttons) {
+  std::optional<DockOnScreen> found;
+  poll([&] {
+    const QImage shot = screenshot();
+    const std::optional<QRect> view = shot.isNull() ? std::nullopt : viewport(shot, main);
+    if (!view || view->width() < 100)
+      return false;
+    found = DockOnScreen{*view, titleButtons(shot, *view)};
+    return found->buttons.size() >= buttons;
+  });
+  if (found && found->buttons.size() < buttons)
+    ADD_FAILURE() << found->buttons.size() << " buttons in the dock's title, " << buttons << " expected";
+  return found && found->buttons.size() >= buttons ? found : std::nullopt;
+}
+
+void doubleClick(const QPoint &at) {
+  xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "--delay", "80",
+           "1"});
+}
+
+// Floating, the view is a tool window transient for the main window: a
+// window manager keeps it above that one.
+void expectAboveMain(const QString &dock) {
+  QString main;
+  ASSERT_TRUE(zntest::windowShown("^Zinkraft.* 3\\.0 - ", &main));
+  EXPECT_EQ(zntest::transientFor(dock), main.toULong());
+  const QStringList types = zntest::windowTypes(dock);
+  EXPECT_TRUE(types.contains("_NET_WM_WINDOW_TYPE_UTILITY")) << types.join(' ').toStdString();
+}
+
+} // namespace
+
+// The dock's float button floats the view above the main window; its float
+// button, a double-click on its title and its close button each take it back
+// into its place, where it shows the scene again.
+TEST(SceneViewRun, AFloatedViewIsDockedAgainByItsButtonsAndTitle) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  Session session;
+  ASSERT_TRUE(session.Start());
+  const std::optional<DockOnScreen> docked = dockOnScreen(session.main, 1);
+  ASSERT_TRUE(docked) << "no float button in the docked view's title";
+  EXPECT_FALSE(zntest::windowShown(kFloatingDock));
+  const QImage scene = zntest::settledScreenshot(docked->view);
+
+  // How each floating view is docked: by its float button, its title or its
+  // close button.
+  const struct {
+    const char *how;
+    std::function<void(const DockOnScreen &)> dock;
+  } cases[] = {
+      {"float button", [](const DockOnScreen &d) { click(d.buttons[0]); }},
+      {"double-click on the title",
+       [](const DockOnScreen &d) { doubleClick(QPoint(d.view.left(), d.buttons[0].y())); }},
+      {"close button", [](const DockOnScreen &d) { click(d.buttons[1]); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    click(docked->buttons[0]);
+    QString window;
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window)) << "the float button did not float the view";
+    expectAboveMain(window);
+    const std::optional<DockOnScreen> floating = dockOnScreen(session.main, 2);
+    ASSERT_TRUE(floating) << "no float and close buttons in the floating view's title";
+
+    c.dock(*floating);
+    ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "the view was not docked";
+    const std::optional<DockOnScreen> back = dockOnScreen(session.main, 1);
+    ASSERT_TRUE(back) << "the view is not back in its place";
+    EXPECT_EQ(back->view, docked->view);
+    EXPECT_TRUE(poll([&] { return zntest::settledScreenshot(docked->view) == scene; }))
+        << "the docked view does not show the scene";
+  }
+  // A double-click on the docked view's title floats it too.
+  doubleClick(QPoint(docked->view.left(), docked->buttons[0].y()));
+  EXPECT_TRUE(zntest::waitWindow(kFloatingDock));
+  session.Close();
+}
+
+// A view left floating comes back floating where it was at the next start,
+// above the main window; docked again, it comes back docked.
+TEST(SceneViewRun, TheViewComesBackFloatingOrDockedAsItWasLeft) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  const zntest::UserFolders folders;
+  const auto geometry = [](const QString &window) {
+    QByteArray shell;
+    QRect r;
+    if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
+      for (const QByteArray &line : shell.split('\n')) {
+        const QByteArray value = line.mid(line.indexOf('=') + 1);
+        if (line.startsWith("X="))
+          r.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+          r.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+          r.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+          r.setHeight(value.toInt());
+      }
+    return r;
+  };
+  QRect floated;
+  {
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    const std::optional<DockOnScreen> docked = dockOnScreen(session.main, 1);
+    ASSERT_TRUE(docked);
+    click(docked->buttons[0]);
+    QString window;
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window));
+    floated = geometry(window);
+    session.Close();
+  }
+  {
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    QString window;
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window)) << "the view did not come back floating";
+    EXPECT_EQ(geometry(window), floated);
+    expectAboveMain(window);
+    const std::optional<DockOnScreen> floating = dockOnScreen(session.main, 2);
+    ASSERT_TRUE(floating);
+    click(floating->buttons[0]);
+    ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "the view was not docked";
+    session.Close();
+  }
+  Session session(folders);
+  ASSERT_TRUE(session.Start());
+  EXPECT_TRUE(dockOnScreen(session.main, 1)) << "the view did not come back docked";
+  EXPECT_FALSE(zntest::windowShown(kFloatingDock));
+  session.Close();
 }

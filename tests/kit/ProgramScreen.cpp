@@ -243,6 +243,47 @@ bool pointerGrabbed() {
   return status == AlreadyGrabbed;
 }
 
+unsigned long transientFor(const QString &window) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  const auto previous = XSetErrorHandler(ignoreError);
+  Window owner = 0;
+  if (!XGetTransientForHint(display, window.toULong(), &owner))
+    owner = 0;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return owner;
+}
+
+QStringList windowTypes(const QString &window) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return {};
+  const auto previous = XSetErrorHandler(ignoreError);
+  QStringList names;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(display, window.toULong(), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 16, False,
+                         XA_ATOM, &actual, &format, &items, &after, &data) == Success &&
+      data) {
+    const auto *atoms = reinterpret_cast<const Atom *>(data);
+    for (unsigned long i = 0; i < items; ++i)
+      if (char *name = XGetAtomName(display, atoms[i])) {
+        names << QString::fromLatin1(name);
+        XFree(name);
+      }
+    XFree(data);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return names;
+}
+
 // Keys sent before the menu shows go elsewhere, and a menu still closing
 // would take the next ones: each step waits for the menu's own state.
 bool menuCommand(const QString &menuKey, const QStringList &keys) {
