@@ -11,6 +11,9 @@
 #include "kit/TestPaths.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -911,6 +914,38 @@ void expectAboveMain(const QString &dock) {
   EXPECT_TRUE(types.contains("_NET_WM_WINDOW_TYPE_UTILITY")) << types.join(' ').toStdString();
 }
 
+// A window manager on the tests' display while it lives: openbox, when
+// installed.
+class WindowManager {
+public:
+  WindowManager() {
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+      return;
+    m_Process.start("openbox", {"--sm-disable"});
+    m_Runs = m_Process.waitForStarted() && poll(zntest::windowManagerRuns);
+  }
+  ~WindowManager() {
+    m_Process.terminate();
+    if (!m_Process.waitForFinished(10000))
+      m_Process.kill();
+    m_Process.waitForFinished();
+  }
+  WindowManager(const WindowManager &) = delete;
+  WindowManager &operator=(const WindowManager &) = delete;
+
+  bool runs() const { return m_Runs; }
+
+private:
+  QProcess m_Process;
+  bool m_Runs = false;
+};
+
+// Whether the window manager stacks the dock above the main window.
+bool stackedAbove(const QString &dock, const QString &main) {
+  const QStringList stack = zntest::stackedWindows();
+  return stack.contains(main) && stack.indexOf(dock) > stack.indexOf(main);
+}
+
 } // namespace
 
 // The dock's float button floats the view above the main window; its float
@@ -1013,4 +1048,86 @@ TEST(SceneViewRun, TheViewComesBackFloatingOrDockedAsItWasLeft) {
   EXPECT_TRUE(dockOnScreen(session.main, 1)) << "the view did not come back docked";
   EXPECT_FALSE(zntest::windowShown(kFloatingDock));
   session.Close();
+}
+
+// Under a window manager a floating view stays above the main window when
+// the main window is clicked: left floating and brought back so at the next
+// start, and floated by its button. The kit's start follows the windows of a
+// display without a window manager (which would put them in frames of its
+// own): the program is started here as a user starts it.
+TEST(SceneViewRun, AFloatingViewStaysAboveTheMainWindowUnderAWindowManager) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  if (QStandardPaths::findExecutable("openbox").isEmpty())
+    GTEST_SKIP() << "no window manager (openbox) is installed";
+  const zntest::UserFolders folders;
+  {
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    const std::optional<DockOnScreen> docked = dockOnScreen(session.main, 1);
+    ASSERT_TRUE(docked);
+    click(docked->buttons[0]);
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock));
+    session.Close();
+  }
+  const WindowManager manager;
+  ASSERT_TRUE(manager.runs()) << "openbox did not start";
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const auto &[name, value] : folders.environment())
+    environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  program.setProcessEnvironment(environment);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.setStandardErrorFile(QProcess::nullDevice());
+  program.start(QString::fromStdString((zntest::binDir() / "Zinkraft").string()), {});
+  ASSERT_TRUE(program.waitForStarted());
+  const auto stop = qScopeGuard([&] {
+    program.terminate();
+    if (!program.waitForFinished(30000))
+      program.kill();
+    program.waitForFinished();
+  });
+  const auto geometry = [](const QString &window) {
+    QByteArray shell;
+    QRect r;
+    if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
+      for (const QByteArray &line : shell.split('\n')) {
+        const QByteArray value = line.mid(line.indexOf('=') + 1);
+        if (line.startsWith("X="))
+          r.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+          r.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+          r.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+          r.setHeight(value.toInt());
+      }
+    return r;
+  };
+  QString splash, main, dock;
+  // The splash, clicked away; then the main window and the view floating.
+  if (zntest::waitWindow("^Zinkraft$", &splash))
+    click(geometry(splash).center());
+  ASSERT_TRUE(zntest::waitWindow("^Zinkraft.* 3\\.0 - Untitled$", &main));
+  ASSERT_TRUE(zntest::waitWindowGone("^Zinkraft$"));
+  ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &dock)) << "the view did not come back floating";
+  const QRect frame = geometry(main);
+  // The scene tree, in the lower left, clear of the view.
+  const QPoint inMain(frame.left() + frame.width() / 8, frame.bottom() - frame.height() / 10);
+  click(inMain);
+  EXPECT_TRUE(poll([&] { return stackedAbove(dock, main); }, std::chrono::seconds(5)))
+      << "brought back floating, the view went behind the main window";
+
+  const std::optional<DockOnScreen> floating = dockOnScreen(frame, 2);
+  ASSERT_TRUE(floating);
+  click(floating->buttons[0]);
+  ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock));
+  const std::optional<DockOnScreen> docked = dockOnScreen(frame, 1);
+  ASSERT_TRUE(docked);
+  click(docked->buttons[0]);
+  ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &dock));
+  click(inMain);
+  EXPECT_TRUE(poll([&] { return stackedAbove(dock, main); }, std::chrono::seconds(5)))
+      << "floated by its button, the view went behind the main window";
 }

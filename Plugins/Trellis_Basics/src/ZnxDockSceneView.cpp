@@ -77,13 +77,44 @@ void ZnxDockSceneView::toggleFloating() {
 void ZnxDockSceneView::dockBack() {
   if (!isFloating() || !parentWidget())
     return;
-  const bool hidden = isHidden();
+  const bool hidden = isHidden() && !m_ShowWithMain;
   hide();
   // A plain widget again: back in its place in the area's layout.
   setWindowFlags(Qt::Widget);
   if (!hidden)
     show();
   emit topLevelChanged(false);
+}
+
+void ZnxDockSceneView::setVisible(bool visible) {
+  // A floating view mapped before its main window (a layout restored at the
+  // start) is not that window's to a window manager, which then keeps it
+  // behind it: it shows once the main window has.
+  if (visible && isWindow() && parentWidget()) {
+    if (QWidget *main = parentWidget()->window(); !main->isVisible()) {
+      if (!m_ShowWithMain)
+        main->installEventFilter(this);
+      m_ShowWithMain = true;
+      return;
+    }
+  }
+  m_ShowWithMain = false;
+  QDockWidget::setVisible(visible);
+}
+
+bool ZnxDockSceneView::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Show && parentWidget() && watched == parentWidget()->window()) {
+    watched->removeEventFilter(this);
+    // Queued: after the main window's own request to be mapped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (m_ShowWithMain)
+            show();
+        },
+        Qt::QueuedConnection);
+  }
+  return QDockWidget::eventFilter(watched, event);
 }
 
 bool ZnxDockSceneView::onTitle(const QPoint &at) const {

@@ -33,8 +33,11 @@ public slots:
   // Takes a floating view back into its dock area, as it was shown or hidden.
   void dockBack();
 
+  void setVisible(bool visible) override;
+
 protected:
   bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -42,4 +45,6 @@ private:
 
   ZnxSceneViewControl *m_pControl;
   ZnxToolBar *m_pToolBar;
+  // Floating, shown once the main window shows.
+  bool m_ShowWithMain = false;
 };
