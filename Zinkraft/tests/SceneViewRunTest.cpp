@@ -11,6 +11,9 @@
 #include "kit/TestPaths.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -201,6 +205,8 @@ public:
   explicit Session(const fs::path &scene) : m_Program({scene.string()}), m_Title(scene.stem().string()) {}
   // A new scene.
   Session() : m_Title("Untitled") {}
+  // A new scene, with the user folders (and so the preferences) of another.
+  explicit Session(const zntest::UserFolders &folders) : m_Program({}, folders), m_Title("Untitled") {}
 
   ::testing::AssertionResult Start() {
     if (auto started = m_Program.start(m_Title); !started)
@@ -842,4 +848,286 @@ TEST(SceneViewRun, TheViewsCameraRemovedLeavesTheViewGreyAndUndoBringsItBack) {
     const std::string out = session.Close();
     EXPECT_EQ(out.find("[ZnNodeState]"), std::string::npos) << out;
   }
+}
+
+namespace {
+
+// The scene view's dock window floating: the window of its title.
+constexpr const char *kFloatingDock = "^Scene$";
+
+// The buttons in the title bar of the scene view's dock, left to right: the
+// runs of columns holding ink in the title's rows right of the view, where
+// nothing else is drawn (the palette starts below the title, the rulers end
+// at the view's right). A button's frame has light corners, and the column
+// of a corner alone holds no ink: gaps of two columns at most are inside a
+// button.
+std::vector<QPoint> titleButtons(const QImage &image, const QRect &view) {
+  const QRect band = QRect(view.right() + 6, view.top() - 40, 33, 17).intersected(image.rect());
+  std::vector<QRect> runs;
+  for (int x = band.left(); x <= band.right(); ++x)
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      if (ink(image.pixel(x, y))) {
+        if (!runs.empty() && x - runs.back().right() <= 3)
+          runs.back() |= QRect(x, y, 1, 1);
+        else
+          runs.emplace_back(x, y, 1, 1);
+      }
+  std::vector<QPoint> buttons;
+  for (const QRect &run : runs)
+    buttons.push_back(run.center());
+  return buttons;
+}
+
+// The view and the buttons of its title once both show, at least as many
+// buttons as given: the float button first, then the close button.
+struct DockOnScreen {
+  QRect view;
+  std::vector<QPoint> buttons;
+};
+std::optional<DockOnScreen> dockOnScreen(const QRect &main, std::size_t buttons) {
+  std::optional<DockOnScreen> found;
+  poll([&] {
+    const QImage shot = screenshot();
+    const std::optional<QRect> view = shot.isNull() ? std::nullopt : viewport(shot, main);
+    if (!view || view->width() < 100)
+      return false;
+    found = DockOnScreen{*view, titleButtons(shot, *view)};
+    return found->buttons.size() >= buttons;
+  });
+  if (found && found->buttons.size() < buttons)
+    ADD_FAILURE() << found->buttons.size() << " buttons in the dock's title, " << buttons << " expected";
+  return found && found->buttons.size() >= buttons ? found : std::nullopt;
+}
+
+void doubleClick(const QPoint &at) {
+  xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "--delay", "80",
+           "1"});
+}
+
+// Floating, the view is a tool window transient for the main window: a
+// window manager keeps it above that one.
+void expectAboveMain(const QString &dock) {
+  QString main;
+  ASSERT_TRUE(zntest::windowShown("^Zinkraft.* 3\\.0 - ", &main));
+  EXPECT_EQ(zntest::transientFor(dock), main.toULong());
+  const QStringList types = zntest::windowTypes(dock);
+  EXPECT_TRUE(types.contains("_NET_WM_WINDOW_TYPE_UTILITY")) << types.join(' ').toStdString();
+}
+
+// A window manager on the tests' display while it lives: openbox, when
+// installed.
+class WindowManager {
+public:
+  WindowManager() {
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+      return;
+    m_Process.start("openbox", {"--sm-disable"});
+    m_Runs = m_Process.waitForStarted() && poll(zntest::windowManagerRuns);
+  }
+  ~WindowManager() {
+    m_Process.terminate();
+    if (!m_Process.waitForFinished(10000))
+      m_Process.kill();
+    m_Process.waitForFinished();
+  }
+  WindowManager(const WindowManager &) = delete;
+  WindowManager &operator=(const WindowManager &) = delete;
+
+  bool runs() const { return m_Runs; }
+
+private:
+  QProcess m_Process;
+  bool m_Runs = false;
+};
+
+// Whether the window manager stacks the dock above the main window.
+bool stackedAbove(const QString &dock, const QString &main) {
+  const QStringList stack = zntest::stackedWindows();
+  return stack.contains(main) && stack.indexOf(dock) > stack.indexOf(main);
+}
+
+} // namespace
+
+// The dock's float button floats the view above the main window; its float
+// button, a double-click on its title and its close button each take it back
+// into its place, where it shows the scene again.
+TEST(SceneViewRun, AFloatedViewIsDockedAgainByItsButtonsAndTitle) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  Session session;
+  ASSERT_TRUE(session.Start());
+  const std::optional<DockOnScreen> docked = dockOnScreen(session.main, 1);
+  ASSERT_TRUE(docked) << "no float button in the docked view's title";
+  EXPECT_FALSE(zntest::windowShown(kFloatingDock));
+  const QImage scene = zntest::settledScreenshot(docked->view);
+
+  // How each floating view is docked: by its float button, its title or its
+  // close button.
+  const struct {
+    const char *how;
+    std::function<void(const DockOnScreen &)> dock;
+  } cases[] = {
+      {"float button", [](const DockOnScreen &d) { click(d.buttons[0]); }},
+      {"double-click on the title",
+       [](const DockOnScreen &d) { doubleClick(QPoint(d.view.left(), d.buttons[0].y())); }},
+      {"close button", [](const DockOnScreen &d) { click(d.buttons[1]); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    click(docked->buttons[0]);
+    QString window;
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window)) << "the float button did not float the view";
+    expectAboveMain(window);
+    const std::optional<DockOnScreen> floating = dockOnScreen(session.main, 2);
+    ASSERT_TRUE(floating) << "no float and close buttons in the floating view's title";
+
+    c.dock(*floating);
+    ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "the view was not docked";
+    const std::optional<DockOnScreen> back = dockOnScreen(session.main, 1);
+    ASSERT_TRUE(back) << "the view is not back in its place";
+    EXPECT_EQ(back->view, docked->view);
+    EXPECT_TRUE(poll([&] { return zntest::settledScreenshot(docked->view) == scene; }))
+        << "the docked view does not show the scene";
+  }
+  // A double-click on the docked view's title floats it too.
+  doubleClick(QPoint(docked->view.left(), docked->buttons[0].y()));
+  EXPECT_TRUE(zntest::waitWindow(kFloatingDock));
+  session.Close();
+}
+
+// A view left floating comes back floating where it was at the next start,
+// above the main window; docked again, it comes back docked.
+TEST(SceneViewRun, TheViewComesBackFloatingOrDockedAsItWasLeft) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  const zntest::UserFolders folders;
+  const auto geometry = [](const QString &window) {
+    QByteArray shell;
+    QRect r;
+    if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
+      for (const QByteArray &line : shell.split('\n')) {
+        const QByteArray value = line.mid(line.indexOf('=') + 1);
+        if (line.startsWith("X="))
+          r.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+          r.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+          r.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+          r.setHeight(value.toInt());
+      }
+    return r;
+  };
+  QRect floated;
+  {
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    const std::optional<DockOnScreen> docked = dockOnScreen(session.main, 1);
+    ASSERT_TRUE(docked);
+    click(docked->buttons[0]);
+    QString window;
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window));
+    floated = geometry(window);
+    session.Close();
+  }
+  {
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    QString window;
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window)) << "the view did not come back floating";
+    EXPECT_EQ(geometry(window), floated);
+    expectAboveMain(window);
+    const std::optional<DockOnScreen> floating = dockOnScreen(session.main, 2);
+    ASSERT_TRUE(floating);
+    click(floating->buttons[0]);
+    ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "the view was not docked";
+    session.Close();
+  }
+  Session session(folders);
+  ASSERT_TRUE(session.Start());
+  EXPECT_TRUE(dockOnScreen(session.main, 1)) << "the view did not come back docked";
+  EXPECT_FALSE(zntest::windowShown(kFloatingDock));
+  session.Close();
+}
+
+// Under a window manager a floating view stays above the main window when
+// the main window is clicked: left floating and brought back so at the next
+// start, and floated by its button. The kit's start follows the windows of a
+// display without a window manager (which would put them in frames of its
+// own): the program is started here as a user starts it.
+TEST(SceneViewRun, AFloatingViewStaysAboveTheMainWindowUnderAWindowManager) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  if (QStandardPaths::findExecutable("openbox").isEmpty())
+    GTEST_SKIP() << "no window manager (openbox) is installed";
+  const zntest::UserFolders folders;
+  {
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    const std::optional<DockOnScreen> docked = dockOnScreen(session.main, 1);
+    ASSERT_TRUE(docked);
+    click(docked->buttons[0]);
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock));
+    session.Close();
+  }
+  const WindowManager manager;
+  ASSERT_TRUE(manager.runs()) << "openbox did not start";
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const auto &[name, value] : folders.environment())
+    environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  program.setProcessEnvironment(environment);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.setStandardErrorFile(QProcess::nullDevice());
+  program.start(QString::fromStdString((zntest::binDir() / "Zinkraft").string()), {});
+  ASSERT_TRUE(program.waitForStarted());
+  const auto stop = qScopeGuard([&] {
+    program.terminate();
+    if (!program.waitForFinished(30000))
+      program.kill();
+    program.waitForFinished();
+  });
+  const auto geometry = [](const QString &window) {
+    QByteArray shell;
+    QRect r;
+    if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
+      for (const QByteArray &line : shell.split('\n')) {
+        const QByteArray value = line.mid(line.indexOf('=') + 1);
+        if (line.startsWith("X="))
+          r.moveLeft(value.toInt());
+        else if (line.startsWith("Y="))
+          r.moveTop(value.toInt());
+        else if (line.startsWith("WIDTH="))
+          r.setWidth(value.toInt());
+        else if (line.startsWith("HEIGHT="))
+          r.setHeight(value.toInt());
+      }
+    return r;
+  };
+  QString splash, main, dock;
+  // The splash, clicked away; then the main window and the view floating.
+  if (zntest::waitWindow("^Zinkraft$", &splash))
+    click(geometry(splash).center());
+  ASSERT_TRUE(zntest::waitWindow("^Zinkraft.* 3\\.0 - Untitled$", &main));
+  ASSERT_TRUE(zntest::waitWindowGone("^Zinkraft$"));
+  ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &dock)) << "the view did not come back floating";
+  const QRect frame = geometry(main);
+  // The scene tree, in the lower left, clear of the view.
+  const QPoint inMain(frame.left() + frame.width() / 8, frame.bottom() - frame.height() / 10);
+  click(inMain);
+  EXPECT_TRUE(poll([&] { return stackedAbove(dock, main); }, std::chrono::seconds(5)))
+      << "brought back floating, the view went behind the main window";
+
+  const std::optional<DockOnScreen> floating = dockOnScreen(frame, 2);
+  ASSERT_TRUE(floating);
+  click(floating->buttons[0]);
+  ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock));
+  const std::optional<DockOnScreen> docked = dockOnScreen(frame, 1);
+  ASSERT_TRUE(docked);
+  click(docked->buttons[0]);
+  ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &dock));
+  click(inMain);
+  EXPECT_TRUE(poll([&] { return stackedAbove(dock, main); }, std::chrono::seconds(5)))
+      << "floated by its button, the view went behind the main window";
 }

@@ -243,6 +243,77 @@ bool pointerGrabbed() {
   return status == AlreadyGrabbed;
 }
 
+unsigned long transientFor(const QString &window) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  const auto previous = XSetErrorHandler(ignoreError);
+  Window owner = 0;
+  if (!XGetTransientForHint(display, window.toULong(), &owner))
+    owner = 0;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return owner;
+}
+
+QStringList windowTypes(const QString &window) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return {};
+  const auto previous = XSetErrorHandler(ignoreError);
+  QStringList names;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(display, window.toULong(), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 16, False,
+                         XA_ATOM, &actual, &format, &items, &after, &data) == Success &&
+      data) {
+    const auto *atoms = reinterpret_cast<const Atom *>(data);
+    for (unsigned long i = 0; i < items; ++i)
+      if (char *name = XGetAtomName(display, atoms[i])) {
+        names << QString::fromLatin1(name);
+        XFree(name);
+      }
+    XFree(data);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return names;
+}
+
+namespace {
+
+// The root window's property of windows, in its order.
+QStringList rootWindows(const char *property) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return {};
+  QStringList ids;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, 1024, False,
+                         XA_WINDOW, &actual, &format, &items, &after, &data) == Success &&
+      data) {
+    const auto *windows = reinterpret_cast<const Window *>(data);
+    for (unsigned long i = 0; i < items; ++i)
+      ids << QString::number(windows[i]);
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return ids;
+}
+
+} // namespace
+
+bool windowManagerRuns() { return !rootWindows("_NET_SUPPORTING_WM_CHECK").isEmpty(); }
+
+QStringList stackedWindows() { return rootWindows("_NET_CLIENT_LIST_STACKING"); }
+
 // Keys sent before the menu shows go elsewhere, and a menu still closing
 // would take the next ones: each step waits for the menu's own state.
 bool menuCommand(const QString &menuKey, const QStringList &keys) {

@@ -92,6 +92,16 @@ bool menuShown();
 unsigned long dragSelectionOwner();
 // Whether a client holds the pointer grabbed, as a running drag does.
 bool pointerGrabbed();
+// The window that a window (an X id, as windowShown gives it) is transient
+// for, as a window manager reads it; 0 for none.
+unsigned long transientFor(const QString &window);
+// The names of a window's types, as a window manager reads them.
+QStringList windowTypes(const QString &window);
+// Whether a window manager runs on the display.
+bool windowManagerRuns();
+// The windows that the window manager manages, bottom to top (X ids, as
+// windowShown gives them); none without a window manager.
+QStringList stackedWindows();
 
 // Opens the menu of the focused window's menu bar with Alt and the key, sends
 // the keys once it shows (Return included when the keys need it) and waits

@@ -3,10 +3,22 @@
 #include "ZnxSceneViewControl.h"
 #include "ZnxToolBar.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+
+namespace {
+
+// The dock's own features: floating, it can also be closed (which docks it).
+constexpr QDockWidget::DockWidgetFeatures kDocked = QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable;
+constexpr QDockWidget::DockWidgetFeatures kFloating = kDocked | QDockWidget::DockWidgetClosable;
+
+} // namespace
 
 ZnxDockSceneView::ZnxDockSceneView(QWidget *parent, const QString &name) : QDockWidget(parent) {
   setObjectName(name);
+  setFeatures(kDocked);
   auto *holder = new QWidget(this);
   auto *box = new QHBoxLayout(holder);
   box->setContentsMargins(2, 2, 2, 2);
@@ -17,6 +29,13 @@ ZnxDockSceneView::ZnxDockSceneView(QWidget *parent, const QString &name) : QDock
   box->addWidget(m_pToolBar);
   setWidget(holder);
   connect(this, &QDockWidget::topLevelChanged, this, &ZnxDockSceneView::dockChanged);
+  // The toolkit docks a window again only into a main window's own dock
+  // areas, which this one's area is not: its float button, left to it, would
+  // do nothing on a floating view.
+  if (auto *floatButton = findChild<QAbstractButton *>("qt_dockwidget_floatbutton", Qt::FindDirectChildrenOnly)) {
+    disconnect(floatButton, &QAbstractButton::clicked, this, nullptr);
+    connect(floatButton, &QAbstractButton::clicked, this, &ZnxDockSceneView::toggleFloating);
+  }
   if (QWidget *top = window(); top && top != this)
     setWindowTitle(top->windowTitle());
 }
@@ -32,7 +51,95 @@ void ZnxDockSceneView::setGeometry(int x, int y, int w, int h) {
 }
 
 void ZnxDockSceneView::dockChanged(bool floating) {
+  setFeatures(floating ? kFloating : kDocked);
+  // The toolkit's handler that resizes the floating window by its edges
+  // stays on when this class docks the view: docked, it would resize the
+  // view inside its area.
+  for (QObject *handler : children())
+    if (QLatin1String(handler->metaObject()->className()) == QLatin1String("QWidgetResizeHandler")) {
+      if (floating)
+        installEventFilter(handler);
+      else
+        removeEventFilter(handler);
+    }
   // Docked again, the column sizes the view; floating, the user does.
   if (!floating)
     setGeometry(x(), y(), width(), height());
+}
+
+void ZnxDockSceneView::toggleFloating() {
+  if (isFloating())
+    dockBack();
+  else
+    setFloating(true);
+}
+
+void ZnxDockSceneView::dockBack() {
+  if (!isFloating() || !parentWidget())
+    return;
+  const bool hidden = isHidden() && !m_ShowWithMain;
+  hide();
+  // A plain widget again: back in its place in the area's layout.
+  setWindowFlags(Qt::Widget);
+  if (!hidden)
+    show();
+  emit topLevelChanged(false);
+}
+
+void ZnxDockSceneView::setVisible(bool visible) {
+  // A floating view mapped before its main window (a layout restored at the
+  // start) is not that window's to a window manager, which then keeps it
+  // behind it: it shows once the main window has.
+  if (visible && isWindow() && parentWidget()) {
+    if (QWidget *main = parentWidget()->window(); !main->isVisible()) {
+      if (!m_ShowWithMain)
+        main->installEventFilter(this);
+      m_ShowWithMain = true;
+      return;
+    }
+  }
+  m_ShowWithMain = false;
+  QDockWidget::setVisible(visible);
+}
+
+bool ZnxDockSceneView::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Show && parentWidget() && watched == parentWidget()->window()) {
+    watched->removeEventFilter(this);
+    // Queued: after the main window's own request to be mapped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (m_ShowWithMain)
+            show();
+        },
+        Qt::QueuedConnection);
+  }
+  return QDockWidget::eventFilter(watched, event);
+}
+
+bool ZnxDockSceneView::onTitle(const QPoint &at) const {
+  const QWidget *content = widget();
+  return rect().contains(at) && content && at.y() < content->geometry().top();
+}
+
+bool ZnxDockSceneView::event(QEvent *event) {
+  // Docked, the toolkit floats the view at a double-click on its title.
+  if (event->type() == QEvent::MouseButtonDblClick && isFloating()) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::LeftButton && onTitle(mouse->position().toPoint())) {
+      dockBack();
+      return true;
+    }
+  }
+  return QDockWidget::event(event);
+}
+
+void ZnxDockSceneView::closeEvent(QCloseEvent *event) {
+  // Without an area it is a window of its own, closed as any.
+  if (!parentWidget()) {
+    QDockWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  dockBack();
 }

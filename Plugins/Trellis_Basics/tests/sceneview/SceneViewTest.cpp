@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -41,12 +42,14 @@
 #include <QTabletEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -488,6 +491,70 @@ TEST_F(SceneView, AShaderQualityChangedOutsidePaintingShowsInDockedAndFloatingVi
   cell->SetParentT(nullptr);
   cell->Release();
   image->SetSurface(nullptr);
+}
+
+// The dock as the program lays it out: in a column of docks inside a main
+// window, whose own dock areas do not hold it. Floated, it is a tool window
+// of the main window; its float button, a double-click on its title and
+// closing it each take it back into its place in the column, shown. Docked
+// again, its edges no longer resize it as the floating window's did.
+TEST_F(SceneView, AFloatingDockGoesBackIntoItsColumn) {
+  QMainWindow main;
+  CUIFormLoader loader;
+  QWidget *column = loader.CreateWidget("ZnxVDockArea", &main, "Column");
+  ASSERT_NE(column, nullptr);
+  main.setCentralWidget(column);
+  auto *docked = qobject_cast<QDockWidget *>(loader.CreateWidget("ZnxDockSceneView", column, "Docked"));
+  ASSERT_NE(docked, nullptr);
+  QMetaObject::invokeMethod(column, "addWidget", Q_ARG(QWidget *, docked));
+  main.resize(500, 400);
+  main.show();
+  ASSERT_TRUE(zntest::waitExposed(&main));
+  // Its place in the column; docked again, it fills the column less 2
+  // pixels.
+  const QRect place = docked->geometry();
+  const auto inPlace = [&] {
+    const QRect now = docked->geometry();
+    return now.topLeft() == place.topLeft() && place.width() - now.width() <= 2 && place.width() >= now.width() &&
+           place.height() - now.height() <= 2 && place.height() >= now.height();
+  };
+  auto *floatButton = docked->findChild<QAbstractButton *>("qt_dockwidget_floatbutton");
+  auto *closeButton = docked->findChild<QAbstractButton *>("qt_dockwidget_closebutton");
+  ASSERT_TRUE(floatButton && closeButton);
+  const QPoint title(20, docked->widget()->geometry().top() / 2);
+
+  const struct {
+    const char *how;
+    std::function<void()> dock;
+  } cases[] = {
+      {"float button", [&] { QTest::mouseClick(floatButton, Qt::LeftButton); }},
+      {"double-click on the title", [&] { QTest::mouseDClick(docked, Qt::LeftButton, {}, title); }},
+      {"close button", [&] { QTest::mouseClick(closeButton, Qt::LeftButton); }},
+      {"close", [&] { EXPECT_FALSE(docked->close()); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    QTest::mouseClick(floatButton, Qt::LeftButton);
+    ASSERT_TRUE(docked->isFloating());
+    ASSERT_TRUE(zntest::waitExposed(docked));
+    EXPECT_EQ(docked->windowType(), Qt::Tool);
+    EXPECT_EQ(docked->windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_TRUE(closeButton->isVisible());
+    c.dock();
+    EXPECT_FALSE(docked->isFloating());
+    EXPECT_TRUE(docked->isVisible());
+    EXPECT_EQ(docked->parentWidget(), column);
+    EXPECT_TRUE(inPlace()) << docked->geometry().width() << " x " << docked->geometry().height();
+  }
+
+  // The floating window's left edge dragged 40 pixels: docked, nothing moves.
+  const QRect before = docked->geometry();
+  const QPoint edge(1, docked->height() / 2);
+  QTest::mousePress(docked, Qt::LeftButton, {}, edge);
+  QTest::mouseMove(docked, edge + QPoint(20, 0));
+  QTest::mouseMove(docked, edge + QPoint(40, 0));
+  QTest::mouseRelease(docked, Qt::LeftButton, {}, edge + QPoint(40, 0));
+  EXPECT_EQ(docked->geometry(), before);
 }
 
 TEST_F(SceneView, ADroppedCameraBecomesTheViewsCameraAndARemovedOneFallsBack) {
