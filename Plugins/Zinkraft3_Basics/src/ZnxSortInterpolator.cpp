@@ -22,7 +22,7 @@
 namespace {
 
 using NodeArray = ZnxSortInterpolator::NodeArray;
-using Element = CEBNameable<CEBFactoryObject>;
+using Element = ZnxSortInterpolator::Element;
 
 constexpr uint32_t kPtrArray = CEBData::TypePTRARRAY;
 constexpr char kNewKeyText[] = "Input { \"PTRARRAY\", 1 } Frame { 0.0 }";
@@ -217,6 +217,7 @@ void *ZnxSortInterpolator::EvaluateOutput(float time, void *buffer) {
 void ZnxSortInterpolator::OnPreReplaceKeyFrames(ZnKeyframeList *list) {
   if (!list)
     return;
+  const std::unordered_set<Element *> live = LiveElements();
   NodeArray current;
   for (ZnKeyframeItem *item = list->GetHeadItem(); item;) {
     ZnKeyframeItem *next = item->GetNextItem();
@@ -230,6 +231,7 @@ void ZnxSortInterpolator::OnPreReplaceKeyFrames(ZnKeyframeList *list) {
       item = next;
       continue;
     }
+    HealArray(incoming, live);
     Fill(key->GetFrame(), &current);
     for (int32_t i = current.GetSize() - 1; i >= 0; --i) {
       Element *element = current.GetAt(i);
@@ -237,6 +239,49 @@ void ZnxSortInterpolator::OnPreReplaceKeyFrames(ZnKeyframeList *list) {
         incoming->AddFirst(element);
     }
     item = next;
+  }
+}
+
+std::unordered_set<Element *> ZnxSortInterpolator::LiveElements() const {
+  const CEBPtrArray<ZnNode> &nodes = *ZnNode::GetArray();
+  std::unordered_set<Element *> live;
+  live.reserve(static_cast<std::size_t>(nodes.GetSize()));
+  for (int32_t i = 0; i < nodes.GetSize(); ++i)
+    live.insert(AsElement(nodes.GetAt(i)));
+  return live;
+}
+
+void ZnxSortInterpolator::HealArray(NodeArray *array, const std::unordered_set<Element *> &live) const {
+  bool changed = false;
+  for (int32_t i = 0; i < array->GetSize(); ++i) {
+    Element *element = array->GetAt(i);
+    if (!element || live.contains(element))
+      continue;
+    // Never read through the entry: the node it named is gone.
+    Element *back = nullptr;
+    if (const auto gone = m_Gone.find(element); gone != m_Gone.end()) {
+      auto *node = dynamic_cast<ZnNode *>(CEBFactoryObject::GetObjectA(gone->second.first));
+      if (node && node->GetClassId() == gone->second.second && live.contains(AsElement(node)))
+        back = AsElement(node);
+    }
+    array->SetAt(i, back);
+    changed = true;
+  }
+  if (changed)
+    DropDuplicatesAndNulls(array);
+}
+
+void ZnxSortInterpolator::OnAdd(ZnKeyframeItem *first, ZnKeyframeItem *last) {
+  ZnDynamicInterpolator::OnAdd(first, last);
+  // A key being read holds the load's pending slots, which must stay put.
+  if (!first || m_Pending || HoldsPendingSlots())
+    return;
+  const std::unordered_set<Element *> live = LiveElements();
+  for (ZnKeyframeItem *item = first; item; item = item->GetNextItem()) {
+    if (NodeArray *array = GetArray(item->GetO()))
+      HealArray(array, live);
+    if (item == last)
+      break;
   }
 }
 
@@ -252,6 +297,7 @@ template <class F> void ZnxSortInterpolator::ForEachArray(F &&f) {
 void ZnxSortInterpolator::OnNodeAdd(ZnNode *node, uintptr_t) {
   if (!node)
     return;
+  m_Gone.erase(AsElement(node));
   if (m_Pending) {
     m_Arrived.push_back(node);
     return;
@@ -266,6 +312,7 @@ void ZnxSortInterpolator::OnNodeRemove(ZnNode *node, uintptr_t) {
     return;
   std::erase(m_Arrived, node);
   Element *element = AsElement(node);
+  m_Gone.insert_or_assign(element, std::pair{node->GetId(), node->GetClassId()});
   if (!m_Pending)
     RememberPlace(node);
   NodeArray *order = GetOrder();

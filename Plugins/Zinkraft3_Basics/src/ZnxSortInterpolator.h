@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,8 @@ class ZnNode;
 class ZnxSortInterpolator final : public ZnDynamicInterpolator {
 public:
   static constexpr uint32_t m_ClassId = 2051;
-  using NodeArray = CEBPtrArray<CEBNameable<CEBFactoryObject>>;
+  using Element = CEBNameable<CEBFactoryObject>;
+  using NodeArray = CEBPtrArray<Element>;
 
   // Follows the nodes and the resolver's end of each load.
   ZnxSortInterpolator();
@@ -47,6 +49,10 @@ public:
   // Nodes that an incoming key lacks go to its front, in their current order;
   // keys that hold no node array leave the list (and are released).
   void OnPreReplaceKeyFrames(ZnKeyframeList *list) override;
+  // Keys that come back (Undo) may be copies taken before a node went and
+  // came back elsewhere in memory: each entry that is no live node becomes
+  // the node of the same id and class, or leaves the key.
+  void OnAdd(ZnKeyframeItem *first, ZnKeyframeItem *last) override;
 
   NodeArray *GetOrder() const { return static_cast<NodeArray *>(GetOutputData()); }
   // The array a key holds; null for a key of another shape.
@@ -70,6 +76,9 @@ private:
   // Nodes back with the id, class and name of one that went take its places,
   // the last to go first (as Undo brings them back).
   void RestorePlaces();
+  // Mends the entries of the array that are no live node (see OnAdd).
+  void HealArray(NodeArray *array, const std::unordered_set<Element *> &live) const;
+  std::unordered_set<Element *> LiveElements() const;
 
   // Fills target with the key order at time (unsorted).
   void Fill(float time, NodeArray *target);
@@ -101,4 +110,7 @@ private:
   // By node id.
   std::unordered_map<uint16_t, Place> m_Places;
   uint64_t m_PlaceSequence = 0;
+  // The id and class of the node that last went from each address still
+  // free: copies of keys made before it went name it by that address.
+  std::unordered_map<const Element *, std::pair<uint16_t, uint32_t>> m_Gone;
 };

@@ -11,7 +11,9 @@
 
 #include <cctype>
 #include <functional>
+#include <malloc.h>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -377,8 +379,13 @@ TEST_F(SortFixture, AnOlderSortUndoneAfterADeleteAndItsUndoHoldsOnlyLiveNodes) {
   ASSERT_TRUE(Popup(kSortPopupId, StringsText({}, 0), {"Set first"}));
   ASSERT_EQ(Order(), "B D A");
   Select("D");
+  void *memoryOfD = dynamic_cast<void *>(byName["D"]);
+  const std::size_t sizeOfD = malloc_usable_size(memoryOfD);
   CUIContext::DeleteNodeSelection();
   CUIContext::Commit("Delete");
+  // D's memory stays taken while D is gone, so that Undo makes D anew at
+  // another address and the sort's older keys cannot name it by chance.
+  const std::unique_ptr<void, decltype(&free)> taken(malloc(sizeOfD), &free);
   ASSERT_EQ(Order(), "B A");
   ZnContext::GetHistory()->Undo();
   ZnContext::GetHistory()->Undo();
