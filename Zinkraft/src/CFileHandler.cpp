@@ -19,6 +19,7 @@
 #include "ZnHistory.h"
 #include "ZnImage.h"
 #include "ZnNode.h"
+#include "ZnPlayMgr.h"
 #include "ZnResource.h"
 #include "ZnResourceLoader.h"
 #include "ZnResourceLoaderInfo.h"
@@ -271,7 +272,7 @@ void CFileHandler::OnEvent(const CEBString &name) {
   else if (equalNoCase(event, "Resource_SaveAs"))
     SaveResourceAsDialog();
   else if (equalNoCase(event, "Scene_Close"))
-    CloseScene();
+    CloseSceneCommand();
   else if (equalNoCase(event, "Scene_New"))
     NewScene();
   else if (equalNoCase(event, "Scene_Open"))
@@ -299,6 +300,13 @@ void CFileHandler::closing(QCloseEvent *event) {
     event->accept();
   else
     event->ignore();
+}
+
+void CFileHandler::CloseSceneCommand() {
+  // The window always holds a scene to work on and names it, as after
+  // File > New.
+  if (CloseScene())
+    NewScene();
 }
 
 bool CFileHandler::NewScene() {
@@ -404,6 +412,10 @@ bool CFileHandler::ReadScene(CEBNodeParser &parser) {
 }
 
 bool CFileHandler::CloseScene() {
+  // Before the question, whose event loop would go on playing the scene;
+  // a cancelled close keeps the time where playback was.
+  if (ZnPlayMgr *player = ZnContext::GetPlayMgr())
+    player->Pause();
   if (m_State == NoScene)
     return true;
   if (!AskSaveChanges())

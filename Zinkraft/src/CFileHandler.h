@@ -67,8 +67,11 @@ public:
   // Writes the scene: through a plug-in exporter whose extension the name
   // has, else as a scene file that replaces the old one whole or not at all.
   bool SaveSceneFile(const CEBString &path);
-  // Leaves no scene open; false when the user cancelled.
+  // Pauses playback and leaves no scene open; false when the user cancelled
+  // (playback stays paused).
   bool CloseScene();
+  // File > Close: the scene closed and a new untitled one started.
+  void CloseSceneCommand();
   // True when the scene may go: unchanged, saved, or the user said No.
   bool AskSaveChanges();
   // Moves the path to the front of the four recent files.

@@ -24,6 +24,7 @@
 #include "ZnHistory.h"
 #include "ZnNameState.h"
 #include "ZnNode.h"
+#include "ZnPlayMgr.h"
 #include "ZnResource.h"
 #include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
@@ -337,6 +338,48 @@ TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
   EXPECT_TRUE(files().CloseScene());
   EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
   EXPECT_NE(zntest::readFile(walk).find("Name { \"" + name + "\" }"), std::string::npos) << "the renamed scene was written";
+}
+
+// Playback stops before "Save changes?" (whose event loop would play on)
+// whatever the answer; File > Close then leaves a new untitled scene, named
+// as File > New names it.
+TEST_F(FileHandler, CloseNewAndOpenStopPlaybackBeforeTheQuestionAndCloseLeavesAnUntitledScene) {
+  struct Case {
+    const char *event;
+    int answer;
+    const char *title; // after the command
+  };
+  const Case cases[] = {
+      {"Scene_Close", QMessageBox::No, "Untitled"}, {"Scene_Close", QMessageBox::Cancel, "walk"},
+      {"Scene_New", QMessageBox::No, "Untitled"},   {"Scene_Open", QMessageBox::No, "run"},
+      {"Scene_Open", QMessageBox::Cancel, "walk"},
+  };
+  ZnPlayMgr *player = ZnContext::GetPlayMgr();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.event) + (c.answer == QMessageBox::No ? " No" : " Cancel"));
+    const fs::path walk = openScene("walk.zn2");
+    const fs::path run = dir.file("run.zn2");
+    fs::copy_file(walk, run, fs::copy_options::overwrite_existing);
+    changeScene();
+    player->Play();
+    bool playingAtQuestion = true;
+    zntest::ModalAnswer answer;
+    if (std::string(c.event) == "Scene_Open")
+      answer.then(zntest::chooseFile(run.string()));
+    const zntest::ModalAnswer::Handler reply = answerSaveChanges(c.answer);
+    answer.then([&](QWidget *box) {
+      playingAtQuestion = player->IsPlaying();
+      reply(box);
+    });
+    ZnContext::GetEventMgr()->Trigger(c.event, 0);
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_FALSE(playingAtQuestion);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_NE(ZnContext::GetSceneNode(), nullptr);
+    EXPECT_EQ(files().GetTitle().GetView(), c.title);
+    player->Stop();
+    ZnContext::GetHistory()->ClearDirty();
+  }
 }
 
 // Undone back to the step that was saved, the scene is as saved: closing
@@ -748,7 +791,7 @@ TEST_F(FileHandler, AfterShutdownEventsAndTheAutosaveKeyReachItNoMore) {
   CEBRegistry::Setb("AutoSaveEnabled", 3, true);
   files().Connect();
   ZnContext::GetEventMgr()->Trigger("Scene_Close", 0);
-  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
 }
 
 TEST_F(FileHandler, AResourceFileJoinsTheResourcesNamedAfterTheFile) {
