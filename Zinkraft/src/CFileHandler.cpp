@@ -321,6 +321,9 @@ bool CFileHandler::NewScene() {
 bool CFileHandler::LoadSceneFile(const CEBString &path) { return LoadScene(path) == ELoad::Loaded; }
 
 CFileHandler::ELoad CFileHandler::LoadScene(const CEBString &path) {
+  // Also when the file fails before the close, whose message would be
+  // shown over a playing scene.
+  PausePlayback();
   ZnSceneMgr *sceneMgr = ZnContext::GetSceneMgr();
   const bool byPlugin = sceneMgr && sceneMgr->GetLoader(path, 2);
   // A file that cannot be opened costs the open scene nothing. It is
@@ -411,11 +414,15 @@ bool CFileHandler::ReadScene(CEBNodeParser &parser) {
   return true;
 }
 
-bool CFileHandler::CloseScene() {
-  // Before the question, whose event loop would go on playing the scene;
-  // a cancelled close keeps the time where playback was.
+void CFileHandler::PausePlayback() {
+  // A cancelled close or a failed open keeps the time where playback was.
   if (ZnPlayMgr *player = ZnContext::GetPlayMgr())
     player->Pause();
+}
+
+bool CFileHandler::CloseScene() {
+  // Before the question, whose event loop would go on playing the scene.
+  PausePlayback();
   if (m_State == NoScene)
     return true;
   if (!AskSaveChanges())

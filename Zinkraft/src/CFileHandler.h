@@ -141,6 +141,8 @@ private:
   };
 
   ELoad LoadScene(const CEBString &path);
+  // Closing or opening a scene first stops playback where it is.
+  static void PausePlayback();
   bool ReadScene(CEBNodeParser &parser);
   // A failed user command, shown in a message box over the main window.
   static void TellFailure(const QString &text);

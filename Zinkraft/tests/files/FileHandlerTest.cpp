@@ -341,39 +341,43 @@ TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
 }
 
 // Playback stops before "Save changes?" (whose event loop would play on)
-// whatever the answer; File > Close then leaves a new untitled scene, named
-// as File > New names it.
+// whatever the answer, and before the box of a file that cannot be opened;
+// File > Close then leaves a new untitled scene, named as File > New names
+// it.
 TEST_F(FileHandler, CloseNewAndOpenStopPlaybackBeforeTheQuestionAndCloseLeavesAnUntitledScene) {
   struct Case {
     const char *event;
-    int answer;
+    const char *file; // chosen to open, or the recent file
+    int answer;       // to "Save changes?"; 0: the failure's box comes instead
     const char *title; // after the command
   };
   const Case cases[] = {
-      {"Scene_Close", QMessageBox::No, "Untitled"}, {"Scene_Close", QMessageBox::Cancel, "walk"},
-      {"Scene_New", QMessageBox::No, "Untitled"},   {"Scene_Open", QMessageBox::No, "run"},
-      {"Scene_Open", QMessageBox::Cancel, "walk"},
+      {"Scene_Close", "", QMessageBox::No, "Untitled"},  {"Scene_Close", "", QMessageBox::Cancel, "walk"},
+      {"Scene_New", "", QMessageBox::No, "Untitled"},    {"Scene_Open", "run.zn2", QMessageBox::No, "run"},
+      {"Scene_Open", "run.zn2", QMessageBox::Cancel, "walk"}, {"LastSceneFile1", "gone.zn2", 0, "walk"},
   };
   ZnPlayMgr *player = ZnContext::GetPlayMgr();
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.event) + (c.answer == QMessageBox::No ? " No" : " Cancel"));
+    SCOPED_TRACE(std::string(c.event) + " " + c.file + " " + std::to_string(c.answer));
     const fs::path walk = openScene("walk.zn2");
-    const fs::path run = dir.file("run.zn2");
-    fs::copy_file(walk, run, fs::copy_options::overwrite_existing);
+    fs::copy_file(walk, dir.file("run.zn2"), fs::copy_options::overwrite_existing);
     changeScene();
     player->Play();
-    bool playingAtQuestion = true;
+    bool playingAtBox = true;
     zntest::ModalAnswer answer;
     if (std::string(c.event) == "Scene_Open")
-      answer.then(zntest::chooseFile(run.string()));
-    const zntest::ModalAnswer::Handler reply = answerSaveChanges(c.answer);
+      answer.then(zntest::chooseFile(dir.file(c.file).string()));
+    else if (*c.file)
+      setRecentList({dir.file(c.file).string(), "", "", ""});
+    const zntest::ModalAnswer::Handler reply =
+        c.answer ? answerSaveChanges(c.answer) : zntest::pressButton(QMessageBox::Ok);
     answer.then([&](QWidget *box) {
-      playingAtQuestion = player->IsPlaying();
+      playingAtBox = player->IsPlaying();
       reply(box);
     });
     ZnContext::GetEventMgr()->Trigger(c.event, 0);
     EXPECT_EQ(answer.pending(), 0);
-    EXPECT_FALSE(playingAtQuestion);
+    EXPECT_FALSE(playingAtBox);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_NE(ZnContext::GetSceneNode(), nullptr);
     EXPECT_EQ(files().GetTitle().GetView(), c.title);
