@@ -19,6 +19,7 @@
 #include "ZnHistory.h"
 #include "ZnImage.h"
 #include "ZnNode.h"
+#include "ZnPlayMgr.h"
 #include "ZnResource.h"
 #include "ZnResourceLoader.h"
 #include "ZnResourceLoaderInfo.h"
@@ -271,7 +272,7 @@ void CFileHandler::OnEvent(const CEBString &name) {
   else if (equalNoCase(event, "Resource_SaveAs"))
     SaveResourceAsDialog();
   else if (equalNoCase(event, "Scene_Close"))
-    CloseScene();
+    CloseSceneCommand();
   else if (equalNoCase(event, "Scene_New"))
     NewScene();
   else if (equalNoCase(event, "Scene_Open"))
@@ -301,6 +302,13 @@ void CFileHandler::closing(QCloseEvent *event) {
     event->ignore();
 }
 
+void CFileHandler::CloseSceneCommand() {
+  // The window always holds a scene to work on and names it, as after
+  // File > New.
+  if (CloseScene())
+    NewScene();
+}
+
 bool CFileHandler::NewScene() {
   const CEBString path = ebGetComputerPath().RelToAbs(CEBString("UI/Untitled"));
   if (!LoadSceneFile(path))
@@ -313,6 +321,9 @@ bool CFileHandler::NewScene() {
 bool CFileHandler::LoadSceneFile(const CEBString &path) { return LoadScene(path) == ELoad::Loaded; }
 
 CFileHandler::ELoad CFileHandler::LoadScene(const CEBString &path) {
+  // Also when the file fails before the close, whose message would be
+  // shown over a playing scene.
+  PausePlayback();
   ZnSceneMgr *sceneMgr = ZnContext::GetSceneMgr();
   const bool byPlugin = sceneMgr && sceneMgr->GetLoader(path, 2);
   // A file that cannot be opened costs the open scene nothing. It is
@@ -403,7 +414,15 @@ bool CFileHandler::ReadScene(CEBNodeParser &parser) {
   return true;
 }
 
+void CFileHandler::PausePlayback() {
+  // A cancelled close or a failed open keeps the time where playback was.
+  if (ZnPlayMgr *player = ZnContext::GetPlayMgr())
+    player->Pause();
+}
+
 bool CFileHandler::CloseScene() {
+  // Before the question, whose event loop would go on playing the scene.
+  PausePlayback();
   if (m_State == NoScene)
     return true;
   if (!AskSaveChanges())

@@ -67,8 +67,11 @@ public:
   // Writes the scene: through a plug-in exporter whose extension the name
   // has, else as a scene file that replaces the old one whole or not at all.
   bool SaveSceneFile(const CEBString &path);
-  // Leaves no scene open; false when the user cancelled.
+  // Pauses playback and leaves no scene open; false when the user cancelled
+  // (playback stays paused).
   bool CloseScene();
+  // File > Close: the scene closed and a new untitled one started.
+  void CloseSceneCommand();
   // True when the scene may go: unchanged, saved, or the user said No.
   bool AskSaveChanges();
   // Moves the path to the front of the four recent files.
@@ -140,6 +143,8 @@ private:
   };
 
   ELoad LoadScene(const CEBString &path);
+  // Closing or opening a scene first stops playback where it is.
+  static void PausePlayback();
   bool ReadScene(CEBNodeParser &parser);
   // A failed backup, shown once until a backup succeeds again.
   void TellBackupFailure(const QString &text);

@@ -1,7 +1,8 @@
 // The play strip in the running program, driven with xdotool on the tests'
 // X display: a scene with an animated node is opened, Ctrl+Space plays and
-// pauses, Ctrl+. stops at the play begin. Screenshots taken with
-// ImageMagick's "import" show what moved.
+// pauses, Ctrl+. stops at the play begin; closing a changed scene while it
+// plays stops the play before "Save changes?" and leaves an untitled scene.
+// Screenshots taken with ImageMagick's "import" show what moved.
 
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
@@ -143,6 +144,53 @@ TEST(PlayStripRun, CtrlSpacePlaysAndPausesAndCtrlDotStopsAtThePlayBegin) {
     stopped.save("/tmp/playstrip-stopped.png");
     back.save("/tmp/playstrip-back.png");
   }
+
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << result.out;
+}
+
+// The scene changed (its node deleted from the scene tree), played, closed
+// with Ctrl+W and "Save changes?" answered No from the keyboard: nothing
+// moves while the question is up nor after it, and the window names the new
+// untitled scene.
+TEST(PlayStripRun, ClosingAPlayingSceneStopsBeforeTheQuestionAndLeavesAnUntitledScene) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = files.path() / "walk.zn2";
+  std::ofstream(scene) << kScene;
+  zntest::ScreenProgram program({scene.string()});
+  ASSERT_TRUE(program.start("walk"));
+  const QRect main = program.main;
+
+  // "Walker" picked in the scene tree (the main window's lower left) and
+  // deleted.
+  const QImage before = zntest::settledScreenshot(main);
+  ASSERT_FALSE(before.isNull());
+  zntest::click(QPoint(main.left() + main.width() / 8, main.bottom() - main.height() / 10));
+  xdotool({"key", "Home", "Down", "Delete"});
+  ASSERT_FALSE(zntest::settledScreenshot(main).isNull());
+  ASSERT_TRUE(program.focusMain());
+  const QImage changed = zntest::settledScreenshot(main);
+  ASSERT_FALSE(changed.isNull());
+  ASSERT_GT(difference(before, changed).pixels, 0) << "nothing was deleted";
+
+  xdotool({"key", "--clearmodifiers", "ctrl+space"});
+  ASSERT_TRUE(zntest::poll([&] { return difference(changed, screenshot(main)).pixels > 0; }))
+      << "nothing moved at Ctrl+Space";
+  xdotool({"key", "--clearmodifiers", "ctrl+w"});
+  ASSERT_TRUE(zntest::focusWindow(QStringLiteral("^Zinkraft$"))) << "no \"Save changes?\"";
+  // The play, seconds from its end, would still move the strip.
+  EXPECT_FALSE(zntest::settledScreenshot(main, std::chrono::milliseconds(700), std::chrono::seconds(5)).isNull())
+      << "the strip moves while \"Save changes?\" is up";
+  xdotool({"key", "alt+n"});
+  ASSERT_TRUE(zntest::waitWindowGone(QStringLiteral("^Zinkraft$")));
+  EXPECT_TRUE(program.run().waitMainTitle("Zinkraft\u00ae 3.0 - Untitled", zntest::ProgramRun::Seconds(10)))
+      << "the window does not name the untitled scene";
+  const QImage closed = zntest::settledScreenshot(main, std::chrono::milliseconds(700), std::chrono::seconds(5));
+  EXPECT_FALSE(closed.isNull()) << "the strip moves after the close";
+  pause(700);
+  EXPECT_EQ(difference(closed, screenshot(main)).pixels, 0) << "the strip moves after the close";
 
   const zntest::ProgramResult result = program.close();
   ASSERT_TRUE(result.exited) << result.out;

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -141,6 +142,15 @@ void RenderScene::NodeValues(int i, float time, double translation[3], double sc
   ZnNode &transform = *m_Transforms[static_cast<size_t>(i)];
   transform.GetRecord().Find(kTranslationId)->EvaluateOutput(time, translation);
   transform.GetRecord().Find(kScaleId)->EvaluateOutput(time, scale);
+}
+
+bool RenderScene::NodeTranslation(int i, double translation[3]) const {
+  const ZnInterpolator *channel = m_Transforms[static_cast<size_t>(i)]->GetRecord().Find(kTranslationId);
+  const auto *output = channel ? static_cast<const double *>(channel->GetOutputData()) : nullptr;
+  if (!output)
+    return false;
+  std::copy_n(output, 3, translation);
+  return true;
 }
 
 } // namespace zntest

@@ -43,6 +43,9 @@ public:
   const SZnJitter2d &samples() const;
   // The evaluated translation and scale of node i at the time.
   void NodeValues(int i, float time, double translation[3], double scale[3]) const;
+  // The translation of node i as the scene's last update left it; false
+  // when the channel holds no value.
+  bool NodeTranslation(int i, double translation[3]) const;
   int nodes() const { return static_cast<int>(m_Transforms.size()); }
 
 private:

@@ -46,6 +46,7 @@
 #include "ZnResolver.h"
 #include "ZnSceneNode.h"
 #include "ZnTimeMgr.h"
+#include "ZnUpdateLocker.h"
 
 namespace {
 
@@ -112,6 +113,24 @@ float Bounded(float value, float low, float high, float fallback) {
 }
 
 uint32_t Side(uint32_t value) { return std::clamp<uint32_t>(value, 1, kMaxSide); }
+
+// The modules evaluate the open scene at each frame's time (the SWF module
+// at 0 first): when the render ends, however it ends, the scene is
+// evaluated at the current time again and the views are told.
+class CurrentTimeRestorer {
+public:
+  CurrentTimeRestorer() = default;
+  CurrentTimeRestorer(const CurrentTimeRestorer &) = delete;
+  CurrentTimeRestorer &operator=(const CurrentTimeRestorer &) = delete;
+  ~CurrentTimeRestorer() {
+    ZnSceneNode *scene = ZnContext::GetSceneNode();
+    const ZnTimeMgr *time = ZnContext::GetTimeMgr();
+    if (!scene || !time)
+      return;
+    const ZnUpdateLocker lock;
+    scene->Update(time->GetAbs(), 0);
+  }
+};
 
 // Inserts the name before the first item that sorts after it, so that equal
 // names keep their arrival order; the index it went to.
@@ -605,6 +624,8 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
 
   QApplication::processEvents();
   ZnSceneNode *scene = ZnContext::GetSceneNode();
+  // Outlives the module, whose end may still draw.
+  const CurrentTimeRestorer restorer;
   std::unique_ptr<ZnRenderContext, ReleaseOf<ZnRenderContext>> module(dynamic_cast<ZnRenderContext *>(
       static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(s.moduleId, nullptr, 0))));
   Progress(0, "Rendering frame 1 of " + std::to_string(count) + " (" + prefix + " " + number(first) +

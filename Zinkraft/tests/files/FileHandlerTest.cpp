@@ -24,6 +24,7 @@
 #include "ZnHistory.h"
 #include "ZnNameState.h"
 #include "ZnNode.h"
+#include "ZnPlayMgr.h"
 #include "ZnResource.h"
 #include "ZnResourceMgr.h"
 #include "ZnSceneNode.h"
@@ -337,6 +338,52 @@ TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
   EXPECT_TRUE(files().CloseScene());
   EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
   EXPECT_NE(zntest::readFile(walk).find("Name { \"" + name + "\" }"), std::string::npos) << "the renamed scene was written";
+}
+
+// Playback stops before "Save changes?" (whose event loop would play on)
+// whatever the answer, and before the box of a file that cannot be opened;
+// File > Close then leaves a new untitled scene, named as File > New names
+// it.
+TEST_F(FileHandler, CloseNewAndOpenStopPlaybackBeforeTheQuestionAndCloseLeavesAnUntitledScene) {
+  struct Case {
+    const char *event;
+    const char *file; // chosen to open, or the recent file
+    int answer;       // to "Save changes?"; 0: the failure's box comes instead
+    const char *title; // after the command
+  };
+  const Case cases[] = {
+      {"Scene_Close", "", QMessageBox::No, "Untitled"},  {"Scene_Close", "", QMessageBox::Cancel, "walk"},
+      {"Scene_New", "", QMessageBox::No, "Untitled"},    {"Scene_Open", "run.zn2", QMessageBox::No, "run"},
+      {"Scene_Open", "run.zn2", QMessageBox::Cancel, "walk"}, {"LastSceneFile1", "gone.zn2", 0, "walk"},
+  };
+  ZnPlayMgr *player = ZnContext::GetPlayMgr();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " " + c.file + " " + std::to_string(c.answer));
+    const fs::path walk = openScene("walk.zn2");
+    fs::copy_file(walk, dir.file("run.zn2"), fs::copy_options::overwrite_existing);
+    changeScene();
+    player->Play();
+    bool playingAtBox = true;
+    zntest::ModalAnswer answer;
+    if (std::string(c.event) == "Scene_Open")
+      answer.then(zntest::chooseFile(dir.file(c.file).string()));
+    else if (*c.file)
+      setRecentList({dir.file(c.file).string(), "", "", ""});
+    const zntest::ModalAnswer::Handler reply =
+        c.answer ? answerSaveChanges(c.answer) : zntest::pressButton(QMessageBox::Ok);
+    answer.then([&](QWidget *box) {
+      playingAtBox = player->IsPlaying();
+      reply(box);
+    });
+    ZnContext::GetEventMgr()->Trigger(c.event, 0);
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_FALSE(playingAtBox);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_NE(ZnContext::GetSceneNode(), nullptr);
+    EXPECT_EQ(files().GetTitle().GetView(), c.title);
+    player->Stop();
+    ZnContext::GetHistory()->ClearDirty();
+  }
 }
 
 // Undone back to the step that was saved, the scene is as saved: closing
@@ -748,7 +795,7 @@ TEST_F(FileHandler, AfterShutdownEventsAndTheAutosaveKeyReachItNoMore) {
   CEBRegistry::Setb("AutoSaveEnabled", 3, true);
   files().Connect();
   ZnContext::GetEventMgr()->Trigger("Scene_Close", 0);
-  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
 }
 
 TEST_F(FileHandler, AResourceFileJoinsTheResourcesNamedAfterTheFile) {

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,8 @@
 #include "ZnEventMgr.h"
 #include "ZnKernel.h"
 #include "ZnRenderContextEntry.h"
+#include "ZnTimeMgr.h"
+#include "ZnUpdateMgr.h"
 #include "kit/FactoryKit.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
@@ -612,6 +615,107 @@ TEST_F(RenderDialog, ASwfFilmThatCannotBeWrittenEndsAsCanceled) {
   EXPECT_TRUE(log.contains("Frm.swf")) << log.all();
   EXPECT_TRUE(std::filesystem::is_directory(m_Dir.path() / "Frm.swf"));
   CEBRegistry::Clear("RenderDirectory", 0);
+}
+
+// --- after a render ---------------------------------------------------------
+
+// Node 0's translation at each announcement of the update manager, which
+// the views repaint on, while it lives.
+class Announcements {
+public:
+  explicit Announcements(const zntest::RenderScene &scene) : m_Scene(scene) {
+    ZnContext::GetUpdateMgr()->OnChangedConnectSignal(
+        new CEBSignalM<Announcements, uint32_t>(this, &Announcements::OnChanged, reinterpret_cast<uintptr_t>(this)));
+  }
+  ~Announcements() { ZnContext::GetUpdateMgr()->OnChangedDisconnectSignalByData(reinterpret_cast<uintptr_t>(this)); }
+  Announcements(const Announcements &) = delete;
+  Announcements &operator=(const Announcements &) = delete;
+
+  std::vector<std::array<double, 3>> seen;
+
+private:
+  void OnChanged(uint32_t, uintptr_t) {
+    std::array<double, 3> t{};
+    if (m_Scene.NodeTranslation(0, t.data()))
+      seen.push_back(t);
+  }
+  const zntest::RenderScene &m_Scene;
+};
+
+// The modules evaluate the scene at every frame's time; once the render
+// ends, whether done, canceled or failed, the scene is at the current time
+// again and the views have been told so.
+TEST_F(RenderDialog, AfterARenderTheSceneIsAtTheCurrentTimeAndTheViewsAreTold) {
+  struct Case {
+    const char *what;
+    bool swf;
+    bool cancel;         // at frame 5
+    bool unwritable;     // the film's path is a folder
+    const char *ending;  // the last label
+  };
+  const Case cases[] = {
+      {"SWF, frames 0-49", true, false, false, "Rendering done.\nTime remaining : 0s"},
+      {"PNG, frames 0-49", false, false, false, "Rendering done.\nTime remaining : 0s"},
+      {"SWF canceled", true, true, false, "Rendering canceled"},
+      {"SWF film that cannot be written", true, false, true, "Rendering canceled"},
+  };
+  AddCamera(kOrthographicCamera, "Ortho");
+  ZnTimeMgr *time = ZnContext::GetTimeMgr();
+  time->SetRange(0, 2000); // 50 frames at 25 fps
+  const float now = 120;   // frame 3
+  std::array<std::array<double, 3>, 4> expected{};
+  for (int i = 0; i < m_Scene.nodes(); ++i) {
+    double scale[3];
+    m_Scene.NodeValues(i, now, expected[size_t(i)].data(), scale);
+  }
+  {
+    std::array<double, 3> last{};
+    double scale[3];
+    m_Scene.NodeValues(0, 1960, last.data(), scale);
+    ASSERT_NE(last, expected[0]) << "the scene must move between the current time and the last frame";
+  }
+  Announcements announcements(m_Scene);
+
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zntest::TempDir dir;
+    if (c.unwritable)
+      std::filesystem::create_directory(dir.path() / "Frm.swf");
+    CEBRegistry::Setstr("RenderDirectory", 0, CEBString(dir.dir().c_str()));
+    time->SetAbs(now);
+    m_Scene.scene()->Update(now, 0);
+    ASSERT_NE(Open(), nullptr);
+    if (c.swf) {
+      Choose("RenderModule", "SWF render module");
+      Choose("Camera", "Ortho");
+    }
+    std::vector<Box> boxes;
+    zntest::ModalAnswer answer;
+    answer.then(Record(boxes));
+    QString last;
+    Watch([&](QWidget *progress, const QString &label) {
+      last = label;
+      if (c.cancel && label.startsWith("Rendering frame 5 of 50"))
+        progress->findChild<QPushButton *>("CancelButton")->click();
+    });
+    announcements.seen.clear();
+    Render();
+    m_Watch.stop();
+    EXPECT_EQ(last, c.ending);
+    EXPECT_EQ(boxes.size(), c.unwritable ? 1u : 0u);
+    EXPECT_EQ(time->GetAbs(), now);
+    for (int i = 0; i < m_Scene.nodes(); ++i) {
+      std::array<double, 3> t{};
+      ASSERT_TRUE(m_Scene.NodeTranslation(i, t.data()));
+      EXPECT_EQ(t, expected[size_t(i)]) << "node " << i;
+    }
+    if (announcements.seen.empty())
+      ADD_FAILURE() << "the views were not told";
+    else
+      EXPECT_EQ(announcements.seen.back(), expected[0]) << "the views were last told of another time";
+  }
+  CEBRegistry::Clear("RenderDirectory", 0);
+  time->SetAbs(0);
 }
 
 } // namespace
