@@ -272,7 +272,7 @@ void CFileHandler::OnEvent(const CEBString &name) {
   else if (equalNoCase(event, "Resource_SaveAs"))
     SaveResourceAsDialog();
   else if (equalNoCase(event, "Scene_Close"))
-    CloseSceneCommand();
+    CloseScene();
   else if (equalNoCase(event, "Scene_New"))
     NewScene();
   else if (equalNoCase(event, "Scene_Open"))
@@ -300,13 +300,6 @@ void CFileHandler::closing(QCloseEvent *event) {
     event->accept();
   else
     event->ignore();
-}
-
-void CFileHandler::CloseSceneCommand() {
-  // The window always holds a scene to work on and names it, as after
-  // File > New.
-  if (CloseScene())
-    NewScene();
 }
 
 bool CFileHandler::NewScene() {

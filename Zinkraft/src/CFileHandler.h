@@ -70,8 +70,6 @@ public:
   // Pauses playback and leaves no scene open; false when the user cancelled
   // (playback stays paused).
   bool CloseScene();
-  // File > Close: the scene closed and a new untitled one started.
-  void CloseSceneCommand();
   // True when the scene may go: unchanged, saved, or the user said No.
   bool AskSaveChanges();
   // Moves the path to the front of the four recent files.

@@ -372,9 +372,11 @@ void CMainWnd::ConnectListeners() {
       std::make_unique<CFunctionSignal<ZnNode *, ZnNode *>>(data, [this](ZnNode *, ZnNode *) { UpdateScene(); });
   ZnContext::OnSetParentConnectSignal(static_cast<ZnSetParentSignal *>(m_pSetParentSignal.get()));
   OnFileNameChangedConnectSignal(new CFunctionSignal<CEBString>(data, [this](CEBString title) {
+    // With no scene open there is no title to name.
     if (m_pMainWidget)
-      m_pMainWidget->setWindowTitle(QString::fromUtf8(kCaption) + QStringLiteral(" - ") +
-                                    QString::fromUtf8(title.GetView()));
+      m_pMainWidget->setWindowTitle(title.GetView().empty() ? QString::fromUtf8(kCaption)
+                                                            : QString::fromUtf8(kCaption) + QStringLiteral(" - ") +
+                                                                  QString::fromUtf8(title.GetView()));
   }));
   if (history)
     history->OnUndoConnectSignal(new CFunctionSignal<ZnHistoryItem *>(data, lockedUpdate));

@@ -384,6 +384,7 @@ TEST_F(MainWnd, TheCaptionCarriesTheScenesTitle) {
   CFileHandler::Get().SetFileName("/scenes/walk.cycle.zn2");
   EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Zinkraft\u00ae 3.0 - walk.cycle"));
   CFileHandler::Get().SetFileName("");
+  EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Zinkraft\u00ae 3.0")) << "no scene, no title";
 }
 
 // Whether an xdg-open that Help started still runs or is still watched.

@@ -151,9 +151,9 @@ TEST(PlayStripRun, CtrlSpacePlaysAndPausesAndCtrlDotStopsAtThePlayBegin) {
 
 // The scene changed (its node deleted from the scene tree), played, closed
 // with Ctrl+W and "Save changes?" answered No from the keyboard: nothing
-// moves while the question is up nor after it, and the window names the new
-// untitled scene.
-TEST(PlayStripRun, ClosingAPlayingSceneStopsBeforeTheQuestionAndLeavesAnUntitledScene) {
+// moves while the question is up nor after it, and the window's title names
+// no scene.
+TEST(PlayStripRun, ClosingAPlayingSceneStopsBeforeTheQuestionAndTheTitleNamesNoScene) {
   if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir files;
@@ -185,8 +185,8 @@ TEST(PlayStripRun, ClosingAPlayingSceneStopsBeforeTheQuestionAndLeavesAnUntitled
       << "the strip moves while \"Save changes?\" is up";
   xdotool({"key", "alt+n"});
   ASSERT_TRUE(zntest::waitWindowGone(QStringLiteral("^Zinkraft$")));
-  EXPECT_TRUE(program.run().waitMainTitle("Zinkraft\u00ae 3.0 - Untitled", zntest::ProgramRun::Seconds(10)))
-      << "the window does not name the untitled scene";
+  EXPECT_TRUE(program.run().waitMainTitle("Zinkraft\u00ae 3.0", zntest::ProgramRun::Seconds(10)))
+      << "the window's title names a scene after the close";
   const QImage closed = zntest::settledScreenshot(main, std::chrono::milliseconds(700), std::chrono::seconds(5));
   EXPECT_FALSE(closed.isNull()) << "the strip moves after the close";
   pause(700);

@@ -341,18 +341,16 @@ TEST_F(FileHandler, CancelAtSaveChangesKeepsSceneNameAndState) {
 }
 
 // Playback stops before "Save changes?" (whose event loop would play on)
-// whatever the answer, and before the box of a file that cannot be opened;
-// File > Close then leaves a new untitled scene, named as File > New names
-// it.
-TEST_F(FileHandler, CloseNewAndOpenStopPlaybackBeforeTheQuestionAndCloseLeavesAnUntitledScene) {
+// whatever the answer, and before the box of a file that cannot be opened.
+TEST_F(FileHandler, CloseNewAndOpenStopPlaybackBeforeTheQuestion) {
   struct Case {
     const char *event;
     const char *file; // chosen to open, or the recent file
     int answer;       // to "Save changes?"; 0: the failure's box comes instead
-    const char *title; // after the command
+    const char *title; // after the command; empty: no scene
   };
   const Case cases[] = {
-      {"Scene_Close", "", QMessageBox::No, "Untitled"},  {"Scene_Close", "", QMessageBox::Cancel, "walk"},
+      {"Scene_Close", "", QMessageBox::No, ""},  {"Scene_Close", "", QMessageBox::Cancel, "walk"},
       {"Scene_New", "", QMessageBox::No, "Untitled"},    {"Scene_Open", "run.zn2", QMessageBox::No, "run"},
       {"Scene_Open", "run.zn2", QMessageBox::Cancel, "walk"}, {"LastSceneFile1", "gone.zn2", 0, "walk"},
   };
@@ -379,7 +377,7 @@ TEST_F(FileHandler, CloseNewAndOpenStopPlaybackBeforeTheQuestionAndCloseLeavesAn
     EXPECT_EQ(answer.pending(), 0);
     EXPECT_FALSE(playingAtBox);
     EXPECT_FALSE(player->IsPlaying());
-    EXPECT_NE(ZnContext::GetSceneNode(), nullptr);
+    EXPECT_EQ(ZnContext::GetSceneNode() != nullptr, *c.title != '\0');
     EXPECT_EQ(files().GetTitle().GetView(), c.title);
     player->Stop();
     ZnContext::GetHistory()->ClearDirty();
@@ -795,7 +793,7 @@ TEST_F(FileHandler, AfterShutdownEventsAndTheAutosaveKeyReachItNoMore) {
   CEBRegistry::Setb("AutoSaveEnabled", 3, true);
   files().Connect();
   ZnContext::GetEventMgr()->Trigger("Scene_Close", 0);
-  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
+  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
 }
 
 TEST_F(FileHandler, AResourceFileJoinsTheResourcesNamedAfterTheFile) {
