@@ -37,6 +37,25 @@ using zntest::xdotool;
 
 namespace {
 
+// A window's place and size on the screen, as xdotool reports them.
+QRect windowGeometry(const QString &window) {
+  QByteArray shell;
+  QRect r;
+  if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
+    for (const QByteArray &line : shell.split('\n')) {
+      const QByteArray value = line.mid(line.indexOf('=') + 1);
+      if (line.startsWith("X="))
+        r.moveLeft(value.toInt());
+      else if (line.startsWith("Y="))
+        r.moveTop(value.toInt());
+      else if (line.startsWith("WIDTH="))
+        r.setWidth(value.toInt());
+      else if (line.startsWith("HEIGHT="))
+        r.setHeight(value.toInt());
+    }
+  return r;
+}
+
 // The fixture scene's background.
 constexpr QRgb kBackground = qRgb(127, 127, 127);
 
@@ -1001,23 +1020,6 @@ TEST(SceneViewRun, TheViewComesBackFloatingOrDockedAsItWasLeft) {
   if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   const zntest::UserFolders folders;
-  const auto geometry = [](const QString &window) {
-    QByteArray shell;
-    QRect r;
-    if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
-      for (const QByteArray &line : shell.split('\n')) {
-        const QByteArray value = line.mid(line.indexOf('=') + 1);
-        if (line.startsWith("X="))
-          r.moveLeft(value.toInt());
-        else if (line.startsWith("Y="))
-          r.moveTop(value.toInt());
-        else if (line.startsWith("WIDTH="))
-          r.setWidth(value.toInt());
-        else if (line.startsWith("HEIGHT="))
-          r.setHeight(value.toInt());
-      }
-    return r;
-  };
   QRect floated;
   {
     Session session(folders);
@@ -1027,7 +1029,7 @@ TEST(SceneViewRun, TheViewComesBackFloatingOrDockedAsItWasLeft) {
     click(docked->buttons[0]);
     QString window;
     ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window));
-    floated = geometry(window);
+    floated = windowGeometry(window);
     session.Close();
   }
   {
@@ -1035,7 +1037,7 @@ TEST(SceneViewRun, TheViewComesBackFloatingOrDockedAsItWasLeft) {
     ASSERT_TRUE(session.Start());
     QString window;
     ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window)) << "the view did not come back floating";
-    EXPECT_EQ(geometry(window), floated);
+    EXPECT_EQ(windowGeometry(window), floated);
     expectAboveMain(window);
     const std::optional<DockOnScreen> floating = dockOnScreen(session.main, 2);
     ASSERT_TRUE(floating);
@@ -1088,31 +1090,14 @@ TEST(SceneViewRun, AFloatingViewStaysAboveTheMainWindowUnderAWindowManager) {
       program.kill();
     program.waitForFinished();
   });
-  const auto geometry = [](const QString &window) {
-    QByteArray shell;
-    QRect r;
-    if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
-      for (const QByteArray &line : shell.split('\n')) {
-        const QByteArray value = line.mid(line.indexOf('=') + 1);
-        if (line.startsWith("X="))
-          r.moveLeft(value.toInt());
-        else if (line.startsWith("Y="))
-          r.moveTop(value.toInt());
-        else if (line.startsWith("WIDTH="))
-          r.setWidth(value.toInt());
-        else if (line.startsWith("HEIGHT="))
-          r.setHeight(value.toInt());
-      }
-    return r;
-  };
   QString splash, main, dock;
   // The splash, clicked away; then the main window and the view floating.
   if (zntest::waitWindow("^Zinkraft$", &splash))
-    click(geometry(splash).center());
+    click(windowGeometry(splash).center());
   ASSERT_TRUE(zntest::waitWindow("^Zinkraft.* 3\\.0 - Untitled$", &main));
   ASSERT_TRUE(zntest::waitWindowGone("^Zinkraft$"));
   ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &dock)) << "the view did not come back floating";
-  const QRect frame = geometry(main);
+  const QRect frame = windowGeometry(main);
   // The scene tree, in the lower left, clear of the view.
   const QPoint inMain(frame.left() + frame.width() / 8, frame.bottom() - frame.height() / 10);
   click(inMain);
