@@ -718,7 +718,7 @@ bool CUIDragObject::Paste(CEBRepositoryEntry *entry, ZnNode *target, uint32_t mo
 
 bool CUIDragObject::CanPaste(ZnResource *resource, ZnNode *target, uint32_t mode) {
   return IsInitialized() && resource && NodeTarget(target) && mode == m_CopyMode &&
-         resource->GetType() == ZnResource::m_NodeType && !StoresScene(resource);
+         resource->GetType() == ZnResource::m_NodeType && !ZnResourceLoader::HoldsSceneRoot(resource);
 }
 
 uint32_t CUIDragObject::CanPaste(ZnResource *resource, ZnNode *target) {

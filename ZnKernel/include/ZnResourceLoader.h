@@ -82,6 +82,9 @@ public:
   // The object's index in the first array of info that holds it: nodes,
   // roots (nodes only), sounds, shaders, images, geometries; -1 when none.
   static int32_t FindInResources(CEBFactoryObject *object, ZnResourceLoaderInfo *info);
+  // Whether the first root of a node resource is of a scene class, read from
+  // its text without making anything.
+  static bool HoldsSceneRoot(ZnResource *resource);
 
 protected:
   // Sections of the body.

@@ -7,6 +7,7 @@
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
+#include "CEBRepositoryEntry.h"
 #include "ZnContext.h"
 #include "ZnGeometry.h"
 #include "ZnImage.h"
@@ -26,6 +27,8 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 // --- The objects of one read or write -------------------------------------------------
 
@@ -124,6 +127,25 @@ bool skipRest(CEBNodeParser &parser) {
   return parser.LeaveNode();
 }
 
+// The class and name of each entry of a "Node_Array" section, the parser
+// inside it.
+bool readNodeClasses(CEBNodeParser &parser, std::vector<std::pair<CEBString, CEBString>> *classes) {
+  CEBString className, header;
+  while (parser.GetType() == CEBNodeParser::TypeNode) {
+    if (!parser.ReadNodeHeader(className) || !parser.EnterNode())
+      return false;
+    if (parser.IsNodeHeader("Id") && (!parser.ReadNodeHeader(header) || !parser.SkipNode(0)))
+      return false;
+    CEBString name;
+    if (parser.IsNodeHeader("Name") && !parser.ReadString("Name", name))
+      return false;
+    classes->emplace_back(className, name);
+    if (!skipRest(parser))
+      return false;
+  }
+  return parser.LeaveNode();
+}
+
 bool writeEmptySection(CEBNodeParser &parser, const char *name) {
   return parser.WriteNodeHeader(name) && parser.EnterNode(true) && parser.LeaveNode(true);
 }
@@ -152,6 +174,37 @@ void negateZ(void *value) {
 ZnResourceLoader::ZnResourceLoader() = default;
 
 ZnResourceLoader::~ZnResourceLoader() = default;
+
+bool ZnResourceLoader::HoldsSceneRoot(ZnResource *resource) {
+  CEBStream *stream = resource ? resource->GetStream() : nullptr;
+  CEBNodeParser parser;
+  if (!stream || !parser.Open(stream, true, true))
+    return false;
+  std::vector<std::pair<CEBString, CEBString>> classes;
+  CEBString header;
+  while (parser.GetType() == CEBNodeParser::TypeNode) {
+    if (!parser.ReadNodeHeader(header))
+      return false;
+    if (header.IsEqualNoCase("Node_Array")) {
+      if (!parser.EnterNode() || !readNodeClasses(parser, &classes))
+        return false;
+    } else if (header.IsEqualNoCase("Node_Root_Array")) {
+      uint32_t count = 0;
+      CEBString root;
+      if (!parser.EnterNode() || !parser.ReadU32(count) || count == 0 || !parser.ReadString(root))
+        return false;
+      for (const auto &[className, name] : classes)
+        if (name == root) {
+          CEBRepositoryEntry *entry = CEBRepository::GetEntry(className);
+          return entry && entry->IsDerivedFrom(ZnSceneNode::m_ClassId);
+        }
+      return false;
+    } else if (!parser.SkipNode(0)) {
+      return false;
+    }
+  }
+  return false;
+}
 
 int32_t ZnResourceLoader::FindInResources(CEBFactoryObject *object, ZnResourceLoaderInfo *info) {
   if (!object || !info)

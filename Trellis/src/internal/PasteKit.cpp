@@ -2,16 +2,13 @@
 
 #include "CEBData.h"
 #include "CEBFactoryObject.h"
-#include "CEBNodeParser.h"
 #include "CEBRepository.h"
-#include "CEBRepositoryEntry.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
 #include "ZnInterpolator.h"
 #include "ZnKeyframeRangeState.h"
 #include "ZnNode.h"
 #include "ZnNodeState.h"
-#include "ZnResource.h"
 #include "ZnSceneNode.h"
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
@@ -19,8 +16,6 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
-#include <vector>
 
 namespace trellis::paste {
 
@@ -198,68 +193,5 @@ void Adopt(ZnNode *node, ZnNode *target, const char *label) {
 ZnNode *NodeTarget(ZnNode *target) { return target ? target : ZnContext::GetSceneNode(); }
 
 bool IsScene(ZnNode *node) { return dynamic_cast<ZnSceneNode *>(node) != nullptr; }
-
-namespace {
-
-// Passes over what is left of the node being read and leaves it.
-bool SkipRest(CEBNodeParser &parser) {
-  CEBString header;
-  while (parser.GetType() == CEBNodeParser::TypeNode)
-    if (!parser.ReadNodeHeader(header) || !parser.SkipNode(0))
-      return false;
-  return parser.LeaveNode();
-}
-
-// The class and name of each entry of a "Node_Array" section, the parser
-// inside it.
-bool ReadNodeClasses(CEBNodeParser &parser, std::vector<std::pair<CEBString, CEBString>> *classes) {
-  CEBString className, header;
-  while (parser.GetType() == CEBNodeParser::TypeNode) {
-    if (!parser.ReadNodeHeader(className) || !parser.EnterNode())
-      return false;
-    if (parser.IsNodeHeader("Id") && (!parser.ReadNodeHeader(header) || !parser.SkipNode(0)))
-      return false;
-    CEBString name;
-    if (parser.IsNodeHeader("Name") && !parser.ReadString("Name", name))
-      return false;
-    classes->emplace_back(className, name);
-    if (!SkipRest(parser))
-      return false;
-  }
-  return parser.LeaveNode();
-}
-
-} // namespace
-
-bool StoresScene(ZnResource *resource) {
-  CEBStream *stream = resource ? resource->GetStream() : nullptr;
-  CEBNodeParser parser;
-  if (!stream || !parser.Open(stream, true, true))
-    return false;
-  std::vector<std::pair<CEBString, CEBString>> classes;
-  CEBString header;
-  while (parser.GetType() == CEBNodeParser::TypeNode) {
-    if (!parser.ReadNodeHeader(header))
-      return false;
-    if (header.IsEqualNoCase("Node_Array")) {
-      if (!parser.EnterNode() || !ReadNodeClasses(parser, &classes))
-        return false;
-    } else if (header.IsEqualNoCase("Node_Root_Array")) {
-      uint32_t count = 0;
-      CEBString root;
-      if (!parser.EnterNode() || !parser.ReadU32(count) || count == 0 || !parser.ReadString(root))
-        return false;
-      for (const auto &[className, name] : classes)
-        if (name == root) {
-          CEBRepositoryEntry *entry = CEBRepository::GetEntry(className);
-          return entry && entry->IsDerivedFrom(ZnSceneNode::m_ClassId);
-        }
-      return false;
-    } else if (!parser.SkipNode(0)) {
-      return false;
-    }
-  }
-  return false;
-}
 
 } // namespace trellis::paste

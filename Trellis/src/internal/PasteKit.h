@@ -11,7 +11,6 @@ class CEBFactoryObject;
 class CEBRepositoryEntry;
 class ZnInterpolator;
 class ZnNode;
-class ZnResource;
 class ZnUnknown;
 
 namespace trellis::paste {
@@ -79,10 +78,8 @@ void Adopt(ZnNode *node, ZnNode *target, const char *label);
 ZnNode *NodeTarget(ZnNode *target);
 
 // A scene's root belongs at the top of its own scene: it is never pasted or
-// dropped under a node. IsScene tells a node; StoresScene tells a node
-// resource by the class its text gives the first root, without making
-// anything.
+// dropped under a node (a node resource's root is told by the resource
+// loader).
 bool IsScene(ZnNode *node);
-bool StoresScene(ZnResource *resource);
 
 } // namespace trellis::paste
