@@ -24,6 +24,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPixmap>
 #include <QTimer>
 
@@ -508,7 +509,11 @@ void ZnxSceneTree::onTrigger(CEBString name, uintptr_t, uintptr_t) {
 }
 
 void ZnxSceneTree::dragEnterEvent(QDragEnterEvent *event) {
-  if (!event->mimeData()->hasFormat(QLatin1String(CUIDragObject::m_RepositoryEntryFormat))) {
+  // A class from a shelf, or a node: its own or one that another view drags.
+  // Over each item the paste rules decide.
+  const QMimeData *payload = event->mimeData();
+  if (!payload->hasFormat(QLatin1String(CUIDragObject::m_RepositoryEntryFormat)) &&
+      !dynamic_cast<ZnNode *>(CUIDragObject::Decode2CEBFactoryObject(payload))) {
     event->ignore();
     return;
   }
@@ -545,8 +550,10 @@ void ZnxSceneTree::dropEvent(QDropEvent *event) {
     event->ignore();
     return;
   }
-  CUIDragObject::Paste(event->mimeData(), item->GetNode(), m_DropOperations, nullptr);
-  event->acceptProposedAction();
+  if (CUIDragObject::Paste(event->mimeData(), item->GetNode(), m_DropOperations, nullptr))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void ZnxSceneTree::startDrag(Qt::DropActions) {

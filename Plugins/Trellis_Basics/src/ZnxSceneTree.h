@@ -52,7 +52,7 @@ private:
 // The node hierarchy of the current scene as a one-column tree: it mirrors
 // the kernel's selection both ways, renames, shows and hides nodes, takes
 // part in Copy, Paste and Delete while it has the focus, drags nodes and
-// takes class entries dropped on its items.
+// takes nodes and class entries dropped on its items.
 class ZnxSceneTree : public QTreeWidget {
   Q_OBJECT
 

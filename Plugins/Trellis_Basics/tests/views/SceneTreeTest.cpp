@@ -1,7 +1,8 @@
 // The scene tree over a real scene: its items follow the hierarchy, the
 // check box keys the "Visible" channel at time 0, renaming waits a second,
 // the selection is mirrored both ways without echo, the context menu, the
-// editing events, a class entry dropped on an item, and a very deep chain.
+// editing events, a class entry or a node dropped on an item, and a very
+// deep chain.
 #include "ViewsKit.h"
 
 #include "kit/KernelKit.h"
@@ -23,6 +24,8 @@
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
 #include "ZnxSceneTree.h"
+#include "pxwInput.h"
+#include "pxwWindowTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,61 @@ protected:
     ZnTimeMgr *time = ZnContext::GetTimeMgr();
     time->SetAbs(time->FrameToMilliSecond(10));
   }
+
+  ZnNode *node(const char *name) {
+    if (m_pScene->GetName() == CEBString(name))
+      return m_pScene;
+    for (ZnNode *n : {m_pA, m_pB, m_pC})
+      if (n->GetName() == CEBString(name))
+        return n;
+    return nullptr;
+  }
+  // The items as names with their children in brackets, e.g. "Scene(A(C) B)".
+  std::string shape(QTreeWidgetItem *from = nullptr) {
+    if (!from)
+      return m_pTree->topLevelItemCount() == 1 ? shape(m_pTree->topLevelItem(0)) : "?";
+    std::string text = from->text(0).toStdString();
+    if (from->childCount() == 0)
+      return text;
+    text += "(";
+    for (int i = 0; i < from->childCount(); ++i)
+      text += (i ? " " : "") + shape(from->child(i));
+    return text + ")";
+  }
+  // A node payload carried in over the target's item: whether the tree took
+  // it in and over the item.
+  std::pair<bool, bool> hover(ZnNode *dragged, ZnNode *target) {
+    CUIDragObject payload(static_cast<CEBFactoryObject *>(dragged));
+    const QPoint at = m_pTree->visualItemRect(item(target)).center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+    QApplication::sendEvent(m_pTree->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+    QApplication::sendEvent(m_pTree->viewport(), &move);
+    return {enter.isAccepted(), move.isAccepted()};
+  }
+  // Carried in and dropped: whether the drop was taken.
+  bool drop(ZnNode *dragged, ZnNode *target) {
+    if (!hover(dragged, target).second)
+      return false;
+    CUIDragObject payload(static_cast<CEBFactoryObject *>(dragged));
+    const QPoint at = m_pTree->visualItemRect(item(target)).center();
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+    QApplication::sendEvent(m_pTree->viewport(), &drop);
+    return drop.isAccepted();
+  }
+  // Ctrl held, as the paste rules read the keyboard, while it lives.
+  class CtrlHeld {
+  public:
+    explicit CtrlHeld(bool held) : m_Previous(pxwKeyboardSetStateHook(held ? &ctrl : &none)) {}
+    ~CtrlHeld() { pxwKeyboardSetStateHook(m_Previous); }
+    CtrlHeld(const CtrlHeld &) = delete;
+    CtrlHeld &operator=(const CtrlHeld &) = delete;
+
+  private:
+    static bool ctrl(int key) { return key == VK_CONTROL || key == VK_LCONTROL; }
+    static bool none(int) { return false; }
+    PXWKEYSTATEHOOK m_Previous;
+  };
 
   zntest::TestScene *m_pScene = nullptr;
   ZnNode *m_pA = nullptr;
@@ -261,6 +320,42 @@ TEST_F(SceneTree, SelectionIsMirroredBothWaysWithoutEcho) {
   selection->OnNodeSelectionChangedDisconnectSignalByData(0x5e1ec7);
 }
 
+// Many changes at once are applied as a whole new selection of the view.
+TEST_F(SceneTree, SelectionOfManyNodesAtOnceIsMirrored) {
+  CEBPtrArray<ZnNode> all, some;
+  for (int i = 0; i < 100; ++i) {
+    ZnNode *node = add(("N" + std::to_string(i)).c_str(), m_pScene, "");
+    ASSERT_NE(node, nullptr);
+    all.AddLast(node);
+    if (i % 10 == 0)
+      some.AddLast(node);
+  }
+  ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
+  const auto names = [](const auto &nodes) {
+    std::set<std::string> found;
+    for (ZnNode *node : nodes)
+      found.insert(std::string(node->GetName().GetView()));
+    return found;
+  };
+  const auto inTree = [&] {
+    std::vector<ZnNode *> nodes;
+    for (QTreeWidgetItem *selected : m_pTree->selectedItems())
+      nodes.push_back(static_cast<ZnxSceneTreeItem *>(selected)->GetNode());
+    return names(nodes);
+  };
+  const auto mirrored = [&] { return inTree() == names(*selection->GetMultipleNodes()); };
+
+  selection->ReplaceNodes(&some);
+  ASSERT_TRUE(QTest::qWaitFor(mirrored)) << inTree().size() << " items selected";
+  ASSERT_EQ(inTree().size(), 10u);
+  selection->SelectNodes(&all);
+  EXPECT_TRUE(QTest::qWaitFor(mirrored)) << inTree().size() << " items selected";
+  EXPECT_EQ(inTree().size(), 100u);
+  selection->UnSelectNodes();
+  EXPECT_TRUE(QTest::qWaitFor(mirrored)) << inTree().size() << " items selected";
+  EXPECT_TRUE(inTree().empty());
+}
+
 TEST_F(SceneTree, ContextMenuOffersShowAndHideOverAMixedSelection) {
   CEBPtrArray<ZnNode> both;
   both.AddLast(m_pA);
@@ -325,12 +420,53 @@ TEST_F(SceneTree, AClassEntryDroppedOnAnItemMakesAChildThere) {
   QApplication::sendEvent(m_pTree->viewport(), &drop);
   EXPECT_NE(m_pB->GetFirstChild(), nullptr);
   EXPECT_EQ(b->childCount(), 1);
+}
 
-  // A node payload (as the tree itself drags) is refused.
-  CUIDragObject node(static_cast<CEBFactoryObject *>(m_pA));
-  QDragEnterEvent refused(at, Qt::CopyAction, &node, Qt::LeftButton, {});
-  QApplication::sendEvent(m_pTree->viewport(), &refused);
-  EXPECT_FALSE(refused.isAccepted());
+// Nodes dragged in the tree (or from another view) over an item: the paste
+// rules decide, Ctrl copies.
+TEST_F(SceneTree, ANodeDraggedOverAnItemIsTakenAsThePasteRulesDecide) {
+  struct Case {
+    const char *dragged;
+    const char *over;
+    bool ctrl;
+    bool taken;
+  } const cases[] = {
+      {"A", "B", false, true},      {"A", "B", true, true},      {"A", "A", false, false},
+      {"A", "A", true, false},      {"A", "C", false, false},    {"A", "C", true, false},
+      {"A", "Scene", false, false}, {"A", "Scene", true, true},  {"Scene", "B", false, false},
+      {"Scene", "B", true, false},  {"Scene", "Scene", true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.dragged) + " over " + c.over + (c.ctrl ? " with Ctrl" : ""));
+    const CtrlHeld ctrl(c.ctrl);
+    const auto [entered, moved] = hover(node(c.dragged), node(c.over));
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(moved, c.taken);
+  }
+}
+
+// A plain drop re-attaches the node, one Undo puts it back in its place
+// among its siblings; Ctrl drops a copy, which Undo takes away again.
+TEST_F(SceneTree, ANodeDroppedOnAnItemMovesThereCtrlCopiesAndUndoPutsItBack) {
+  ZnHistory *history = ZnContext::GetHistory();
+  history->Clear();
+  ASSERT_EQ(shape(), "Scene(A(C) B)");
+  EXPECT_TRUE(drop(m_pA, m_pB));
+  EXPECT_EQ(shape(), "Scene(B(A(C)))");
+  EXPECT_EQ(m_pA->GetParent(), m_pB);
+  history->Undo();
+  EXPECT_EQ(shape(), "Scene(A(C) B)");
+  EXPECT_EQ(m_pScene->GetFirstChild(), m_pA);
+
+  {
+    const CtrlHeld ctrl(true);
+    EXPECT_TRUE(drop(m_pB, m_pA));
+  }
+  EXPECT_EQ(shape(), "Scene(A(C B (2)) B)");
+  EXPECT_EQ(m_pB->GetParent(), m_pScene);
+  history->Undo();
+  EXPECT_EQ(shape(), "Scene(A(C) B)");
+  EXPECT_EQ(history->GetCurrentIndex(), -1) << "each drop was one step";
 }
 
 TEST_F(SceneTree, AVeryDeepChainBuildsOpensItsTopAndGoes) {
