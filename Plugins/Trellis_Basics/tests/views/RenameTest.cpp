@@ -1,5 +1,6 @@
 // Renaming a node through the scene tree's item editor: one undo step
-// "Rename" that undo and redo swap, and blank names refused.
+// "Rename" that undo and redo swap, blank names refused, and the views that
+// show names (the sort view) following a rename at once.
 #include "ViewsKit.h"
 
 #include <Trellis.h>
@@ -78,6 +79,12 @@ protected:
     const int32_t current = history->GetCurrentIndex();
     return current >= 0 ? std::string(history->GetAt(current)->GetDescription().GetView()) : "";
   }
+  QStringList sortLines() const {
+    QStringList texts;
+    for (int i = 0; i < m_pSort->topLevelItemCount(); ++i)
+      texts << m_pSort->topLevelItem(i)->text(0);
+    return texts;
+  }
 
   std::unique_ptr<viewstest::SortScene> m_pScene;
   std::unique_ptr<QTreeWidget> m_pTree;
@@ -132,6 +139,21 @@ TEST_F(Rename, BlankNamesAreRefusedAndTheOldNameStays) {
   // Spaces inside or around a name are part of it.
   typeName(find(m_pTree.get(), "N1"), " N 1 ");
   EXPECT_EQ(nameOf(n1), " N 1 ");
+}
+
+TEST_F(Rename, TheSortViewShowsANewNameAtOnce) {
+  ASSERT_EQ(sortLines(), (QStringList{"N2", "N1"}));
+  m_pScene->node("N1")->SetName(CEBString("Back"));
+  EXPECT_EQ(sortLines(), (QStringList{"N2", "Back"}));
+  // Also through a frame step, which re-evaluates the same order.
+  ZnTimeMgr *time = ZnContext::GetTimeMgr();
+  time->SetAbs(time->FrameToMilliSecond(1));
+  QApplication::processEvents();
+  EXPECT_EQ(sortLines(), (QStringList{"N2", "Back"}));
+  typeName(find(m_pTree.get(), "N2"), "Top");
+  EXPECT_EQ(sortLines(), (QStringList{"Top", "Back"}));
+  ZnContext::GetHistory()->Undo();
+  EXPECT_EQ(sortLines(), (QStringList{"N2", "Back"}));
 }
 
 } // namespace
