@@ -115,9 +115,12 @@ TEST_F(CurvesPage, TheNameLabelFollowsRenamesAndALongNameStaysInItsColumn) {
   // A hidden page is not laid out.
   auto *page = child<QWidget>("CurvesPage");
   ASSERT_NE(page, nullptr);
+  QTabWidget *column = nullptr;
   for (QTabWidget *tabs : main->findChildren<QTabWidget *>())
     if (tabs->indexOf(page) >= 0)
-      tabs->setCurrentWidget(page);
+      column = tabs;
+  ASSERT_NE(column, nullptr);
+  column->setCurrentWidget(page);
   ASSERT_TRUE(zntest::waitFor([&] { return page->isVisible(); }));
   ZnContext::GetSelectionMgr()->Select(static_cast<CEBFactoryObject *>(node));
   auto *label = child<QLabel>("NameLabel");
@@ -125,15 +128,14 @@ TEST_F(CurvesPage, TheNameLabelFollowsRenamesAndALongNameStaysInItsColumn) {
   ASSERT_TRUE(label && splitter);
   ASSERT_EQ(label->text(), "Mover");
   QApplication::processEvents();
-  QWidget *middle = splitter->widget(1);
-  const int least = middle->minimumSizeHint().width();
+  const int least = column->minimumSizeHint().width();
   const QList<int> sizes = splitter->sizes();
 
   const std::string longName(200, 'W');
   node->SetName(CEBString(longName.c_str()));
   EXPECT_EQ(label->text().toStdString(), longName) << "the label kept the old name";
   QApplication::processEvents();
-  EXPECT_EQ(middle->minimumSizeHint().width(), least);
+  EXPECT_EQ(column->minimumSizeHint().width(), least);
   EXPECT_EQ(splitter->sizes(), sizes);
   // Drawn as a label of the cut text would be.
   const QFontMetrics metrics = label->fontMetrics();

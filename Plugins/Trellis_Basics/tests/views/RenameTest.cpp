@@ -131,7 +131,9 @@ TEST_F(Rename, BlankNamesAreRefusedAndTheOldNameStays) {
   ZnNode *n1 = m_pScene->node("N1");
   ASSERT_NE(n1, nullptr);
   for (const char *blank : {"", "  ", "\t", " \t \n"}) {
-    typeName(find(m_pTree.get(), "N1"), QString::fromLatin1(blank));
+    QTreeWidgetItem *item = find(m_pTree.get(), "N1");
+    ASSERT_NE(item, nullptr) << "[" << blank << "]";
+    typeName(item, QString::fromLatin1(blank));
     EXPECT_EQ(nameOf(n1), "N1") << "[" << blank << "]";
     EXPECT_NE(find(m_pTree.get(), "N1"), nullptr) << "[" << blank << "]";
     EXPECT_EQ(ZnContext::GetHistory()->GetSize(), 0) << "[" << blank << "]";
