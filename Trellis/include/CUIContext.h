@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CEBFactoryObject;
 class ZnGeometry;
 class ZnInterpolator;
 class ZnNode;
@@ -14,10 +15,12 @@ class ZnResourceMgr;
 class ZnShader;
 class ZnSound;
 class ZnUnknown;
+template <class T> class CEBNameable;
 
 // The editing commands that several views share. Each command only records
 // undo states into the pending step of the kernel's history; the view that
-// started the user action ends it with Commit(label). Every delete or
+// started the user action ends it with Commit(label). A rename is a whole
+// user action and commits itself. Every delete or
 // clean-up call runs under one update lock, so it is announced once.
 //
 // Commands that work on several objects look each one up again by its id
@@ -72,6 +75,15 @@ public:
   static void DeleteResource(ZnResourceMgr *manager, ZnResource *resource);
   static void DeleteResource(ZnResourceMgr *manager, CEBPtrArray<ZnResource> *resources);
   static void DeleteResourceSelection(ZnResourceMgr *manager);
+
+  // The user's rename of an object, one undo step "Rename". A blank name
+  // (empty or only white space) is refused and the old name stays; the same
+  // name records nothing. True when the object was renamed (its name space
+  // may have numbered the name).
+  static bool Rename(CEBNameable<CEBFactoryObject> *object, const CEBString &name);
+  // The same rule for a resource; it has no object id to be found again by,
+  // so its rename is not on the undo list.
+  static bool Rename(ZnResource *resource, const CEBString &name);
 
   // Rescales the keys of [begin, end) onto [newBegin, newEnd) and brings the
   // channel's output to the current time. Opens no update lock: the caller

@@ -10,6 +10,7 @@
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
 #include "ZnKeyframeRangeState.h"
+#include "ZnNameState.h"
 #include "ZnNode.h"
 #include "ZnNodeState.h"
 #include "ZnResource.h"
@@ -25,6 +26,8 @@
 #include "internal/CUIObjectWatch.h"
 #include "internal/PasteKit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -313,6 +316,39 @@ void CUIContext::DeleteResourceSelection(ZnResourceMgr *manager) {
     if (manager->Contains(resource))
       selected.AddLast(resource);
   DeleteResource(manager, &selected);
+}
+
+// --- Names ---------------------------------------------------------------------------
+
+namespace {
+
+// An item editor lets any text through; a name must show something.
+bool MayRename(const CEBString &current, const CEBString &name) {
+  const std::string_view text = name.GetView();
+  if (std::ranges::all_of(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
+    CEBLog::Info(CEBString("Could not rename [") + current + "]: the name is blank");
+    return false;
+  }
+  return current != name;
+}
+
+} // namespace
+
+bool CUIContext::Rename(CEBNameable<CEBFactoryObject> *object, const CEBString &name) {
+  if (!object || !MayRename(object->GetName(), name))
+    return false;
+  ZnUpdateLocker lock(0);
+  Record(std::make_unique<ZnNameState>(object));
+  object->SetName(name);
+  Commit("Rename");
+  return true;
+}
+
+bool CUIContext::Rename(ZnResource *resource, const CEBString &name) {
+  if (!resource || !MayRename(resource->GetName(), name))
+    return false;
+  resource->SetName(name);
+  return true;
 }
 
 // --- Keyframes -----------------------------------------------------------------------

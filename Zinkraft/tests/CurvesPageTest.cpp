@@ -6,6 +6,7 @@
 #include "CPlayTimer.h"
 #include "kit/LogCapture.h"
 #include "kit/TestPaths.h"
+#include "kit/WindowWait.h"
 
 #include "CEBFactoryObject.h"
 #include "CEBFactoryPluginMgr.h"
@@ -19,11 +20,18 @@
 #include "ZnTimeMgr.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -94,6 +102,59 @@ TEST_F(CurvesPage, TheBoxesAndBarsReachTheView) {
   ZnContext::GetSelectionMgr()->UnSelectObjects();
   EXPECT_EQ(property->count(), 0);
   EXPECT_EQ(channel->count(), 0);
+}
+
+// The name label follows a rename at once, and a long name is cut with an
+// ellipsis inside the middle column instead of widening it.
+TEST_F(CurvesPage, TheNameLabelFollowsRenamesAndALongNameStaysInItsColumn) {
+  node = dynamic_cast<ZnNode *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kTransformNode, nullptr, 0)));
+  ASSERT_NE(node, nullptr);
+  node->SetName(CEBString("Mover"));
+  main->show();
+  ASSERT_TRUE(zntest::waitExposed(main));
+  // A hidden page is not laid out.
+  auto *page = child<QWidget>("CurvesPage");
+  ASSERT_NE(page, nullptr);
+  QTabWidget *column = nullptr;
+  for (QTabWidget *tabs : main->findChildren<QTabWidget *>())
+    if (tabs->indexOf(page) >= 0)
+      column = tabs;
+  ASSERT_NE(column, nullptr);
+  column->setCurrentWidget(page);
+  ASSERT_TRUE(zntest::waitFor([&] { return page->isVisible(); }));
+  ZnContext::GetSelectionMgr()->Select(static_cast<CEBFactoryObject *>(node));
+  auto *label = child<QLabel>("NameLabel");
+  auto *splitter = child<QSplitter>("MainHSplitter");
+  ASSERT_TRUE(label && splitter);
+  ASSERT_EQ(label->text(), "Mover");
+  QApplication::processEvents();
+  const int least = column->minimumSizeHint().width();
+  const QList<int> sizes = splitter->sizes();
+
+  const std::string longName(200, 'W');
+  node->SetName(CEBString(longName.c_str()));
+  EXPECT_EQ(label->text().toStdString(), longName) << "the label kept the old name";
+  QApplication::processEvents();
+  EXPECT_EQ(column->minimumSizeHint().width(), least);
+  EXPECT_EQ(splitter->sizes(), sizes);
+  // Drawn as a label of the cut text would be.
+  const QFontMetrics metrics = label->fontMetrics();
+  ASSERT_LT(label->contentsRect().width(), metrics.horizontalAdvance(label->text()));
+  EXPECT_GT(label->width(), label->minimumWidth()) << "the label gave up room it had";
+  QLabel cut(metrics.elidedText(label->text(), Qt::ElideRight, label->contentsRect().width()));
+  EXPECT_TRUE(cut.text().endsWith(QChar(0x2026)));
+  cut.setStyle(label->style());
+  cut.setFont(label->font());
+  cut.setPalette(label->palette());
+  cut.setAlignment(label->alignment());
+  cut.resize(label->size());
+  const auto drawn = [&](QWidget *widget) {
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  };
+  EXPECT_EQ(drawn(label), drawn(&cut));
 }
 
 TEST_F(CurvesPage, PlaybackMovesTheStripAndStopReturnsToThePlayBegin) {

@@ -123,7 +123,8 @@ void ZnxSceneTreeItem::setData(int column, int role, const QVariant &value) {
   if (column != 0 || !m_pNode)
     return QTreeWidgetItem::setData(column, role, value);
   if (role == Qt::EditRole || role == Qt::DisplayRole) {
-    m_pNode->SetName(znx::toCEBString(value.toString()));
+    // A refused name leaves the node's, which the item shows again.
+    CUIContext::Rename(m_pNode, znx::toCEBString(value.toString()));
     emitDataChanged();
     return;
   }

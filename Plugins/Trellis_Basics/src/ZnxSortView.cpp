@@ -9,6 +9,7 @@
 #include "ZnKeyframe.h"
 #include "ZnKeyframeRangeState.h"
 #include "ZnNode.h"
+#include "ZnResolver.h"
 #include "ZnSceneNode.h"
 #include "ZnSelectionMgr.h"
 #include "ZnTimeMgr.h"
@@ -70,6 +71,9 @@ ZnxSortView::ZnxSortView(QWidget *parent, const QString &name, int) : QTreeWidge
   selection->OnNodeSelectConnectSignal(new CEBSignalM<ZnxSortView, ZnNode *>(this, &ZnxSortView::onNodeSelect, data));
   selection->OnNodeUnSelectConnectSignal(
       new CEBSignalM<ZnxSortView, ZnNode *>(this, &ZnxSortView::onNodeUnSelect, data));
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedConnectSignal(
+        new CEBSignalM<ZnxSortView, void *, CEBString>(this, &ZnxSortView::onNameChanged, data));
 }
 
 ZnxSortView::~ZnxSortView() {
@@ -78,6 +82,8 @@ ZnxSortView::~ZnxSortView() {
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();
   selection->OnNodeSelectDisconnectSignalByData(data);
   selection->OnNodeUnSelectDisconnectSignalByData(data);
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedDisconnectSignalByData(data);
   Unfollow();
   disconnect(this, nullptr, this, nullptr);
 }
@@ -136,6 +142,20 @@ void ZnxSortView::onSceneChanged(ZnSceneNode *, ZnSceneNode *newScene, uintptr_t
 }
 
 void ZnxSortView::onEvaluateOutput(float, void *, void *, uintptr_t) { Rebuild(); }
+
+// The order's output does not change with a name, so no rebuild would
+// bring the new one: the node's line takes it at once.
+void ZnxSortView::onNameChanged(void *object, CEBString, uintptr_t) {
+  CEBPtrArray<ZnNode> *order = GetOrder();
+  if (!order)
+    return;
+  for (ZnNode *node : *order)
+    if (node && static_cast<CEBNameable<CEBFactoryObject> *>(node) == object) {
+      if (QTreeWidgetItem *item = ItemOf(node))
+        item->setText(0, znx::toQString(node->GetName()));
+      return;
+    }
+}
 
 void ZnxSortView::showEvent(QShowEvent *event) {
   QTreeWidget::showEvent(event);

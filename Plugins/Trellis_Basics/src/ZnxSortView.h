@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CEBString.h"
+
 #include <QTreeWidget>
 
 #include <cstdint>
@@ -63,6 +65,7 @@ private:
   void onNodeSelect(ZnNode *node, uintptr_t);
   void onNodeUnSelect(ZnNode *node, uintptr_t);
   void onEvaluateOutput(float time, void *previous, void *current, uintptr_t);
+  void onNameChanged(void *object, CEBString name, uintptr_t);
 
   std::unique_ptr<CEBSignal> m_pSceneSignal;
   ZnInterpolator *m_pSorting = nullptr;

@@ -14,6 +14,7 @@
 #include "ZnKeyframeInstance.h"
 #include "ZnKeyframeRangeState.h"
 #include "ZnNode.h"
+#include "ZnResolver.h"
 #include "ZnResource.h"
 #include "ZnResourceLoader.h"
 #include "ZnResourceMgr.h"
@@ -21,6 +22,7 @@
 #include "ZnTimeMgr.h"
 #include "ZnUpdateLocker.h"
 #include "ZnUpdateMgr.h"
+#include "internal/ElidedLabel.h"
 #include "internal/ZnxZoomBar.h"
 
 #include <QComboBox>
@@ -361,6 +363,9 @@ ZnxSplineView::ZnxSplineView(QWidget *parent, const QString &name) : QWidget(par
       new CEBSignalM<ZnxSplineView, uint32_t>(this, &ZnxSplineView::onUpdate, data));
   ZnContext::GetEventMgr()->OnTriggerConnectSignal(
       new CEBSignalM<ZnxSplineView, CEBString, uintptr_t>(this, &ZnxSplineView::onTrigger, data));
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedConnectSignal(
+        new CEBSignalM<ZnxSplineView, void *, CEBString>(this, &ZnxSplineView::onNameChanged, data));
 }
 
 // A view that goes before the kernel must not be called again.
@@ -378,6 +383,8 @@ ZnxSplineView::~ZnxSplineView() {
   if (ZnUpdateMgr *update = ZnContext::GetUpdateMgr())
     update->OnChangedDisconnectSignalByData(data);
   ZnContext::GetEventMgr()->OnTriggerDisconnectSignalByData(data);
+  if (ZnResolver *resolver = ZnContext::GetResolver())
+    resolver->OnNameChangedDisconnectSignalByData(data);
   if (m_pParameter && m_pEvalBuffer)
     m_pParameter->DeleteInputData(m_pEvalBuffer);
 }
@@ -443,17 +450,13 @@ void ZnxSplineView::showNode(ZnNode *node) {
     property->clear();
   m_pNode = node;
   m_Offered.clear();
-  auto *label = qobject_cast<QLabel *>(sibling("NameLabel"));
+  // No name stays above empty lists: a node that went leaves none.
+  showName();
   if (!node) {
-    // No name stays above empty lists: a node that went leaves none.
-    if (label)
-      label->clear();
     setParameter(nullptr);
     update();
     return;
   }
-  if (label)
-    label->setText(QString::fromUtf8(static_cast<const char *>(node->GetName())));
   setParameter(nullptr);
   ZnRecord &rec = node->GetRecord();
   for (int32_t i = 0; i < rec.GetSize(); ++i) {
@@ -927,6 +930,16 @@ void ZnxSplineView::mouseReleaseEvent(QMouseEvent *event) {
   }
 }
 
+void ZnxSplineView::showName() {
+  znx::ElidedLabel::SetText(qobject_cast<QLabel *>(sibling("NameLabel")),
+                            m_pNode ? QString::fromUtf8(static_cast<const char *>(m_pNode->GetName())) : QString());
+}
+
+void ZnxSplineView::onNameChanged(void *object, CEBString, uintptr_t) {
+  if (m_pNode && static_cast<CEBNameable<CEBFactoryObject> *>(m_pNode) == object)
+    showName();
+}
+
 void ZnxSplineView::updateStatus(QPoint at) {
   auto *label = qobject_cast<QLabel *>(sibling("StatusLabel"));
   if (!label || !ZnContext::GetTimeMgr())
@@ -934,7 +947,7 @@ void ZnxSplineView::updateStatus(QPoint at) {
   const double frame = std::trunc(timeOfX(at.x()) * framesPerMsExact());
   const long whole = std::isfinite(frame) ? long(std::clamp(frame, -1e15, 1e15)) : 0;
   const CEBString text = CEBString("Frame: ") + CEBString(whole) + " Value: " + CEBString(double(valueOfY(at.y())));
-  label->setText(QString::fromLatin1(static_cast<const char *>(text)));
+  znx::ElidedLabel::SetText(label, QString::fromLatin1(static_cast<const char *>(text)));
 }
 
 void ZnxSplineView::popupMenu(QPoint at) {

@@ -109,6 +109,7 @@ private:
   ZnKeyframe *keyAt(QPoint at) const;
   Handle handleAt(QPoint at) const;
   void updateStatus(QPoint at);
+  void showName();
   void popupMenu(QPoint at);
   void evaluateOutput();
   // Named commands and menu actions.
@@ -126,6 +127,7 @@ private:
   void onTimeChanged(uintptr_t);
   void onUpdate(uint32_t, uintptr_t);
   void onTrigger(CEBString name, uintptr_t, uintptr_t);
+  void onNameChanged(void *object, CEBString name, uintptr_t);
 
   ZnNode *m_pNode = nullptr;
   ZnInterpolator *m_pParameter = nullptr;

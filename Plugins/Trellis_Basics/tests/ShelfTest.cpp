@@ -259,6 +259,38 @@ TEST_F(Shelves, ShaderShelfFollowsNewRenamedAndRemovedShaders) {
   EXPECT_EQ(Texts(shelf), QStringList({"Pear"}));
 }
 
+// An edited item text renames as one undo step; a blank one is refused and
+// the item shows the old name again.
+TEST_F(Shelves, ARenameIsOneUndoStepAndABlankNameIsRefused) {
+  QListWidget *shelf = Shelf("ZnxShaderShelf");
+  ASSERT_NE(shelf, nullptr);
+  ZnShader *shader = Shader("Apple");
+  ASSERT_EQ(shelf->count(), 1);
+  QListWidgetItem *item = shelf->item(0);
+  ZnHistory *history = ZnContext::GetHistory();
+  history->Clear();
+  const auto name = [&] { return std::string(shader->GetName().GetView()); };
+
+  // The delegate hands the editor's text to the item.
+  item->setText("Pear");
+  EXPECT_EQ(name(), "Pear");
+  EXPECT_EQ(history->GetSize(), 1);
+  EXPECT_EQ(LastLabel(), "Rename");
+  history->Undo();
+  EXPECT_EQ(name(), "Apple");
+  EXPECT_EQ(item->text(), "Apple");
+  history->Redo();
+  EXPECT_EQ(name(), "Pear");
+  EXPECT_EQ(item->text(), "Pear");
+
+  for (const char *blank : {"", " ", "\t"}) {
+    item->setText(QString::fromLatin1(blank));
+    EXPECT_EQ(name(), "Pear") << "[" << blank << "]";
+    EXPECT_EQ(item->text(), "Pear") << "[" << blank << "]";
+  }
+  EXPECT_EQ(history->GetSize(), 1);
+}
+
 // A name shows whole below its 64 x 64 thumbnail, inside its item.
 TEST_F(Shelves, NamesShowBelowTheirThumbnails) {
   QListWidget *shelf = Shelf("ZnxShaderShelf");

@@ -2,6 +2,7 @@
 #include "internal/ShelfThumbnail.h"
 
 #include "CEBNameSpace.h"
+#include "CUIContext.h"
 #include "CUIDragObject.h"
 #include "CUIPixmapCache.h"
 #include "ZnContext.h"
@@ -159,10 +160,9 @@ void ZnxObjectShelf::OnItemRenamed(QListWidgetItem *item) {
   if (!shelfItem || !shelfItem->GetObject())
     return;
   ZnUnknown *object = shelfItem->GetObject();
-  const QByteArray name = shelfItem->text().toLatin1();
-  if (object->GetName() != name.constData())
-    object->SetName(CEBString(name.constData()));
-  // The name space may have made the name unique.
+  CUIContext::Rename(object, CEBString(shelfItem->text().toLatin1().constData()));
+  // A refused name leaves the old one; the name space may have numbered a
+  // taken one.
   const QSignalBlocker blocker(this);
   shelfItem->setText(NameOf(object));
   shelfItem->setToolTip(shelfItem->text());

@@ -1,6 +1,7 @@
 #include "internal/ZnxResourceView.h"
 #include "internal/ShelfThumbnail.h"
 
+#include "CUIContext.h"
 #include "CUIDragObject.h"
 #include "CUIPixmapCache.h"
 #include "ZnContext.h"
@@ -149,10 +150,9 @@ void ZnxResourceView::OnItemRenamed(QListWidgetItem *item) {
   if (!resourceItem || !resourceItem->GetResource())
     return;
   ZnResource *resource = resourceItem->GetResource();
-  const QByteArray name = resourceItem->text().toLatin1();
-  if (resource->GetName() != name.constData())
-    resource->SetName(CEBString(name.constData()));
-  // The name space may have made the name unique.
+  CUIContext::Rename(resource, CEBString(resourceItem->text().toLatin1().constData()));
+  // A refused name leaves the old one; the name space may have numbered a
+  // taken one.
   const QSignalBlocker blocker(this);
   resourceItem->setText(NameOf(resource));
   resourceItem->setToolTip(resourceItem->text());
