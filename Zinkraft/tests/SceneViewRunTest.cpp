@@ -12,7 +12,6 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -959,6 +958,52 @@ private:
   bool m_Runs = false;
 };
 
+// The program started as a user starts it, with the user folders given:
+// the kit's start follows the windows of a display without a window manager
+// (which would put them in frames of its own). Stopped at the end.
+class ManagedProgram {
+public:
+  explicit ManagedProgram(const zntest::UserFolders &folders) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : folders.environment())
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    m_Process.setProcessEnvironment(environment);
+    m_Process.setStandardOutputFile(QProcess::nullDevice());
+    m_Process.setStandardErrorFile(QProcess::nullDevice());
+    m_Process.start(QString::fromStdString((zntest::binDir() / "Zinkraft").string()), {});
+  }
+  ~ManagedProgram() {
+    m_Process.terminate();
+    if (!m_Process.waitForFinished(30000))
+      m_Process.kill();
+    m_Process.waitForFinished();
+  }
+  ManagedProgram(const ManagedProgram &) = delete;
+  ManagedProgram &operator=(const ManagedProgram &) = delete;
+
+  // Once started, the splash clicked away: the main window's X id and place.
+  ::testing::AssertionResult Start() {
+    if (!m_Process.waitForStarted())
+      return ::testing::AssertionFailure() << "the program did not start";
+    QString splash;
+    if (zntest::waitWindow("^Zinkraft$", &splash))
+      click(windowGeometry(splash).center());
+    if (!zntest::waitWindow("^Zinkraft.* 3\\.0 - Untitled$", &main))
+      return ::testing::AssertionFailure() << "no main window";
+    if (!zntest::waitWindowGone("^Zinkraft$"))
+      return ::testing::AssertionFailure() << "the splash stays";
+    frame = windowGeometry(main);
+    return ::testing::AssertionSuccess();
+  }
+
+  QString main;
+  QRect frame;
+
+private:
+  QProcess m_Process;
+};
+
 // Whether the window manager stacks the dock above the main window.
 bool stackedAbove(const QString &dock, const QString &main) {
   const QStringList stack = zntest::stackedWindows();
@@ -1054,9 +1099,7 @@ TEST(SceneViewRun, TheViewComesBackFloatingOrDockedAsItWasLeft) {
 
 // Under a window manager a floating view stays above the main window when
 // the main window is clicked: left floating and brought back so at the next
-// start, and floated by its button. The kit's start follows the windows of a
-// display without a window manager (which would put them in frames of its
-// own): the program is started here as a user starts it.
+// start, and floated by its button.
 TEST(SceneViewRun, AFloatingViewStaysAboveTheMainWindowUnderAWindowManager) {
   if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
@@ -1074,30 +1117,12 @@ TEST(SceneViewRun, AFloatingViewStaysAboveTheMainWindowUnderAWindowManager) {
   }
   const WindowManager manager;
   ASSERT_TRUE(manager.runs()) << "openbox did not start";
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const auto &[name, value] : folders.environment())
-    environment.insert(QString::fromStdString(name), QString::fromStdString(value));
-  environment.insert("QT_QPA_PLATFORM", "xcb");
-  program.setProcessEnvironment(environment);
-  program.setStandardOutputFile(QProcess::nullDevice());
-  program.setStandardErrorFile(QProcess::nullDevice());
-  program.start(QString::fromStdString((zntest::binDir() / "Zinkraft").string()), {});
-  ASSERT_TRUE(program.waitForStarted());
-  const auto stop = qScopeGuard([&] {
-    program.terminate();
-    if (!program.waitForFinished(30000))
-      program.kill();
-    program.waitForFinished();
-  });
-  QString splash, main, dock;
-  // The splash, clicked away; then the main window and the view floating.
-  if (zntest::waitWindow("^Zinkraft$", &splash))
-    click(windowGeometry(splash).center());
-  ASSERT_TRUE(zntest::waitWindow("^Zinkraft.* 3\\.0 - Untitled$", &main));
-  ASSERT_TRUE(zntest::waitWindowGone("^Zinkraft$"));
+  ManagedProgram program(folders);
+  ASSERT_TRUE(program.Start());
+  const QString main = program.main;
+  const QRect frame = program.frame;
+  QString dock;
   ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &dock)) << "the view did not come back floating";
-  const QRect frame = windowGeometry(main);
   // The scene tree, in the lower left, clear of the view.
   const QPoint inMain(frame.left() + frame.width() / 8, frame.bottom() - frame.height() / 10);
   click(inMain);
@@ -1115,4 +1140,80 @@ TEST(SceneViewRun, AFloatingViewStaysAboveTheMainWindowUnderAWindowManager) {
   click(inMain);
   EXPECT_TRUE(poll([&] { return stackedAbove(dock, main); }, std::chrono::seconds(5)))
       << "floated by its button, the view went behind the main window";
+}
+
+// Floated by its button, the view comes out beside its place rather than
+// over it, and its title drags it as the title of any window, with and
+// without a window manager; a double-click on the title still docks it. The
+// place it was dragged to is the one it comes back to at the next start.
+TEST(SceneViewRun, AFloatedViewComesOutBesideItsPlaceAndIsDraggedByItsTitle) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  const QPoint by(-90, 60);
+  // Floats the docked view in the main window and drags it by its title:
+  // its window, where it was dragged to.
+  const auto floatAndDrag = [&](const QRect &main, QString *window, QRect *dragged) {
+    const std::optional<DockOnScreen> docked = dockOnScreen(main, 1);
+    ASSERT_TRUE(docked) << "no float button in the docked view's title";
+    click(docked->buttons[0]);
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, window)) << "the float button did not float the view";
+    std::optional<DockOnScreen> floating;
+    ASSERT_TRUE(poll([&] {
+      floating = dockOnScreen(main, 2);
+      return floating && floating->view != docked->view;
+    })) << "floated, the view covers its docked place";
+    EXPECT_GE((floating->view.topLeft() - docked->view.topLeft()).manhattanLength(), 40);
+    const QRect before = windowGeometry(*window);
+    // The title, clear of its buttons.
+    const QPoint title(floating->view.left() + floating->view.width() / 3, floating->buttons[0].y());
+    drag(title, title + by);
+    EXPECT_TRUE(poll([&] {
+      *dragged = windowGeometry(*window);
+      return (dragged->topLeft() - before.topLeft() - by).manhattanLength() <= 4;
+    })) << "dragged by its title from " << before.x() << ", " << before.y() << " by " << by.x() << ", " << by.y()
+        << ", the view is at " << dragged->x() << ", " << dragged->y();
+    EXPECT_EQ(dragged->size(), before.size());
+  };
+
+  const zntest::UserFolders folders;
+  QRect dragged;
+  {
+    SCOPED_TRACE("without a window manager");
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    QString window;
+    floatAndDrag(session.main, &window, &dragged);
+    session.Close();
+    if (HasFatalFailure())
+      return;
+  }
+  {
+    SCOPED_TRACE("at the next start");
+    Session session(folders);
+    ASSERT_TRUE(session.Start());
+    QString window;
+    ASSERT_TRUE(zntest::waitWindow(kFloatingDock, &window)) << "the view did not come back floating";
+    EXPECT_EQ(windowGeometry(window), dragged);
+    const std::optional<DockOnScreen> floating = dockOnScreen(session.main, 2);
+    ASSERT_TRUE(floating);
+    click(floating->buttons[0]);
+    ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "the view was not docked";
+    session.Close();
+  }
+
+  if (QStandardPaths::findExecutable("openbox").isEmpty())
+    GTEST_SKIP() << "no window manager (openbox) is installed: the view was dragged without one only";
+  SCOPED_TRACE("under a window manager");
+  const WindowManager manager;
+  ASSERT_TRUE(manager.runs()) << "openbox did not start";
+  ManagedProgram program(folders);
+  ASSERT_TRUE(program.Start());
+  QString window;
+  floatAndDrag(program.frame, &window, &dragged);
+  if (HasFatalFailure())
+    return;
+  const std::optional<DockOnScreen> floating = dockOnScreen(program.frame, 2);
+  ASSERT_TRUE(floating);
+  doubleClick(QPoint(floating->view.left() + floating->view.width() / 3, floating->buttons[0].y()));
+  EXPECT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "a double-click on the title did not dock the dragged view";
 }

@@ -4,15 +4,39 @@
 #include "ZnxToolBar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
 // The dock's own features: floating, it can also be closed (which docks it).
 constexpr QDockWidget::DockWidgetFeatures kDocked = QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable;
 constexpr QDockWidget::DockWidgetFeatures kFloating = kDocked | QDockWidget::DockWidgetClosable;
+
+// How far a floated view comes out of its place, right and down as a new
+// window of the program would, so that it shows as a window.
+constexpr QPoint kFloatOffset(48, 48);
+
+// Where a window floated out of the docked place goes: off it by the offset,
+// the other way along an axis where that would leave the screen, and on the
+// screen as far as it fits.
+QPoint floatedPlace(const QRect &docked, const QRect &screen) {
+  const auto along = [](int from, int size, int offset, int low, int high) {
+    int at = from + offset;
+    if (at + size > high)
+      at = from - offset;
+    return std::max(low, std::min(at, high - size));
+  };
+  if (screen.isEmpty())
+    return docked.topLeft() + kFloatOffset;
+  return {along(docked.left(), docked.width(), kFloatOffset.x(), screen.left(), screen.right() + 1),
+          along(docked.top(), docked.height(), kFloatOffset.y(), screen.top(), screen.bottom() + 1)};
+}
 
 } // namespace
 
@@ -52,6 +76,15 @@ void ZnxDockSceneView::setGeometry(int x, int y, int w, int h) {
 
 void ZnxDockSceneView::dockChanged(bool floating) {
   setFeatures(floating ? kFloating : kDocked);
+  m_TitleHold.reset();
+  m_TitleMoving = false;
+  // Floated out of its column it would cover its place there, looking still
+  // docked. A layout restored at the start moves it to its saved place next.
+  if (floating && parentWidget()) {
+    const QRect docked(parentWidget()->mapToGlobal(QPoint(0, 0)), size());
+    const QScreen *screen = parentWidget()->screen();
+    move(floatedPlace(docked, screen ? screen->availableGeometry() : QRect()));
+  }
   // The toolkit's handler that resizes the floating window by its edges
   // stays on when this class docks the view: docked, it would resize the
   // view inside its area.
@@ -122,13 +155,62 @@ bool ZnxDockSceneView::onTitle(const QPoint &at) const {
   return rect().contains(at) && content && at.y() < content->geometry().top();
 }
 
+bool ZnxDockSceneView::titleDrag(const QMouseEvent &mouse) {
+  const QPoint global = mouse.globalPosition().toPoint();
+  switch (mouse.type()) {
+  case QEvent::MouseButtonPress:
+    if (mouse.button() != Qt::LeftButton || !onTitle(mouse.position().toPoint()))
+      return false;
+    m_TitleHold = global - pos();
+    m_TitleMoving = false;
+    return true;
+  case QEvent::MouseMove:
+    if (!m_TitleHold)
+      return false;
+    if (!(mouse.buttons() & Qt::LeftButton)) {
+      m_TitleHold.reset();
+      return false;
+    }
+    // A click or a double-click that shakes a little leaves it in place.
+    m_TitleMoving = m_TitleMoving ||
+                    (global - pos() - *m_TitleHold).manhattanLength() >= QApplication::startDragDistance();
+    if (m_TitleMoving)
+      move(global - *m_TitleHold);
+    return true;
+  case QEvent::MouseButtonRelease:
+    if (!m_TitleHold || mouse.button() != Qt::LeftButton)
+      return false;
+    m_TitleHold.reset();
+    m_TitleMoving = false;
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool ZnxDockSceneView::event(QEvent *event) {
-  // Docked, the toolkit floats the view at a double-click on its title.
-  if (event->type() == QEvent::MouseButtonDblClick && isFloating()) {
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() == Qt::LeftButton && onTitle(mouse->position().toPoint())) {
-      dockBack();
-      return true;
+  if (isFloating()) {
+    switch (event->type()) {
+    // Docked, the toolkit floats the view at a double-click on its title.
+    case QEvent::MouseButtonDblClick: {
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      if (mouse->button() == Qt::LeftButton && onTitle(mouse->position().toPoint())) {
+        dockBack();
+        return true;
+      }
+      break;
+    }
+    // The toolkit moves a floating dock by its title only when a main
+    // window's dock area holds it, which its column is not: it is moved
+    // here, as the toolkit moves those, with or without a window manager.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+      if (titleDrag(*static_cast<QMouseEvent *>(event)))
+        return true;
+      break;
+    default:
+      break;
     }
   }
   return QDockWidget::event(event);

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QPoint>
 #include <QString>
+
+#include <optional>
 
 class QCloseEvent;
 class QEvent;
-class QPoint;
+class QMouseEvent;
 class ZnxSceneViewControl;
 class ZnxToolBar;
 
 // The dock window of a scene view: the view with its rulers and, to its
 // right, the tool palette. Docked in a column of docks it fills the column
 // less 2 pixels; floating, it is a resizable tool window above the main
-// window. Its dock area always takes it back: its float button and a
+// window, dragged by its title, coming out beside its place in the column.
+// Its dock area always takes it back: its float button and a
 // double-click on its title dock it again, and closing it does too, since
 // the main window has no other way to show it.
 class ZnxDockSceneView : public QDockWidget {
@@ -42,9 +46,16 @@ protected:
 
 private:
   bool onTitle(const QPoint &at) const;
+  // Moves a floating view by its title; true when the event was its.
+  bool titleDrag(const QMouseEvent &mouse);
+
 
   ZnxSceneViewControl *m_pControl;
   ZnxToolBar *m_pToolBar;
   // Floating, shown once the main window shows.
   bool m_ShowWithMain = false;
+  // While its title is held: where it was taken, in the window, and whether
+  // the pointer has gone far enough to move it.
+  std::optional<QPoint> m_TitleHold;
+  bool m_TitleMoving = false;
 };

@@ -38,6 +38,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QSurfaceFormat>
 #include <QTabletEvent>
 #include <QTest>
@@ -555,6 +556,56 @@ TEST_F(SceneView, AFloatingDockGoesBackIntoItsColumn) {
   QTest::mouseMove(docked, edge + QPoint(40, 0));
   QTest::mouseRelease(docked, Qt::LeftButton, {}, edge + QPoint(40, 0));
   EXPECT_EQ(docked->geometry(), before);
+}
+
+// Floated out of its column, the dock comes out beside its place there, on
+// the screen; held by its title it follows the pointer, unless the pointer
+// only shakes as in a click.
+TEST_F(SceneView, AFloatingDockComesOutBesideItsPlaceAndIsMovedByItsTitle) {
+  QMainWindow main;
+  CUIFormLoader loader;
+  QWidget *column = loader.CreateWidget("ZnxVDockArea", &main, "Column");
+  ASSERT_NE(column, nullptr);
+  main.setCentralWidget(column);
+  auto *docked = qobject_cast<QDockWidget *>(loader.CreateWidget("ZnxDockSceneView", column, "Docked"));
+  ASSERT_NE(docked, nullptr);
+  QMetaObject::invokeMethod(column, "addWidget", Q_ARG(QWidget *, docked));
+  main.resize(500, 400);
+  main.move(100, 100);
+  main.show();
+  ASSERT_TRUE(zntest::waitExposed(&main));
+  const QRect place(docked->mapToGlobal(QPoint(0, 0)), docked->size());
+  auto *floatButton = docked->findChild<QAbstractButton *>("qt_dockwidget_floatbutton");
+  ASSERT_NE(floatButton, nullptr);
+  QTest::mouseClick(floatButton, Qt::LeftButton);
+  ASSERT_TRUE(docked->isFloating());
+  ASSERT_TRUE(zntest::waitExposed(docked));
+  const QRect floated = docked->frameGeometry();
+  EXPECT_GE((floated.topLeft() - place.topLeft()).manhattanLength(), 40) << "it covers its place in the column";
+  EXPECT_TRUE(docked->screen()->availableGeometry().contains(floated));
+
+  const QPoint title(docked->width() / 3, docked->widget()->geometry().top() / 2);
+  const struct {
+    const char *how;
+    QPoint by;
+    QPoint moves;
+  } cases[] = {
+      {"dragged", {-60, 45}, {-60, 45}},
+      {"shaken in a click", {2, 1}, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    const QPoint before = docked->pos();
+    const QPoint from = docked->mapToGlobal(title);
+    QTest::mousePress(docked, Qt::LeftButton, {}, title);
+    // The pointer's place on the screen in steps, whatever the window's.
+    for (int i = 1; i <= 3; ++i)
+      QTest::mouseMove(docked, docked->mapFromGlobal(from + c.by * i / 3));
+    QTest::mouseRelease(docked, Qt::LeftButton, {}, docked->mapFromGlobal(from + c.by));
+    EXPECT_TRUE(zntest::waitFor([&] { return docked->pos() == before + c.moves; }))
+        << docked->pos().x() << ", " << docked->pos().y();
+    EXPECT_TRUE(docked->isFloating());
+  }
 }
 
 TEST_F(SceneView, ADroppedCameraBecomesTheViewsCameraAndARemovedOneFallsBack) {
