@@ -720,6 +720,10 @@ TEST_F(Shelves, SoundDeleteRefusesASoundInUse) {
 
   selection->UnSelectObjects();
   selection->Select(unused);
+  // Without a window manager the closed box may leave no window active.
+  shelf->activateWindow();
+  ASSERT_TRUE(zntest::waitActive(shelf));
+  shelf->setFocus();
   Menu(shelf, QPoint(250, 150), "Delete");
   EXPECT_EQ(answer.unexpected(), 0);
   EXPECT_EQ(Texts(shelf), QStringList({QString::fromLatin1(used->GetName().GetView())}));
