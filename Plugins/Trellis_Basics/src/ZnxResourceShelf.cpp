@@ -8,6 +8,7 @@
 #include "ZnResourceMgr.h"
 #include "ZnSelectionMgr.h"
 #include "ZnxTrackView.h"
+#include "internal/ZnxObjectShelf.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -30,7 +31,7 @@ void InstantiateResource(ZnResource *resource) {
 } // namespace
 
 ZnxResourceShelf::ZnxResourceShelf(QWidget *parent, const QString &name) : ZnxResourceView(parent, name) {
-  setGridSize(QSize(64, 64));
+  setGridSize(ZnxThumbnailGrid(*this));
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &ZnxResourceShelf::OnContextMenuRequested);
 }

@@ -19,9 +19,17 @@ ZnxShaderShelf::ZnxShaderShelf(QWidget *parent, const QString &name) : ZnxObject
   setGridSize(ZnxThumbnailGrid(*this));
   ConnectKernel<ZnShader>(ZnResolver::Shader, &ZnSelectionMgr::OnShaderSelectionChangedConnectSignal,
                           &ZnSelectionMgr::OnShaderSelectionChangedDisconnectSignalByData);
+  m_ReloadSignal = std::make_unique<CEBSignalM<ZnxShaderShelf, ZnShader *>>(
+      this, &ZnxShaderShelf::OnShaderReload, reinterpret_cast<uintptr_t>(this));
+  ZnShader::OnReloadConnectSignal(m_ReloadSignal.get());
 }
 
-ZnxShaderShelf::~ZnxShaderShelf() = default;
+ZnxShaderShelf::~ZnxShaderShelf() { ZnShader::OnReloadDisconnectSignalByData(reinterpret_cast<uintptr_t>(this)); }
+
+void ZnxShaderShelf::OnShaderReload(ZnShader *shader, uintptr_t) {
+  if (ZnxObjectShelfItem *item = FindItem(static_cast<ZnUnknown *>(shader)))
+    viewport()->update(visualItemRect(item));
+}
 
 int32_t ZnxShaderShelf::SelectedCount() const {
   ZnSelectionMgr *selection = ZnContext::GetSelectionMgr();

@@ -2,6 +2,10 @@
 
 #include "internal/ZnxObjectShelf.h"
 
+#include <memory>
+
+class ZnShader;
+
 // An item of the shader shelf.
 class ZnxShaderShelfItem final : public ZnxObjectShelfItem {
 public:
@@ -25,4 +29,11 @@ protected:
   std::span<const MenuRow> Menu() const override;
   void OnMenuChoice(int id) override;
   void OnCommand(const CEBString &name) override;
+
+private:
+  // The cache redrew the shader's thumbnail in place: it shows once its
+  // item is painted again.
+  void OnShaderReload(ZnShader *shader, uintptr_t);
+
+  std::unique_ptr<CEBSignalM<ZnxShaderShelf, ZnShader *>> m_ReloadSignal;
 };

@@ -7,17 +7,24 @@
 #include "kit/ModalAnswer.h"
 #include "kit/NodeText.h"
 #include "kit/PluginKit.h"
+#include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 #include "kit/WindowWait.h"
 
+#include "CEBNodeParser.h"
 #include "CEBRepository.h"
+#include "CEBStringStream.h"
+#include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
 #include "CUIContext.h"
 #include "CUIPixmapCache.h"
+#include "CUIPropertySheet.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
 #include "ZnGeometry.h"
 #include "ZnHistory.h"
 #include "ZnHistoryItem.h"
+#include "ZnImage.h"
 #include "ZnInterpolator.h"
 #include "ZnNode.h"
 #include "ZnResourceMgr.h"
@@ -29,6 +36,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -752,6 +760,10 @@ TEST_F(Shelves, SoundDeleteRefusesASoundInUse) {
 
   selection->UnSelectObjects();
   selection->Select(unused);
+  // Without a window manager the closed box may leave no window active.
+  shelf->activateWindow();
+  ASSERT_TRUE(zntest::waitActive(shelf));
+  shelf->setFocus();
   Menu(shelf, QPoint(250, 150), "Delete");
   EXPECT_EQ(answer.unexpected(), 0);
   EXPECT_EQ(Texts(shelf), QStringList({QString::fromLatin1(used->GetName().GetView())}));
@@ -771,6 +783,95 @@ TEST_F(Shelves, NewGradientShowsInEveryShaderShelf) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetEntry()->GetClassId(), 2054u);
   made->Release();
+}
+
+// Counts the paint events of a widget.
+struct PaintCount : QObject {
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+// A texture cell shader's picture chosen in its sheet: the shelf shows the
+// picture that the shader has, after undo and redo too.
+TEST_F(Shelves, ShaderThumbnailFollowsUndoAndRedoOfItsPicture) {
+  constexpr uint32_t kCellShader = 2050, kFileImage = 1818, kTextureSheet = 0x2000802;
+  zntest::TempDir dir;
+  const auto picture = [&](const char *name, QRgb colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    const std::string path = dir.file(name).string();
+    EXPECT_TRUE(image.save(QString::fromStdString(path)));
+    return path;
+  };
+  const std::string red = picture("red.png", qRgb(255, 0, 0)), blue = picture("blue.png", qRgb(0, 0, 255));
+
+  QListWidget *shelf = Shelf("ZnxShaderShelf");
+  ASSERT_NE(shelf, nullptr);
+  Held<ZnImage> image(zntest::ReadInstance<ZnImage>(
+      kFileImage, "Name { \"Picture\" } Record { ZnxStaticInterpolatorSignaler { Name { \"Path\" } LogicalId { 1804 } "
+                  "Input { \"PATHNAME\", 1 } Output { \"PATHNAME\", 1 } KeyframeList { ZnKeyframe { Input { "
+                  "\"PATHNAME\", 1 } Frame { 0 } Data { \"" + red + "\" } } } } }"));
+  ASSERT_NE(image, nullptr);
+  image->OnUpdate(0, 0);
+  m_Shaders.emplace_back(dynamic_cast<ZnShader *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kCellShader, nullptr, 0))));
+  ZnShader *shader = m_Shaders.back().get();
+  ASSERT_NE(shader, nullptr);
+  shader->SetName("Paint");
+  ZnImage *held = image.get();
+  shader->GetRecord().Find(1805)->SetDefaultInputDataC(&held);
+  shader->OnUpdate(0, 0);
+
+  // The picture's colour at the middle of the shown thumbnail.
+  const auto shown = [&] {
+    const QPixmap thumbnail = shelf->count() ? shelf->item(0)->data(Qt::DecorationRole).value<QPixmap>() : QPixmap();
+    const QRgb middle =
+        thumbnail.isNull() ? 0 : thumbnail.toImage().pixel(thumbnail.width() / 2, thumbnail.height() / 2);
+    if (qRed(middle) > 200 && qBlue(middle) < 50)
+      return "red";
+    return qBlue(middle) > 200 && qRed(middle) < 50 ? "blue" : "none";
+  };
+  ASSERT_TRUE(zntest::waitFor([&] { return shown() == std::string("red"); }));
+
+  const std::string text = "Name { \"\" } Shader { \"Paint\" }";
+  CEBStringStream stream(text.c_str(), true);
+  CEBNodeParser parser(&stream, true, true);
+  auto *sheet = dynamic_cast<CUIPropertySheet *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kTextureSheet, &parser, 0)));
+  ASSERT_NE(sheet, nullptr);
+  QWidget *chooser = sheet->GetWidget()->findChild<QWidget *>("FileChooser");
+  ASSERT_NE(chooser, nullptr);
+  chooser->setProperty("fileName", QString::fromStdString(blue));
+  sheet->Apply(1, 0);
+  delete sheet->GetWidget();
+  EXPECT_STREQ(shown(), "blue");
+
+  // Each step paints the shelf again, with the picture of that step.
+  PaintCount paints;
+  shelf->viewport()->installEventFilter(&paints);
+  ZnHistory *history = ZnContext::GetHistory();
+  const std::pair<void (ZnHistory::*)(), const char *> steps[] = {{&ZnHistory::Undo, "red"},
+                                                                   {&ZnHistory::Redo, "blue"}};
+  for (const auto &[step, colour] : steps) {
+    SCOPED_TRACE(colour);
+    QCoreApplication::processEvents();
+    paints.count = 0;
+    (history->*step)();
+    EXPECT_STREQ(shown(), colour);
+    EXPECT_TRUE(zntest::waitFor([&] { return paints.count > 0; }));
+  }
+
+  m_Shaders.clear();
+  image.reset();
+  history->Clear();
+  // The surface manager keeps what it loaded to the end of the program.
+  for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+    if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(dir.dir()))
+      record.m_Surface->Release();
 }
 
 } // namespace

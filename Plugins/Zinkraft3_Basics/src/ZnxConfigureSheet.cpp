@@ -181,9 +181,10 @@ bool ZnxConfigureSheet::KeyInput(uint32_t logicalId, uint32_t type, uint32_t dim
   return KeyChannel(Channel(logicalId, type, dim), time, values);
 }
 
-bool ZnxConfigureSheet::KeyChannel(ZnInterpolator *channel, float time, void *values) {
-  return channel && CUIChannelKey::Write(channel, time, values, [](ZnInterpolator *changed, float at) -> ZnState * {
-           return new ZnxKeyframeRangeState(changed, at);
+bool ZnxConfigureSheet::KeyChannel(ZnInterpolator *channel, float time, void *values, ZnShader *reloaded) {
+  return channel &&
+         CUIChannelKey::Write(channel, time, values, [reloaded](ZnInterpolator *changed, float at) -> ZnState * {
+           return new ZnxKeyframeRangeState(changed, at, reloaded);
          });
 }
 

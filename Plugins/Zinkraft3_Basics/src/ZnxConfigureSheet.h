@@ -11,6 +11,7 @@
 
 class CEBFactoryObject;
 class ZnInterpolator;
+class ZnShader;
 class ZnUnknown;
 
 // What every configure sheet shares: the object it edits, found by name in
@@ -77,7 +78,9 @@ protected:
   // was written.
   bool KeyInput(uint32_t logicalId, uint32_t type, uint32_t dim, float time, void *values) const;
   // The same for a channel found elsewhere (of the input type of values).
-  static bool KeyChannel(ZnInterpolator *channel, float time, void *values);
+  // A channel that chooses a shader's picture names the shader, which undo
+  // and redo of the key then announce as reloaded.
+  static bool KeyChannel(ZnInterpolator *channel, float time, void *values, ZnShader *reloaded = nullptr);
 
   // A channel of three doubles shown in and keyed from three fields.
   void ShowTriple(uint32_t logicalId, std::initializer_list<const char *> widgets, float time) const;

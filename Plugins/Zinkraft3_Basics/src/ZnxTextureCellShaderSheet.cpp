@@ -85,8 +85,9 @@ void ZnxTextureCellShaderSheet::KeyValues() {
   if (!chosen.isValid())
     return;
   CEBString name = znx::sheet::Str(chosen.toString());
-  // The picture follows its new file.
-  if (KeyChannel(FileChannel(image), 0.0f, &name))
+  // The picture follows its new file; undo and redo announce the shader as
+  // this does, so that its thumbnails follow them too.
+  if (KeyChannel(FileChannel(image), 0.0f, &name, shader))
     shader->Refresh();
   // The picture's folder is where the next choice starts, kept with the
   // scene too and absolute as the Folders page keeps it: a file name is no

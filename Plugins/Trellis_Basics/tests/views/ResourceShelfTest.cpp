@@ -136,7 +136,7 @@ TEST_F(ResourceShelves, EachShelfShowsWhatItsManagerAddsFromNowOnWithNamesAndThu
   ZnContext::GetClipboard()->Add(NodeResource("Copied"));
   EXPECT_EQ(Texts(high), QStringList{"Tree"});
   EXPECT_EQ(Texts(clipboard), QStringList{"Copied"});
-  EXPECT_EQ(high->gridSize(), QSize(64, 64));
+  EXPECT_EQ(high->gridSize().width(), 64);
   const QPixmap thumbnail = high->item(0)->data(Qt::DecorationRole).value<QPixmap>();
   EXPECT_EQ(thumbnail.size(), QSize(64, 64));
 
@@ -153,6 +153,31 @@ TEST_F(ResourceShelves, EachShelfShowsWhatItsManagerAddsFromNowOnWithNamesAndThu
   // Removal takes the item away.
   ZnContext::GetClipboard()->Delete(ZnContext::GetClipboard()->GetLast());
   EXPECT_EQ(clipboard->count(), 0);
+}
+
+// A name shows whole below its 64 x 64 thumbnail, inside its item, on both
+// shelves.
+TEST_F(ResourceShelves, NamesShowWholeBelowTheirThumbnails) {
+  QListWidget *high = Shelf("High Level Resources");
+  QListWidget *clipboard = Shelf("Clipboard");
+  ASSERT_TRUE(high && clipboard);
+  ZnContext::GetResourceMgr()->Add(NodeResource("Tree"));
+  ZnContext::GetClipboard()->Add(NodeResource("Copied"));
+  for (QListWidget *shelf : {high, clipboard}) {
+    SCOPED_TRACE(shelf->property("resourcetype").toString().toStdString());
+    QCoreApplication::processEvents();
+    const QRect cell = shelf->visualItemRect(shelf->item(0));
+    const QImage shown = shelf->viewport()->grab().toImage();
+    // Below the thumbnail, the dark pixels are the name's.
+    QRect text;
+    for (int y = cell.top() + 64; y < shown.height(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (qGray(shown.pixel(x, y)) < 100)
+          text |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(text.isEmpty()) << "no name below the thumbnail";
+    EXPECT_LE(text.bottom(), cell.bottom());
+    EXPECT_GE(text.height(), shelf->fontMetrics().capHeight());
+  }
 }
 
 TEST_F(ResourceShelves, RenamesFollowBothWaysAndATakenNameBecomesUnique) {
