@@ -206,6 +206,9 @@ uint32_t autoSavePeriod() {
   return std::clamp<uint32_t>(CEBRegistry::Getu32(kAutoSaveTime), 1000u, uint32_t(INT_MAX));
 }
 
+// The new-scene template, whose name untitled scenes bear.
+CEBString untitledTemplate() { return ebGetComputerPath().RelToAbs(CEBString("UI/Untitled")); }
+
 bool autoSaveEnabled() { return CEBRegistry::Getb(kAutoSaveEnabled); }
 
 // The parser reads the whole file on opening; the stream stays the caller's.
@@ -303,8 +306,7 @@ void CFileHandler::closing(QCloseEvent *event) {
 }
 
 bool CFileHandler::NewScene() {
-  const CEBString path = ebGetComputerPath().RelToAbs(CEBString("UI/Untitled"));
-  if (!LoadSceneFile(path))
+  if (!LoadSceneFile(untitledTemplate()))
     return false;
   CEBRegistry::Setf32("CurrentSceneFrameRate", 0, CEBRegistry::Getf32("NewSceneFrameRate"));
   m_State = UntitledScene;
@@ -337,7 +339,8 @@ CFileHandler::ELoad CFileHandler::LoadScene(const CEBString &path) {
     // The loader tells its own failures.
     if (!sceneMgr->Load(path, nullptr))
       return ELoad::Failed;
-    SetFileName(CEBString());
+    // Named as a new scene is: an empty title stands for no scene.
+    SetFileName(untitledTemplate());
     m_State = UntitledScene;
     return ELoad::Loaded;
   }
@@ -501,10 +504,11 @@ bool CFileHandler::SaveSceneAs() {
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return false;
   const CEBString file = fromQt(name);
-  rememberSceneFolder(file);
   CWaitCursor wait;
   if (!UserSaveSceneFile(file))
     return false;
+  // The next dialog starts where a save went, never where one failed.
+  rememberSceneFolder(file);
   AddRecentFile(file);
   return true;
 }

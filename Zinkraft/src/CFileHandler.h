@@ -80,6 +80,9 @@ public:
   // Adds the resource file's resource to the resource manager, named after
   // the file.
   bool LoadResourceFile(const CEBString &path);
+  // The user's open of a resource file, as File > Open Resource opens each:
+  // a failure is shown with what the log said about it.
+  bool OpenResourceFile(const CEBString &path);
   void OpenResourcesDialog();
   void SaveResourceAsDialog();
   // Writes the selected resource; false, the file untouched, when none is

@@ -149,22 +149,35 @@ QStringList AskFiles(const char *caption, const QString &filters, const char *ke
 
 void Record(ZnUnknown *object) { ZnContext::GetHistory()->Insert(new ZnUnknownState(object->GetId())); }
 
-// Remembers each file's folder in the key (tag as for RememberFolder) and
-// runs its import with the wait cursor; what the log said about the files
-// that failed, one paragraph each, empty when none did. The folder's trace
-// lines say nothing about a failure: they stay out of it.
+// Remembers each file's folder in the key, when there is one (tag as for
+// RememberFolder), and runs its import with the wait cursor; what the log
+// said about the files that failed, one paragraph each, empty when none did.
+// The folder's trace lines say nothing about a failure: they stay out of it.
 QString ImportEach(const QStringList &files, const char *key, const char *tag,
                    const std::function<bool(const CEBString &)> &import) {
   QStringList failures;
   for (const QString &chosen : files) {
     const CEBString file = ToCEB(chosen);
-    RememberFolder(key, file, tag);
+    if (key)
+      RememberFolder(key, file, tag);
     const CLogLines log;
     const CWaitCursor wait;
     if (!import(file))
       failures << log.Text(QStringLiteral("Could not load [") + chosen + QStringLiteral("]"));
   }
   return failures.join(QStringLiteral("\n\n"));
+}
+
+// ImportEach, the files' objects committed as one step and the failures
+// told in one box; whether every file came in.
+bool ImportAll(const QStringList &files, const char *key, const char *tag, const char *step,
+               const std::function<bool(const CEBString &)> &import) {
+  const QString failed = ImportEach(files, key, tag, import);
+  ZnContext::GetHistory()->Commit(step);
+  if (failed.isEmpty())
+    return true;
+  CFileHandler::TellFailure(failed);
+  return false;
 }
 
 } // namespace
@@ -186,11 +199,13 @@ void CFileHandler::OpenResourcesDialog() {
                                      "ResourceOpenDirectory", false, "ResourceOpen");
   if (files.isEmpty())
     return;
-  const QString failed = ImportEach(files, "ResourceOpenDirectory", "ResourceOpen",
-                                    [this](const CEBString &file) { return LoadResourceFile(file); });
-  ZnContext::GetHistory()->Commit("Add resources");
-  if (!failed.isEmpty())
-    TellFailure(failed);
+  ImportAll(files, "ResourceOpenDirectory", "ResourceOpen", "Add resources",
+            [this](const CEBString &file) { return LoadResourceFile(file); });
+}
+
+bool CFileHandler::OpenResourceFile(const CEBString &path) {
+  return ImportAll({QString::fromUtf8(path.GetView().data(), qsizetype(path.GetLength()))}, nullptr, nullptr,
+                   "Add resources", [this](const CEBString &file) { return LoadResourceFile(file); });
 }
 
 void CFileHandler::SaveResourceAsDialog() {
@@ -228,11 +243,8 @@ void CFileHandler::ImportImagesDialog() {
   const QStringList files = AskFiles("Load image", ImageFilterText(), "ShaderOpenDirectory", true);
   if (files.isEmpty())
     return;
-  const QString failed = ImportEach(files, "ShaderOpenDirectory", nullptr,
-                                    [this](const CEBString &file) { return ImportImage(file, false); });
-  ZnContext::GetHistory()->Commit("Add shaders");
-  if (!failed.isEmpty())
-    TellFailure(failed);
+  ImportAll(files, "ShaderOpenDirectory", nullptr, "Add shaders",
+            [this](const CEBString &file) { return ImportImage(file, false); });
 }
 
 bool CFileHandler::ImportImage(const CEBString &path, bool commit) {
@@ -274,11 +286,8 @@ void CFileHandler::ImportSoundsDialog() {
       AskFiles("Load sound", QStringLiteral("All formats (*.wav);;Microsoft WAV (*.wav);;"), "SoundOpenDirectory", false);
   if (files.isEmpty())
     return;
-  const QString failed = ImportEach(files, "SoundOpenDirectory", nullptr,
-                                    [this](const CEBString &file) { return ImportSound(file, false); });
-  ZnContext::GetHistory()->Commit("Add sounds");
-  if (!failed.isEmpty())
-    TellFailure(failed);
+  ImportAll(files, "SoundOpenDirectory", nullptr, "Add sounds",
+            [this](const CEBString &file) { return ImportSound(file, false); });
 }
 
 bool CFileHandler::ImportSound(const CEBString &path, bool commit) {

@@ -1,7 +1,7 @@
 // The running program's files as a new user meets them, driven with xdotool
 // on the tests' X display with a fresh profile: failed opens and imports are
-// told in a message box and leave a scene in the window, and the open dialog
-// starts in the user's home.
+// told in a message box and leave a scene in the window, also when a second
+// start hands the file over, and the open dialog starts in the user's home.
 
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
@@ -63,6 +63,31 @@ TEST(FilesRun, AFailedOpenOrImportIsToldAndTheWindowKeepsAScene) {
   const zntest::ProgramResult result = program.close();
   ASSERT_TRUE(result.exited) << result.out;
   EXPECT_NE(result.out.find("Could not load [" + damaged.string() + "]"), std::string::npos) << result.out;
+}
+
+// A second start hands its file to the running program, which tells a
+// damaged one in the box its own command shows: File > Open Resource's for
+// a resource, File > Open's for a scene.
+TEST(FilesRun, ADamagedFileHandedOverByASecondStartIsTold) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir dir;
+  const fs::path resource = dir.write("damaged.znr", "Zinkraft {\n  Type { \"Resource\" }\n  Vers");
+  const fs::path scene = dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Node_Array {\n    Zn");
+
+  zntest::ScreenProgram program;
+  ASSERT_TRUE(program.start("Untitled"));
+  for (const fs::path &file : {resource, scene}) {
+    zntest::ScreenProgram second({file.string()}, program.folders());
+    const zntest::ProgramResult handed = second.run().wait(zntest::ScreenProgram::kWait);
+    ASSERT_TRUE(handed.exited) << file;
+    EXPECT_EQ(handed.exitCode, 0) << handed.out << handed.err;
+    ASSERT_NO_FATAL_FAILURE(answerFailure(program, file));
+  }
+  EXPECT_TRUE(program.run().waitMainTitle(kUntitled, zntest::ScreenProgram::kWait));
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << result.out;
+  EXPECT_NE(result.out.find("Not a readable resource file: it has no [Version]"), std::string::npos) << result.out;
 }
 
 TEST(FilesRun, OnAFreshProfileTheOpenDialogStartsInHome) {

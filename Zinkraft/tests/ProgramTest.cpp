@@ -2,6 +2,7 @@
 // splash clicked away, its window closed by the window system's request.
 
 #include "kit/ProgramRun.h"
+#include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 #include "kit/UserFolders.h"
@@ -244,6 +245,8 @@ TEST(Program, OnlyALowerCaseZn2ArgumentIsOpened) {
 }
 
 TEST(Program, AResourceArgumentGoesToTheFileHandlerOnceStarted) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir config, files;
   // Named relative to the folder the program starts in.
   const fs::path here = fs::current_path();
@@ -255,6 +258,10 @@ TEST(Program, AResourceArgumentGoesToTheFileHandlerOnceStarted) {
   // sent at once could end the program before it.
   const std::string failed = "Could not open file [" + (files.path() / "tree.znr").string() + "] for loading";
   EXPECT_TRUE(run.waitOutput(failed, kStart));
+  // The failure is told in its box, which Return closes.
+  ASSERT_TRUE(zntest::focusWindow("^Zinkraft$"));
+  zntest::xdotool({"key", "Return"});
+  ASSERT_TRUE(zntest::waitWindowGone("^Zinkraft$"));
   ASSERT_TRUE(run.closeMain(kStart));
   const ProgramResult result = run.wait(kStart);
   EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -49,7 +49,9 @@ public:
   // Scene files: every live object of the five kinds, the scene as the one
   // root, the tree of all live nodes and the scene's preference layer.
   bool SaveScene(CEBNodeParser &parser, ZnSceneNode *scene, uint32_t ignored, uint32_t objectFlags);
-  // The first root is the scene node. Versions "2.0" and "3.0" are read.
+  // The first root is the scene node. Versions "2.0" and "3.0" are read; a
+  // file of another type or version, or none, is refused with the reason
+  // logged (the caller, who knows the file, names it).
   bool LoadScene(CEBNodeParser &parser, ZnResourceLoaderInfo *info, uint32_t shareMask, uint32_t objectFlags);
 
   // A node resource: the node (with its descendants) and the media it uses.

@@ -146,6 +146,24 @@ bool readNodeClasses(CEBNodeParser &parser, std::vector<std::pair<CEBString, CEB
   return parser.LeaveNode();
 }
 
+// Enters the node "Zinkraft" that scene and resource files begin with and
+// reads its type, which must be the one wanted, and its version; empty when
+// it is a version that is read, else why the file is not.
+CEBString readFileHead(CEBNodeParser &parser, const char *wanted, CEBString &version) {
+  CEBString header, type;
+  if (!parser.ReadNodeHeader(header, "Zinkraft") || !parser.EnterNode())
+    return "it does not begin with a node [Zinkraft]";
+  if (!parser.ReadString(CEBString("Type"), type))
+    return "it has no [Type]";
+  if (!type.IsEqualNoCase(wanted))
+    return CEBString("its type is [") + type + "], not [" + wanted + "]";
+  if (!parser.ReadString(CEBString("Version"), version))
+    return "it has no [Version]";
+  if (!(version.IsEqualNoCase("2.0") || version.IsEqualNoCase("3.0")))
+    return CEBString("its version is [") + version + "], where 2.0 and 3.0 are read";
+  return {};
+}
+
 bool writeEmptySection(CEBNodeParser &parser, const char *name) {
   return parser.WriteNodeHeader(name) && parser.EnterNode(true) && parser.LeaveNode(true);
 }
@@ -654,14 +672,15 @@ void ZnResourceLoader::ConvertDepths(ZnResourceLoaderInfo *info) {
 }
 
 bool ZnResourceLoader::LoadScene(CEBNodeParser &parser, ZnResourceLoaderInfo *info, uint32_t objectFlags) {
-  CEBString header, type, version;
-  if (!info || !parser.ReadNodeHeader(header, "Zinkraft") || !parser.EnterNode() ||
-      !parser.ReadString(CEBString("Type"), type) || !type.IsEqualNoCase("Scene") ||
-      !parser.ReadString(CEBString("Version"), version))
+  if (!info)
     return false;
+  CEBString version;
+  if (const CEBString why = readFileHead(parser, "Scene", version); !why.IsEmpty()) {
+    // The parser knows no file: the caller names it after this reason.
+    CEBLog::Info(CEBString("Not a readable scene file: ") + why);
+    return false;
+  }
   const bool older = version.IsEqualNoCase("2.0");
-  if (!older && !version.IsEqualNoCase("3.0"))
-    return false;
   if (!LoadBody(parser, info, objectFlags) || !skipRest(parser))
     return false;
   if (older)
@@ -760,18 +779,10 @@ ZnResource *ZnResourceLoader::LoadResource(CEBNodeParser &parser) {
     CEBLog::Info(CEBString("Not a readable resource file: ") + reason);
     return nullptr;
   };
-  CEBString header, type, version, pathName;
+  CEBString header, version, pathName;
   uint32_t resourceType = 0;
-  if (!parser.ReadNodeHeader(header, "Zinkraft") || !parser.EnterNode())
-    return refuse("it does not begin with a node [Zinkraft]");
-  if (!parser.ReadString(CEBString("Type"), type))
-    return refuse("it has no [Type]");
-  if (!type.IsEqualNoCase("Resource"))
-    return refuse(CEBString("its type is [") + type + "], not [Resource]");
-  if (!parser.ReadString(CEBString("Version"), version))
-    return refuse("it has no [Version]");
-  if (!(version.IsEqualNoCase("2.0") || version.IsEqualNoCase("3.0")))
-    return refuse(CEBString("its version is [") + version + "], where 2.0 and 3.0 are read");
+  if (const CEBString why = readFileHead(parser, "Resource", version); !why.IsEmpty())
+    return refuse(why);
   if (!parser.ReadString(CEBString("PathName"), pathName))
     return refuse("it has no [PathName]");
   if (!parser.ReadNodeHeader(header, "Resource") || !parser.EnterNode())

@@ -242,7 +242,7 @@ void CDdeService::DdeCallback(std::string_view text) {
   if (extension == "zn2")
     CFileHandler::Get().OpenSceneFile(CEBString(path.c_str()));
   else if (extension == "znr")
-    CFileHandler::Get().LoadResourceFile(CEBString(path.c_str()));
+    CFileHandler::Get().OpenResourceFile(CEBString(path.c_str()));
 }
 
 bool CDdeService::HandOver(const std::string &absolutePath) {

@@ -159,6 +159,21 @@ protected:
   ManualTimer *timer = nullptr;
 };
 
+// The folder that the scene dialogs start in next, absolute.
+std::string sceneFolder() {
+  return std::string(ebGetUserPath().RelToAbs(CEBRegistry::Getstr("SceneOpenDirectory")).GetView());
+}
+
+// Takes a message box's text and presses its OK.
+zntest::ModalAnswer::Handler readBox(QString &text) {
+  return [&text](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  };
+}
+
 } // namespace
 
 TEST_F(FileHandler, TheRecentListMovesAChosenPathToTheFrontAndPushesTheLastOut) {
@@ -458,6 +473,75 @@ TEST_F(FileHandler, AUsersFailedSaveSaysSo) {
   EXPECT_TRUE(log.contains("Could not open file [" + target + "] for saving"));
   EXPECT_TRUE(isDirty());
   EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
+  EXPECT_EQ(sceneFolder(), dir.dir()) << "the next dialog starts where this one did";
+}
+
+// After a save the scene is as saved: nothing to save, and a close asks
+// nothing. Save As names the folder the next dialog starts in.
+TEST_F(FileHandler, ASavedSceneIsUnchangedAndClosesWithoutAQuestion) {
+  fs::create_directory(dir.file("shots"));
+  const fs::path walk = dir.file("walk.zn2");
+  struct Case {
+    bool untitled; // else walk.zn2 is open and saved to itself
+    std::string folder;
+  };
+  const Case cases[] = {{true, dir.dir() + "shots/"}, {false, dir.dir()}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.untitled ? "untitled" : "walk.zn2");
+    if (c.untitled)
+      ASSERT_TRUE(files().NewScene());
+    else
+      openScene("walk.zn2");
+    changeScene();
+    {
+      zntest::ModalAnswer answer;
+      if (c.untitled)
+        answer.then(zntest::chooseFile(dir.file("shots/shot.zn2").string()));
+      ASSERT_TRUE(files().SaveScene()) << log.all();
+      EXPECT_EQ(answer.pending(), 0);
+    }
+    EXPECT_FALSE(ZnContext::GetHistory()->IsDirty());
+    EXPECT_EQ(sceneFolder(), c.folder);
+    zntest::ModalAnswer none;
+    QCloseEvent close;
+    close.ignore();
+    files().closing(&close);
+    EXPECT_EQ(none.unexpected(), 0) << "the saved scene asks nothing";
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+    // A scene left changed would ask the next case's open, unanswered.
+    ZnContext::GetHistory()->ClearDirty();
+    CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(dir.dir().c_str()));
+  }
+}
+
+// A file that is no scene file of a version read is told with the reader's
+// reason, before the line naming the file.
+TEST_F(FileHandler, AnUnreadableSceneFileIsToldWithWhy) {
+  struct Case {
+    const char *name;
+    std::string text, reason;
+  };
+  const Case cases[] = {
+      {"empty.zn2", "", "it does not begin with a node [Zinkraft]"},
+      {"garbage.zn2", "\x01\x02{{{ }\xff", "it does not begin with a node [Zinkraft]"},
+      {"later.zn2", "Zinkraft {\r\n  Type { \"Scene\" }\r\n  Version { \"4.0\" }\r\n}\r\n",
+       "its version is [4.0], where 2.0 and 3.0 are read"},
+      {"tree.zn2", "Zinkraft {\r\n  Type { \"Resource\" }\r\n  Version { \"3.0\" }\r\n}\r\n",
+       "its type is [Resource], not [Scene]"},
+  };
+  for (const Case &c : cases) {
+    const fs::path file = dir.write(c.name, c.text);
+    QString told;
+    zntest::ModalAnswer answer;
+    answer.then(readBox(told));
+    EXPECT_FALSE(files().OpenSceneFile(file.c_str()));
+    EXPECT_EQ(answer.pending(), 0) << c.name;
+    const std::string shown = told.toStdString();
+    const auto why = shown.find("Not a readable scene file: " + c.reason);
+    EXPECT_NE(why, std::string::npos) << shown;
+    EXPECT_GT(shown.find("Could not load [" + file.string() + "]"), why) << shown;
+  }
 }
 
 TEST_F(FileHandler, ANameEndingInADotIsSavedAsASceneNotThroughAnExporterWithoutExtension) {
@@ -489,8 +573,7 @@ TEST_F(FileHandler, APluginsFormatOpensUntitledAndItsExtensionSavesThroughItsExp
   }
   EXPECT_EQ(TestSceneLoader::Calls(), std::vector<std::string>{"load " + shot.string()});
   EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
-  EXPECT_EQ(files().GetTitle().GetView(), "");
-  EXPECT_EQ(files().GetPath().GetView(), "");
+  EXPECT_EQ(files().GetTitle().GetView(), "Untitled");
   {
     // Untitled: the next save asks for a name.
     zntest::ModalAnswer answer;
@@ -888,7 +971,8 @@ TEST_F(FileHandler, AVersion10SceneOpensUntitledThroughItsImporterAndTheNextSave
                                             "      Flags { 0 }\r\n    }\r\n  }\r\n}\r\n");
   ASSERT_TRUE(files().LoadSceneFile(old.c_str())) << log.all();
   EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
-  EXPECT_EQ(files().GetPath().GetView(), "");
+  // Named as a new scene: the window's title names no scene without one.
+  EXPECT_EQ(files().GetTitle().GetView(), "Untitled");
   ASSERT_NE(ZnContext::GetSceneNode(), nullptr);
   EXPECT_EQ(ZnContext::GetSceneNode()->GetName().GetView(), "Old");
   zntest::ModalAnswer answer;
