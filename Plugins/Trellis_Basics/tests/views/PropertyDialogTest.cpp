@@ -6,6 +6,7 @@
 #include "kit/LogCapture.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
+#include "kit/WindowWait.h"
 
 #include <Trellis.h>
 
@@ -19,6 +20,7 @@
 #include "ZnTimeMgr.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -199,6 +201,26 @@ TEST_F(PropertyDialog, FormsOfTheProgramFolder) {
     EXPECT_TRUE(visible(dialog->GetWidget(), "ApplyButton"));
     EXPECT_FALSE(visible(dialog->GetWidget(), "HelpButton"));
     delete dialog->GetWidget();
+  }
+}
+
+// Configure sheets and the preferences open over the main window wherever
+// it stands, not at the screen's corner.
+TEST_F(PropertyDialog, OpensOverTheMainWindow) {
+  QMainWindow main;
+  main.setObjectName(QStringLiteral("Main"));
+  for (const QRect &place : {QRect(420, 300, 520, 400), QRect(60, 520, 480, 360)}) {
+    main.setGeometry(place);
+    main.show();
+    ASSERT_TRUE(zntest::waitExposed(&main));
+    CUIComponent *dialog = createDialog(description("1", sheet("Box")));
+    ASSERT_NE(dialog, nullptr);
+    QWidget *window = dialog->GetWidget();
+    ASSERT_TRUE(zntest::waitExposed(window));
+    EXPECT_TRUE(main.frameGeometry().contains(window->frameGeometry().center()))
+        << "the dialog at " << window->frameGeometry().x() << ", " << window->frameGeometry().y()
+        << "; the main window at " << main.frameGeometry().x() << ", " << main.frameGeometry().y();
+    delete window;
   }
 }
 
