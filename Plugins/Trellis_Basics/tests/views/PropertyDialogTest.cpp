@@ -4,6 +4,7 @@
 #include "ViewsKit.h"
 
 #include "kit/LogCapture.h"
+#include "kit/ModalAnswer.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 #include "kit/WindowWait.h"
@@ -220,6 +221,19 @@ TEST_F(PropertyDialog, OpensOverTheMainWindow) {
     EXPECT_TRUE(main.frameGeometry().contains(window->frameGeometry().center()))
         << "the dialog at " << window->frameGeometry().x() << ", " << window->frameGeometry().y()
         << "; the main window at " << main.frameGeometry().x() << ", " << main.frameGeometry().y();
+    // A sheet's picture is chosen in the file dialog of its chooser.
+    QWidget *chooser = CUIFormLoader().CreateWidget(QStringLiteral("ZnxFileChooser"), window, QStringLiteral("chooser"));
+    ASSERT_NE(chooser, nullptr);
+    QRect picker;
+    zntest::ModalAnswer answer;
+    answer.then([&](QWidget *dialog) {
+      picker = dialog->frameGeometry();
+      zntest::rejectDialog()(dialog);
+    });
+    ASSERT_TRUE(QMetaObject::invokeMethod(chooser, "chooseFile"));
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_TRUE(main.frameGeometry().contains(picker.center()))
+        << "the picture's dialog at " << picker.x() << ", " << picker.y();
     delete window;
   }
 }
