@@ -10,6 +10,7 @@
 #include "CUIContext.h"
 #include "CUIDragObject.h"
 #include "CUIFileFilter.h"
+#include "CUIFileIconProvider.h"
 #include "CUIFolders.h"
 #include "CUIResourceFile.h"
 #include "CUIFormAccess.h"

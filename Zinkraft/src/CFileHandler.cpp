@@ -13,6 +13,7 @@
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CEBSaveFileStream.h"
+#include "CUIFileIconProvider.h"
 #include "CUIFolders.h"
 #include "ZnContext.h"
 #include "ZnGeometry.h"
@@ -469,7 +470,7 @@ bool CFileHandler::SaveScene() {
 
 void CFileHandler::OpenSceneDialog() {
   QFileDialog dialog(FindMain(), QStringLiteral("Open scene"), GetDialogFolder("SceneOpenDirectory", false));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  CUIFileIconProvider::Prepare(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(sceneFilters());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -486,7 +487,7 @@ void CFileHandler::OpenSceneDialog() {
 
 bool CFileHandler::SaveSceneAs() {
   QFileDialog dialog(FindMain(), QStringLiteral("Save scene"), GetDialogFolder("SceneOpenDirectory", false));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  CUIFileIconProvider::Prepare(dialog);
   // The overwrite question below is the handler's own.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

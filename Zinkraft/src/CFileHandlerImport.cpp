@@ -15,6 +15,7 @@
 #include "CEBStringStream.h"
 #include "CEBSurfaceMgr.h"
 #include "CUIFileFilter.h"
+#include "CUIFileIconProvider.h"
 #include "CUIFolders.h"
 #include "CUIResourceFile.h"
 #include "ZnContext.h"
@@ -135,7 +136,7 @@ QStringList AskFiles(const char *caption, const QString &filters, const char *ke
   if (tag)
     CEBLog::Info(ToCEB(start) + " [" + tag + " 1]");
   QFileDialog dialog(CFileHandler::FindMain(), QString::fromLatin1(caption), start);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  CUIFileIconProvider::Prepare(dialog);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(CUIFileFilter::NameFilters(filters));
   if (preview)
@@ -212,7 +213,7 @@ void CFileHandler::SaveResourceAsDialog() {
   const QString start = GetDialogFolder("ResourceOpenDirectory", false);
   CEBLog::Info(ToCEB(start) + " [ResourceSaveAs 1]");
   QFileDialog dialog(FindMain(), QStringLiteral("Save resource"), start);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  CUIFileIconProvider::Prepare(dialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

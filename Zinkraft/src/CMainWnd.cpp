@@ -20,6 +20,7 @@
 #include "CEBRepository.h"
 #include "CEBSaveFileStream.h"
 #include "CEBStringStream.h"
+#include "CUIFileIconProvider.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
 #include "CUISelectionGroupMgr.h"
@@ -102,7 +103,7 @@ bool writeLittleEndian(CEBStream &stream, uint32_t word) {
 // The palette's file dialog: non-native, in the scene folder, palette files
 // only. The folder chosen is not remembered.
 void preparePaletteDialog(QFileDialog &dialog) {
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  CUIFileIconProvider::Prepare(dialog);
   dialog.setDirectory(CFileHandler::Get().GetDialogFolder("SceneOpenDirectory", false));
   dialog.setNameFilter(QStringLiteral("Zinkraft palette files (*.znc)"));
 }
@@ -512,8 +513,11 @@ void CMainWnd::EditImages() {
   };
   QString editor = QString::fromUtf8(CEBRegistry::Getstr(kEditorKey).GetView());
   if (!isEditor(editor)) {
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Find image editor"), QString(),
-                                                        QStringLiteral("Applications (*)"));
+    QFileDialog dialog(m_pMainWidget, QStringLiteral("Find image editor"));
+    CUIFileIconProvider::Prepare(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Applications (*)"));
+    const QString chosen = chosenFile(dialog);
     if (!isEditor(chosen))
       return;
     CEBRegistry::Setstr(kEditorKey, 3, CEBString(chosen.toUtf8().constData()));

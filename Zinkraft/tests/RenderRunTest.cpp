@@ -80,8 +80,10 @@ struct Outcome {
 
 // Starts the program on the scene (with more of its environment), renders
 // through the menu and the dialog's default button, answers the chooser when
-// a film is written, and closes the program.
-void RenderIn(const fs::path &scene, bool film, Outcome &result, const zntest::ProgramRun::Environment &environment = {}) {
+// a film is written, and closes the program: with "Save changes?" answered
+// No when the render stored settings the scene did not hold (asks).
+void RenderIn(const fs::path &scene, bool film, Outcome &result, const zntest::ProgramRun::Environment &environment = {},
+              bool asks = false) {
   zntest::ScreenProgram program({scene.string()}, environment);
   ASSERT_TRUE(program.start(scene.stem().string()));
   // "Open Resource..." shares the mnemonic: the second "r" reaches "Render...".
@@ -101,7 +103,12 @@ void RenderIn(const fs::path &scene, bool film, Outcome &result, const zntest::P
       result.progress.loadFromData(png, "PNG");
   }
   EXPECT_TRUE(zntest::waitWindowGone("^Rendering$"));
-  const zntest::ProgramResult done = program.close();
+  if (asks) {
+    ASSERT_TRUE(program.run().closeMain(zntest::ScreenProgram::kWait));
+    ASSERT_TRUE(zntest::focusWindow("^Zinkraft$")) << "no \"Save changes?\" for the settings the render stored";
+    xdotool({"key", "n"});
+  }
+  const zntest::ProgramResult done = asks ? program.run().wait(zntest::ScreenProgram::kWait) : program.close();
   ASSERT_TRUE(done.exited) << done.out;
   result.log = done.out;
 }
@@ -164,7 +171,9 @@ TEST(RenderRun, OnAFreshProfileFramesGoToThePicturesFolder) {
   fs::create_directories(home.path() / "art");
   std::ofstream(profile.config() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/art\"\n";
   Outcome result;
-  RenderIn(scene, false, result, {{"HOME", home.path().string()}, {"XDG_CONFIG_HOME", profile.config().string()}});
+  // The scene held no folder: the render stored one, and the close asks.
+  RenderIn(scene, false, result, {{"HOME", home.path().string()}, {"XDG_CONFIG_HOME", profile.config().string()}},
+           true);
   EXPECT_TRUE(fs::exists(home.path() / "art" / "Frm00000.png")) << result.log;
   EXPECT_FALSE(fs::exists(files.path() / "Frm00000.png")) << "beside the scene";
 }

@@ -50,6 +50,9 @@ public:
   // Whether the done steps differ from those at the last ClearDirty.
   bool IsDirty() const { return m_Current != m_Clean; }
   void ClearDirty() { m_Clean = m_Current; }
+  // For a change that no step holds (a setting kept in the scene): dirty
+  // until the next ClearDirty, whatever is undone or redone meanwhile.
+  void MarkDirty() { m_Clean = m_NeverClean; }
 
   // Inspection: the steps, oldest first, the index of the last one done (-1
   // when none) and the pending step (null when none).

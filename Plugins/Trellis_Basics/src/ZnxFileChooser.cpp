@@ -1,6 +1,7 @@
 #include "ZnxFileChooser.h"
 
 #include "CUIFileFilter.h"
+#include "CUIFileIconProvider.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -50,7 +51,7 @@ void ZnxFileChooser::chooseFile() {
   QFileDialog dialog(this, QString(), text.isEmpty() ? QDir::currentPath() : text);
   dialog.setObjectName(QStringLiteral("file dialog"));
   dialog.setModal(true);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  CUIFileIconProvider::Prepare(dialog);
   if (m_Mode == Directory) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -3,6 +3,7 @@
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CUIFileFilter.h"
+#include "CUIFileIconProvider.h"
 #include "CWaitCursor.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
@@ -163,7 +164,7 @@ QStringList ZnxModelSheet::AskFiles(const char *caption, const char *filter, boo
                                     const QString &preselect) {
   const CEBString start = ebGetFragmentPath().RelToAbs(CEBRegistry::Getstr(kFolderKey));
   QFileDialog dialog(this, tr(caption), QString::fromUtf8(start.GetView().data(), start.GetLength()));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  CUIFileIconProvider::Prepare(dialog);
   dialog.setNameFilters(CUIFileFilter::NameFilters(QString::fromLatin1(filter)));
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -154,6 +154,10 @@ bool ZnxPropertyDialog::Build(uint32_t flags) {
       connect(button, &QPushButton::clicked, this, slot);
 
   SetWidget(window);
+  // The form's geometry counts as a place chosen, the screen's corner: once
+  // it is forgotten, the dialog opens centred over the main window it
+  // belongs to.
+  window->setAttribute(Qt::WA_Moved, false);
   window->show();
   return true;
 }

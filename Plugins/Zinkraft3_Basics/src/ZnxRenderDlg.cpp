@@ -23,7 +23,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
+#include "CEBData.h"
 #include "CEBDynamicSurfaceLoader.h"
 #include "CEBDynamicSurfaceLoaderEntry.h"
 #include "CEBLog.h"
@@ -40,6 +42,7 @@
 #include "ZnCameraNode.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
+#include "ZnHistory.h"
 #include "ZnInterpolator.h"
 #include "ZnRenderContext.h"
 #include "ZnRenderContextEntry.h"
@@ -159,6 +162,38 @@ std::string StillExtension(uint32_t formatId) {
   const size_t end = filter.find_first_of(";|) ", star);
   return filter.substr(star + 1, end == std::string::npos ? std::string::npos : end - star - 1);
 }
+
+// The keys a render stores in the scene's layer.
+constexpr const char *kSceneKeys[] = {"RenderDirectory", "RenderModuleId", "RenderFormat", "RenderPrefix",
+                                      "RenderCamera", "RenderFPS", "RenderConstrainAspect", "RenderFieldRendering",
+                                      "RenderReverseFields", "RenderRange", "RenderWidth", "RenderHeight",
+                                      "RenderFrom", "RenderTo"};
+
+// A key's current value, kept to tell whether a later one differs.
+class KeptValue {
+public:
+  explicit KeptValue(const char *name)
+      : m_Name(name), m_Type(CEBRegistry::GetType(name)), m_Dim(CEBRegistry::GetDim(name)),
+        m_pValue(CEBRegistry::GetC(name), Deleter{m_Type}) {}
+
+  bool Changed() const {
+    void *now = CEBRegistry::Get(m_Name);
+    if (!now || !m_pValue)
+      return now != m_pValue.get();
+    return CEBRegistry::GetType(m_Name) != m_Type || CEBRegistry::GetDim(m_Name) != m_Dim ||
+           !CEBData::CompareData(m_Type, m_Dim, m_pValue.get(), now);
+  }
+
+private:
+  struct Deleter {
+    uint32_t type;
+    void operator()(void *value) const { CEBData::DeleteData(type, value); }
+  };
+  CEBString m_Name;
+  uint32_t m_Type;
+  uint32_t m_Dim;
+  std::unique_ptr<void, Deleter> m_pValue;
+};
 
 template <class T> struct ReleaseOf {
   void operator()(T *object) const {
@@ -488,6 +523,17 @@ void ZnxRenderDlg::OnHeight(int height) {
 
 void ZnxRenderDlg::OnCancelRendering() { m_Cancel = true; }
 
+bool ZnxRenderDlg::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::Close || watched != m_pMain || !m_pProgress)
+    return QObject::eventFilter(watched, event);
+  // Closed under the running loop, the window would vanish while the
+  // frames go on, and the scene could go from under them.
+  OnCancelRendering();
+  m_CloseAsked = true;
+  event->ignore();
+  return true;
+}
+
 ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
   Settings s;
   const int module = m_pModule ? m_pModule->currentIndex() : -1;
@@ -515,6 +561,9 @@ ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
 }
 
 void ZnxRenderDlg::StoreSettings(const Settings &s) const {
+  std::vector<KeptValue> before;
+  for (const char *key : kSceneKeys)
+    before.emplace_back(key);
   CUIFolders::Set("RenderDirectory", Str(s.folder), ebGetFragmentPath(), true);
   CEBRegistry::Setu32("RenderModuleId", 0, s.moduleId);
   CEBRegistry::Setu32("RenderFormat", 0, s.formatId);
@@ -530,6 +579,10 @@ void ZnxRenderDlg::StoreSettings(const Settings &s) const {
   const double scale = s.seconds ? 1000.0 : 1000.0 / s.rate;
   CEBRegistry::Setf32("RenderFrom", 0, float(s.from * scale));
   CEBRegistry::Setf32("RenderTo", 0, float(s.to * scale));
+  // The scene's file holds them: a close asks before they are lost.
+  ZnHistory *history = ZnContext::GetHistory();
+  if (history && std::any_of(before.begin(), before.end(), [](const KeptValue &kept) { return kept.Changed(); }))
+    history->MarkDirty();
 }
 
 void ZnxRenderDlg::OnSaveSettings() {
@@ -596,6 +649,9 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
     connect(button, SIGNAL(clicked()), this, SLOT(OnCancelRendering()));
   m_pForm->hide();
   m_pProgress->show();
+  m_pMain = CUIComponent::GetMainWindow();
+  if (m_pMain)
+    m_pMain->installEventFilter(this);
 
   // Range: count frames from the first time on, stepping d.
   const double d = 1000.0 / s.rate;
@@ -757,4 +813,12 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
     m_pProgress->deleteLater();
   if (m_pForm)
     m_pForm->deleteLater();
+  if (m_pMain) {
+    m_pMain->removeEventFilter(this);
+    if (std::exchange(m_CloseAsked, false))
+      QTimer::singleShot(0, m_pMain, [main = m_pMain] {
+        if (main)
+          main->close();
+      });
+  }
 }

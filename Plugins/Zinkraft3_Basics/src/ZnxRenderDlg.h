@@ -39,6 +39,10 @@ public:
   // "qint64 elapsed()" in milliseconds; null for the system's clock.
   Q_INVOKABLE void SetClock(QObject *clock);
 
+  // While frames render, a close of the main window stops the render first
+  // and is asked again once it has ended.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
   void OnDestroy();
   void OnCancel();
@@ -73,6 +77,7 @@ private:
   std::vector<uint32_t> m_ModuleIds;
   std::vector<uint32_t> m_FormatIds;
   bool m_Cancel = false;
+  bool m_CloseAsked = false;
 
   QPointer<QWidget> m_pForm;
   QPointer<QWidget> m_pProgress;
@@ -93,4 +98,5 @@ private:
   QPointer<QWidget> m_pFrom;
   QPointer<QWidget> m_pTo;
   QPointer<QObject> m_pClock;
+  QPointer<QWidget> m_pMain;
 };

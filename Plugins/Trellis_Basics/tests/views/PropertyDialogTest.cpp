@@ -4,8 +4,10 @@
 #include "ViewsKit.h"
 
 #include "kit/LogCapture.h"
+#include "kit/ModalAnswer.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
+#include "kit/WindowWait.h"
 
 #include <Trellis.h>
 
@@ -19,6 +21,7 @@
 #include "ZnTimeMgr.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -199,6 +202,39 @@ TEST_F(PropertyDialog, FormsOfTheProgramFolder) {
     EXPECT_TRUE(visible(dialog->GetWidget(), "ApplyButton"));
     EXPECT_FALSE(visible(dialog->GetWidget(), "HelpButton"));
     delete dialog->GetWidget();
+  }
+}
+
+// Configure sheets and the preferences open over the main window wherever
+// it stands, not at the screen's corner.
+TEST_F(PropertyDialog, OpensOverTheMainWindow) {
+  QMainWindow main;
+  main.setObjectName(QStringLiteral("Main"));
+  for (const QRect &place : {QRect(420, 300, 520, 400), QRect(60, 520, 480, 360)}) {
+    main.setGeometry(place);
+    main.show();
+    ASSERT_TRUE(zntest::waitExposed(&main));
+    CUIComponent *dialog = createDialog(description("1", sheet("Box")));
+    ASSERT_NE(dialog, nullptr);
+    QWidget *window = dialog->GetWidget();
+    ASSERT_TRUE(zntest::waitExposed(window));
+    EXPECT_TRUE(main.frameGeometry().contains(window->frameGeometry().center()))
+        << "the dialog at " << window->frameGeometry().x() << ", " << window->frameGeometry().y()
+        << "; the main window at " << main.frameGeometry().x() << ", " << main.frameGeometry().y();
+    // A sheet's picture is chosen in the file dialog of its chooser.
+    QWidget *chooser = CUIFormLoader().CreateWidget(QStringLiteral("ZnxFileChooser"), window, QStringLiteral("chooser"));
+    ASSERT_NE(chooser, nullptr);
+    QRect picker;
+    zntest::ModalAnswer answer;
+    answer.then([&](QWidget *dialog) {
+      picker = dialog->frameGeometry();
+      zntest::rejectDialog()(dialog);
+    });
+    ASSERT_TRUE(QMetaObject::invokeMethod(chooser, "chooseFile"));
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_TRUE(main.frameGeometry().contains(picker.center()))
+        << "the picture's dialog at " << picker.x() << ", " << picker.y();
+    delete window;
   }
 }
 

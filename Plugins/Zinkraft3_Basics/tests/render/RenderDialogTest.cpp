@@ -39,6 +39,7 @@
 #include "SwfTestKit.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
+#include "ZnHistory.h"
 #include "ZnKernel.h"
 #include "ZnRenderContextEntry.h"
 #include "ZnTimeMgr.h"
@@ -526,6 +527,61 @@ TEST_F(RenderDialog, WindowsClosedDuringTheRenderEndIt) {
   });
   Render();
   EXPECT_EQ(Files(), Numbered(0, 1));
+}
+
+// A close of the main window during the render stops it as the cancel
+// button does: the window stays until the render has ended, then the close
+// goes on.
+TEST_F(RenderDialog, ClosingTheMainWindowStopsTheRenderFirst) {
+  QMainWindow &main = MainWindow();
+  main.show();
+  ASSERT_NE(Open(), nullptr);
+  bool closed = false, shownDuringRender = false;
+  QString last;
+  Watch([&](QWidget *, const QString &label) {
+    last = label;
+    if (!closed && label.startsWith("Rendering frame 5 of 10")) {
+      closed = true;
+      main.close();
+      shownDuringRender = main.isVisible();
+    }
+  });
+  Render();
+  EXPECT_TRUE(shownDuringRender) << "the main window went while frames were rendered";
+  EXPECT_EQ(last.toStdString(), "Rendering canceled");
+  EXPECT_EQ(Files(), Numbered(0, 4));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); })) << "the close did not go on after the render";
+}
+
+// Settings kept in the scene's layer change the scene: a close asks before
+// they are lost. Settings stored as they were change nothing.
+TEST_F(RenderDialog, ARenderThatChangesTheScenesSettingsMarksTheSceneChanged) {
+  struct Case {
+    const char *what;
+    std::function<void(RenderDialog &)> edit;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"the settings of the last render", [](RenderDialog &) {}, false},
+      {"another prefix", [](RenderDialog &t) { t.W<QLineEdit>("Prefix")->setText("Shot"); }, true},
+      {"another width", [](RenderDialog &t) { t.W<QSpinBox>("Width")->setValue(16); }, true},
+      {"the whole animation again after a range",
+       [](RenderDialog &t) { t.W<QAbstractButton>("Whole")->setChecked(true); }, true},
+  };
+  ZnHistory *history = ZnContext::GetHistory();
+  // The scene's layer holds the settings of one render.
+  CEBRegistry::Setu8("RenderRange", 0, 1);
+  CEBRegistry::Setf32("RenderTo", 0, 120);
+  ASSERT_NE(Open(), nullptr);
+  Render();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    history->ClearDirty();
+    ASSERT_NE(Open(), nullptr);
+    c.edit(*this);
+    Render();
+    EXPECT_EQ(history->IsDirty(), c.changed);
+  }
 }
 
 TEST_F(RenderDialog, AFilmRendersThroughTheChosenCodec) {
