@@ -153,6 +153,17 @@ protected:
     return backup;
   }
 
+  // A scene as saved: a close asks nothing and leaves no scene.
+  void expectCloseAsksNothing() {
+    zntest::ModalAnswer none;
+    QCloseEvent close;
+    close.ignore();
+    files().closing(&close);
+    EXPECT_EQ(none.unexpected(), 0) << "the saved scene asks nothing";
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  }
+
   zntest::TempDir dir;
   zntest::LogCapture log;
   // Owned by the file handler while the test runs.
@@ -421,13 +432,7 @@ TEST_F(FileHandler, UndoBackToTheSavedStepLeavesNothingToSave) {
   }
   history->Undo();
   EXPECT_FALSE(isDirty());
-  zntest::ModalAnswer none;
-  QCloseEvent close;
-  close.ignore();
-  files().closing(&close);
-  EXPECT_EQ(none.unexpected(), 0) << "the saved scene asks nothing";
-  EXPECT_TRUE(close.isAccepted());
-  EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+  expectCloseAsksNothing();
 }
 
 TEST_F(FileHandler, AFailedSaveKeepsTheOldFileByteForByteAndTheSceneChanged) {
@@ -502,13 +507,7 @@ TEST_F(FileHandler, ASavedSceneIsUnchangedAndClosesWithoutAQuestion) {
     }
     EXPECT_FALSE(ZnContext::GetHistory()->IsDirty());
     EXPECT_EQ(sceneFolder(), c.folder);
-    zntest::ModalAnswer none;
-    QCloseEvent close;
-    close.ignore();
-    files().closing(&close);
-    EXPECT_EQ(none.unexpected(), 0) << "the saved scene asks nothing";
-    EXPECT_TRUE(close.isAccepted());
-    EXPECT_EQ(files().GetState(), CFileHandler::NoScene);
+    expectCloseAsksNothing();
     // A scene left changed would ask the next case's open, unanswered.
     ZnContext::GetHistory()->ClearDirty();
     CEBRegistry::Setstr("SceneOpenDirectory", 3, CEBString(dir.dir().c_str()));

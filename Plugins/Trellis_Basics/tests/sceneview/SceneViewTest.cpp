@@ -494,6 +494,20 @@ TEST_F(SceneView, AShaderQualityChangedOutsidePaintingShowsInDockedAndFloatingVi
   image->SetSurface(nullptr);
 }
 
+// A scene view's dock in a column of docks that fills a main window of 500 x
+// 400, as the program's form holds it; null when the plug-in lacks either.
+QDockWidget *dockInColumn(QMainWindow &main, CUIFormLoader &loader) {
+  QWidget *column = loader.CreateWidget("ZnxVDockArea", &main, "Column");
+  if (!column)
+    return nullptr;
+  main.setCentralWidget(column);
+  auto *docked = qobject_cast<QDockWidget *>(loader.CreateWidget("ZnxDockSceneView", column, "Docked"));
+  if (docked)
+    QMetaObject::invokeMethod(column, "addWidget", Q_ARG(QWidget *, docked));
+  main.resize(500, 400);
+  return docked;
+}
+
 // The dock as the program lays it out: in a column of docks inside a main
 // window, whose own dock areas do not hold it. Floated, it is a tool window
 // of the main window; its float button, a double-click on its title and
@@ -502,13 +516,9 @@ TEST_F(SceneView, AShaderQualityChangedOutsidePaintingShowsInDockedAndFloatingVi
 TEST_F(SceneView, AFloatingDockGoesBackIntoItsColumn) {
   QMainWindow main;
   CUIFormLoader loader;
-  QWidget *column = loader.CreateWidget("ZnxVDockArea", &main, "Column");
-  ASSERT_NE(column, nullptr);
-  main.setCentralWidget(column);
-  auto *docked = qobject_cast<QDockWidget *>(loader.CreateWidget("ZnxDockSceneView", column, "Docked"));
+  QDockWidget *docked = dockInColumn(main, loader);
   ASSERT_NE(docked, nullptr);
-  QMetaObject::invokeMethod(column, "addWidget", Q_ARG(QWidget *, docked));
-  main.resize(500, 400);
+  QWidget *column = main.centralWidget();
   main.show();
   ASSERT_TRUE(zntest::waitExposed(&main));
   // Its place in the column; docked again, it fills the column less 2
@@ -564,13 +574,8 @@ TEST_F(SceneView, AFloatingDockGoesBackIntoItsColumn) {
 TEST_F(SceneView, AFloatingDockComesOutBesideItsPlaceAndIsMovedByItsTitle) {
   QMainWindow main;
   CUIFormLoader loader;
-  QWidget *column = loader.CreateWidget("ZnxVDockArea", &main, "Column");
-  ASSERT_NE(column, nullptr);
-  main.setCentralWidget(column);
-  auto *docked = qobject_cast<QDockWidget *>(loader.CreateWidget("ZnxDockSceneView", column, "Docked"));
+  QDockWidget *docked = dockInColumn(main, loader);
   ASSERT_NE(docked, nullptr);
-  QMetaObject::invokeMethod(column, "addWidget", Q_ARG(QWidget *, docked));
-  main.resize(500, 400);
   main.move(100, 100);
   main.show();
   ASSERT_TRUE(zntest::waitExposed(&main));

@@ -84,12 +84,7 @@ protected:
     QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 2, 0));
     QApplication::processEvents();
   }
-  QStringList lines() const {
-    QStringList texts;
-    for (int i = 0; i < m_pView->topLevelItemCount(); ++i)
-      texts << m_pView->topLevelItem(i)->text(0);
-    return texts;
-  }
+  QStringList lines() const { return viewstest::topLevelTexts(*m_pView); }
   int steps() const { return ZnContext::GetHistory()->GetCurrentIndex() + 1; }
 
   std::unique_ptr<viewstest::SortScene> m_pScene;

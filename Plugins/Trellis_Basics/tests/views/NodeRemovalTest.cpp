@@ -33,12 +33,7 @@
 
 namespace {
 
-QStringList lines(QTreeWidget *view) {
-  QStringList texts;
-  for (int i = 0; i < view->topLevelItemCount(); ++i)
-    texts << view->topLevelItem(i)->text(0);
-  return texts;
-}
+QStringList lines(QTreeWidget *view) { return viewstest::topLevelTexts(*view); }
 
 // The names under the tree's top item (the scene), in their order.
 QStringList treeChildren(QTreeWidget *tree) {

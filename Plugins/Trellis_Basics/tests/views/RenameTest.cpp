@@ -79,12 +79,7 @@ protected:
     const int32_t current = history->GetCurrentIndex();
     return current >= 0 ? std::string(history->GetAt(current)->GetDescription().GetView()) : "";
   }
-  QStringList sortLines() const {
-    QStringList texts;
-    for (int i = 0; i < m_pSort->topLevelItemCount(); ++i)
-      texts << m_pSort->topLevelItem(i)->text(0);
-    return texts;
-  }
+  QStringList sortLines() const { return viewstest::topLevelTexts(*m_pSort); }
 
   std::unique_ptr<viewstest::SortScene> m_pScene;
   std::unique_ptr<QTreeWidget> m_pTree;

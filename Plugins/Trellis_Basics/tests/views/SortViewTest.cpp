@@ -113,12 +113,7 @@ protected:
     }
     return view;
   }
-  QStringList lines() const {
-    QStringList texts;
-    for (int i = 0; i < m_pView->topLevelItemCount(); ++i)
-      texts << m_pView->topLevelItem(i)->text(0);
-    return texts;
-  }
+  QStringList lines() const { return viewstest::topLevelTexts(*m_pView); }
 
   std::unique_ptr<viewstest::SortScene> m_pScene;
   std::unique_ptr<QTreeWidget> m_pView;

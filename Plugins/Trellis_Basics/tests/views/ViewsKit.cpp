@@ -22,6 +22,8 @@
 #include "ZnSelectionMgr.h"
 
 
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -165,5 +167,12 @@ std::vector<std::string> SortScene::orderAt(float time) const {
 }
 
 int SortScene::keys() const { return sorting() ? sorting()->GetKeyframeList()->GetSize() : -1; }
+
+QStringList topLevelTexts(const QTreeWidget &tree) {
+  QStringList texts;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    texts << tree.topLevelItem(i)->text(0);
+  return texts;
+}
 
 } // namespace viewstest

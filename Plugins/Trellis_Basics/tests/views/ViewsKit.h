@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+class QTreeWidget;
 class QWidget;
 class ZnInterpolator;
 class ZnNode;
 class ZnSceneNode;
 
 namespace viewstest {
+
+// The texts of a tree's top-level items, in their order.
+QStringList topLevelTexts(const QTreeWidget &tree);
 
 // A kit node named name whose record holds the given channel nodes (the
 // body of "Record"), made through the repository with one reference for
