@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 // A stream over a file of the C library. Cannot be copied: one object owns
 // the file and closes it.
@@ -20,13 +21,19 @@ public:
   CEBFileStream &operator=(const CEBFileStream &) = delete;
   ~CEBFileStream() override;
 
-  // Closes any open file first; false for a mode outside 0 to 5.
+  // Closes any open file first; false for a mode outside 0 to 5. Reading
+  // (mode 0) opens only a regular file: a pipe, device, socket or folder
+  // would block or never end.
   bool Open(const CEBString &path, uint32_t mode);
   void Close();
   bool IsOpen() const { return static_cast<bool>(m_File); }
   // True when path names a file or folder; '*' and '?' in the file part
   // match as wildcards.
   static bool IsFile(const CEBString &path);
+  // Why the path cannot be read as a file: empty for a regular file (links
+  // followed), "not a regular file" for a pipe, device, socket or folder,
+  // else the system's reason ("No such file or directory"). Opens nothing.
+  static std::string WhyNotReadable(const CEBString &path);
 
   using CEBStream::Read;
   using CEBStream::Write;

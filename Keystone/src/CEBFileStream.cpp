@@ -3,8 +3,13 @@
 #include "internal/EBFileSearch.h"
 #include "internal/EBFilePosition.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 const char *const CEBFileStream::m_ModeMapping[6] = {"rb", "r+b", "wb", "w+b", "ab", "a+b"};
 
@@ -16,8 +21,37 @@ bool CEBFileStream::Open(const CEBString &path, uint32_t mode) {
   Close();
   if (mode >= 6 || path.IsEmpty())
     return false;
-  m_File.reset(std::fopen(path, m_ModeMapping[mode]));
+  if (mode != ModeRead) {
+    m_File.reset(std::fopen(path, m_ModeMapping[mode]));
+    return IsOpen();
+  }
+  // Not blocking at the open (a pipe without writer waits there), and
+  // refused when fstat does not see a regular file.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  m_File.reset(::fdopen(fd, m_ModeMapping[mode]));
+  if (!m_File)
+    ::close(fd);
   return IsOpen();
+}
+
+std::string CEBFileStream::WhyNotReadable(const CEBString &path) {
+  if (path.IsEmpty())
+    return std::strerror(ENOENT);
+  struct stat info {};
+  if (::stat(path, &info) != 0)
+    return std::strerror(errno);
+  if (!S_ISREG(info.st_mode))
+    return "not a regular file";
+  return {};
 }
 
 void CEBFileStream::Close() {

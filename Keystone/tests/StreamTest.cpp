@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -221,6 +223,32 @@ TEST(StreamTest, FileStreamOpenFailures) {
   f.Write("cd", 2);
   f.SetPosition(0);
   EXPECT_EQ(ReadAll(f), "abcd");
+}
+
+// A reader must never wait on a pipe or read a device without end.
+TEST(StreamTest, ReadingRefusesWhatIsNotARegularFileAtOnce) {
+  zntest::TempDir temp;
+  temp.write("scene.zn2", "x");
+  const std::string fifo = temp.file("pipe.zn2");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(temp.file("scene.zn2").c_str(), temp.file("link.zn2").c_str()), 0);
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {temp.file("scene.zn2"), ""},
+      {temp.file("link.zn2"), ""},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {temp.dir(), "not a regular file"},
+      {temp.file("missing.zn2"), "No such file or directory"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(CEBFileStream::WhyNotReadable(c.path.c_str()), c.why) << c.path;
+    CEBFileStream f;
+    EXPECT_EQ(f.Open(c.path.c_str(), CEBFileStream::ModeRead), c.why.empty()) << c.path;
+  }
 }
 
 TEST(StreamTest, IsFileFindsFilesFoldersAndWildcards) {
