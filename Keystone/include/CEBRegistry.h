@@ -89,7 +89,10 @@ public:
   // the keys that have a value in the layer. The computer's "computer.znp" in
   // the computer path is layer 4; the user's "<user>.znp" in the user path
   // is layer 3. Reading adds to the layer; writing replaces the file whole
-  // (through a temporary file, so a failed write leaves the old one).
+  // (through a temporary file, so a failed write leaves the old one). An item
+  // holding whole numbers of the key's size but the other signedness (S32 for
+  // a U32 key) is read into the key's type when every value fits; an item of
+  // any other type than the key's is skipped with a warning.
   static bool ReadComputer();
   static bool WriteComputer();
   static bool ReadUser();

@@ -8,6 +8,7 @@
 #include "internal/EBRegistryStore.h"
 #include "CEBSaveFileStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -83,6 +84,34 @@ CEBString unstorable(CEBRegistryItem *existing, uint32_t type, uint32_t dim) {
     return CEBString("the key is ") + describe(existing->GetType(), existing->GetDim()) + ", not " +
            describe(type, dim);
   return CEBString();
+}
+
+// A whole number of the key's size with the other signedness: how files
+// hold a key from before its type was settled.
+bool otherSignedness(uint32_t keyType, uint32_t fileType) {
+  const auto is = [&](uint32_t a, uint32_t b) { return keyType == a && fileType == b; };
+  return is(CEBData::TypeU8, CEBData::TypeS8) || is(CEBData::TypeS8, CEBData::TypeU8) ||
+         is(CEBData::TypeU16, CEBData::TypeS16) || is(CEBData::TypeS16, CEBData::TypeU16) ||
+         is(CEBData::TypeU32, CEBData::TypeS32) || is(CEBData::TypeS32, CEBData::TypeU32) ||
+         is(CEBData::TypeU64, CEBData::TypeS64) || is(CEBData::TypeS64, CEBData::TypeU64);
+}
+
+template <class T>
+bool signBitsClear(const void *values, uint32_t dim) {
+  const auto *v = static_cast<const T *>(values);
+  return std::all_of(v, v + dim, [](T x) { return (x >> (sizeof(T) * 8 - 1)) == 0; });
+}
+
+// Whether every component reads the same in either signedness, so that the
+// bytes stand for the same numbers in the key's type.
+bool sameInEitherSignedness(uint32_t type, uint32_t dim, const void *values) {
+  switch (CEBData::GetDataSize(type, 1)) {
+  case 1: return signBitsClear<uint8_t>(values, dim);
+  case 2: return signBitsClear<uint16_t>(values, dim);
+  case 4: return signBitsClear<uint32_t>(values, dim);
+  case 8: return signBitsClear<uint64_t>(values, dim);
+  default: return false;
+  }
 }
 
 } // namespace
@@ -287,7 +316,13 @@ bool CEBRegistry::OnRead(CEBNodeParser &parser, uint32_t layer) {
     if (!parser.ReadNodeHeader(header, "Item") || !parser.EnterNode() || !parser.ReadString("Name", name) ||
         !CEBData::Read(parser, "Type", &type, &dim))
       return false;
-    const CEBString problem = unstorable(FindItem(name, false), type, dim);
+    CEBRegistryItem *existing = FindItem(name, false);
+    // A number of the other signedness is taken as the key's own when its
+    // value fits; any other difference of type still keeps the file's item
+    // out.
+    const bool resigned = existing && existing->IsCreated() && existing->GetDim() == dim &&
+                          otherSignedness(existing->GetType(), type);
+    const CEBString problem = unstorable(resigned ? nullptr : existing, type, dim);
     if (!problem.IsEmpty()) {
       CEBLog::Warning("Preference [" + name + "] skipped: " + problem);
       if (parser.IsNodeHeader("Data") && !parser.SkipNode(0))
@@ -300,8 +335,14 @@ bool CEBRegistry::OnRead(CEBNodeParser &parser, uint32_t layer) {
     if (!value)
       return false;
     const bool read = CEBData::Read(parser, type, dim, value);
-    if (read)
+    if (read && !resigned)
       SetC(name, type, dim, layer, value);
+    else if (read && sameInEitherSignedness(type, dim, value))
+      SetC(name, existing->GetType(), dim, layer, value);
+    else if (read)
+      CEBLog::Warning("Preference [" + name + "] skipped: the key is " +
+                      describe(existing->GetType(), existing->GetDim()) + ", and the file's " + describe(type, dim) +
+                      " does not fit it");
     CEBData::DeleteData(type, value);
     if (!read || !parser.LeaveNode())
       return false;

@@ -42,14 +42,14 @@ protected:
 };
 
 TEST_F(RegistryFile, AnItemIsFiveLines) {
-  CEBRegistry::SetDefaults32("SurfaceMemorySizeMax", 0);
-  CEBRegistry::Sets32("SurfaceMemorySizeMax", 1, 0);
+  CEBRegistry::SetDefaultu32("SurfaceMemorySizeMax", 0);
+  CEBRegistry::Setu32("SurfaceMemorySizeMax", 1, 0);
   const bool written = CEBRegistry::Write(path("one.znp").c_str(), 1);
   CEBRegistry::Clear("SurfaceMemorySizeMax", 1);
   ASSERT_TRUE(written);
   EXPECT_EQ(zntest::readFile(path("one.znp")), "Item {\r\n"
                                                 "  Name { \"SurfaceMemorySizeMax\" }\r\n"
-                                                "  Type { \"S32\", 1 }\r\n"
+                                                "  Type { \"U32\", 1 }\r\n"
                                                 "  Data { 0 }\r\n"
                                                 "}\r\n");
   EXPECT_EQ(log.count(), 0) << log.all();
@@ -189,6 +189,63 @@ TEST_F(RegistryFile, ItemsWithoutATextFormAreSkippedWithAWarning) {
   EXPECT_EQ(log.count(EB_LOG_WARNING, "[" + typed + "] skipped"), 2) << log.all();
   EXPECT_EQ(CEBRegistry::Getu32(typed.c_str()), 4u);
   EXPECT_EQ(CEBRegistry::Getu16(after.c_str()), 9);
+}
+
+// A key that once had the other signedness: its files still read where the
+// numbers keep their values; every other difference still keeps them out.
+TEST_F(RegistryFile, AnItemOfTheOtherSignednessIsReadWhenEveryValueFits) {
+  struct Case {
+    const char *keyType;
+    uint32_t dim;
+    const char *fileType;
+    const char *data;
+    const char *stored; // the layer's item as written back; null when skipped
+  };
+  const Case cases[] = {
+      {"U32", 1, "\"S32\", 1", "268435456", "268435456"},
+      {"U32", 1, "\"S32\", 1", "2147483647", "2147483647"},
+      {"U32", 1, "\"S32\", 1", "-1", nullptr},
+      {"S32", 1, "\"U32\", 1", "4000000000", nullptr},
+      {"S16", 2, "\"U16\", 2", "1, 32767", "1, 32767"},
+      {"S16", 2, "\"U16\", 2", "1, 40000", nullptr},
+      {"U8", 1, "\"S8\", 1", "100", "100"},
+      {"U64", 1, "\"S64\", 1", "-5", nullptr},
+      // Other sizes, kinds and dimensions.
+      {"U32", 1, "\"S16\", 1", "5", nullptr},
+      {"U32", 1, "\"F32\", 1", "5", nullptr},
+      {"U32", 1, "\"S32\", 2", "5, 6", nullptr},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.keyType) + " <- " + c.fileType + " " + c.data);
+    const std::string name = key("File.Signed") + "." + std::to_string(++n);
+    const uint32_t type = CEBData::ConvertStringToType(c.keyType);
+    void *zero = CEBData::NewData(type, c.dim);
+    CEBRegistry::SetDefaultC(name.c_str(), type, c.dim, zero);
+    CEBData::DeleteData(type, zero);
+    log.clear();
+    const std::string file = dir.write("signed.znp", item(name, c.fileType, c.data)).string();
+    ASSERT_TRUE(CEBRegistry::Read(file.c_str(), 2)) << log.all();
+    EXPECT_EQ(CEBRegistry::GetType(name.c_str()), type);
+    const std::string out = path("signed-out.znp");
+    ASSERT_TRUE(CEBRegistry::Write(out.c_str(), 2));
+    const std::string written = zntest::readFile(out);
+    if (c.stored) {
+      EXPECT_EQ(written, item(name, (std::string("\"") + c.keyType + "\", " + std::to_string(c.dim)).c_str(), c.stored));
+      EXPECT_EQ(log.count(), 0) << log.all();
+    } else {
+      EXPECT_EQ(written.find("\"" + name + "\""), std::string::npos) << written;
+      EXPECT_EQ(log.count(EB_LOG_WARNING, "[" + name + "] skipped"), 1) << log.all();
+    }
+    CEBRegistry::Clear(name.c_str(), 2);
+  }
+  // What the program itself stores keeps to the key's type.
+  const std::string name = key("File.Signed");
+  CEBRegistry::SetDefaultu32(name.c_str(), 0);
+  log.clear();
+  CEBRegistry::Sets32(name.c_str(), 2, 5);
+  EXPECT_TRUE(log.contains("is U32 of 1, not S32 of 1: not stored", EB_LOG_WARNING)) << log.all();
+  EXPECT_EQ(CEBRegistry::Getu32(name.c_str()), 0u);
 }
 
 TEST_F(RegistryFile, KeysNamedOnlyInTheFileAreCreatedAndWrittenBack) {

@@ -67,7 +67,7 @@ void ZinkraftRegisterDefaults() {
   CEBRegistry::SetDefaultstr("SceneOpenDirectory", "");
   CEBRegistry::SetDefaultstr("ShaderOpenDirectory", "");
   CEBRegistry::SetDefaultstr("SoundOpenDirectory", "");
-  CEBRegistry::SetDefaults32("SurfaceMemorySizeMax", 0);
+  CEBRegistry::SetDefaultu32("SurfaceMemorySizeMax", 0);
   CEBRegistry::SetDefaultstr("ResourceOpenDirectory", "");
   CEBRegistry::SetDefaultstr("ThemeFile", ebGetComputerPath().RelToAbs(CEBString("UI/DefaultTheme.znt")));
   for (int n = 1; n <= 4; ++n)

@@ -804,7 +804,7 @@ TEST(Defaults, TheProgramsDefaultsAreRegisteredWithTheirTypes) {
       {"AnimationLength", CEBData::TypeF32},       {"FrameOperations", CEBData::TypeU8},
       {"NewSceneFrameRate", CEBData::TypeF32},     {"SceneOpenDirectory", CEBData::TypeSTRING},
       {"ShaderOpenDirectory", CEBData::TypeSTRING}, {"SoundOpenDirectory", CEBData::TypeSTRING},
-      {"SurfaceMemorySizeMax", CEBData::TypeS32},  {"ResourceOpenDirectory", CEBData::TypeSTRING},
+      {"SurfaceMemorySizeMax", CEBData::TypeU32},  {"ResourceOpenDirectory", CEBData::TypeSTRING},
       {"ThemeFile", CEBData::TypeSTRING},          {"LastSceneFile1", CEBData::TypeSTRING},
       {"LastSceneFile2", CEBData::TypeSTRING},     {"LastSceneFile3", CEBData::TypeSTRING},
       {"LastSceneFile4", CEBData::TypeSTRING}};
