@@ -13,9 +13,11 @@ enum class ZnTextureLevels : uint8_t {
   Mipmaps,
   // The same, of a copy at half the size (a side below 2 keeps its size).
   HalfMipmaps,
-  // Linear: one level scaled to the largest powers of two not above the sides.
+  // Linear: one level scaled to the largest powers of two not above the sides
+  // (nor above the largest side the context takes).
   PowerOfTwo,
-  // Nearest: one level at half those powers of two (a side of 1 stays 1).
+  // Nearest: one level at half those powers of two (a side of 1 stays 1),
+  // lowered as for PowerOfTwo.
   HalfPowerOfTwo,
 };
 

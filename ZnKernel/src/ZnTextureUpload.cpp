@@ -50,6 +50,14 @@ std::unique_ptr<unsigned char[]> Scaled(GLenum layout, int components, int32_t w
   return buffer;
 }
 
+// The largest side the context takes: a single level larger than that
+// would be refused and leave the texture without a picture.
+int32_t LargestSide() {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  return std::max<int32_t>(largest, 1);
+}
+
 ZnTextureLevels LevelsOf(std::span<const ZnTextureQuality> table, uint8_t quality) {
   const auto row = std::find_if(table.begin(), table.end(),
                                 [quality](const ZnTextureQuality &r) { return r.quality == quality; });
@@ -109,6 +117,9 @@ ZnTextureUploadResult ZnUploadTexture(uint32_t name, const CEBFormat &format, in
     result.height = std::max(ZnPowerOfTwoBelow(height) / 2, 1);
     break;
   }
+  const int32_t largest = LargestSide();
+  result.width = std::min(result.width, largest);
+  result.height = std::min(result.height, largest);
   const auto scaled = Scaled(layout, components, width, height, pixels, result.width, result.height);
   if (!scaled)
     return result;

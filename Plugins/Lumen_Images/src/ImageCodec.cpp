@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <new>
 
 #include "CEBFormat.h"
+#include "CEBRegistry.h"
 #include "CEBSurface.h"
 
 namespace znx {
@@ -182,6 +185,52 @@ bool IsComplete(const QByteArray &b, const QByteArray &format, QString &error) {
   return true;
 }
 
+// The most memory one picture may take as a surface, four bytes a pixel:
+// what "Largest image memory" allows when it is set, else what 32 bits of
+// bytes count, the most that preference can name.
+struct PictureBound {
+  int64_t bytes;
+  const char *setBy;
+};
+
+PictureBound ReadingBound() {
+  if (const uint32_t set = CEBRegistry::Getu32("SurfaceMemorySizeMax"); set > 0)
+    return {int64_t(set), "that Largest image memory allows"};
+  return {int64_t(UINT32_MAX), "that one picture may take"};
+}
+
+constexpr int64_t kMegabyte = int64_t(1) << 20;
+
+// The reason a picture of that size is refused; empty when it fits.
+QString TooLarge(int64_t width, int64_t height, const PictureBound &bound) {
+  const int64_t need = width * height * 4;
+  if (need <= bound.bytes)
+    return {};
+  return QString("is too large: %1 by %2 pixels need %3 MB, more than the %4 MB %5")
+      .arg(width)
+      .arg(height)
+      .arg((need + kMegabyte - 1) / kMegabyte)
+      .arg(bound.bytes / kMegabyte)
+      .arg(QLatin1String(bound.setBy));
+}
+
+// Qt's own bound on what its readers allocate, for the time of one read.
+// Qt counts the pixels as it decodes them, up to eight bytes each: twice
+// ours leaves the refusal to our count, while a reader that cannot tell a
+// size before decoding still never allocates without end.
+class QtReadingLimit {
+public:
+  explicit QtReadingLimit(const PictureBound &bound) : m_Was(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(int(std::min<int64_t>(2 * bound.bytes / kMegabyte + 1, INT_MAX)));
+  }
+  ~QtReadingLimit() { QImageReader::setAllocationLimit(m_Was); }
+  QtReadingLimit(const QtReadingLimit &) = delete;
+  QtReadingLimit &operator=(const QtReadingLimit &) = delete;
+
+private:
+  int m_Was;
+};
+
 // A writer that replaces the file only once all of it is written, so that a
 // failed save never leaves half a picture behind.
 bool WriteBytes(const QByteArray &bytes, const QString &file, QString &error) {
@@ -210,6 +259,8 @@ bool ReadImageFile(const QString &file, const QByteArray &format, int index, QIm
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
+  const PictureBound bound = ReadingBound();
+  const QtReadingLimit limit(bound);
   const int count = reader.imageCount();
   if (index > 0 && count > 0 && index >= count) {
     error = QString("holds no image #%1").arg(index);
@@ -225,8 +276,17 @@ bool ReadImageFile(const QString &file, const QByteArray &format, int index, QIm
       }
     }
   }
+  // A size told before decoding is held to the bound before any pixel is
+  // made; the picture read is held to it in any case.
+  if (const QSize size = reader.size(); size.isValid())
+    if (error = TooLarge(size.width(), size.height(), bound); !error.isEmpty())
+      return false;
   if (!reader.read(&image) || image.isNull()) {
     error = "is not a readable image: " + reader.errorString();
+    image = QImage();
+    return false;
+  }
+  if (error = TooLarge(image.width(), image.height(), bound); !error.isEmpty()) {
     image = QImage();
     return false;
   }
@@ -245,9 +305,11 @@ bool CanReadImageFile(const QString &file, const QByteArray &format) {
   return QImageReader(&buffer, format).canRead();
 }
 
-bool ImageToSurface(const QImage &image, CEBSurface &surface) {
+bool ImageToSurface(QImage image, CEBSurface &surface) {
   const bool alpha = image.hasAlphaChannel();
-  const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  // Converted in place where Qt can: a large picture is held twice at most.
+  image.convertTo(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  const QImage &rows = image;
   if (rows.isNull())
     return false;
   const CEBFormat format = alpha ? CEBFormat::RGBA() : CEBFormat::RGB();

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "CEBFormat.h"
 #include "CEBLog.h"
@@ -75,8 +76,9 @@ bool ZnxImageLoader::LoadSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfa
     LogError(path, error);
     return false;
   }
-  if (!znx::ImageToSurface(image, *surfaces->GetLast())) {
-    LogError(path, QString("is too large: %1 by %2 pixels do not fit in memory").arg(image.width()).arg(image.height()));
+  const int width = image.width(), height = image.height();
+  if (!znx::ImageToSurface(std::move(image), *surfaces->GetLast())) {
+    LogError(path, QString("is too large: %1 by %2 pixels do not fit in memory").arg(width).arg(height));
     return false;
   }
   return true;

@@ -874,4 +874,84 @@ TEST_F(Shelves, ShaderThumbnailFollowsUndoAndRedoOfItsPicture) {
       record.m_Surface->Release();
 }
 
+// A texture cell shader's picture changed in its sheet shows in its own
+// proportions on the shelf, just as in a shader made from that file.
+TEST_F(Shelves, ShaderThumbnailKeepsTheProportionsOfAChangedPicture) {
+  constexpr uint32_t kCellShader = 2050, kFileImage = 1818, kTextureSheet = 0x2000802;
+  zntest::TempDir dir;
+  const auto picture = [&](const char *name, int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    const std::string path = dir.file(name).string();
+    EXPECT_TRUE(image.save(QString::fromStdString(path)));
+    return path;
+  };
+  const std::string first = picture("first.png", 20, 20, qRgb(255, 0, 0));
+  const std::string second = picture("second.png", 40, 10, qRgb(0, 0, 255));
+  std::vector<Held<ZnImage>> images;
+  const auto shader = [&](const char *name, const std::string &path) {
+    images.emplace_back(zntest::ReadInstance<ZnImage>(
+        kFileImage, "Name { \"" + std::string(name) + "\" } Record { ZnxStaticInterpolatorSignaler { Name { \"Path\" } "
+                    "LogicalId { 1804 } Input { \"PATHNAME\", 1 } Output { \"PATHNAME\", 1 } KeyframeList { "
+                    "ZnKeyframe { Input { \"PATHNAME\", 1 } Frame { 0 } Data { \"" + path + "\" } } } } }"));
+    ZnImage *image = images.back().get();
+    EXPECT_NE(image, nullptr);
+    image->OnUpdate(0, 0);
+    m_Shaders.emplace_back(dynamic_cast<ZnShader *>(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kCellShader, nullptr, 0))));
+    ZnShader *made = m_Shaders.back().get();
+    made->SetName(name);
+    made->GetRecord().Find(1805)->SetDefaultInputDataC(&image);
+    made->OnUpdate(0, 0);
+  };
+  QListWidget *shelf = Shelf("ZnxShaderShelf");
+  ASSERT_NE(shelf, nullptr);
+  shader("Changed", first);
+  shader("Made", second);
+  const auto shown = [&](const char *name) {
+    const QList<QListWidgetItem *> items = shelf->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+    return items.size() == 1 ? items.first()->data(Qt::DecorationRole).value<QPixmap>().toImage() : QImage();
+  };
+  ASSERT_TRUE(zntest::waitFor([&] { return !shown("Changed").isNull() && !shown("Made").isNull(); }));
+
+  const std::string text = "Name { \"\" } Shader { \"Changed\" }";
+  CEBStringStream stream(text.c_str(), true);
+  CEBNodeParser parser(&stream, true, true);
+  auto *sheet = dynamic_cast<CUIPropertySheet *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kTextureSheet, &parser, 0)));
+  ASSERT_NE(sheet, nullptr);
+  QWidget *chooser = sheet->GetWidget()->findChild<QWidget *>("FileChooser");
+  ASSERT_NE(chooser, nullptr);
+  chooser->setProperty("fileName", QString::fromStdString(second));
+  sheet->Apply(1, 0);
+  delete sheet->GetWidget();
+
+  // Four to one in a square: a band across the middle, nothing above it.
+  const QImage changed = shown("Changed");
+  ASSERT_FALSE(changed.isNull());
+  const QRgb middle = changed.pixel(changed.width() / 2, changed.height() / 2);
+  EXPECT_GT(qBlue(middle), 200);
+  EXPECT_LT(qRed(middle), 50);
+  EXPECT_EQ(qAlpha(changed.pixel(changed.width() / 2, 2)), 0) << "the picture fills the square";
+  EXPECT_EQ(changed, shown("Made"));
+
+  // Back to the square first picture, which fills the square, and forth
+  // again.
+  ZnHistory *history = ZnContext::GetHistory();
+  history->Undo();
+  const QImage back = shown("Changed");
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(qAlpha(back.pixel(back.width() / 2, 2)), 255);
+  EXPECT_GT(qRed(back.pixel(back.width() / 2, 2)), 200);
+  history->Redo();
+  EXPECT_EQ(shown("Changed"), shown("Made"));
+
+  m_Shaders.clear();
+  images.clear();
+  history->Clear();
+  for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+    if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(dir.dir()))
+      record.m_Surface->Release();
+}
+
 } // namespace

@@ -118,6 +118,35 @@ TEST_F(Shaders, TextureSizeFollowsTheQuality) {
   }
 }
 
+// A picture wider than the context takes is scaled down to the largest side
+// it takes, whatever the quality, and is never left without a texture.
+TEST_F(Shaders, APictureWiderThanTheContextTakesIsScaledToFit) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  ASSERT_GT(largest, 0);
+  // Wide enough that even half its power of two is more than the context
+  // takes, and small in bytes.
+  const int width = 4 * largest + 100;
+  static constexpr ZnTextureQuality kTable[] = {{0, ZnTextureLevels::HalfPowerOfTwo},
+                                                {1, ZnTextureLevels::HalfMipmaps},
+                                                {2, ZnTextureLevels::Mipmaps},
+                                                {3, ZnTextureLevels::PowerOfTwo}};
+  auto surface = Filled(CEBFormat::RGB(), width, 2, kRed);
+  zntest::TestImage *image = media::NewImage(surface.get());
+  for (const uint8_t quality : {0, 1, 2, 3}) {
+    SCOPED_TRACE(int(quality));
+    CEBRegistry::Setu8("ShaderQuality", 3, quality);
+    auto texture = ZnSharedTexture::Acquire(*image, kTable);
+    ASSERT_TRUE(texture && glIsTexture(texture->GetName()));
+    const std::array<GLint, 2> size = TextureSize(texture->GetName());
+    EXPECT_GT(size[0], largest / 4);
+    EXPECT_LE(size[0], largest);
+    EXPECT_GE(size[1], 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+  image->Release();
+}
+
 TEST_F(Shaders, AQualityChangeUploadsEveryTextureAgain) {
   auto surface = Filled(CEBFormat::RGBA(), 768, 576, kRedA);
   zntest::TestImage *image = media::NewImage(surface.get());

@@ -12,6 +12,7 @@
 #include "kit/TempDir.h"
 #include "kit/WaveBytes.h"
 
+#include "CEBData.h"
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
@@ -257,6 +258,60 @@ TEST_F(Import, AFileTheDialogCouldNotReadIsToldAndTheOthersComeIn) {
     const std::string good = fs::path(c.good).stem().string();
     EXPECT_TRUE(std::string(c.event) == "Shader_Open" ? Lives<ZnShader>(good) : Lives<ZnSound>(good)) << c.event;
   }
+}
+
+// A picture past the bound Qt's readers keep of their own comes in; one
+// beyond "Largest image memory" is told with its size and the bound, and
+// leaves nothing behind.
+TEST_F(Import, ALargePictureComesInUnlessLargestImageMemoryIsSmaller) {
+  const std::string path = dir.file("large.png").string();
+  {
+    QImage picture(8000, 8000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+  }
+  const CEBString key("SurfaceMemorySizeMax");
+  // Set with the type the key was registered with, whichever it is.
+  if (CEBRegistry::GetType(key) == CEBData::TypeS32)
+    CEBRegistry::Sets32(key, 3, 128 << 20);
+  else
+    CEBRegistry::Setu32(key, 3, 128u << 20);
+  QString told;
+  {
+    zntest::ModalAnswer answer;
+    answer.then(ChooseFiles(dir.path(), {"large.png"})).then([&](QWidget *modal) {
+      auto *box = qobject_cast<QMessageBox *>(modal);
+      ASSERT_NE(box, nullptr);
+      told = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    ZnContext::GetEventMgr()->Trigger(CEBString("Shader_Open"), 0);
+    EXPECT_EQ(answer.pending(), 0) << log.all();
+  }
+  CEBRegistry::Clear(key, 3);
+  const std::string shown = told.toStdString();
+  EXPECT_NE(shown.find("[" + path +
+                       "] is too large: 8000 by 8000 pixels need 245 MB, more than the 128 MB that Largest image "
+                       "memory allows"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("Could not load [" + path + "]"), std::string::npos) << shown;
+  EXPECT_FALSE(Lives<ZnShader>("large"));
+
+  {
+    zntest::ModalAnswer answer;
+    answer.then(ChooseFiles(dir.path(), {"large.png"}));
+    ZnContext::GetEventMgr()->Trigger(CEBString("Shader_Open"), 0);
+    EXPECT_EQ(answer.pending(), 0);
+    EXPECT_EQ(answer.unexpected(), 0) << log.all();
+  }
+  ZnShader *shader = Find<ZnShader>("large");
+  ASSERT_NE(shader, nullptr) << log.all();
+  ZnImage *image = ImageOf(shader);
+  CEBSurface *surface = image ? image->GetSurface() : nullptr;
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->GetWidth(), 8000);
+  EXPECT_EQ(surface->GetHeight(), 8000);
 }
 
 // A resource file that the reader refuses is told with the reader's reason

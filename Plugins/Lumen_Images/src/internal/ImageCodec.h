@@ -14,7 +14,8 @@ namespace znx {
 
 // Reads image `index` (0 the first) of the file. `format` is the Qt format
 // name tried first. False with a reason in `error` when the file is missing,
-// is not such an image, is cut short or is broken.
+// is not such an image, is cut short or is broken, or when its pixels would
+// take more memory than "Largest image memory" allows (4 GB when unset).
 bool ReadImageFile(const QString &file, const QByteArray &format, int index, QImage &image, QString &error);
 
 // Whether the file's contents look like an image Qt can read.
@@ -22,8 +23,9 @@ bool CanReadImageFile(const QString &file, const QByteArray &format);
 
 // Fills the surface with the picture: 8/8/8/8 RGBA when it has an alpha
 // channel, else 8/8/8 RGB; bottom row first. Pixels the surface held are
-// freed. False when the pixels cannot be allocated.
-bool ImageToSurface(const QImage &image, CEBSurface &surface);
+// freed. False when the pixels cannot be allocated. The picture is taken
+// over, so that a large one is not held twice over.
+bool ImageToSurface(QImage image, CEBSurface &surface);
 
 // Whether surfaces of that format can be written: one 8-bit component (as
 // grey), or three, four or five 8-bit components holding red, green and
