@@ -525,7 +525,7 @@ TEST_F(FileHandler, AnUnreadableSceneFileIsToldWithWhy) {
       {"empty.zn2", "", "it does not begin with a node [Zinkraft]"},
       {"garbage.zn2", "\x01\x02{{{ }\xff", "it does not begin with a node [Zinkraft]"},
       {"later.zn2", "Zinkraft {\r\n  Type { \"Scene\" }\r\n  Version { \"4.0\" }\r\n}\r\n",
-       "its version is [4.0], where 2.0 and 3.0 are read"},
+       "its version is [4.0], where 2.0 and 3.0 are read and 1.0 opens through its importer"},
       {"tree.zn2", "Zinkraft {\r\n  Type { \"Resource\" }\r\n  Version { \"3.0\" }\r\n}\r\n",
        "its type is [Resource], not [Scene]"},
   };
