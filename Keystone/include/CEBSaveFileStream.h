@@ -68,6 +68,10 @@ public:
   // The file that Commit() replaces (after links were followed); empty when
   // closed.
   const std::string &GetTarget() const { return m_Target; }
+  // Why the system refused the first step that failed since Open() (its
+  // errno: EACCES, ENOSPC, EROFS and so on), kept after the stream closed; 0
+  // when no step failed or the failing one gave no reason.
+  int GetError() const { return m_Error; }
 
   using CEBStream::Read;
   using CEBStream::Write;
@@ -94,6 +98,9 @@ private:
   // Writes out what is held and closes the temporary; false when any write
   // came up short.
   bool Finish(bool sync);
+  // Keeps errno as the save's error unless an earlier step set one; false,
+  // for the step's own result.
+  bool Refused();
 
   Operations m_Ops;
   std::unique_ptr<std::FILE, Closer> m_File;
@@ -106,4 +113,5 @@ private:
   LastOp m_LastOp = LastOp::None;
   // A write came up short: the file is incomplete and must not be committed.
   bool m_Failed = false;
+  int m_Error = 0;
 };

@@ -40,6 +40,7 @@ CEBSaveFileStream::~CEBSaveFileStream() { Close(); }
 
 bool CEBSaveFileStream::Open(const CEBString &path) {
   Close();
+  m_Error = 0;
   if (path.IsEmpty())
     return false;
   const std::string target = ebreplacefile::FollowLinks(std::string(path.GetView()));
@@ -53,10 +54,13 @@ bool CEBSaveFileStream::Open(const CEBString &path) {
     if (descriptor < 0 && errno != EEXIST)
       break;
   }
-  if (descriptor < 0)
+  if (descriptor < 0) {
+    Refused();
     return false;
+  }
   m_File.reset(::fdopen(descriptor, "w+b"));
   if (!m_File) {
+    Refused();
     ::close(descriptor);
     ebreplacefile::Remove(temporary);
     return false;
@@ -74,12 +78,16 @@ bool CEBSaveFileStream::Commit() {
   if (!m_File)
     return false;
   bool ok = Finish(true);
-  ok = ok && m_Ops.replace(m_Temporary, m_Target);
+  if (ok) {
+    errno = 0;
+    ok = m_Ops.replace(m_Temporary, m_Target) || Refused();
+  }
   if (ok) {
     m_Temporary.clear();
     // The rename is done; a folder that cannot be synced still fails the save,
     // since the new name may not survive a crash.
-    ok = m_Ops.syncFolder(m_Target);
+    errno = 0;
+    ok = m_Ops.syncFolder(m_Target) || Refused();
     // What saves of this file killed before their end left beside it goes.
     ebreplacefile::RemoveDeadTemporaries(m_Target);
   }
@@ -102,14 +110,16 @@ bool CEBSaveFileStream::Commit(CEBSaveFileBatch &batch) {
 bool CEBSaveFileStream::Finish(bool sync) {
   std::FILE *file = m_File.get();
   const int descriptor = fileno(file);
-  bool ok = !m_Failed && Flush() && std::fflush(file) == 0 && !std::ferror(file);
-  if (sync)
-    ok = ok && m_Ops.syncFile(descriptor);
-  else if (ok)
+  bool ok = !m_Failed && Flush() && (std::fflush(file) == 0 || Refused()) && !std::ferror(file);
+  if (sync && ok) {
+    errno = 0;
+    ok = m_Ops.syncFile(descriptor) || Refused();
+  } else if (ok) {
     // The disk starts on it while the batch's other files are written.
     ebreplacefile::StartWriteBack(descriptor);
+  }
   // fclose reports a failure of the last write-back too.
-  return std::fclose(m_File.release()) == 0 && ok;
+  return (std::fclose(m_File.release()) == 0 || Refused()) && ok;
 }
 
 void CEBSaveFileStream::Close() {
@@ -124,15 +134,18 @@ void CEBSaveFileStream::Close() {
 }
 
 void CEBSaveFileStream::Switch(LastOp op) {
-  if (m_LastOp != LastOp::None && m_LastOp != op && fseeko(m_File.get(), 0, SEEK_CUR) != 0)
+  if (m_LastOp != LastOp::None && m_LastOp != op && fseeko(m_File.get(), 0, SEEK_CUR) != 0) {
     m_Failed = true;
+    Refused();
+  }
   m_LastOp = op;
 }
 
 bool CEBSaveFileStream::Flush() {
   if (m_Pending == 0)
     return true;
-  const bool whole = m_Ops.write(m_File.get(), m_Buffer.get(), m_Pending) == m_Pending;
+  errno = 0;
+  const bool whole = m_Ops.write(m_File.get(), m_Buffer.get(), m_Pending) == m_Pending || Refused();
   m_Pending = 0;
   m_Failed = m_Failed || !whole;
   return whole;
@@ -154,8 +167,11 @@ int32_t CEBSaveFileStream::Write(const void *data, int32_t count) {
     if (!Flush())
       return 0;
     if (size >= BufferSize) {
+      errno = 0;
       const size_t written = m_Ops.write(m_File.get(), data, size);
       m_Failed = m_Failed || written != size;
+      if (written != size)
+        Refused();
       return static_cast<int32_t>(written);
     }
   }
@@ -171,7 +187,10 @@ int32_t CEBSaveFileStream::SetPosition(int32_t position) {
   if (!m_File || position < 0 || !Flush())
     return -1;
   if (fseeko(m_File.get(), position, SEEK_SET) != 0) {
-    m_Failed = m_Failed || std::ferror(m_File.get());
+    if (std::ferror(m_File.get())) {
+      m_Failed = true;
+      Refused();
+    }
     return -1;
   }
   m_LastOp = LastOp::None;
@@ -184,7 +203,10 @@ int32_t CEBSaveFileStream::GetSize() {
   std::FILE *file = m_File.get();
   const off_t position = ftello(file);
   if (position < 0 || fseeko(file, 0, SEEK_END) != 0) {
-    m_Failed = m_Failed || std::ferror(file);
+    if (std::ferror(file)) {
+      m_Failed = true;
+      Refused();
+    }
     return -1;
   }
   const off_t size = ftello(file);
@@ -194,3 +216,9 @@ int32_t CEBSaveFileStream::GetSize() {
 }
 
 void CEBSaveFileStream::SetSize(int32_t) {}
+
+bool CEBSaveFileStream::Refused() {
+  if (m_Error == 0)
+    m_Error = errno;
+  return false;
+}

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -158,26 +160,40 @@ TEST(SaveFileStream, AFailedWriteLeavesTheOldFileByteForByte) {
 }
 
 // Each step of a commit that reaches the disk may fail: the save then says
-// so and leaves no temporary. Up to the rename the old file stays whole;
-// after it the new one stands, but the save is not known to last.
+// so, with the system's reason for that step, and leaves no temporary. Up to
+// the rename the old file stays whole; after it the new one stands, but the
+// save is not known to last.
 TEST(SaveFileStream, ACommitFailsWhenAnyStepToTheDiskFails) {
   using Ops = CEBSaveFileStream::Operations;
   struct Case {
     const char *step;
     Ops ops;
     const char *left;
+    int error;
   };
-  Ops shortWrite, fileSync, rename, folderSync;
+  Ops shortWrite, fileSync, rename, folderSync, silent;
   shortWrite.write = [](std::FILE *file, const void *data, size_t size) {
-    return std::fwrite(data, 1, size / 2, file);
+    const size_t written = std::fwrite(data, 1, size / 2, file);
+    errno = ENOSPC;
+    return written;
   };
-  fileSync.syncFile = [](int) { return false; };
-  rename.replace = [](const std::string &, const std::string &) { return false; };
-  folderSync.syncFolder = [](const std::string &) { return false; };
-  const Case cases[] = {{"short write", shortWrite, "old"},
-                        {"file sync", fileSync, "old"},
-                        {"rename", rename, "old"},
-                        {"folder sync", folderSync, "new"}};
+  fileSync.syncFile = [](int) {
+    errno = EIO;
+    return false;
+  };
+  rename.replace = [](const std::string &, const std::string &) {
+    errno = EXDEV;
+    return false;
+  };
+  folderSync.syncFolder = [](const std::string &) {
+    errno = EROFS;
+    return false;
+  };
+  // A step that fails without a reason leaves none from an earlier call.
+  silent.syncFile = [](int) { return false; };
+  const Case cases[] = {{"short write", shortWrite, "old", ENOSPC}, {"file sync", fileSync, "old", EIO},
+                        {"rename", rename, "old", EXDEV},           {"folder sync", folderSync, "new", EROFS},
+                        {"no reason", silent, "old", 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.step);
     zntest::TempDir dir;
@@ -185,11 +201,52 @@ TEST(SaveFileStream, ACommitFailsWhenAnyStepToTheDiskFails) {
     CEBSaveFileStream file(c.ops);
     ASSERT_TRUE(file.Open(path.c_str()));
     ASSERT_EQ(file.Write("new", 3), 3);
+    errno = EPERM;
     EXPECT_FALSE(file.Commit());
     EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetError(), c.error);
     EXPECT_EQ(zntest::readFile(path), c.left);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"scene.zn2"});
   }
+}
+
+// What the system said at the step that failed stays for the caller to
+// tell; the next save starts without it.
+TEST(SaveFileStream, AFailedSaveKeepsTheSystemsReason) {
+  zntest::TempDir dir;
+  const fs::path file = dir.write("file", "x");
+  fs::create_directory(dir.file("folder.zn2"));
+  struct Case {
+    fs::path path;
+    int error;
+  };
+  const Case cases[] = {{dir.file("missing/scene.zn2"), ENOENT},
+                        {file / "scene.zn2", ENOTDIR},
+                        // The temporary is made beside it; the rename fails.
+                        {dir.file("folder.zn2"), EISDIR}};
+  CEBSaveFileStream stream;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    const bool opened = stream.Open(c.path.c_str());
+    EXPECT_FALSE(opened && stream.Write("new", 3) == 3 && stream.Commit());
+    EXPECT_EQ(stream.GetError(), c.error) << std::strerror(stream.GetError());
+  }
+  ASSERT_TRUE(stream.Open(dir.file("scene.zn2").c_str()));
+  EXPECT_EQ(stream.GetError(), 0);
+  EXPECT_TRUE(stream.Commit());
+  EXPECT_EQ(stream.GetError(), 0);
+
+  // Writes beyond the file size limit: the disk is full for this save.
+  const int error = zntest::runInChild([&] {
+    zntest::limitFileSize(4096);
+    CEBSaveFileStream big;
+    const std::string content(300000, 'n');
+    if (!big.Open(dir.file("scene.zn2").c_str()))
+      return -1;
+    big.Write(content.data(), int32_t(content.size()));
+    return big.Commit() ? -1 : big.GetError();
+  });
+  EXPECT_EQ(error, EFBIG);
 }
 
 // The new content is on the disk before its name is: synced, then renamed

@@ -38,6 +38,8 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -49,6 +51,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -64,6 +67,8 @@ constexpr uint32_t kAutoSaveTimeDefault = 300000;
 constexpr int kKeyRetryMs = 2000;
 // Backup names tried: "<title>.bak.zn2", then "<title>.bak2.zn2" and on.
 constexpr int kBackupNames = 9999;
+// While the program cannot show a box yet, it is tried again this often.
+constexpr int kFreeRetryMs = 50;
 // The autosave timer of a running program.
 class QtAutoSaveTimer final : public QObject, public CFileHandler::AutoSaveTimer {
 public:
@@ -205,6 +210,26 @@ uint32_t autoSavePeriod() {
   CEBRegistry::SetDefaultu32(kAutoSaveTime, kAutoSaveTimeDefault);
   // Qt's timers take an int; a period under a second would save constantly.
   return std::clamp<uint32_t>(CEBRegistry::Getu32(kAutoSaveTime), 1000u, uint32_t(INT_MAX));
+}
+
+// "Could not save [path]", with the system's reason when there is one.
+CEBString saveFailure(const CEBString &path, int error) {
+  CEBString text = CEBString("Could not save [") + path + "]";
+  if (error != 0)
+    text = text + ": " + CEBString(std::generic_category().message(error).c_str());
+  return text;
+}
+
+// A failure found before the program runs, told in its box once the event
+// loop runs with no modal window (the splash, a dialog) or popup up: a box
+// under the splash could not be answered, and would block the splash's click.
+void tellOnceFree(const QString &text) {
+  QTimer::singleShot(kFreeRetryMs, QCoreApplication::instance(), [text] {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        QThread::currentThread()->loopLevel() != 1)
+      return tellOnceFree(text);
+    CFileHandler::TellFailure(text);
+  });
 }
 
 // The new-scene template, whose name untitled scenes bear.
@@ -361,21 +386,31 @@ CFileHandler::ELoad CFileHandler::LoadScene(const CEBString &path) {
 }
 
 bool CFileHandler::OpenSceneFile(const CEBString &path) {
-  ELoad result;
   QString reason;
+  const ELoad result = OpenScene(path, reason);
+  if (result == ELoad::Failed)
+    TellFailure(reason);
+  return result == ELoad::Loaded;
+}
+
+void CFileHandler::OpenStartSceneFile(const CEBString &path) {
+  QString reason;
+  if (OpenScene(path, reason) == ELoad::Failed)
+    tellOnceFree(reason);
+}
+
+CFileHandler::ELoad CFileHandler::OpenScene(const CEBString &path, QString &reason) {
+  ELoad result;
   {
     const CLogLines log;
     const CWaitCursor wait;
     result = LoadScene(path);
     reason = log.Text(QStringLiteral("Could not load [") + toQt(path) + QStringLiteral("]"));
   }
-  if (result != ELoad::Failed)
-    return result == ELoad::Loaded;
   // The window is never left empty.
-  if (m_State == NoScene)
+  if (result == ELoad::Failed && m_State == NoScene)
     NewScene();
-  TellFailure(reason);
-  return false;
+  return result;
 }
 
 void CFileHandler::TellFailure(const QString &text) {
@@ -515,10 +550,10 @@ bool CFileHandler::SaveSceneAs() {
 }
 
 bool CFileHandler::UserSaveSceneFile(const CEBString &path) {
+  m_SaveError = 0;
   if (SaveSceneFile(path))
     return true;
-  QMessageBox::warning(FindMain(), QStringLiteral("Zinkraft"),
-                       QStringLiteral("Could not save [") + toQt(path) + QStringLiteral("]"));
+  QMessageBox::warning(FindMain(), QStringLiteral("Zinkraft"), toQt(saveFailure(path, m_SaveError)));
   return false;
 }
 
@@ -557,21 +592,28 @@ bool CFileHandler::SaveSceneFile(const CEBString &path) {
 
 bool CFileHandler::WriteSceneFile(const CEBString &path, bool keepFolder) {
   CEBSaveFileStream stream;
+  // The system's reason follows the lines that name the failed step.
+  auto refused = [&] {
+    m_SaveError = stream.GetError();
+    if (m_SaveError != 0)
+      CEBLog::Info(saveFailure(path, m_SaveError));
+    return false;
+  };
   if (!stream.Open(path)) {
     CEBLog::Info(CEBString("Could not open file [") + path + "] for saving");
-    return false;
+    return refused();
   }
   CEBNodeParser parser;
   if (!parser.Open(&stream, false, true)) {
     CEBLog::Info(CEBString("Could not open stream [") + path + "] for saving");
-    return false;
+    return refused();
   }
   FragmentPathScope fragment(path);
   const bool written = WriteScene(parser);
   parser.Close();
   if (!written || !stream.Commit()) {
     CEBLog::Info(CEBString("Could not save [") + path + "]");
-    return false;
+    return refused();
   }
   if (keepFolder)
     fragment.Keep();

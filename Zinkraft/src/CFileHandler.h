@@ -3,6 +3,7 @@
 #include "CEBString.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,10 @@ public:
   // and the window keeps a scene to work on (a new untitled one when the
   // old one was closed). Cancelled at "Save changes?": false, nothing shown.
   bool OpenSceneFile(const CEBString &path);
+  // The scene named at the program's start, opened before the main window
+  // shows: as the user's open, but a failure is told once the program runs
+  // and is free to show it (the splash gone). Not added to the recent files.
+  void OpenStartSceneFile(const CEBString &path);
   void OpenSceneDialog();
   // Saves to the scene's file, or asks for a name when it has none; a
   // failure is shown to the user.
@@ -144,6 +149,9 @@ private:
   };
 
   ELoad LoadScene(const CEBString &path);
+  // LoadScene with the wait cursor, reason := what the log said of a
+  // failure; a failure that closed the scene leaves a new one.
+  ELoad OpenScene(const CEBString &path, QString &reason);
   // Closing or opening a scene first stops playback where it is.
   static void PausePlayback();
   bool ReadScene(CEBNodeParser &parser);
@@ -175,6 +183,9 @@ private:
   int m_Period = 0;
   FileIdentity m_Backup;
   bool m_BackupFailureTold = false;
+  // Why the system refused the last scene write (errno); 0 when it gave no
+  // reason.
+  int m_SaveError = 0;
   // The file that the load in progress opens: its close must not delete it
   // when it is this run's backup.
   std::string m_Opening;

@@ -212,7 +212,7 @@ int ZinkraftMain(int argc, char **argv) {
 
     files.NewScene();
     if (argc > 1 && endsWithZn2(argv[1]))
-      files.LoadSceneFile(argv[1]);
+      files.OpenStartSceneFile(argv[1]);
     else if (argc > 1 && endsWithZnr(argv[1]))
       dde.PostOpen(absolutePath(argv[1]));
 

@@ -90,6 +90,29 @@ TEST(FilesRun, ADamagedFileHandedOverByASecondStartIsTold) {
   EXPECT_NE(result.out.find("Not a readable resource file: it has no [Version]"), std::string::npos) << result.out;
 }
 
+// A damaged scene named at the first start is told in File > Open's box
+// once the splash has gone; the window keeps a new scene, and the file joins
+// no recent list.
+TEST(FilesRun, ADamagedSceneNamedAtTheFirstStartIsTold) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir dir;
+  const fs::path scene = dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Node_Array {\n    Zn");
+
+  zntest::ScreenProgram program({scene.string()});
+  ASSERT_TRUE(program.run().clickSplash(zntest::ScreenProgram::kWait));
+  EXPECT_TRUE(program.run().waitOutput("[" + scene.string() + "]", zntest::ScreenProgram::kWait));
+  const std::string told = zntest::messageBoxText("^Zinkraft$");
+  EXPECT_NE(told.find("Not a readable scene file: it has no [Version]"), std::string::npos) << told;
+  EXPECT_NE(told.find("Could not load [" + scene.string() + "]"), std::string::npos) << told;
+  ASSERT_NO_FATAL_FAILURE(answerFailure(program, scene));
+  EXPECT_TRUE(program.run().waitMainTitle(kUntitled, zntest::ScreenProgram::kWait));
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << result.out;
+  EXPECT_NE(result.out.find("Could not load [" + scene.string() + "]"), std::string::npos) << result.out;
+  EXPECT_EQ(zntest::readFile(program.preferences()).find(scene.string()), std::string::npos);
+}
+
 TEST(FilesRun, OnAFreshProfileTheOpenDialogStartsInHome) {
   if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";

@@ -234,14 +234,20 @@ TEST(Program, AFormMissingSomeWidgetsNamesThemAndStillRuns) {
 
 TEST(Program, OnlyALowerCaseZn2ArgumentIsOpened) {
   zntest::TempDir config, files;
-  const std::string upper = (files.path() / "walk.ZN2").string();
-  const std::string lower = (files.path() / "walk.zn2").string();
-  const ProgramResult ignored = runAndClose(zntest::binDir() / "Zinkraft", config, {upper});
-  EXPECT_EQ(ignored.exitCode, 0);
-  EXPECT_EQ(ignored.out.find(upper), std::string::npos) << ignored.out;
-  const ProgramResult opened = runAndClose(zntest::binDir() / "Zinkraft", config, {lower});
-  EXPECT_EQ(opened.exitCode, 0);
-  EXPECT_NE(opened.out.find("Could not open file [" + lower + "] for loading"), std::string::npos) << opened.out;
+  for (const char *name : {"walk.ZN2", "walk.zn2"})
+    fs::copy_file(zntest::binDir() / "UI" / "Untitled", files.file(name));
+  const struct {
+    const char *name, *title;
+  } cases[] = {{"walk.ZN2", "Untitled"}, {"walk.zn2", "walk"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run(zntest::binDir() / "Zinkraft", {files.file(c.name).string()}, environmentFor(config));
+    ASSERT_TRUE(run.clickSplash(kStart));
+    EXPECT_TRUE(run.waitMainTitle(std::string("Zinkraft\u00ae 3.0 - ") + c.title, kStart));
+    ASSERT_TRUE(run.closeMain(kStart));
+    const ProgramResult result = run.wait(kStart);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  }
 }
 
 TEST(Program, AResourceArgumentGoesToTheFileHandlerOnceStarted) {

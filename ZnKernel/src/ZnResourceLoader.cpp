@@ -159,8 +159,13 @@ CEBString readFileHead(CEBNodeParser &parser, const char *wanted, CEBString &ver
     return CEBString("its type is [") + type + "], not [" + wanted + "]";
   if (!parser.ReadString(CEBString("Version"), version))
     return "it has no [Version]";
-  if (!(version.IsEqualNoCase("2.0") || version.IsEqualNoCase("3.0")))
-    return CEBString("its version is [") + version + "], where 2.0 and 3.0 are read";
+  if (!(version.IsEqualNoCase("2.0") || version.IsEqualNoCase("3.0"))) {
+    // Old scenes open through the version 1.0 importer, never through this
+    // reader; no importer reads old resource files.
+    const bool scene = type.IsEqualNoCase("Scene");
+    return CEBString("its version is [") + version + "], where 2.0 and 3.0 are read" +
+           (scene ? " and 1.0 opens through its importer" : "");
+  }
   return {};
 }
 

@@ -210,8 +210,16 @@ TEST_F(ResourceLoaderTest, VersionsAndTypes) {
     changed.replace(changed.find(from), std::strlen(from), to);
     return changed;
   };
-  for (const char *version : {"\"1.0\"", "\"\"", "\"3.1\""}) {
-    EXPECT_FALSE(load(with("\"3.0\"", version))) << version;
+  // The reason names what opens: old scenes through their importer, not
+  // through this reader.
+  LogCapture log;
+  for (const char *version : {"1.0", "", "3.1"}) {
+    const std::string quoted = "\"" + std::string(version) + "\"";
+    EXPECT_FALSE(load(with("\"3.0\"", quoted.c_str()))) << version;
+    EXPECT_TRUE(log.hasMessage(std::string("Not a readable scene file: its version is [") + version +
+                                   "], where 2.0 and 3.0 are read and 1.0 opens through its importer",
+                               EB_LOG_INFO))
+        << log.all();
     info.ReleaseCreated();
   }
   EXPECT_FALSE(load(with("\"Scene\"", "\"Resource\"")));

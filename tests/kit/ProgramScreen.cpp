@@ -174,6 +174,51 @@ bool focusWindow(const QString &title, QPoint *topLeft) {
   return true;
 }
 
+std::string messageBoxText(const QString &title) {
+  QPoint topLeft;
+  if (!focusWindow(title, &topLeft))
+    return {};
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return {};
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom property = XInternAtom(display, "ZN_TEST_SELECTION", False);
+  // Taken first, so that an older selection is never read as the box's.
+  XSetSelectionOwner(display, XA_PRIMARY, window, CurrentTime);
+  XSync(display, False);
+  // The text's first line, right of the icon.
+  click(topLeft + QPoint(120, 20));
+  xdotool({"key", "ctrl+a"});
+  std::string text;
+  // The key reaches the program in its own time.
+  poll([&] {
+    if (XGetSelectionOwner(display, XA_PRIMARY) == window)
+      return false;
+    XConvertSelection(display, XA_PRIMARY, utf8, property, window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    if (!poll([&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event) == True; },
+              std::chrono::seconds(5)) ||
+        event.xselection.property == None)
+      return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+      text.assign(reinterpret_cast<const char *>(data), count);
+      XFree(data);
+    }
+    return !text.empty();
+  });
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+  return text;
+}
+
 // A menu is an override-redirect window of Qt's (one with a window type)
 // that is no tool tip, combo box list or drag icon: Qt marks the menus of
 // its menu bar as menus, but gives the menus it runs in place the normal

@@ -84,6 +84,10 @@ bool waitWindowGone(const QString &title);
 // Waits for a shown window whose title matches the pattern and gives it the
 // keyboard; topLeft, when given, receives its place on the screen.
 bool focusWindow(const QString &title, QPoint *topLeft = nullptr);
+// The text of the shown message box whose title matches the pattern: a
+// click on its text and Ctrl+A select it, and the primary selection is read
+// (Qt's style lets a box's text be selected by mouse). Empty when none came.
+std::string messageBoxText(const QString &title);
 // Whether a menu is shown: an override-redirect window of Qt's that is no
 // tool tip, combo box list or drag icon (a completion list counts too).
 bool menuShown();

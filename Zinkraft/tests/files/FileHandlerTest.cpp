@@ -463,22 +463,38 @@ TEST_F(FileHandler, AFailedSaveKeepsTheOldFileByteForByteAndTheSceneChanged) {
   EXPECT_EQ(left, std::vector<std::string>{"walk.zn2"}) << "no temporary stays";
 }
 
-TEST_F(FileHandler, AUsersFailedSaveSaysSo) {
+// The box says why the system refused the save. As root no permission
+// refuses; a folder where no file can be made (the kernel's /sys, read-only
+// in some containers) does.
+TEST_F(FileHandler, AUsersFailedSaveSaysSoAndWhy) {
+  const fs::path file = dir.write("notes.txt", "x");
+  struct Case {
+    std::string target;
+    std::vector<std::string> reasons; // one of them, as the system words it
+  };
+  const Case cases[] = {{dir.file("missing/walk.zn2").string(), {"No such file or directory"}},
+                        {(file / "walk.zn2").string(), {"Not a directory"}},
+                        {"/sys/walk.zn2", {"Permission denied", "Read-only file system"}}};
   ASSERT_TRUE(files().NewScene());
   changeScene();
-  const std::string target = dir.file("missing/walk.zn2").string();
-  QString shown;
-  zntest::ModalAnswer answer;
-  answer.then(zntest::chooseFile(target)).then([&](QWidget *modal) {
-    shown = qobject_cast<QMessageBox *>(modal) ? qobject_cast<QMessageBox *>(modal)->text() : QString();
-    modal->close();
-  });
-  EXPECT_FALSE(files().SaveSceneAs());
-  EXPECT_EQ(shown, QString::fromStdString("Could not save [" + target + "]"));
-  EXPECT_TRUE(log.contains("Could not open file [" + target + "] for saving"));
-  EXPECT_TRUE(isDirty());
-  EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
-  EXPECT_EQ(sceneFolder(), dir.dir()) << "the next dialog starts where this one did";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.target);
+    log.clear();
+    QString shown;
+    zntest::ModalAnswer answer;
+    answer.then(zntest::chooseFile(c.target)).then(readBox(shown));
+    EXPECT_FALSE(files().SaveSceneAs());
+    EXPECT_EQ(answer.pending(), 0);
+    const std::string told = shown.toStdString();
+    EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(),
+                            [&](const std::string &why) { return told == "Could not save [" + c.target + "]: " + why; }))
+        << told;
+    EXPECT_TRUE(log.contains("Could not open file [" + c.target + "] for saving")) << log.all();
+    EXPECT_TRUE(log.contains(told)) << log.all();
+    EXPECT_TRUE(isDirty());
+    EXPECT_EQ(files().GetState(), CFileHandler::UntitledScene);
+    EXPECT_EQ(sceneFolder(), dir.dir()) << "the next dialog starts where this one did";
+  }
 }
 
 // After a save the scene is as saved: nothing to save, and a close asks
@@ -525,7 +541,7 @@ TEST_F(FileHandler, AnUnreadableSceneFileIsToldWithWhy) {
       {"empty.zn2", "", "it does not begin with a node [Zinkraft]"},
       {"garbage.zn2", "\x01\x02{{{ }\xff", "it does not begin with a node [Zinkraft]"},
       {"later.zn2", "Zinkraft {\r\n  Type { \"Scene\" }\r\n  Version { \"4.0\" }\r\n}\r\n",
-       "its version is [4.0], where 2.0 and 3.0 are read"},
+       "its version is [4.0], where 2.0 and 3.0 are read and 1.0 opens through its importer"},
       {"tree.zn2", "Zinkraft {\r\n  Type { \"Resource\" }\r\n  Version { \"3.0\" }\r\n}\r\n",
        "its type is [Resource], not [Scene]"},
   };
