@@ -16,6 +16,7 @@
 
 class CEBFactoryObject;
 class CEBRepositoryEntry;
+class QDropEvent;
 class ZnGeometry;
 class ZnInterpolator;
 class ZnKeyframeInstance;
@@ -106,6 +107,31 @@ public:
   static void SetShader2NodeClassId(uint32_t classId) { m_Shader2NodeClassId = classId; }
   static void SetSound2NodeClassId(uint32_t classId) { m_Sound2NodeClassId = classId; }
   static void SetColor2NodeClassId(uint32_t classId) { m_Color2NodeClassId = classId; }
+
+  // --- The keys of a drop ------------------------------------------------------
+  // While one lives, the masks read Ctrl and Shift from a drag event's keys
+  // instead of the keyboard's state: a running drag holds the keyboard, so a
+  // key pressed or let go after it began is known only to the drag's events.
+  // GUI thread; the innermost one counts.
+  class TRELLIS_API DropKeys {
+  public:
+    explicit DropKeys(Qt::KeyboardModifiers keys);
+    ~DropKeys();
+    DropKeys(const DropKeys &) = delete;
+    DropKeys &operator=(const DropKeys &) = delete;
+
+    Qt::KeyboardModifiers Keys() const { return m_Keys; }
+    // The innermost one living, null for none.
+    static const DropKeys *Current();
+
+  private:
+    Qt::KeyboardModifiers m_Keys;
+    const DropKeys *m_pOuter;
+  };
+  // Accepts a drag event as the action the operations do, so that the
+  // cursor tells it: a move or re-attach as a move, anything else as a
+  // copy (the proposed action when the drag does not offer that one).
+  static void AcceptAs(QDropEvent *event, uint32_t operations);
 
   // --- Paste rules on any source ---------------------------------------------
   // For each target: CanPaste without a mode gives the operation mask (0:

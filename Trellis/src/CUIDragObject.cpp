@@ -10,6 +10,7 @@
 #include "ZnResource.h"
 #include "ZnResourceMgr.h"
 
+#include <QDropEvent>
 #include <QStringList>
 #include <QVariant>
 
@@ -263,3 +264,25 @@ void CUIDragObject::UnInitialize() {
 bool CUIDragObject::IsInitialized() { return m_pLogicalIdArray && m_pProcessed && m_pBackup; }
 
 uint32_t CUIDragObject::GetFrameOperations() { return m_pFrameOperations ? *m_pFrameOperations : 0; }
+
+namespace {
+const CUIDragObject::DropKeys *g_pDropKeys = nullptr;
+} // namespace
+
+CUIDragObject::DropKeys::DropKeys(Qt::KeyboardModifiers keys) : m_Keys(keys), m_pOuter(g_pDropKeys) {
+  g_pDropKeys = this;
+}
+
+CUIDragObject::DropKeys::~DropKeys() { g_pDropKeys = m_pOuter; }
+
+const CUIDragObject::DropKeys *CUIDragObject::DropKeys::Current() { return g_pDropKeys; }
+
+void CUIDragObject::AcceptAs(QDropEvent *event, uint32_t operations) {
+  const Qt::DropAction action = (operations & m_MoveMode) ? Qt::MoveAction : Qt::CopyAction;
+  if (event->possibleActions() & action) {
+    event->setDropAction(action);
+    event->accept();
+  } else {
+    event->acceptProposedAction();
+  }
+}

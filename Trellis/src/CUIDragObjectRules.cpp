@@ -38,8 +38,13 @@ constexpr uint32_t ShiftKeys = PXW_KEY_LEFT_SHIFT | PXW_KEY_RIGHT_SHIFT;
 constexpr uint32_t ClipShareMask = 31;
 constexpr uint32_t NodeShareMask = 26;
 
-bool CtrlHeld() { return (pxwKeyboardGetFlags() & CtrlKeys) != 0; }
-bool ShiftHeld() { return (pxwKeyboardGetFlags() & ShiftKeys) != 0; }
+bool Held(Qt::KeyboardModifier key, uint32_t keys) {
+  if (const CUIDragObject::DropKeys *drop = CUIDragObject::DropKeys::Current())
+    return drop->Keys().testFlag(key);
+  return (pxwKeyboardGetFlags() & keys) != 0;
+}
+bool CtrlHeld() { return Held(Qt::ControlModifier, CtrlKeys); }
+bool ShiftHeld() { return Held(Qt::ShiftModifier, ShiftKeys); }
 
 // 1 or 4, each with or without 2.
 bool ClipMode(uint32_t mode) {

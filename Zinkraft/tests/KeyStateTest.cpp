@@ -1,6 +1,6 @@
 // The key state that the program gives the toolkit: tracked from Qt's events,
-// and taken from the X server again once a modal dialog, a popup menu or
-// another active window may have kept a release from them. Qt's events are
+// and taken from the X server again once a modal dialog, a popup menu,
+// another active window or a drag may have kept a release from them. Qt's events are
 // sent here as Qt delivers them; the server holds nothing but what xdotool
 // presses.
 
@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -69,6 +71,16 @@ const Interruption kInterruptions[] = {
        other.show();
        other.activateWindow();
        ASSERT_TRUE(zntest::waitActive(&other));
+     }},
+    // A running drag takes the key events: one passes over the window.
+    {"Drag",
+     [](QWidget &target) {
+       target.setAcceptDrops(true);
+       QMimeData payload;
+       QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &payload, Qt::NoButton, Qt::NoModifier);
+       QApplication::sendEvent(&target, &enter);
+       QDragLeaveEvent leave;
+       QApplication::sendEvent(&target, &leave);
      }},
 };
 

@@ -1,7 +1,7 @@
 // The scene tree in the running program, driven with xdotool on the tests'
-// X display: a node dragged onto another becomes its child, with Ctrl a copy
-// of it does; the saved scene holds each, and Ctrl+Z puts it back in its
-// place.
+// X display: a node dragged onto another becomes its child, with Ctrl (held
+// at the drop) a copy of it does; the saved scene holds each, and Ctrl+Z
+// puts it back in its place.
 
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
@@ -86,6 +86,32 @@ std::vector<QRect> rows(const QImage &shot, const QRect &band) {
     }
   }
   return found;
+}
+
+// A drag from one row to another whose Ctrl changes once the drag has begun:
+// pressed then and let go after the drop, or held from before the press and
+// let go then.
+void dragCtrlChanging(const QPoint &from, const QPoint &to, bool pressed) {
+  // Each step waits for its move.
+  const auto moveTo = [](const QPoint &p) {
+    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+  };
+  if (!pressed)
+    xdotool({"keydown", "ctrl"});
+  moveTo(from);
+  xdotool({"mousedown", "1"});
+  constexpr int steps = 4;
+  for (int i = 1; i <= steps; ++i)
+    moveTo(from + (to - from) * i / steps);
+  // The drag holds the pointer once it has begun.
+  zntest::poll([] { return zntest::pointerGrabbed(); }, std::chrono::seconds(10));
+  xdotool({pressed ? "keydown" : "keyup", "ctrl"});
+  // A move with the new keys, as a hand that presses a key moves a little.
+  moveTo(to + QPoint(2, 0));
+  moveTo(to);
+  xdotool({"mouseup", "1"});
+  if (pressed)
+    xdotool({"keyup", "ctrl"});
 }
 
 class SceneTreeDragRun : public ::testing::Test {
@@ -178,6 +204,22 @@ TEST_F(SceneTreeDragRun, ANodeDroppedWithCtrlIsCopiedThereAndUndoTakesTheCopyAwa
   xdotool({"key", "--clearmodifiers", "ctrl+z"});
   EXPECT_TRUE(savedAs(before, m_StartLinks));
   EXPECT_TRUE(zntest::poll([&] { return unselected() == m_Start; })) << "the tree is not as before";
+}
+
+// The keys held at the drop decide, not those at the press: Ctrl pressed
+// once the drag has begun copies, Ctrl let go before the drop moves.
+TEST_F(SceneTreeDragRun, CtrlPressedDuringTheDragCopiesAndCtrlLetGoMoves) {
+  QImage before = tree();
+  dragCtrlChanging(row(1), row(0), true);
+  ASSERT_TRUE(savedAs(before, {"Scene > Alpha", "Alpha > Beta (2)", "Scene > Beta", "Scene > Gamma"}));
+  before = tree();
+  xdotool({"key", "--clearmodifiers", "ctrl+z"});
+  ASSERT_TRUE(savedAs(before, m_StartLinks));
+  ASSERT_TRUE(zntest::poll([&] { return unselected() == m_Start; })) << "the tree is not as before";
+
+  before = tree();
+  dragCtrlChanging(row(0), row(2), false);
+  EXPECT_TRUE(savedAs(before, {"Scene > Beta", "Scene > Gamma", "Gamma > Alpha"}));
 }
 
 } // namespace

@@ -538,9 +538,11 @@ void ZnxSceneTree::dragMoveEvent(QDragMoveEvent *event) {
     item->setSelected(true);
     selection->UnBlock();
   }
+  // Ctrl pressed or let go during the drag changes what the drop does.
+  const CUIDragObject::DropKeys keys(event->modifiers());
   m_DropOperations = CUIDragObject::CanPaste(event->mimeData(), item->GetNode());
   if (m_DropOperations != 0)
-    event->acceptProposedAction();
+    CUIDragObject::AcceptAs(event, m_DropOperations);
   else
     event->ignore();
 }
@@ -551,8 +553,11 @@ void ZnxSceneTree::dropEvent(QDropEvent *event) {
     event->ignore();
     return;
   }
-  if (CUIDragObject::Paste(event->mimeData(), item->GetNode(), m_DropOperations, nullptr))
-    event->acceptProposedAction();
+  // The keys held at the drop decide, whatever the last move saw.
+  const CUIDragObject::DropKeys keys(event->modifiers());
+  m_DropOperations = CUIDragObject::CanPaste(event->mimeData(), item->GetNode());
+  if (m_DropOperations != 0 && CUIDragObject::Paste(event->mimeData(), item->GetNode(), m_DropOperations, nullptr))
+    CUIDragObject::AcceptAs(event, m_DropOperations);
   else
     event->ignore();
 }

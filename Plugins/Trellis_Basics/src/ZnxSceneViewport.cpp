@@ -286,6 +286,9 @@ void ZnxSceneViewport::dragMoveEvent(QDragMoveEvent *event) {
           target = node;
       CUIKernelGLContext::MakeCurrent();
     }
+    // Ctrl or Shift pressed or let go during the drag changes what the drop
+    // does.
+    const CUIDragObject::DropKeys keys(event->modifiers());
     m_DropOperations = CUIDragObject::CanPaste(payload, target);
     if (target != m_pDropTarget) {
       m_pDropTarget = target;
@@ -293,7 +296,7 @@ void ZnxSceneViewport::dragMoveEvent(QDragMoveEvent *event) {
     }
   }
   if (m_DropOperations)
-    event->acceptProposedAction();
+    CUIDragObject::AcceptAs(event, m_DropOperations);
   else
     event->ignore();
 }
@@ -320,6 +323,13 @@ void ZnxSceneViewport::dropEvent(QDropEvent *event) {
     return;
   ZnNode *target = m_pDropTarget;
   m_pDropTarget = nullptr;
+  // The keys held at the drop decide, whatever the last move saw.
+  const CUIDragObject::DropKeys keys(event->modifiers());
+  m_DropOperations = CUIDragObject::CanPaste(payload, target);
+  if (!m_DropOperations) {
+    update();
+    return;
+  }
   double position[3] = {0.0, 0.0, 0.0};
   ZnToolMgr *tools = ZnContext::GetToolMgr();
   if (tools && SetUpPass()) {
@@ -335,7 +345,7 @@ void ZnxSceneViewport::dropEvent(QDropEvent *event) {
     CUIKernelGLContext::MakeCurrent();
   }
   if (CUIDragObject::Paste(payload, target, m_DropOperations, position))
-    event->acceptProposedAction();
+    CUIDragObject::AcceptAs(event, m_DropOperations);
   update();
 }
 

@@ -638,7 +638,11 @@ void ZnxRenderDlg::OnRender() {
 void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
   CUIFormLoader loader;
   const QString path = QStr(ebGetComputerPath().RelToAbs(CEBString("UI/RenderProgressDialog.ui")));
-  m_pProgress = loader.Load(path, this, m_pForm);
+  // A window of the main window, as the form is: one of the form, hidden
+  // below, would be nobody's to a window manager, which would place it at
+  // the screen's corner.
+  QWidget *owner = CUIComponent::GetMainWindow();
+  m_pProgress = loader.Load(path, this, owner ? owner : m_pForm.data());
   if (!m_pProgress) {
     CouldNotSave();
     if (m_pForm)

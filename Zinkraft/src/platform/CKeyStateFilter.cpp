@@ -180,6 +180,13 @@ bool CKeyStateFilter::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::WindowDeactivate:
     m_Stale = true;
     break;
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+  case QEvent::DragLeave:
+  case QEvent::Drop:
+    // A running drag takes the key events for itself.
+    m_Stale = true;
+    break;
   case QEvent::Show:
   case QEvent::Hide:
     if (watched->isWidgetType() && static_cast<QWidget *>(watched)->windowType() == Qt::Popup)

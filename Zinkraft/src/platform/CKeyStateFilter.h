@@ -7,10 +7,11 @@
 // The held keys and mouse buttons as virtual keys (1 to 254), tracked from
 // Qt's events by an application-wide event filter and forgotten when the
 // program loses the focus. Qt drops the events of windows that a modal dialog
-// blocks, and the releases that go to a popup or another window may come
-// before or after the change: after a modal dialog, a popup or a change of the
-// active window the modifiers and buttons are read from the X server once
-// more, at the next question. It answers the toolkit's key-state calls while
+// blocks, a running drag takes the key events, and the releases that go to a
+// popup or another window may come before or after the change: after a modal
+// dialog, a popup, a change of the active window and during and after a drag
+// the modifiers and buttons are read from the X server once more, at the next
+// question. It answers the toolkit's key-state calls while
 // it is installed.
 class CKeyStateFilter : public QObject {
   Q_OBJECT

@@ -568,7 +568,8 @@ TEST_F(SceneView, AFloatingDockGoesBackIntoItsColumn) {
   EXPECT_EQ(docked->geometry(), before);
 }
 
-// Floated out of its column, the dock comes out beside its place there, on
+// Floated out of its column, the dock comes out 48 pixels right of and
+// below its place there, the other way along an axis where that would leave
 // the screen; held by its title it follows the pointer, unless the pointer
 // only shakes as in a click.
 TEST_F(SceneView, AFloatingDockComesOutBesideItsPlaceAndIsMovedByItsTitle) {
@@ -576,18 +577,39 @@ TEST_F(SceneView, AFloatingDockComesOutBesideItsPlaceAndIsMovedByItsTitle) {
   CUIFormLoader loader;
   QDockWidget *docked = dockInColumn(main, loader);
   ASSERT_NE(docked, nullptr);
-  main.move(100, 100);
-  main.show();
-  ASSERT_TRUE(zntest::waitExposed(&main));
-  const QRect place(docked->mapToGlobal(QPoint(0, 0)), docked->size());
+  const QRect screen = main.screen()->availableGeometry();
+  // The main window 10 pixels from the screen's right or bottom edge.
+  const int right = screen.right() + 1 - main.width() - 10, bottom = screen.bottom() + 1 - main.height() - 10;
+  const struct {
+    const char *where;
+    QPoint main;
+    QPoint offset;
+  } places[] = {
+      {"right of it", {right, 100}, {-48, 48}},
+      {"at the bottom", {100, bottom}, {48, -48}},
+      {"at the bottom right", {right, bottom}, {-48, -48}},
+      {"in the open", {100, 100}, {48, 48}},
+  };
   auto *floatButton = docked->findChild<QAbstractButton *>("qt_dockwidget_floatbutton");
   ASSERT_NE(floatButton, nullptr);
-  QTest::mouseClick(floatButton, Qt::LeftButton);
-  ASSERT_TRUE(docked->isFloating());
-  ASSERT_TRUE(zntest::waitExposed(docked));
-  const QRect floated = docked->frameGeometry();
-  EXPECT_GE((floated.topLeft() - place.topLeft()).manhattanLength(), 40) << "it covers its place in the column";
-  EXPECT_TRUE(docked->screen()->availableGeometry().contains(floated));
+  main.show();
+  ASSERT_TRUE(zntest::waitExposed(&main));
+  for (const auto &c : places) {
+    SCOPED_TRACE(c.where);
+    if (docked->isFloating())
+      QTest::mouseClick(floatButton, Qt::LeftButton);
+    ASSERT_FALSE(docked->isFloating());
+    main.move(screen.topLeft() + c.main);
+    ASSERT_TRUE(zntest::waitFor([&] { return main.pos() == screen.topLeft() + c.main; }));
+    const QRect place(docked->mapToGlobal(QPoint(0, 0)), docked->size());
+    QTest::mouseClick(floatButton, Qt::LeftButton);
+    ASSERT_TRUE(docked->isFloating());
+    ASSERT_TRUE(zntest::waitExposed(docked));
+    const QRect floated = docked->frameGeometry();
+    EXPECT_EQ(floated.topLeft() - place.topLeft(), c.offset)
+        << "out by " << (floated.left() - place.left()) << ", " << (floated.top() - place.top());
+    EXPECT_TRUE(screen.contains(floated));
+  }
 
   const QPoint title(docked->width() / 3, docked->widget()->geometry().top() / 2);
   const struct {
@@ -1008,6 +1030,59 @@ TEST_F(SceneView, ANodeDroppedOnANodePastesUnderThePointerTheTargetBlueWhileDrag
   // The highlight is gone with the drop.
   EXPECT_EQ(viewport->grabFramebuffer().pixel(viewport->width() / 2, viewport->height() / 2) & 0xFFFFFF, 0xFFFFFFu);
   loose->Release();
+}
+
+bool ctrlHeld(int key) { return key == VK_CONTROL || key == VK_LCONTROL; }
+bool noneHeld(int) { return false; }
+
+// The keys held at the drop decide: Ctrl pressed after the drag began copies
+// the node there, Ctrl let go before the drop moves it, whatever the
+// keyboard's state (which a running drag keeps from the program) or the
+// drag's moves said. The cursor follows the keys from move to move.
+TEST_F(SceneView, TheKeysHeldAtTheDropDecideBetweenCopyAndMove) {
+  auto *node = zntest::newKitObject<ZnNode>(zntest::TestNodeId, "Node");
+  ASSERT_NE(node, nullptr);
+  node->SetParentT(scene);
+  node->Release();
+  struct Case {
+    const char *what;
+    bool ctrlAtPress; // the keyboard's state, from before the drag
+    Qt::KeyboardModifiers moving, dropping;
+    bool copied;
+  } const cases[] = {
+      {"Ctrl pressed during the drag", false, Qt::NoModifier, Qt::ControlModifier, true},
+      {"Ctrl let go during the drag", true, Qt::ControlModifier, Qt::NoModifier, false},
+  };
+  ZnHistory *history = ZnContext::GetHistory();
+  const QPoint p = centre();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    history->Clear();
+    const PXWKEYSTATEHOOK previous = pxwKeyboardSetStateHook(c.ctrlAtPress ? &ctrlHeld : &noneHeld);
+    CUIDragObject payload(static_cast<CEBFactoryObject *>(node));
+    QDragEnterEvent enter(p, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, c.moving);
+    QApplication::sendEvent(viewport, &enter);
+    for (const Qt::KeyboardModifiers keys : {c.moving, c.dropping}) {
+      QDragMoveEvent move(p, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, keys);
+      QApplication::sendEvent(viewport, &move);
+      EXPECT_TRUE(move.isAccepted());
+      EXPECT_EQ(move.dropAction(), keys ? Qt::CopyAction : Qt::MoveAction) << "the cursor tells a copy from a move";
+    }
+    // The drop comes after a last move without the key change.
+    QDragMoveEvent last(p, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, c.moving);
+    QApplication::sendEvent(viewport, &last);
+    QDropEvent drop(QPointF(p), Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, c.dropping);
+    QApplication::sendEvent(viewport, &drop);
+    pxwKeyboardSetStateHook(previous);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_NE(quad->GetFirstChild(), nullptr);
+    EXPECT_EQ(quad->GetFirstChild() == node, !c.copied);
+    EXPECT_EQ(node->GetParent(), c.copied ? static_cast<ZnNode *>(scene) : static_cast<ZnNode *>(quad));
+    history->Undo();
+    EXPECT_EQ(quad->GetFirstChild(), nullptr);
+    EXPECT_EQ(node->GetParent(), scene);
+  }
+  history->Clear();
 }
 
 TEST_F(SceneView, ADropTargetRemovedDuringTheDragIsForgotten) {

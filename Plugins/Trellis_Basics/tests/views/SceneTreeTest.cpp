@@ -129,28 +129,36 @@ protected:
       text += (i ? " " : "") + shape(from->child(i));
     return text + ")";
   }
-  // A node payload carried in over the target's item: whether the tree took
-  // it in and over the item.
-  std::pair<bool, bool> hover(ZnNode *dragged, ZnNode *target) {
+  // A node payload carried in over the target's item with the keys held, as
+  // a drag's events carry them: whether the tree took it in and over the
+  // item, and the action it shows there.
+  struct Hover {
+    bool entered, moved;
+    Qt::DropAction shown;
+  };
+  Hover hover(ZnNode *dragged, ZnNode *target, Qt::KeyboardModifiers keys = {}) {
     CUIDragObject payload(static_cast<CEBFactoryObject *>(dragged));
     const QPoint at = m_pTree->visualItemRect(item(target)).center();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, keys);
     QApplication::sendEvent(m_pTree->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, keys);
     QApplication::sendEvent(m_pTree->viewport(), &move);
-    return {enter.isAccepted(), move.isAccepted()};
+    return {enter.isAccepted(), move.isAccepted(), move.dropAction()};
   }
-  // Carried in and dropped: whether the drop was taken.
-  bool drop(ZnNode *dragged, ZnNode *target) {
-    if (!hover(dragged, target).second)
+  // Carried in with the keys of the moves, dropped with those of the drop:
+  // whether the drop was taken.
+  bool drop(ZnNode *dragged, ZnNode *target, Qt::KeyboardModifiers moving = {}, Qt::KeyboardModifiers dropping = {}) {
+    if (!hover(dragged, target, moving).moved)
       return false;
     CUIDragObject payload(static_cast<CEBFactoryObject *>(dragged));
     const QPoint at = m_pTree->visualItemRect(item(target)).center();
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, {});
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &payload, Qt::LeftButton, dropping);
     QApplication::sendEvent(m_pTree->viewport(), &drop);
     return drop.isAccepted();
   }
-  // Ctrl held, as the paste rules read the keyboard, while it lives.
+  // Ctrl held, as the keyboard's state tells the paste rules, while it
+  // lives. A running drag holds the keyboard: the state misses a change of
+  // the keys during the drag.
   class CtrlHeld {
   public:
     explicit CtrlHeld(bool held) : m_Previous(pxwKeyboardSetStateHook(held ? &ctrl : &none)) {}
@@ -438,10 +446,11 @@ TEST_F(SceneTree, ANodeDraggedOverAnItemIsTakenAsThePasteRulesDecide) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.dragged) + " over " + c.over + (c.ctrl ? " with Ctrl" : ""));
-    const CtrlHeld ctrl(c.ctrl);
-    const auto [entered, moved] = hover(node(c.dragged), node(c.over));
-    EXPECT_TRUE(entered);
-    EXPECT_EQ(moved, c.taken);
+    const Hover h = hover(node(c.dragged), node(c.over), c.ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_TRUE(h.entered);
+    EXPECT_EQ(h.moved, c.taken);
+    if (h.moved)
+      EXPECT_EQ(h.shown, c.ctrl ? Qt::CopyAction : Qt::MoveAction) << "the cursor tells a copy from a move";
   }
 }
 
@@ -458,15 +467,40 @@ TEST_F(SceneTree, ANodeDroppedOnAnItemMovesThereCtrlCopiesAndUndoPutsItBack) {
   EXPECT_EQ(shape(), "Scene(A(C) B)");
   EXPECT_EQ(m_pScene->GetFirstChild(), m_pA);
 
-  {
-    const CtrlHeld ctrl(true);
-    EXPECT_TRUE(drop(m_pB, m_pA));
-  }
+  EXPECT_TRUE(drop(m_pB, m_pA, Qt::ControlModifier, Qt::ControlModifier));
   EXPECT_EQ(shape(), "Scene(A(C B (2)) B)");
   EXPECT_EQ(m_pB->GetParent(), m_pScene);
   history->Undo();
   EXPECT_EQ(shape(), "Scene(A(C) B)");
   EXPECT_EQ(history->GetCurrentIndex(), -1) << "each drop was one step";
+}
+
+// The keys held at the drop decide, as in a file manager: Ctrl pressed after
+// the drag began copies, Ctrl let go before the drop moves, whatever the
+// keyboard's state (which a running drag keeps from the program) or the
+// drag's moves said. The cursor follows the keys from move to move.
+TEST_F(SceneTree, TheKeysHeldAtTheDropDecideBetweenCopyAndMove) {
+  struct Case {
+    const char *what;
+    bool ctrlAtPress; // the keyboard's state, from before the drag
+    Qt::KeyboardModifiers moving, dropping;
+    const char *shape;
+  } const cases[] = {
+      {"Ctrl pressed during the drag", false, Qt::NoModifier, Qt::ControlModifier, "Scene(A(C B (2)) B)"},
+      {"Ctrl let go during the drag", true, Qt::ControlModifier, Qt::NoModifier, "Scene(A(C B))"},
+  };
+  ZnHistory *history = ZnContext::GetHistory();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    history->Clear();
+    const CtrlHeld ctrl(c.ctrlAtPress);
+    EXPECT_EQ(hover(m_pB, m_pA, c.moving).shown, c.moving ? Qt::CopyAction : Qt::MoveAction);
+    EXPECT_EQ(hover(m_pB, m_pA, c.dropping).shown, c.dropping ? Qt::CopyAction : Qt::MoveAction);
+    EXPECT_TRUE(drop(m_pB, m_pA, c.moving, c.dropping));
+    EXPECT_EQ(shape(), c.shape);
+    history->Undo();
+    EXPECT_EQ(shape(), "Scene(A(C) B)");
+  }
 }
 
 TEST_F(SceneTree, AVeryDeepChainBuildsOpensItsTopAndGoes) {

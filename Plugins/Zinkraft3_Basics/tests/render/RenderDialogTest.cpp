@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -488,6 +489,44 @@ TEST_F(RenderDialog, CancelDuringAFrameLetsItFinish) {
   Render();
   EXPECT_EQ(last, "Rendering canceled");
   EXPECT_EQ(Files(), Numbered(0, 4));
+}
+
+// The progress window is a dialog of the main window with its title, over
+// the main window wherever that stands, not at the screen's corner.
+TEST_F(RenderDialog, TheProgressWindowOpensOverTheMainWindowWithItsTitle) {
+  QMainWindow &main = MainWindow();
+  for (const QRect &place : {QRect(420, 300, 520, 400), QRect(60, 520, 480, 360)}) {
+    SCOPED_TRACE(place.x());
+    main.setGeometry(place);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_NE(Open(), nullptr);
+    QRect shown;
+    Qt::WindowFlags flags;
+    QString title;
+    QWindow *transientParent = nullptr;
+    Watch([&](QWidget *progress, const QString &) {
+      if (!shown.isNull() || !progress->windowHandle())
+        return;
+      shown = progress->frameGeometry();
+      flags = progress->windowFlags();
+      title = progress->windowTitle();
+      transientParent = progress->windowHandle()->transientParent();
+    });
+    Render();
+    m_Watch.stop();
+    m_Watch.disconnect();
+    ASSERT_FALSE(shown.isNull()) << "no progress window shown";
+    EXPECT_TRUE(main.frameGeometry().contains(shown.center()))
+        << "the progress window at " << shown.x() << ", " << shown.y() << "; the main window at "
+        << main.frameGeometry().x() << ", " << main.frameGeometry().y();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint) << "no title bar";
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    EXPECT_EQ(title, "Rendering");
+    EXPECT_EQ(transientParent, main.windowHandle()) << "not the main window's: a window manager may hide it";
+  }
+  main.hide();
 }
 
 // The time left from the clock, in 64 bits: hours past 2^32 milliseconds
