@@ -155,16 +155,21 @@ protected:
         }))
       return ::testing::AssertionFailure() << "the tree did not change";
     xdotool({"key", "--clearmodifiers", "ctrl+s"});
-    // The file lists the links in an order of its own.
-    Links sorted = expected, saved;
-    std::sort(sorted.begin(), sorted.end());
+    // The file lists the links in the tree's order, which a reopened scene
+    // takes from it.
+    Links saved;
     if (zntest::poll([&] {
           saved = links(zntest::readFile(m_File));
-          std::sort(saved.begin(), saved.end());
-          return saved == sorted;
+          return saved == expected;
         }))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "saved: " << ::testing::PrintToString(saved);
+  }
+  // The scene's row: the one least indented.
+  QPoint sceneRow() const {
+    const QRect r = *std::min_element(m_Rows.begin(), m_Rows.end(),
+                                      [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    return {r.left() + 20, r.center().y()};
   }
   QImage tree() const { return zntest::settledScreenshot(m_Band); }
   // The rows once a click below them has cleared the selection (whose
@@ -193,6 +198,20 @@ TEST_F(SceneTreeDragRun, ANodeDroppedOnAnotherBecomesItsChildAndUndoPutsItBackIn
   xdotool({"key", "--clearmodifiers", "ctrl+z"});
   EXPECT_TRUE(savedAs(before, m_StartLinks));
   EXPECT_TRUE(zntest::poll([&] { return unselected() == m_Start; })) << "Alpha is not back before Beta";
+}
+
+// A node moved away and back comes last among its siblings, and the file
+// keeps it there.
+TEST_F(SceneTreeDragRun, ANodeMovedBackUnderItsParentIsSavedLast) {
+  QImage before = tree();
+  zntest::drag(row(0), row(2));
+  ASSERT_TRUE(savedAs(before, {"Scene > Beta", "Scene > Gamma", "Gamma > Alpha"}));
+
+  // Alpha's row is the last one now, under Gamma's.
+  m_Rows = unselected();
+  before = tree();
+  zntest::drag({m_Rows.back().left() + 20, m_Rows.back().center().y()}, sceneRow());
+  EXPECT_TRUE(savedAs(before, {"Scene > Beta", "Scene > Gamma", "Scene > Alpha"}));
 }
 
 TEST_F(SceneTreeDragRun, ANodeDroppedWithCtrlIsCopiedThereAndUndoTakesTheCopyAway) {

@@ -334,7 +334,15 @@ bool ZnResourceLoader::SaveScene(CEBNodeParser &parser, ZnSceneNode *scene, uint
   copyLiveList<ZnSound>(info.GetSoundArray());
   copyLiveList<ZnNode>(info.GetNodeArray());
   info.GetRootArray()->AddLast(scene);
-  *info.GetTransformationArray() = *ZnNode::GetArray();
+  // The reader appends each child to its parent, so the tree is written in
+  // its own order: children moved since they were made keep their places.
+  CEBPtrArray<ZnNode> &tree = *info.GetTransformationArray();
+  tree.AddExtra(ZnNode::GetArray()->GetSize());
+  for (ZnNode *node : *ZnNode::GetArray())
+    if (node && !node->GetParent()) {
+      tree.AddLast(node);
+      node->GetChildren(&tree);
+    }
   info.m_HasRegistry = true;
   return parser.WriteNodeHeader("Zinkraft") && parser.EnterNode(true) &&
          parser.WriteString(CEBString("Type"), "Scene") && parser.WriteString(CEBString("Version"), "3.0") &&

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -329,6 +331,62 @@ TEST_F(ResourceLoaderTest, TreesNamingAChildTwiceOrClosingACycleFail) {
     info.ReleaseCreated();
     EXPECT_EQ(ZnNode::GetArray()->GetSize(), 0);
   }
+}
+
+// Children moved since they were made keep their places through a scene file
+// and a node resource, at every depth; a file whose tree lists the nodes in
+// the order they were made reads as it always did.
+TEST_F(ResourceLoaderTest, ATreeKeepsItsOrderThroughAFile) {
+  auto *scene = dynamic_cast<ZnSceneNode *>(node("Scene", nullptr, zntest::FileSceneId));
+  ZnNode *a = node("A", scene);
+  ZnNode *a1 = node("A1", a);
+  ZnNode *a2 = node("A2", a);
+  ZnNode *a2a = node("A2a", a2);
+  node("A2b", a2);
+  node("A3", a);
+  node("B", scene);
+  node("C", scene);
+  // Each dropped on its parent: to the end of its siblings.
+  a->SetParentT(scene);
+  a1->SetParentT(a);
+  a2a->SetParentT(a2);
+  const std::string moved = "Scene(B, C, A(A2(A2b, A2a), A3, A1))";
+  ASSERT_EQ(treeOf(scene), moved);
+  const std::string text = save(scene);
+  std::unique_ptr<ZnResource> resource(loader->SaveNode(a, true, 0, 0));
+  ASSERT_NE(resource, nullptr);
+  held.clear();
+  ASSERT_EQ(ZnNode::GetArray()->GetSize(), 0);
+
+  LogCapture log;
+  ASSERT_TRUE(load(text)) << log.all();
+  ASSERT_EQ(info.GetRootArray()->GetSize(), 1);
+  EXPECT_EQ(treeOf(info.GetRootArray()->GetAt(0)), moved) << text;
+  EXPECT_EQ(save(dynamic_cast<ZnSceneNode *>(info.GetRootArray()->GetAt(0))), text);
+  info.ReleaseCreated();
+
+  info = ZnResourceLoaderInfo();
+  ASSERT_TRUE(loader->LoadNode(resource.get(), &info, 0, 0)) << log.all();
+  ASSERT_EQ(info.GetRootArray()->GetSize(), 1);
+  EXPECT_EQ(treeOf(info.GetRootArray()->GetAt(0)), "A(A2(A2b, A2a), A3, A1)");
+  info.ReleaseCreated();
+
+  // The entries as they were written before: in the order the nodes were made.
+  const std::pair<const char *, const char *> links[] = {{"Scene", "A"}, {"A", "A1"},   {"A", "A2"},
+                                                         {"A2", "A2a"},  {"A2", "A2b"}, {"A", "A3"},
+                                                         {"Scene", "B"}, {"Scene", "C"}};
+  std::string made;
+  for (const auto &[parent, child] : links)
+    made += std::string("    Node {\r\n      Parent { \"") + parent + "\" }\r\n      Child { \"" + child +
+            "\" }\r\n    }\r\n";
+  const std::string head = "  Node_Transformation_Tree {\r\n", tail = "  }\r\n  Registry";
+  const std::size_t from = text.find(head) + head.size();
+  ASSERT_NE(text.find(tail, from), std::string::npos) << text;
+  std::string older = text;
+  older.replace(from, text.find(tail, from) - from, made);
+  info = ZnResourceLoaderInfo();
+  ASSERT_TRUE(load(older)) << log.all();
+  EXPECT_EQ(treeOf(info.GetRootArray()->GetAt(0)), "Scene(A(A1, A2(A2a, A2b), A3), B, C)");
 }
 
 // Sharing by name: with the kind's bit set an object of the same name is

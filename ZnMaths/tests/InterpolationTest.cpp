@@ -9,6 +9,34 @@ namespace {
 
 const ZnVector3d P0(0.0, 0.0, 0.0), P1(1.0, 2.0, 0.5), P2(3.0, 1.0, -1.0), P3(4.0, 5.0, 2.0);
 const double kZeroTcb[3] = {0.0, 0.0, 0.0};
+
+// Kochanek-Bartels written out plainly, one component at a time, to check the
+// vector forms against. The tangent leaving a key and the one arriving at it,
+// from the differences before and after the key; continuity turns the other
+// way in the arriving one.
+double leaving(const double *tcb, double before, double after, double scale) {
+  const double tension = tcb[0], continuity = tcb[1], bias = tcb[2];
+  return scale * ((1 - tension) * (1 + continuity) * (1 + bias) * before +
+                  (1 - tension) * (1 - continuity) * (1 - bias) * after);
+}
+double arriving(const double *tcb, double before, double after, double scale) {
+  const double tension = tcb[0], continuity = tcb[1], bias = tcb[2];
+  return scale * ((1 - tension) * (1 - continuity) * (1 + bias) * before +
+                  (1 - tension) * (1 + continuity) * (1 - bias) * after);
+}
+double hermite(double p1, double p2, double m1, double m2, double t) {
+  return (2 * t * t * t - 3 * t * t + 1) * p1 + (t * t * t - 2 * t * t + t) * m1 + (-2 * t * t * t + 3 * t * t) * p2 +
+         (t * t * t - t * t) * m2;
+}
+// The three-point form: the arriving tangent has no point after P2 and takes
+// the same two differences as the leaving one.
+double threePoint(double p0, double p1, double p2, double t, const double *tcb0, const double *tcb1) {
+  return hermite(p1, p2, leaving(tcb0, p1 - p0, p2 - p1, 0.5), arriving(tcb1, p1 - p0, p2 - p1, 0.5), t);
+}
+double fourPoint(double p0, double p1, double p2, double p3, double t, const double *tcb0, const double *tcb1,
+                 double s0, double s1) {
+  return hermite(p1, p2, leaving(tcb0, p1 - p0, p2 - p1, s0), arriving(tcb1, p2 - p1, p3 - p2, s1), t);
+}
 } // namespace
 
 TEST(Interpolation, HermiteEndsAndMiddle) {
@@ -50,6 +78,65 @@ TEST(Interpolation, KochanekBartels) {
   kb.KBerp(P0, P1, P2, 0.6, tcb, kZeroTcb);
   hermite.Herp(P1, P2, (P1 - P0) * 2.0, (P2 - P0) * 0.5, 0.6);
   ExpectNear(kb, hermite);
+}
+
+// Tension, continuity and bias other than zero at both keys of the segment.
+TEST(Interpolation, KochanekBartelsAtInnerTimesWithBothTriplesSet) {
+  // Worked by hand on x: keys 0, 1, 3, 7, triples (1/2, 1/2, -1/2) and
+  // (-1/2, 1/2, 1/2). Three points: TS = 1/4 (3/4 + 3/4 * 2) = 9/16 and
+  // TD = 3/4 (3/4 + 3/4 * 2) = 27/16; four points, scales 1/2:
+  // TS = 9/16 and TD = 1/2 (9/8 * 2 + 9/8 * 4) = 27/8. At t = 1/2 the
+  // segment is (P1 + P2) / 2 + (TS - TD) / 8.
+  const double tcb0[3] = {0.5, 0.5, -0.5}, tcb1[3] = {-0.5, 0.5, 0.5};
+  const ZnVector3d x0(0, 0, 0), x1(1, 0, 0), x2(3, 0, 0), x3(7, 0, 0);
+  const struct {
+    double t, three, four;
+  } byHand[] = {{0.25, 21.0 / 16, 1263.0 / 1024}, {0.5, 119.0 / 64, 211.0 / 128}, {0.75, 317.0 / 128, 2293.0 / 1024}};
+  for (const auto &c : byHand) {
+    ZnVector3d r;
+    r.KBerp(x0, x1, x2, c.t, tcb0, tcb1);
+    EXPECT_DOUBLE_EQ(r.x, c.three) << "three points, t = " << c.t;
+    r.KBExerp(x0, x1, x2, x3, c.t, tcb0, tcb1, 0.5, 0.5);
+    EXPECT_DOUBLE_EQ(r.x, c.four) << "four points, t = " << c.t;
+  }
+
+  // Other triples and scales, every component, each vector class, against the
+  // formulas written out above.
+  const double a[3] = {0.25, -0.5, 0.75}, b[3] = {-0.3, 0.6, -0.4};
+  const float af[3] = {0.25f, -0.5f, 0.75f}, bf[3] = {-0.3f, 0.6f, -0.4f};
+  const ZnVector3f f0(0.0f, 0.0f, 0.0f), f1(1.0f, 2.0f, 0.5f), f2(3.0f, 1.0f, -1.0f), f3(4.0f, 5.0f, 2.0f);
+  const ZnVector4d q0(P0.x, P0.y, P0.z, 1.0), q1(P1.x, P1.y, P1.z, -2.0), q2(P2.x, P2.y, P2.z, 4.0),
+      q3(P3.x, P3.y, P3.z, 3.0);
+  // Component i of any of the vectors: x, y, z, then w.
+  const auto at = [](const auto &v, int i) -> double {
+    if constexpr (requires { v.w; })
+      if (i == 3)
+        return v.w;
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+  };
+  for (double t : {0.2, 0.5, 0.85}) {
+    ZnVector3d three, four;
+    three.KBerp(P0, P1, P2, t, a, b);
+    four.KBExerp(P0, P1, P2, P3, t, a, b, 0.5, 0.25);
+    ZnVector3f threeF, fourF;
+    threeF.KBerp(f0, f1, f2, float(t), af, bf);
+    fourF.KBExerp(f0, f1, f2, f3, float(t), af, bf, 0.5f, 0.25f);
+    ZnVector4d threeQ, fourQ;
+    threeQ.KBerp(q0, q1, q2, t, a, b);
+    fourQ.KBExerp(q0, q1, q2, q3, t, a, b, 0.5, 0.25);
+    for (int i = 0; i < 4; ++i) {
+      const double expectThree = threePoint(at(q0, i), at(q1, i), at(q2, i), t, a, b);
+      const double expectFour = fourPoint(at(q0, i), at(q1, i), at(q2, i), at(q3, i), t, a, b, 0.5, 0.25);
+      EXPECT_NEAR(at(threeQ, i), expectThree, 1e-12) << "t = " << t << ", component " << i;
+      EXPECT_NEAR(at(fourQ, i), expectFour, 1e-12) << "t = " << t << ", component " << i;
+      if (i == 3)
+        continue;
+      EXPECT_NEAR(at(three, i), expectThree, 1e-12) << "t = " << t << ", component " << i;
+      EXPECT_NEAR(at(four, i), expectFour, 1e-12) << "t = " << t << ", component " << i;
+      EXPECT_NEAR(at(threeF, i), expectThree, 1e-4) << "t = " << t << ", component " << i;
+      EXPECT_NEAR(at(fourF, i), expectFour, 1e-4) << "t = " << t << ", component " << i;
+    }
+  }
 }
 
 TEST(Interpolation, BSplineAndCatmullRomEnds) {
