@@ -9,10 +9,14 @@
 #include "ZnResource.h"
 #include "ZnResourceLoader.h"
 
+#include <string>
+
 ZnResource *CUIResourceFile::Load(const CEBString &path) {
   CEBFileStream stream;
   if (!stream.Open(path, 0)) {
-    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading");
+    const std::string why = CEBFileStream::WhyNotReadable(path);
+    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading" +
+                 CEBString(why.empty() ? "" : (": " + why).c_str()));
     return nullptr;
   }
   CEBNodeParser parser;

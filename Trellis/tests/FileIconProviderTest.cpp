@@ -1,6 +1,7 @@
 // The program's file dialogs list a folder without reading its files: types
 // come from the names, and a file whose read blocks holds nothing.
 #include "kit/TempDir.h"
+#include "kit/Watchdog.h"
 #include "kit/WindowWait.h"
 
 #include <Trellis.h>
@@ -15,48 +16,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <mutex>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Ends the test program when the scope has not been left in time: a listing
-// that blocks would otherwise hold the whole test run.
-class Watchdog {
-public:
-  explicit Watchdog(const char *what)
-      : m_Thread([this, what] {
-          std::unique_lock lock(m_Mutex);
-          if (!m_Left.wait_for(lock, std::chrono::minutes(2), [this] { return m_Done; })) {
-            std::fprintf(stderr, "%s: still blocked after two minutes\n", what);
-            std::_Exit(1);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      const std::lock_guard lock(m_Mutex);
-      m_Done = true;
-    }
-    m_Left.notify_all();
-    m_Thread.join();
-  }
-  Watchdog(const Watchdog &) = delete;
-  Watchdog &operator=(const Watchdog &) = delete;
-
-private:
-  std::mutex m_Mutex;
-  std::condition_variable m_Left;
-  bool m_Done = false;
-  std::thread m_Thread;
-};
 
 // The names the prepared dialog lists in the folder, each with its type,
 // once every expected name is there with a type.
@@ -95,7 +60,7 @@ TEST(FileIconProvider, TypesComeFromTheNamesAndNoFileIsRead) {
     expected << "kmsg";
   }
 
-  const Watchdog watchdog("Listing a folder of a FIFO and the kernel's log");
+  const zntest::Watchdog watchdog("Listing a folder of a FIFO and the kernel's log");
   const std::map<QString, QString> listed = Listed(dir.path(), expected);
   for (const QString &name : expected)
     EXPECT_TRUE(listed.count(name)) << name.toStdString() << " is not listed";

@@ -345,14 +345,19 @@ CFileHandler::ELoad CFileHandler::LoadScene(const CEBString &path) {
   // Also when the file fails before the close, whose message would be
   // shown over a playing scene.
   PausePlayback();
-  ZnSceneMgr *sceneMgr = ZnContext::GetSceneMgr();
-  const bool byPlugin = sceneMgr && sceneMgr->GetLoader(path, 2);
-  // A file that cannot be opened costs the open scene nothing. It is
-  // opened again after the close, which may have saved over it.
-  if (CEBFileStream probe; !byPlugin && !probe.Open(path, 0)) {
-    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading");
+  // What tells a file that can never load costs the open scene nothing:
+  // checked before the close, whose question would come first. The loader
+  // choice reads the file's head, which a pipe or a device never gives.
+  if (const std::string why = CEBFileStream::WhyNotReadable(path); !why.empty()) {
+    CEBLog::Info(CEBString("Could not open file [") + path + "] for loading: " + CEBString(why.c_str()));
     return ELoad::Failed;
   }
+  ZnSceneMgr *sceneMgr = ZnContext::GetSceneMgr();
+  const bool byPlugin = sceneMgr && sceneMgr->GetLoader(path, 2);
+  // A plug-in's file is its loader's to judge. Ours is read again after
+  // the close, which may have saved over it.
+  if (!byPlugin && !CanReadScene(path))
+    return ELoad::Failed;
   m_Opening = std::string(view(path));
   const bool closed = CloseScene();
   m_Opening.clear();
@@ -444,6 +449,17 @@ bool CFileHandler::ReadScene(CEBNodeParser &parser) {
   if (info.IsCreated(scene))
     scene->Release();
   return true;
+}
+
+bool CFileHandler::CanReadScene(const CEBString &path) {
+  CEBFileStream stream;
+  CEBNodeParser parser;
+  if (!openForLoading(path, stream, parser))
+    return false;
+  if (ZnResourceLoader::IsSceneHead(parser))
+    return true;
+  CEBLog::Info(CEBString("Could not load [") + path + "]");
+  return false;
 }
 
 void CFileHandler::PausePlayback() {

@@ -155,6 +155,9 @@ private:
   // Closing or opening a scene first stops playback where it is.
   static void PausePlayback();
   bool ReadScene(CEBNodeParser &parser);
+  // Whether the file opens and begins as a scene of a version that is read;
+  // else false with why logged. Nothing is made.
+  static bool CanReadScene(const CEBString &path);
   // A failed backup, shown once until a backup succeeds again.
   void TellBackupFailure(const QString &text);
   bool WriteScene(CEBNodeParser &parser);

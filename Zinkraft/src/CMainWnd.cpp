@@ -121,7 +121,9 @@ QString chosenFile(QFileDialog &dialog) {
 bool readPaletteFile(const CEBString &path, std::array<float, kPaletteCount> &values) {
   CEBFileStream stream;
   if (!stream.Open(path, CEBFileStream::ModeRead)) {
-    CEBLog::Error(CEBString("Could not open file [") + path + "] for loading");
+    const std::string why = CEBFileStream::WhyNotReadable(path);
+    CEBLog::Error(CEBString("Could not open file [") + path + "] for loading" +
+                  CEBString(why.empty() ? "" : (": " + why).c_str()));
     return false;
   }
   std::array<unsigned char, kPaletteFileSize> bytes{};

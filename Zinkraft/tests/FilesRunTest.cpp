@@ -41,7 +41,8 @@ TEST(FilesRun, AFailedOpenOrImportIsToldAndTheWindowKeepsAScene) {
   if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir dir;
-  const fs::path damaged = dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Node_Array {\n    Zn");
+  const fs::path damaged =
+      dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Version { \"3.0\" }\n  Node_Array {\n    Zn");
   const fs::path picture = dir.write("broken.png", "not a picture\n");
   const fs::path sound = dir.write("broken.wav", "not a sound\n");
 

@@ -53,6 +53,10 @@ public:
   // file of another type or version, or none, is refused with the reason
   // logged (the caller, who knows the file, names it).
   bool LoadScene(CEBNodeParser &parser, ZnResourceLoaderInfo *info, uint32_t shareMask, uint32_t objectFlags);
+  // Whether the text's head (its type and version) is one that LoadScene
+  // reads; else false with the reason logged as LoadScene logs it. Makes
+  // nothing: a caller keeps what it has for a file that can never load.
+  static bool IsSceneHead(CEBNodeParser &parser);
 
   // A node resource: the node (with its descendants) and the media it uses.
   ZnResource *SaveNode(ZnNode *node, bool withChildren, uint32_t ignored, uint32_t objectFlags);

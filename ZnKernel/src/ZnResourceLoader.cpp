@@ -190,6 +190,12 @@ void negateZ(void *value) {
     static_cast<double *>(value)[2] = -static_cast<double *>(value)[2];
 }
 
+// The parser knows no file: the caller names it after this reason.
+bool refuseScene(const CEBString &why) {
+  CEBLog::Info(CEBString("Not a readable scene file: ") + why);
+  return false;
+}
+
 } // namespace
 
 // --- The loader ------------------------------------------------------------------------
@@ -684,15 +690,18 @@ void ZnResourceLoader::ConvertDepths(ZnResourceLoaderInfo *info) {
   }
 }
 
+bool ZnResourceLoader::IsSceneHead(CEBNodeParser &parser) {
+  CEBString version;
+  const CEBString why = readFileHead(parser, "Scene", version);
+  return why.IsEmpty() || refuseScene(why);
+}
+
 bool ZnResourceLoader::LoadScene(CEBNodeParser &parser, ZnResourceLoaderInfo *info, uint32_t objectFlags) {
   if (!info)
     return false;
   CEBString version;
-  if (const CEBString why = readFileHead(parser, "Scene", version); !why.IsEmpty()) {
-    // The parser knows no file: the caller names it after this reason.
-    CEBLog::Info(CEBString("Not a readable scene file: ") + why);
-    return false;
-  }
+  if (const CEBString why = readFileHead(parser, "Scene", version); !why.IsEmpty())
+    return refuseScene(why);
   const bool older = version.IsEqualNoCase("2.0");
   if (!LoadBody(parser, info, objectFlags) || !skipRest(parser))
     return false;

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
+#include "CEBFileStream.h"
 #include "CEBFormat.h"
 #include "CEBRegistry.h"
 #include "CEBSurface.h"
@@ -231,6 +233,29 @@ private:
   int m_Was;
 };
 
+// The whole file, or false with why it cannot be opened. Opened through
+// the file stream, which opens only a regular file: QFile waits on a pipe
+// for a writer and reads a device without end.
+bool ReadBytes(const QString &file, QByteArray &bytes, QString &error) {
+  const CEBString path(QFile::encodeName(file).constData());
+  CEBFileStream stream;
+  if (!stream.Open(path, CEBFileStream::ModeRead)) {
+    const std::string why = CEBFileStream::WhyNotReadable(path);
+    error = why.empty() ? QString("cannot be opened") : "cannot be opened: " + QString::fromStdString(why);
+    return false;
+  }
+  constexpr int32_t kChunk = 1 << 20;
+  if (const int32_t size = stream.GetSize(); size > 0)
+    bytes.reserve(size);
+  for (int32_t read = kChunk; read == kChunk;) {
+    const qsizetype at = bytes.size();
+    bytes.resize(at + kChunk);
+    read = std::max(stream.Read(bytes.data() + at, kChunk), 0);
+    bytes.resize(at + read);
+  }
+  return true;
+}
+
 // A writer that replaces the file only once all of it is written, so that a
 // failed save never leaves half a picture behind.
 bool WriteBytes(const QByteArray &bytes, const QString &file, QString &error) {
@@ -245,11 +270,9 @@ bool WriteBytes(const QByteArray &bytes, const QString &file, QString &error) {
 } // namespace
 
 bool ReadImageFile(const QString &file, const QByteArray &format, int index, QImage &image, QString &error) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly))
-    return Fail(error, "cannot be opened");
-  QByteArray bytes = in.readAll();
-  in.close();
+  QByteArray bytes;
+  if (!ReadBytes(file, bytes, error))
+    return false;
   if (bytes.isEmpty())
     return Fail(error, "is empty");
   if (!IsComplete(bytes, format, error))
@@ -294,10 +317,9 @@ bool ReadImageFile(const QString &file, const QByteArray &format, int index, QIm
 }
 
 bool CanReadImageFile(const QString &file, const QByteArray &format) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly))
+  QByteArray bytes;
+  if (QString error; !ReadBytes(file, bytes, error))
     return false;
-  QByteArray bytes = in.readAll();
   if (format == "tga" && !HasTgaFooter(bytes))
     AppendTgaFooter(bytes);
   QBuffer buffer(&bytes);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -388,12 +387,16 @@ private:
 } // namespace
 
 bool ZnxScene10Loader::IsScene10(const CEBString &path) {
-  std::ifstream file{std::string(path.GetView()), std::ios::binary};
-  std::string head(4096, '\0');
-  file.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(file.gcount()));
-  if (head.empty())
+  // Asked of every scene named to open: a pipe or a device must not hold
+  // the question, which the file stream's open never lets it do.
+  CEBFileStream file;
+  if (!file.Open(path, CEBFileStream::ModeRead))
     return false;
+  std::string head(4096, '\0');
+  const int32_t read = file.Read(head.data(), static_cast<int32_t>(head.size()));
+  if (read <= 0)
+    return false;
+  head.resize(static_cast<std::size_t>(read));
   CEBStringStream stream(head.c_str(), true);
   CEBNodeParser parser(&stream, true, true);
   return ReadHead(parser);

@@ -1,5 +1,6 @@
 #include "ZnxOBJLoader.h"
 
+#include "CEBFileStream.h"
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -332,7 +334,8 @@ bool ZnxOBJLoader::Load(CEBString path, ZnNode *parent) {
   CEBLog::Info("Loading object " + path + " ...");
   auto source = std::make_unique<znx::ObjFileSource>(file);
   if (!source->IsOpen()) {
-    CEBLog::Error("[" + path + "] cannot be opened as a file");
+    const std::string why = CEBFileStream::WhyNotReadable(path);
+    CEBLog::Error("[" + path + "] cannot be opened as a file" + CEBString(why.empty() ? "" : (": " + why).c_str()));
     return false;
   }
 

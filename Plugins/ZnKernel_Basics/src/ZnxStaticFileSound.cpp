@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "CEBFileStream.h"
 #include "CEBLog.h"
 #include "CSoAudio.h"
 #include "ZnInterpolator.h"
@@ -51,7 +52,9 @@ bool ZnxStaticFileSound::Load(const CEBString &path) {
   znx::FileByteSource source{std::string(path.GetView())};
   znx::WaveData wave;
   const znx::WaveError error = source.IsOpen() ? znx::ReadRiffWave(source, wave) : znx::WaveError::NotRiffWave;
-  const char *reason = source.IsOpen() ? znx::DescribeWaveError(error) : "cannot be opened";
+  std::string reason = source.IsOpen() ? znx::DescribeWaveError(error) : "cannot be opened";
+  if (const std::string why = source.IsOpen() ? std::string() : CEBFileStream::WhyNotReadable(path); !why.empty())
+    reason += ": " + why;
 
   CSoAudio *audio = nullptr;
   if (error == znx::WaveError::None) {
@@ -81,7 +84,7 @@ bool ZnxStaticFileSound::Load(const CEBString &path) {
     }
   }
   if (!audio) {
-    CEBLog::Info(CEBString("[") + path + "] Sound file is not supported (" + reason + ")");
+    CEBLog::Info(CEBString("[") + path + "] Sound file is not supported (" + reason.c_str() + ")");
     return false;
   }
   CSoAudio *former = m_pHeldAudio;

@@ -241,10 +241,14 @@ TEST_F(ObjLoader, FilesThatCannotBeOpenedCreateNothing) {
   const std::string fifo = m_Dir.file("fifo.obj").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int nodes = ZnNode::GetArray()->GetSize();
-  for (const std::string &path : {m_Dir.file("missing.obj").string(), fifo, m_Dir.dir(), std::string("/dev/zero")}) {
+  const std::pair<std::string, const char *> cases[] = {{m_Dir.file("missing.obj").string(), "No such file or directory"},
+                                                       {fifo, "not a regular file"},
+                                                       {m_Dir.dir(), "not a regular file"},
+                                                       {"/dev/zero", "not a regular file"}};
+  for (const auto &[path, why] : cases) {
     m_Log.clear();
     EXPECT_FALSE(Loader()->Load(CEBString(path.c_str()), nullptr)) << path;
-    EXPECT_TRUE(m_Log.contains("[" + path + "]", EB_LOG_ERROR)) << m_Log.all();
+    EXPECT_TRUE(m_Log.contains("[" + path + "] cannot be opened as a file: " + why, EB_LOG_ERROR)) << m_Log.all();
     EXPECT_FALSE(m_Log.hasMessage("\t done.", EB_LOG_INFO));
   }
   EXPECT_EQ(ZnNode::GetArray()->GetSize(), nodes);

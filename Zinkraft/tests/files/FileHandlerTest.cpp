@@ -217,11 +217,13 @@ TEST_F(FileHandler, ChoosingARecentFileOpensItAndMovesItToTheFront) {
 
 // The user's opens that fail: the box names the file and what the log said,
 // the failed file is not listed, and the window keeps a scene (the one
-// before when the file could not even be read, else a new untitled one).
-// An empty recent entry opens nothing and says nothing.
+// before when the file could not even be read or begins as no scene, else a
+// new untitled one). An empty recent entry opens nothing and says nothing.
 TEST_F(FileHandler, AFailedOpenIsToldAndLeavesAScene) {
   const fs::path walk = openScene("walk.zn2");
-  const fs::path damaged = dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Node_Array {\n    Zn");
+  const fs::path damaged =
+      dir.write("damaged.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Version { \"3.0\" }\n  Node_Array {\n    Zn");
+  const fs::path headless = dir.write("headless.zn2", "Zinkraft {\n  Type { \"Scene\" }\n  Node_Array {\n    Zn");
   const fs::path gone = dir.file("gone.zn2");
   struct Case {
     const char *event;
@@ -233,6 +235,7 @@ TEST_F(FileHandler, AFailedOpenIsToldAndLeavesAScene) {
       {"Scene_Open", damaged, "Could not load [" + damaged.string() + "]", false},
       {"LastSceneFile2", damaged, "Could not load [" + damaged.string() + "]", false},
       {"LastSceneFile2", gone, "Could not open file [" + gone.string() + "] for loading", true},
+      {"LastSceneFile2", headless, "Could not load [" + headless.string() + "]", true},
       {"LastSceneFile3", "", "", true},
   };
   for (const Case &c : cases) {

@@ -1,5 +1,6 @@
 #include "internal/ResourceListFile.h"
 
+#include "CEBFileStream.h"
 #include "CEBLog.h"
 #include "CEBSaveFileStream.h"
 #include "CEBString.h"
@@ -8,9 +9,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace znx {
@@ -39,15 +40,15 @@ const char *Refusal(const std::string &folder, const std::string &name) {
 
 std::vector<std::string> ReadResourceList(const std::string &path) {
   std::vector<std::string> names;
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
+  // The file stream opens only a regular file: a pipe would hold the
+  // program at the open, a device would never end.
+  CEBFileStream file;
+  if (!file.Open(CEBString(path.c_str()), CEBFileStream::ModeRead))
     return names;
-  // Through the stream's guarded insert: a read error (a folder opens, and
-  // then fails to read) ends the text, where reading the buffer directly
-  // throws.
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  const std::string text = buffer.str();
+  std::string text;
+  char chunk[4096];
+  for (int32_t read; (read = file.Read(chunk, int32_t(sizeof chunk))) > 0;)
+    text.append(chunk, std::size_t(read));
   const std::string folder = FolderOf(path);
   std::size_t at = 0;
   while (at < text.size() && IsSpace(text[at]))

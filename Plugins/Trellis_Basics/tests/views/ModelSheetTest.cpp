@@ -8,6 +8,7 @@
 #include "kit/ModalAnswer.h"
 #include "kit/NodeKit.h"
 #include "kit/TempDir.h"
+#include "kit/Watchdog.h"
 
 #include <Trellis.h>
 
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <QToolBox>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -369,6 +372,23 @@ TEST_F(ModelSheet, ModelSheetEntriesThatNameNoGroupFileAreRefusedAndTheRestLoads
     EXPECT_TRUE(log.contains(std::string("Refused entry ") + entry + " of [" + sheet.string() + "]", EB_LOG_WARNING))
         << entry << "\n"
         << log.all();
+}
+
+// A pipe would hold the program at its open, a device would be read
+// without end: either loads nothing, at once.
+TEST_F(ModelSheet, AListThatIsNotARegularFileLoadsNothing) {
+  const fs::path pipe = dir.file("pipe.znrg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::pair<const char *, fs::path> cases[] = {{"Load Group...", pipe},
+                                                     {"Load Group...", "/dev/zero"},
+                                                     {"Load Model sheet...", pipe},
+                                                     {"Load Model sheet...", "/dev/zero"}};
+  for (const auto &[command, file] : cases) {
+    const zntest::Watchdog watchdog("Loading a list from a pipe or a device");
+    Command(command, file);
+    EXPECT_EQ(KernelNames(), QStringList()) << command << " " << file;
+    EXPECT_EQ(Texts(Group()), QStringList()) << command << " " << file;
+  }
 }
 
 TEST_F(ModelSheet, SavingAResourceNeedsOneSelectedAndCompletesTheExtension) {

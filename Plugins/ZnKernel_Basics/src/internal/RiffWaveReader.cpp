@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace znx {
 
@@ -18,13 +20,19 @@ size_t MemoryByteSource::ReadAt(uint64_t offset, void *buffer, size_t count) {
 }
 
 FileByteSource::FileByteSource(const std::string &path) {
-  m_File.reset(std::fopen(path.c_str(), "rb"));
-  if (!m_File)
+  // Not blocking at the open, where a pipe without writer waits; only a
+  // regular file is read (a folder opens for reading on Linux too).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     return;
   struct stat info {};
-  // A folder opens for reading on Linux but is no file to read.
-  if (fstat(fileno(m_File.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-    m_File.reset();
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  m_File.reset(::fdopen(fd, "rb"));
+  if (!m_File) {
+    ::close(fd);
     return;
   }
   m_Size = static_cast<uint64_t>(info.st_size);
