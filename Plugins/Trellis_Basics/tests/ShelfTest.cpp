@@ -141,6 +141,7 @@ protected:
     ZnContext::GetSelectionMgr()->UnSelectObjects();
     m_Shelves.clear();
     m_Shaders.clear();
+    m_Images.clear();
     m_Geometry.clear();
     ZnContext::GetHistory()->Clear();
     ZnContext::GetClipboard()->DeleteAll();
@@ -226,9 +227,64 @@ protected:
   }
   static QPoint At(QListWidget *shelf, int row) { return shelf->visualItemRect(shelf->item(row)).center(); }
 
+  // A one-colour picture file in the folder.
+  static std::string Picture(const zntest::TempDir &dir, const char *name, int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    const std::string path = dir.file(name).string();
+    EXPECT_TRUE(image.save(QString::fromStdString(path)));
+    return path;
+  }
+  // A texture cell shader showing a file image of the picture.
+  ZnShader *PictureShader(const char *name, const std::string &path) {
+    constexpr uint32_t kCellShader = 2050, kFileImage = 1818;
+    m_Images.emplace_back(zntest::ReadInstance<ZnImage>(
+        kFileImage, "Name { \"" + std::string(name) + "\" } Record { ZnxStaticInterpolatorSignaler { Name { \"Path\" } "
+                    "LogicalId { 1804 } Input { \"PATHNAME\", 1 } Output { \"PATHNAME\", 1 } KeyframeList { "
+                    "ZnKeyframe { Input { \"PATHNAME\", 1 } Frame { 0 } Data { \"" + path + "\" } } } } }"));
+    ZnImage *image = m_Images.back().get();
+    EXPECT_NE(image, nullptr);
+    if (!image)
+      return nullptr;
+    image->OnUpdate(0, 0);
+    m_Shaders.emplace_back(
+        dynamic_cast<ZnShader *>(static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kCellShader, nullptr, 0))));
+    ZnShader *made = m_Shaders.back().get();
+    made->SetName(name);
+    made->GetRecord().Find(1805)->SetDefaultInputDataC(&image);
+    made->OnUpdate(0, 0);
+    return made;
+  }
+  // The picture file chosen in the shader's texture sheet, and OK.
+  static void ChoosePicture(const char *shader, const std::string &path) {
+    constexpr uint32_t kTextureSheet = 0x2000802;
+    const std::string text = "Name { \"\" } Shader { \"" + std::string(shader) + "\" }";
+    CEBStringStream stream(text.c_str(), true);
+    CEBNodeParser parser(&stream, true, true);
+    auto *sheet = dynamic_cast<CUIPropertySheet *>(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kTextureSheet, &parser, 0)));
+    ASSERT_NE(sheet, nullptr);
+    QWidget *chooser = sheet->GetWidget()->findChild<QWidget *>("FileChooser");
+    ASSERT_NE(chooser, nullptr);
+    chooser->setProperty("fileName", QString::fromStdString(path));
+    sheet->Apply(1, 0);
+    delete sheet->GetWidget();
+  }
+  // The shaders and images go, and the pictures the surface manager keeps
+  // to the end of the program with them.
+  void ReleasePictures(const zntest::TempDir &dir) {
+    m_Shaders.clear();
+    m_Images.clear();
+    ZnContext::GetHistory()->Clear();
+    for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
+      if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(dir.dir()))
+        record.m_Surface->Release();
+  }
+
   std::vector<std::unique_ptr<QListWidget>> m_Shelves;
   std::vector<Held<ZnShader>> m_Shaders;
   std::vector<Held<ZnGeometry>> m_Geometry;
+  std::vector<Held<ZnImage>> m_Images;
 };
 
 TEST_F(Shelves, ShaderShelfFollowsNewRenamedAndRemovedShaders) {
@@ -798,33 +854,12 @@ struct PaintCount : QObject {
 // A texture cell shader's picture chosen in its sheet: the shelf shows the
 // picture that the shader has, after undo and redo too.
 TEST_F(Shelves, ShaderThumbnailFollowsUndoAndRedoOfItsPicture) {
-  constexpr uint32_t kCellShader = 2050, kFileImage = 1818, kTextureSheet = 0x2000802;
   zntest::TempDir dir;
-  const auto picture = [&](const char *name, QRgb colour) {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    const std::string path = dir.file(name).string();
-    EXPECT_TRUE(image.save(QString::fromStdString(path)));
-    return path;
-  };
-  const std::string red = picture("red.png", qRgb(255, 0, 0)), blue = picture("blue.png", qRgb(0, 0, 255));
-
+  const std::string red = Picture(dir, "red.png", 8, 8, qRgb(255, 0, 0));
+  const std::string blue = Picture(dir, "blue.png", 8, 8, qRgb(0, 0, 255));
   QListWidget *shelf = Shelf("ZnxShaderShelf");
   ASSERT_NE(shelf, nullptr);
-  Held<ZnImage> image(zntest::ReadInstance<ZnImage>(
-      kFileImage, "Name { \"Picture\" } Record { ZnxStaticInterpolatorSignaler { Name { \"Path\" } LogicalId { 1804 } "
-                  "Input { \"PATHNAME\", 1 } Output { \"PATHNAME\", 1 } KeyframeList { ZnKeyframe { Input { "
-                  "\"PATHNAME\", 1 } Frame { 0 } Data { \"" + red + "\" } } } } }"));
-  ASSERT_NE(image, nullptr);
-  image->OnUpdate(0, 0);
-  m_Shaders.emplace_back(dynamic_cast<ZnShader *>(
-      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kCellShader, nullptr, 0))));
-  ZnShader *shader = m_Shaders.back().get();
-  ASSERT_NE(shader, nullptr);
-  shader->SetName("Paint");
-  ZnImage *held = image.get();
-  shader->GetRecord().Find(1805)->SetDefaultInputDataC(&held);
-  shader->OnUpdate(0, 0);
+  ASSERT_NE(PictureShader("Paint", red), nullptr);
 
   // The picture's colour at the middle of the shown thumbnail.
   const auto shown = [&] {
@@ -837,17 +872,7 @@ TEST_F(Shelves, ShaderThumbnailFollowsUndoAndRedoOfItsPicture) {
   };
   ASSERT_TRUE(zntest::waitFor([&] { return shown() == std::string("red"); }));
 
-  const std::string text = "Name { \"\" } Shader { \"Paint\" }";
-  CEBStringStream stream(text.c_str(), true);
-  CEBNodeParser parser(&stream, true, true);
-  auto *sheet = dynamic_cast<CUIPropertySheet *>(
-      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kTextureSheet, &parser, 0)));
-  ASSERT_NE(sheet, nullptr);
-  QWidget *chooser = sheet->GetWidget()->findChild<QWidget *>("FileChooser");
-  ASSERT_NE(chooser, nullptr);
-  chooser->setProperty("fileName", QString::fromStdString(blue));
-  sheet->Apply(1, 0);
-  delete sheet->GetWidget();
+  ChoosePicture("Paint", blue);
   EXPECT_STREQ(shown(), "blue");
 
   // Each step paints the shelf again, with the picture of that step.
@@ -865,66 +890,26 @@ TEST_F(Shelves, ShaderThumbnailFollowsUndoAndRedoOfItsPicture) {
     EXPECT_TRUE(zntest::waitFor([&] { return paints.count > 0; }));
   }
 
-  m_Shaders.clear();
-  image.reset();
-  history->Clear();
-  // The surface manager keeps what it loaded to the end of the program.
-  for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
-    if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(dir.dir()))
-      record.m_Surface->Release();
+  ReleasePictures(dir);
 }
 
 // A texture cell shader's picture changed in its sheet shows in its own
 // proportions on the shelf, just as in a shader made from that file.
 TEST_F(Shelves, ShaderThumbnailKeepsTheProportionsOfAChangedPicture) {
-  constexpr uint32_t kCellShader = 2050, kFileImage = 1818, kTextureSheet = 0x2000802;
   zntest::TempDir dir;
-  const auto picture = [&](const char *name, int width, int height, QRgb colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    const std::string path = dir.file(name).string();
-    EXPECT_TRUE(image.save(QString::fromStdString(path)));
-    return path;
-  };
-  const std::string first = picture("first.png", 20, 20, qRgb(255, 0, 0));
-  const std::string second = picture("second.png", 40, 10, qRgb(0, 0, 255));
-  std::vector<Held<ZnImage>> images;
-  const auto shader = [&](const char *name, const std::string &path) {
-    images.emplace_back(zntest::ReadInstance<ZnImage>(
-        kFileImage, "Name { \"" + std::string(name) + "\" } Record { ZnxStaticInterpolatorSignaler { Name { \"Path\" } "
-                    "LogicalId { 1804 } Input { \"PATHNAME\", 1 } Output { \"PATHNAME\", 1 } KeyframeList { "
-                    "ZnKeyframe { Input { \"PATHNAME\", 1 } Frame { 0 } Data { \"" + path + "\" } } } } }"));
-    ZnImage *image = images.back().get();
-    EXPECT_NE(image, nullptr);
-    image->OnUpdate(0, 0);
-    m_Shaders.emplace_back(dynamic_cast<ZnShader *>(
-        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kCellShader, nullptr, 0))));
-    ZnShader *made = m_Shaders.back().get();
-    made->SetName(name);
-    made->GetRecord().Find(1805)->SetDefaultInputDataC(&image);
-    made->OnUpdate(0, 0);
-  };
+  const std::string first = Picture(dir, "first.png", 20, 20, qRgb(255, 0, 0));
+  const std::string second = Picture(dir, "second.png", 40, 10, qRgb(0, 0, 255));
   QListWidget *shelf = Shelf("ZnxShaderShelf");
   ASSERT_NE(shelf, nullptr);
-  shader("Changed", first);
-  shader("Made", second);
+  ASSERT_NE(PictureShader("Changed", first), nullptr);
+  ASSERT_NE(PictureShader("Made", second), nullptr);
   const auto shown = [&](const char *name) {
     const QList<QListWidgetItem *> items = shelf->findItems(QString::fromLatin1(name), Qt::MatchExactly);
     return items.size() == 1 ? items.first()->data(Qt::DecorationRole).value<QPixmap>().toImage() : QImage();
   };
   ASSERT_TRUE(zntest::waitFor([&] { return !shown("Changed").isNull() && !shown("Made").isNull(); }));
 
-  const std::string text = "Name { \"\" } Shader { \"Changed\" }";
-  CEBStringStream stream(text.c_str(), true);
-  CEBNodeParser parser(&stream, true, true);
-  auto *sheet = dynamic_cast<CUIPropertySheet *>(
-      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(kTextureSheet, &parser, 0)));
-  ASSERT_NE(sheet, nullptr);
-  QWidget *chooser = sheet->GetWidget()->findChild<QWidget *>("FileChooser");
-  ASSERT_NE(chooser, nullptr);
-  chooser->setProperty("fileName", QString::fromStdString(second));
-  sheet->Apply(1, 0);
-  delete sheet->GetWidget();
+  ChoosePicture("Changed", second);
 
   // Four to one in a square: a band across the middle, nothing above it.
   const QImage changed = shown("Changed");
@@ -946,12 +931,7 @@ TEST_F(Shelves, ShaderThumbnailKeepsTheProportionsOfAChangedPicture) {
   history->Redo();
   EXPECT_EQ(shown("Changed"), shown("Made"));
 
-  m_Shaders.clear();
-  images.clear();
-  history->Clear();
-  for (CEBStaticSurfaceData &record : *ZnContext::GetSurfaceMgr()->GetStaticSurfaceArray())
-    if (record.m_Surface && std::string(record.m_Name.GetView()).starts_with(dir.dir()))
-      record.m_Surface->Release();
+  ReleasePictures(dir);
 }
 
 } // namespace
