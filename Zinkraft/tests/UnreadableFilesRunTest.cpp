@@ -136,12 +136,14 @@ TEST(UnreadableFilesRun, WhatIsNotARegularFileIsRefusedAtOnceWhereverItIsNamed) 
       ::testing::AssertionResult told = ::testing::AssertionSuccess();
       if (!entry.naming) {
         // Folders of its own: with the others it would hand the file over.
-        // The window comes up with a new scene; the box of a file named at
-        // the start is the start's own, tested with a damaged file.
+        // The window comes up with a new scene, and the box once the splash
+        // has gone.
         zntest::ScreenProgram first({file.string()});
         told = first.start("Untitled");
         if (told && !first.run().waitOutput("[" + file.string() + "]", kTold))
           told = ::testing::AssertionFailure() << "nothing told of " << file;
+        if (told && !zntest::focusWindow("^Zinkraft$"))
+          told = ::testing::AssertionFailure() << "no box for " << file;
         out += first.run().wait(zntest::ProgramRun::Seconds(0)).out;
       } else {
         ASSERT_NO_FATAL_FAILURE(entry.naming(file));
