@@ -1,13 +1,13 @@
 #include "internal/ObjLineReader.h"
 
+#include "internal/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace znx {
@@ -21,18 +21,7 @@ size_t ObjMemorySource::Read(char *buffer, size_t count) {
   return n;
 }
 
-ObjFileSource::ObjFileSource(const std::string &path) {
-  // Non-blocking, so that opening a FIFO without a writer returns at once.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return;
-  }
-  m_Fd = fd;
-}
+ObjFileSource::ObjFileSource(const std::string &path) : m_Fd(OpenRegularFile(path)) {}
 
 ObjFileSource::~ObjFileSource() {
   if (m_Fd >= 0)

@@ -1,12 +1,12 @@
 #include "internal/RiffWaveReader.h"
 
+#include "internal/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace znx {
@@ -20,22 +20,16 @@ size_t MemoryByteSource::ReadAt(uint64_t offset, void *buffer, size_t count) {
 }
 
 FileByteSource::FileByteSource(const std::string &path) {
-  // Not blocking at the open, where a pipe without writer waits; only a
-  // regular file is read (a folder opens for reading on Linux too).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, &size);
   if (fd < 0)
     return;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return;
-  }
   m_File.reset(::fdopen(fd, "rb"));
   if (!m_File) {
     ::close(fd);
     return;
   }
-  m_Size = static_cast<uint64_t>(info.st_size);
+  m_Size = size;
 }
 
 size_t FileByteSource::ReadAt(uint64_t offset, void *buffer, size_t count) {
