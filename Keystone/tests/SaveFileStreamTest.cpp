@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -350,6 +351,77 @@ TEST(SaveFileStream, TheNextSaveRemovesTheTemporariesOfKilledSaves) {
   EXPECT_EQ(Names(dir.path()), expected);
   ::kill(alive, SIGKILL);
   EXPECT_EQ(zntest::waitChild(alive), -SIGKILL);
+}
+
+// A name as long as the folder takes, or a path as long as the system takes:
+// the temporaries keep within both limits, so the file saves in place, and
+// what a killed save of it left (in today's form or the whole name's) goes.
+TEST(SaveFileStream, AFileOfTheLongestNameSavesInPlace) {
+  zntest::TempDir dir;
+  const auto nameMax = static_cast<size_t>(::pathconf(dir.path().c_str(), _PC_NAME_MAX));
+  const size_t pathMax = PATH_MAX - 1;
+  // Folders that leave room for a name of 100 to nameMax bytes at the limit.
+  fs::path deep = dir.path() / "deep";
+  while (pathMax - deep.native().size() - 1 > nameMax)
+    deep /= std::string(std::min<size_t>(200, pathMax - deep.native().size() - 2 - 100), 'd');
+  std::string twoByte;
+  while (twoByte.size() + 2 <= nameMax - 4)
+    twoByte += "\xc3\xa9";
+  struct Case {
+    const char *what;
+    fs::path folder;
+    std::string name;
+    bool wholeNameTemporary = false;
+  };
+  const std::vector<Case> cases = {
+      {"the longest name", dir.path() / "name", std::string(nameMax - 4, 'n') + ".zn2"},
+      {"the longest name in two-byte characters", dir.path() / "utf8", twoByte + ".zn2"},
+      {"a long name whose temporaries carry it whole", dir.path() / "fits", std::string(nameMax - 24, 'f') + ".zn2", true},
+      {"the longest path", deep, std::string(pathMax - deep.native().size() - 1 - 4, 'p') + ".zn2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(c.folder);
+    const fs::path path = c.folder / c.name;
+    zntest::writeFile(path, "old");
+    ASSERT_EQ(zntest::readFile(path), "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // The child tells the system's reason when it cannot start its save.
+    const int killed = zntest::startChild([&] {
+      CEBSaveFileStream file;
+      const bool opened = file.Open(path.c_str()) && file.Write("half", 4) == 4;
+      const char error = opened ? 0 : static_cast<char>(file.GetError() ? file.GetError() : EIO);
+      if (::write(ready[1], &error, 1) != 1 || !opened)
+        return 1;
+      ::pause();
+      return 0;
+    });
+    char error = 0;
+    ASSERT_EQ(::read(ready[0], &error, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (error == 0)
+      ::kill(killed, SIGKILL);
+    zntest::waitChild(killed);
+    if (error != 0) {
+      ADD_FAILURE() << "a save in place cannot start: " << std::strerror(error);
+      continue;
+    }
+    const std::vector<std::string> left = Names(c.folder);
+    ASSERT_EQ(left.size(), 2u) << "the killed save leaves its temporary";
+    const std::string &temporary = left[0] == c.name ? left[1] : left[0];
+    EXPECT_EQ(temporary.rfind(c.name + ".", 0) == 0, c.wholeNameTemporary) << temporary;
+    if (c.wholeNameTemporary)
+      zntest::writeFile(c.folder / (c.name + "." + std::to_string(killed) + ".999.tmp"), "left by an earlier run");
+
+    CEBSaveFileStream file;
+    ASSERT_TRUE(file.Open(path.c_str())) << std::strerror(file.GetError());
+    ASSERT_EQ(file.Write("new", 3), 3);
+    ASSERT_TRUE(file.Commit()) << std::strerror(file.GetError());
+    EXPECT_EQ(zntest::readFile(path), "new");
+    EXPECT_EQ(Names(c.folder), std::vector<std::string>{c.name});
+  }
 }
 
 // Into a batch, in pieces as Save does.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -33,9 +35,63 @@ std::string FollowLinks(const std::string &path) {
   return path;
 }
 
+namespace {
+
+// What a temporary adds to the stem at most: ".<pid>.<n>.tmp", each number
+// as long as its type allows, so that a shortened stem never depends on the
+// process id.
+template <typename T> constexpr size_t MaxDigits = std::numeric_limits<T>::digits10 + 1;
+constexpr size_t SuffixReserve = 1 + MaxDigits<pid_t> + 1 + MaxDigits<unsigned> + 4;
+
+std::string FolderOf(const std::string &path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// The longest name that the folder of path takes, and that keeps the whole
+// path within the system's limit.
+size_t NameLimit(const std::string &path, size_t nameLength) {
+  const std::string folder = FolderOf(path);
+  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const long pathMax = ::pathconf(folder.c_str(), _PC_PATH_MAX);
+  const size_t byName = nameMax > 0 ? static_cast<size_t>(nameMax) : NAME_MAX;
+  // The limit counts the closing zero.
+  const size_t wholePath = (pathMax > 0 ? static_cast<size_t>(pathMax) : PATH_MAX) - 1;
+  const size_t folderPart = path.size() - nameLength;
+  return wholePath > folderPart ? std::min(byName, wholePath - folderPart) : 0;
+}
+
+// The stem of the temporaries of a file whose name is too long to carry a
+// suffix: the start of the name, cut where a character ends, then a hash of
+// the whole name so that two long names that start alike stay apart.
+std::string ShortenedStem(const std::string &path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const size_t limit = NameLimit(path, name.size());
+  constexpr size_t HashLength = 1 + 16;
+  size_t keep = limit > SuffixReserve + HashLength ? std::min(name.size(), limit - SuffixReserve - HashLength) : 0;
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    --keep;
+  // FNV-1a: fixed for good, as the temporaries of other runs are found by it.
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : name)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char hex[HashLength];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return name.substr(0, keep) + "~" + hex;
+}
+
+} // namespace
+
 std::string TemporaryNameFor(const std::string &path) {
   static std::atomic<unsigned> counter{0};
-  return path + "." + std::to_string(static_cast<long>(getpid())) + "." + std::to_string(++counter) + ".tmp";
+  const std::string suffix =
+      "." + std::to_string(static_cast<long>(getpid())) + "." + std::to_string(++counter) + ".tmp";
+  const std::filesystem::path target(path);
+  const std::string name = target.filename().string();
+  // The file's own name as the stem wherever the temporary's name fits.
+  if (name.size() + suffix.size() <= NameLimit(path, name.size()))
+    return path + suffix;
+  return std::filesystem::path(target).replace_filename(ShortenedStem(path) + suffix).string();
 }
 
 int CreateTemporary(const std::string &temporary, const std::string &path) {
@@ -61,9 +117,7 @@ bool Replace(const std::string &temporary, const std::string &path) {
 }
 
 bool SyncFolderOf(const std::string &path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty())
-    folder = ".";
+  const std::string folder = FolderOf(path);
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0)
     return false;
@@ -117,7 +171,9 @@ void RemoveDeadTemporaries(const std::vector<std::string> &paths) {
     fs::path folder = target.parent_path();
     if (folder.empty())
       folder = ".";
+    // Temporaries named after the whole name, and after the shortened one.
     folders[folder].insert(target.filename().string());
+    folders[folder].insert(ShortenedStem(path));
   }
   for (const auto &[folder, names] : folders) {
     std::error_code error;

@@ -13,7 +13,9 @@ namespace ebreplacefile {
 // link replaces its target and keeps the link. path itself when it is no link
 // or the chain cannot be read.
 std::string FollowLinks(const std::string &path);
-// A name in the folder of path that no other writer of this program uses now.
+// A name in the folder of path that no other writer of this program uses now:
+// "<name>.<pid>.<n>.tmp", or, where that would pass the system's limit for a
+// name or a path, the same after a stem made of the name's start and a hash.
 std::string TemporaryNameFor(const std::string &path);
 // Creates temporary (which must not exist) for reading and writing; it gets
 // the permission bits of path when path exists, else those of a new file.
@@ -32,8 +34,8 @@ bool Replace(const std::string &temporary, const std::string &path);
 bool SyncFolderOf(const std::string &path);
 // Removes a file; nothing when it does not exist.
 void Remove(const std::string &path);
-// Removes the temporaries of path ("<name>.<pid>.<n>.tmp") that saves killed
-// before their end left behind: only those whose process no longer runs.
+// Removes the temporaries of path (in either form) that saves killed before
+// their end left behind: only those whose process no longer runs.
 void RemoveDeadTemporaries(const std::string &path);
 // The same for several files, each folder read once.
 void RemoveDeadTemporaries(const std::vector<std::string> &paths);
