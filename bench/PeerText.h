@@ -6,15 +6,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace peer {
 
+// "%g" with six digits, or more where six do not read back as the value.
 inline void AppendNumber(std::string &out, double value) {
   char text[32];
-  const int n = std::snprintf(text, sizeof text, "%g", value);
+  int n = 0;
+  for (int digits = 6; digits <= 17; ++digits) {
+    n = std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value)
+      break;
+  }
   out.append(text, static_cast<size_t>(n));
 }
 

@@ -54,13 +54,12 @@ std::string text(CEBMemoryStream &stream) {
   return std::string(reinterpret_cast<const char *>(stream.GetBuffer()), static_cast<std::size_t>(stream.GetSize()));
 }
 
-// Floating values are written with six significant digits: only the text is
-// stable for them, not the value first read.
-bool isExact(uint32_t type) { return type != 3 && type != 4 && type != 5 && type != 18 && type != 19; }
+// Floating values come back exactly too, but for a not-a-number, whose text
+// carries no payload.
+bool isFloating(uint32_t type) { return type == 3 || type == 4 || type == 5 || type == 18 || type == 19; }
 
 // Writes a value, reads the text back into a fresh value and writes that:
-// the two texts must be the same, and so must the values where no digits are
-// lost.
+// the two texts must be the same, and so must the values.
 void checkRoundTrip(uint32_t type, uint32_t dim, void *value) {
   CEBMemoryStream first;
   CEBNodeParser writer(&first, false, true);
@@ -74,7 +73,8 @@ void checkRoundTrip(uint32_t type, uint32_t dim, void *value) {
   CEBNodeParser rewriter(&second, false, true);
   if (!CEBData::Write(rewriter, type, dim, again) || text(first) != text(second))
     __builtin_trap();
-  if (isExact(type) && !CEBData::CompareData(type, dim, value, again))
+  if ((!isFloating(type) || text(first).find("nan") == std::string::npos) &&
+      !CEBData::CompareData(type, dim, value, again))
     __builtin_trap();
   CEBData::DeleteData(type, again);
   setup().space.Clear();

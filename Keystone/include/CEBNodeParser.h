@@ -237,7 +237,8 @@ public:
   bool WriteBOOL(const CEBString &name, const bool *values, uint32_t count);
   bool WriteBOOL(const CEBString &name, const CEBArray<bool> *values);
 
-  // Six significant digits ("%g").
+  // "%g" with the fewest significant digits, six at least, that read back as
+  // the same value of the type: 0.1f is "0.1", 1.0f / 3 is "0.33333334".
   bool WriteF32(float value, bool last);
   bool WriteF32(const float *values, uint32_t count, bool last);
   bool WriteF32(const CEBArray<float> *values, bool last);
@@ -245,7 +246,7 @@ public:
   bool WriteF32(const CEBString &name, const float *values, uint32_t count);
   bool WriteF32(const CEBString &name, const CEBArray<float> *values);
 
-  // Six significant digits ("%g"): a 64-bit value loses precision.
+  // The same for a 64-bit value: up to 17 significant digits.
   bool WriteF64(double value, bool last);
   bool WriteF64(const double *values, uint32_t count, bool last);
   bool WriteF64(const CEBArray<double> *values, bool last);

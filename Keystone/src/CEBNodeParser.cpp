@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -77,7 +78,7 @@ uint64_t toUnsigned(const IntegerText &t, unsigned bits) {
   return t.negative ? (uint64_t(0) - t.magnitude) & max : t.magnitude;
 }
 
-// Short decimals, as the writer gives them ("%g", six digits): at most
+// Short decimals, as the writer gives most of them: at most
 // digits10 digits with no exponent are an integer w below 2^mantissa over
 // 10^k with k small enough that 10^k is exact, and w / 10^k is then one
 // correctly rounded division: the same value as the full conversion. False,
@@ -157,10 +158,30 @@ bool scanFloat(std::string_view text, F &value) {
   return true;
 }
 
-// "%g": six significant digits, exponent form below 1e-4 and from 1e6 on.
-std::size_t formatFloat(char *out, double value) {
-  const auto result = std::to_chars(out, out + 40, value, std::chars_format::general, 6);
-  return static_cast<std::size_t>(result.ptr - out);
+// The significant digits of the shortest text that reads back as value.
+template <class F>
+int shortestDigits(F value) {
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  return static_cast<int>(std::count_if(text, result.ptr == text ? text : std::find(text, result.ptr, 'e'), isDigit));
+}
+
+// "%g" with the fewest significant digits, six at least, that read back as
+// the same value of the value's own type: what six digits hold is written as
+// it always was, and nothing else loses precision. Exponent form below 1e-4
+// and from 10^digits on.
+template <class F>
+std::size_t formatFloat(char *out, F value) {
+  constexpr int mostDigits = std::numeric_limits<F>::max_digits10;
+  for (int digits = 6;;) {
+    const auto result = std::to_chars(out, out + 40, value, std::chars_format::general, digits);
+    const std::string_view text(out, static_cast<std::size_t>(result.ptr - out));
+    F back{};
+    if (digits >= mostDigits || !std::isfinite(value) || (scanFloat(text, back) && back == value))
+      return text.size();
+    // Rounding a value near a power of two may need one digit more.
+    digits = digits == 6 ? std::max(7, shortestDigits(value)) : digits + 1;
+  }
 }
 
 template <class I>
@@ -672,7 +693,10 @@ bool CEBNodeParser::WriteBOOL(bool value, bool last) {
   return value ? PutValue("\"true\"", 6, last) : PutValue("\"false\"", 7, last);
 }
 
-bool CEBNodeParser::WriteF32(float value, bool last) { return WriteF64(static_cast<double>(value), last); }
+bool CEBNodeParser::WriteF32(float value, bool last) {
+  char text[48];
+  return PutValue(text, formatFloat(text, value), last);
+}
 
 bool CEBNodeParser::WriteF64(double value, bool last) {
   char text[48];

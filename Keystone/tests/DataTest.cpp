@@ -114,10 +114,10 @@ TEST_F(Data, ScalarAndStringTexts) {
   Value f(CEBData::TypeF64, 2);
   f.as<double>()[0] = 0.1234567;
   f.as<double>()[1] = -2;
-  EXPECT_EQ(write(f.type, 2, f.data), "Data { 0.123457, -2 }\r\n");
+  EXPECT_EQ(write(f.type, 2, f.data), "Data { 0.1234567, -2 }\r\n");
   Value back(CEBData::TypeF64, 2);
-  ASSERT_TRUE(read("Data { 0.123457, -2 }\r\n", back.type, 2, back.data));
-  EXPECT_EQ(back.as<double>()[0], 0.123457);
+  ASSERT_TRUE(read("Data { 0.1234567, -2 }\r\n", back.type, 2, back.data));
+  EXPECT_EQ(back.as<double>()[0], 0.1234567);
 
   Value b(CEBData::TypeBOOL, 2);
   b.as<bool>()[1] = true;

@@ -9,10 +9,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,8 +71,9 @@ TEST(NodeParserWrite, ValueForms) {
          return p.WriteS8(-128, false) && p.WriteU8(255, false) && p.WriteS16(-32768, false) &&
                 p.WriteU16(65535, false) && p.WriteS32(INT32_MIN, false) && p.WriteU32(UINT32_MAX, true);
        }},
-      // "%g": six significant digits, exponent form from 1e6 on and below 1e-4.
-      {"1234.57, 0.123457, 100000, 1e+06, 0.0001, 1e-05, 1.5 ",
+      // "%g": six significant digits where they hold the value, more where
+      // not; exponent form from 10^digits on and below 1e-4.
+      {"1234.5678, 0.1234567, 100000, 1e+06, 0.0001, 1e-05, 1.5 ",
        [](CEBNodeParser &p) {
          return p.WriteF64(1234.5678, false) && p.WriteF64(0.1234567, false) && p.WriteF64(100000, false) &&
                 p.WriteF64(1e6, false) && p.WriteF64(0.0001, false) && p.WriteF64(0.00001, false) &&
@@ -86,6 +91,107 @@ TEST(NodeParserWrite, ValueForms) {
     NodeTextWriter w;
     EXPECT_TRUE(c.write(w.parser)) << c.expected;
     EXPECT_EQ(w.Text(), c.expected);
+  }
+}
+
+// The text of one value as the writer gives it.
+template <class F>
+std::string Written(F value) {
+  NodeTextWriter w;
+  if constexpr (std::is_same_v<F, float>)
+    w.parser.WriteF32(value, true);
+  else
+    w.parser.WriteF64(value, true);
+  std::string text = w.Text();
+  text.pop_back(); // the space after the last value
+  return text;
+}
+
+// What "%.*g" of the C library gives with the fewest digits, six at least,
+// that strtof or strtod read back as the same value.
+template <class F>
+std::string FewestDigits(F value) {
+  char text[64];
+  for (int digits = 6;; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    const F back = std::is_same_v<F, float> ? std::strtof(text, nullptr) : std::strtod(text, nullptr);
+    if (std::memcmp(&back, &value, sizeof value) == 0 || digits >= std::numeric_limits<F>::max_digits10)
+      return text;
+  }
+}
+
+// Numbers keep their value in the fewest digits: what six digits hold as
+// "%g" wrote it, every other value exactly, each as a value of its own type.
+TEST(NodeParserWrite, NumbersKeepTheirValueInTheFewestDigits) {
+  const std::pair<double, const char *> doubles[] = {
+      {1234.57, "1234.57"},
+      {1e6, "1e+06"},
+      {0.0001, "0.0001"},
+      {1.0 / 3, "0.3333333333333333"},
+      {-1.758873, "-1.758873"},
+      {1e-7, "1e-07"},
+      {123456.79, "123456.79"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1234567.0, "1234567"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "4.94066e-324"},
+      {-2.5e-310, "-2.5e-310"},
+  };
+  const std::pair<float, const char *> floats[] = {
+      {0.1f, "0.1"},
+      {0.5f, "0.5"},
+      {1.0f / 3, "0.33333334"},
+      {-1.758873f, "-1.758873"},
+      {123456.79f, "123456.79"},
+      {1e-7f, "1e-07"},
+      {16777216.0f, "16777216"},
+      {std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {std::numeric_limits<float>::min(), "1.1754944e-38"},
+      {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+      {-3e-40f, "-3e-40"},
+  };
+  for (const auto &[value, text] : doubles)
+    EXPECT_EQ(Written(value), text);
+  for (const auto &[value, text] : floats)
+    EXPECT_EQ(Written(value), text);
+
+  // Any bits, as the C library writes and reads them; and read back by the
+  // parser, bit for bit.
+  std::mt19937_64 random(67);
+  std::string list = "N { ";
+  std::vector<double> d;
+  std::vector<float> f;
+  while (d.size() < 20000) {
+    const uint64_t bits = random();
+    double value = 0;
+    float single = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    const auto low = static_cast<uint32_t>(bits);
+    std::memcpy(&single, &low, sizeof single);
+    // Numbers of everyday size as well as any exponent.
+    if (d.size() % 2)
+      value = std::ldexp(static_cast<double>(bits >> 11), -static_cast<int>(bits % 80)) * (bits % 3 ? 1 : -1);
+    if (!std::isfinite(value) || !std::isfinite(single))
+      continue;
+    d.push_back(value);
+    f.push_back(d.size() % 2 ? static_cast<float>(value) : single);
+    EXPECT_EQ(Written(d.back()), FewestDigits(d.back()));
+    EXPECT_EQ(Written(f.back()), FewestDigits(f.back()));
+    list += Written(d.back()) + ", " + Written(f.back()) + ", ";
+  }
+  list += "0 }";
+  NodeTextReader r(list);
+  CEBArray<double> readD;
+  ASSERT_TRUE(r.parser.ReadF64("N", &readD));
+  NodeTextReader q(list);
+  CEBArray<float> readF;
+  ASSERT_TRUE(q.parser.ReadF32("N", &readF));
+  ASSERT_EQ(readD.GetSize(), static_cast<int32_t>(2 * d.size() + 1));
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    const double backD = *readD[static_cast<int32_t>(2 * i)];
+    const float backF = *readF[static_cast<int32_t>(2 * i + 1)];
+    EXPECT_EQ(std::memcmp(&backD, &d[i], sizeof backD), 0) << Written(d[i]);
+    EXPECT_EQ(std::memcmp(&backF, &f[i], sizeof backF), 0) << Written(f[i]);
   }
 }
 
@@ -692,7 +798,7 @@ TEST(NodeParserLocale, ADecimalCommaLocaleChangesNothing) {
   NodeTextWriter w;
   w.parser.WriteF64("D", 0.5);
   w.parser.WriteF32("F", 1234.5678f);
-  EXPECT_EQ(w.Text(), "D { 0.5 }\r\nF { 1234.57 }\r\n");
+  EXPECT_EQ(w.Text(), "D { 0.5 }\r\nF { 1234.5677 }\r\n");
   NodeTextReader r("D { 0.25 }\r\nF { 1.5e3 }");
   double d = 0;
   float f = 0;

@@ -39,7 +39,7 @@ TEST_F(NodeTextLayout, TheWriterProducesTheGoldenTextByteForByte) {
   const uint16_t words[] = {0, 65535};
   const int32_t longs[] = {INT32_MIN, INT32_MAX};
   const uint32_t counts[] = {0, UINT32_MAX};
-  const double reals[] = {1234.5678, 0.1234567, 100000, 1e6, 0.0001, 0.00001, -0.5};
+  const double reals[] = {1234.57, 0.123457, 100000, 1e6, 0.0001, 0.00001, -0.5};
   EXPECT_TRUE(p.WriteBOOL("Flags", flags, 2));
   EXPECT_TRUE(p.WriteS8("Small", small, 3));
   EXPECT_TRUE(p.WriteU8("Bytes", bytes, 2));

@@ -321,6 +321,35 @@ TEST_F(RegistryFile, NumbersIgnoreTheLocale) {
   CEBRegistry::Clear(name.c_str(), 1);
 }
 
+// Numbers that six digits do not hold come back as they were stored; those
+// that they hold are written as they always were.
+TEST_F(RegistryFile, NumbersReadBackExactly) {
+  const std::string single = key("File.Exact32"), twice = key("File.Exact64");
+  CEBRegistry::Set4f32(single.c_str(), 1, 0.1f, 1.0f / 3, -1.758873f, 123456.79f);
+  CEBRegistry::Set3f64(twice.c_str(), 1, 0.1 + 0.2, 1e-7, 0.5);
+  const std::string file = path("exact.znp");
+  const bool written = CEBRegistry::Write(file.c_str(), 1);
+  CEBRegistry::Clear(single.c_str(), 1);
+  CEBRegistry::Clear(twice.c_str(), 1);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(zntest::readFile(file), item(single, "\"F32\", 4", "0.1, 0.33333334, -1.758873, 123456.79") +
+                                        item(twice, "\"F64\", 3", "0.30000000000000004, 1e-07, 0.5"));
+  ASSERT_TRUE(CEBRegistry::Read(file.c_str(), 1));
+  const auto *f = static_cast<const float *>(CEBRegistry::Get(single.c_str()));
+  const auto *d = static_cast<const double *>(CEBRegistry::Get(twice.c_str()));
+  ASSERT_TRUE(f && d);
+  EXPECT_EQ(f[0], 0.1f);
+  EXPECT_EQ(f[1], 1.0f / 3);
+  EXPECT_EQ(f[2], -1.758873f);
+  EXPECT_EQ(f[3], 123456.79f);
+  EXPECT_EQ(d[0], 0.1 + 0.2);
+  EXPECT_EQ(d[1], 1e-7);
+  EXPECT_EQ(d[2], 0.5);
+  CEBRegistry::Clear(single.c_str(), 1);
+  CEBRegistry::Clear(twice.c_str(), 1);
+  EXPECT_EQ(log.count(), 0) << log.all();
+}
+
 TEST_F(RegistryFile, ComputerAndUserFiles) {
   const CEBString computerBefore = ebGetComputerPath().GetBaseDirectory();
   const CEBString userBefore = ebGetUserPath().GetBaseDirectory();

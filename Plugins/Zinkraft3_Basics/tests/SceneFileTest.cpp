@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "CEBMemoryStream.h"
 #include "CEBNodeParser.h"
 #include "CEBRegistry.h"
+#include "CEBSaveFileStream.h"
 #include "ZnKernel.h"
 #include "Zinkraft3Kit.h"
 #include "kit/FactoryKit.h"
@@ -115,6 +117,64 @@ TEST_F(SceneFile, ASmallSceneWithItsDrawingOrderMatchesItsGolden) {
   const std::string golden = ReadBytes(zntest::dataDir() / "SmallScene.zn2");
   EXPECT_EQ(saved, golden);
   EXPECT_NE(saved.find("Data {\r\n                Array { 2, \"B\", \"A\" }\r\n"), std::string::npos);
+}
+
+// Each key of a channel: its time, then its values, as bits.
+std::vector<std::vector<uint64_t>> KeyBits(ZnInterpolator *channel) {
+  std::vector<std::vector<uint64_t>> keys;
+  for (auto *item = channel->GetKeyframeList()->GetHeadItem(); item; item = item->GetNextItem()) {
+    const ZnKeyframe *key = item->GetO();
+    const float time = key->GetFrame();
+    uint32_t frame = 0;
+    std::memcpy(&frame, &time, sizeof frame);
+    keys.push_back({frame});
+    for (uint32_t i = 0; i < key->GetCount(); ++i) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, static_cast<const double *>(key->GetData()) + i, sizeof bits);
+      keys.back().push_back(bits);
+    }
+  }
+  return keys;
+}
+
+// Keys and settings that six digits do not hold come back from the file as
+// they were, and the scene read back is written again byte for byte.
+TEST_F(SceneFile, EveryNumberComesBackFromTheFileAsItWas) {
+  zntest::TempDir dir;
+  const std::filesystem::path path = dir.file("exact.zn2");
+  const float length = 10.0f / 3;
+  std::vector<std::vector<uint64_t>> saved;
+  {
+    Held<ZnSceneNode> scene = NewScene();
+    ZnInterpolator *translation = NewNode("Mover", scene.get())->GetRecord().Find(1792);
+    ASSERT_NE(translation, nullptr);
+    const double keys[][3] = {{1.0 / 3, -1.758873, 1e-7}, {123456.79, 0.1 + 0.2, -2.0 / 3}, {0.5, 1, -2}};
+    const float times[] = {0, 1000.0f / 3, 1234.5678f};
+    for (int i = 0; i < 3; ++i)
+      ASSERT_NE(translation->AddC(const_cast<double *>(keys[i]), times[i]), nullptr);
+    CEBRegistry::Setf32("AnimationLength", 0, length);
+    saved = KeyBits(translation);
+    CEBSaveFileStream file;
+    ASSERT_TRUE(file.Open(path.string().c_str()));
+    CEBNodeParser parser(&file, false, true);
+    ASSERT_TRUE(ZnContext::GetResourceLoader()->SaveScene(parser, scene.get(), 0, 0));
+    parser.Close();
+    ASSERT_TRUE(file.Commit());
+    ZnContext::SetSceneNode(nullptr);
+    CEBRegistry::Clear("AnimationLength", 0);
+  }
+  const std::string bytes = ReadBytes(path);
+  EXPECT_NE(bytes.find("Data { 0.3333333333333333, -1.758873, 1e-07 }"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Frame { 333.33334 }"), std::string::npos) << bytes;
+  zntest::LogCapture log;
+  Held<ZnSceneNode> scene(LoadSceneFile(path));
+  ASSERT_NE(scene, nullptr) << log.all();
+  ZnContext::SetSceneNode(scene.get());
+  ZnInterpolator *translation = scene->GetFirstChild()->GetRecord().Find(1792);
+  ASSERT_NE(translation, nullptr);
+  EXPECT_EQ(KeyBits(translation), saved);
+  EXPECT_EQ(CEBRegistry::Getf32("AnimationLength"), length);
+  EXPECT_EQ(SavedBytes(scene.get()), bytes);
 }
 
 // The reading side of the next test, run in a process of its own.
