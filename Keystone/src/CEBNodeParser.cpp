@@ -158,12 +158,10 @@ bool scanFloat(std::string_view text, F &value) {
   return true;
 }
 
-// The significant digits of the shortest text that reads back as value.
+// "%.*g" of digits significant digits.
 template <class F>
-int shortestDigits(F value) {
-  char text[40];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  return static_cast<int>(std::count_if(text, result.ptr == text ? text : std::find(text, result.ptr, 'e'), isDigit));
+std::size_t formatGeneral(char *out, F value, int digits) {
+  return static_cast<std::size_t>(std::to_chars(out, out + 40, value, std::chars_format::general, digits).ptr - out);
 }
 
 // "%g" with the fewest significant digits, six at least, that read back as
@@ -172,16 +170,57 @@ int shortestDigits(F value) {
 // and from 10^digits on.
 template <class F>
 std::size_t formatFloat(char *out, F value) {
-  constexpr int mostDigits = std::numeric_limits<F>::max_digits10;
-  for (int digits = 6;;) {
-    const auto result = std::to_chars(out, out + 40, value, std::chars_format::general, digits);
-    const std::string_view text(out, static_cast<std::size_t>(result.ptr - out));
+  char shortest[40];
+  const char *end = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific).ptr;
+  const char *mark = std::find(static_cast<const char *>(shortest), end, 'e');
+  const auto digits = static_cast<int>(std::count_if(static_cast<const char *>(shortest), mark, isDigit));
+  // The step between decimals of six digits is wider than the value's own:
+  // where a shorter text holds the value, the nearest of six digits does.
+  if (!std::isfinite(value) || digits <= 6)
+    return formatGeneral(out, value, 6);
+  // Next to a power of two the values below lie twice as close: the nearest
+  // decimal of the shortest length may read back as another value, and one
+  // digit more is then what the rounding of "%g" needs.
+  int exponent = 0;
+  if (std::fabs(std::frexp(value, &exponent)) == F(0.5)) {
     F back{};
-    if (digits >= mostDigits || !std::isfinite(value) || (scanFloat(text, back) && back == value))
-      return text.size();
-    // Rounding a value near a power of two may need one digit more.
-    digits = digits == 6 ? std::max(7, shortestDigits(value)) : digits + 1;
+    std::size_t length = 0;
+    for (int more = digits; more <= std::numeric_limits<F>::max_digits10; ++more) {
+      length = formatGeneral(out, value, more);
+      if (scanFloat(std::string_view(out, length), back) && back == value)
+        break;
+    }
+    return length;
   }
+  // The shortest digits, laid out as "%g" lays out that many.
+  std::from_chars(mark + 1 + (mark[1] == '+'), end, exponent);
+  const char *p = shortest;
+  char *o = out;
+  if (*p == '-')
+    *o++ = *p++;
+  char significand[40];
+  int count = 0;
+  for (; p < mark; ++p)
+    if (isDigit(*p))
+      significand[count++] = *p;
+  if (exponent < -4 || exponent >= count) {
+    *o++ = significand[0];
+    *o++ = '.';
+    o = std::copy(significand + 1, significand + count, o);
+    o = std::copy(mark, end, o);
+  } else if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    o = std::fill_n(o, -exponent - 1, '0');
+    o = std::copy(significand, significand + count, o);
+  } else {
+    o = std::copy(significand, significand + exponent + 1, o);
+    if (count > exponent + 1) {
+      *o++ = '.';
+      o = std::copy(significand + exponent + 1, significand + count, o);
+    }
+  }
+  return static_cast<std::size_t>(o - out);
 }
 
 template <class I>
