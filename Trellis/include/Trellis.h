@@ -18,6 +18,7 @@
 #include "CUIPixmapCache.h"
 #include "CUIPixmapCacheKey.h"
 #include "CUIPropertySheet.h"
+#include "CUISceneSettings.h"
 #include "CUISelectionGroupMgr.h"
 #include "CUIVisualizer.h"
 #include "CUIVisualizerEntry.h"

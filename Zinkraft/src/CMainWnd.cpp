@@ -23,6 +23,7 @@
 #include "CUIFileIconProvider.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
+#include "CUISceneSettings.h"
 #include "CUISelectionGroupMgr.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
@@ -563,8 +564,10 @@ void CMainWnd::ImportPalette() {
   if (!failure.isEmpty())
     return CFileHandler::TellFailure(failure);
   // The scene's layer first, then the user's.
+  const CUISceneSettings before({kPaletteKey});
   CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 0, values.data());
   CEBRegistry::SetC(kPaletteKey, CEBData::TypeF32, kPaletteCount, 3, values.data());
+  before.MarkIfChanged();
 }
 
 void CMainWnd::ExportPalette() {

@@ -27,6 +27,7 @@
 #include "CUIDragObject.h"
 #include "TrellisStart.h"
 #include "ZnContext.h"
+#include "ZnHistory.h"
 #include "ZnImage.h"
 #include "ZnInterpolator.h"
 #include "ZnNode.h"
@@ -695,6 +696,7 @@ TEST_F(PaletteFile, ExportThenImportGivesTheSameValuesInTheScenesAndTheUsersLaye
   EXPECT_EQ(CEBRegistry::Getstr("SceneOpenDirectory").GetView(), ebGetUserPath().AbsToRel(dir.dir().c_str()).GetView());
 
   setPalette(paletteOf(0.25f));
+  ZnContext::GetHistory()->ClearDirty();
   {
     zntest::ModalAnswer answer;
     answer.then([&](QWidget *modal) {
@@ -713,6 +715,9 @@ TEST_F(PaletteFile, ExportThenImportGivesTheSameValuesInTheScenesAndTheUsersLaye
   EXPECT_EQ(layers[0], bitsOf(values)) << "the scene's layer";
   EXPECT_EQ(layers[1], bitsOf(values)) << "the user's layer";
   EXPECT_FALSE(log.contains("[" + path.string() + "]")) << log.all();
+  // The scene's file holds its palette: a close asks before it is lost.
+  EXPECT_TRUE(ZnContext::GetHistory()->IsDirty());
+  ZnContext::GetHistory()->ClearDirty();
 }
 
 // Each is told in a box, as any failed import is, naming the file.
@@ -733,6 +738,7 @@ TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersIsToldAndChangesNothing)
   const PaletteValues kept = paletteOf(0.5f);
   for (const auto &[name, contents] : cases) {
     setPalette(kept);
+    ZnContext::GetHistory()->ClearDirty();
     const fs::path path = dir.write(name, contents);
     log.clear();
     QString told;
@@ -754,6 +760,7 @@ TEST_F(PaletteFile, AFileThatIsNotAWholePaletteOfNumbersIsToldAndChangesNothing)
     const auto layers = paletteLayers();
     EXPECT_EQ(layers[0], bitsOf(kept)) << name;
     EXPECT_EQ(layers[1], bitsOf(kept)) << name;
+    EXPECT_FALSE(ZnContext::GetHistory()->IsDirty()) << name;
     EXPECT_TRUE(log.contains("[" + path.string() + "]")) << name << "\n" << log.all();
   }
 }

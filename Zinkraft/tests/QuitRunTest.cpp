@@ -254,3 +254,53 @@ TEST(QuitRunKeys, AfterTheQuestionAKeyDraggedWithoutCtrlMoves) {
   const zntest::ProgramResult result = program.close();
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
 }
+
+// The animation length is the scene's own setting, kept in its file: OK in
+// Preferences with nothing changed leaves the scene unchanged (the quit asks
+// nothing), while a length typed into the "Timing" page makes the quit ask
+// "Save changes?", and Yes saves the scene's file with that length.
+TEST(QuitRunPreferences, ALengthSetInThePreferencesIsAskedAboutAndSavedWithTheScene) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir files;
+  const fs::path scene = untitledCopy(files, "walk");
+  const zntest::UserFolders folders;
+  // Preferences opened from the menu; the "Sketch tool" page shows first,
+  // "Precision" its first field, and "Timing" is three pages on (after
+  // "Folders" and "Visualization"), its first field the length.
+  const auto preferences = [](const char *length) {
+    ASSERT_TRUE(zntest::menuCommand("f", {"p"}));
+    QPoint dialog;
+    ASSERT_TRUE(zntest::focusWindow("^Preferences$", &dialog));
+    if (length) {
+      zntest::click(dialog + QPoint(270, 92));
+      xdotool({"key", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab"});
+      xdotool({"key", "ctrl+a"});
+      xdotool({"type", length});
+    }
+    xdotool({"key", "alt+o"});
+    ASSERT_TRUE(zntest::waitWindowGone("^Preferences$"));
+  };
+  {
+    zntest::ScreenProgram program({scene.string()}, folders);
+    ASSERT_TRUE(program.start("walk"));
+    preferences(nullptr);
+    // Nothing asks: the program ends.
+    const zntest::ProgramResult result = program.close();
+    ASSERT_TRUE(result.exited) << "asked at the close after OK with nothing changed\n" << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  }
+  {
+    zntest::ScreenProgram program({scene.string()}, folders);
+    ASSERT_TRUE(program.start("walk"));
+    preferences("42.5");
+    askToQuit(program, Way::CtrlQ);
+    answer(Answer::Yes, Way::CtrlQ);
+    const zntest::ProgramResult result = program.run().wait(zntest::ScreenProgram::kWait);
+    ASSERT_TRUE(result.exited) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  }
+  static const std::regex length(R"(Name \{ "AnimationLength" \}\s*Type \{ "F32", 1 \}\s*Data \{ 42\.5 \})");
+  const std::string saved = zntest::readFile(scene);
+  EXPECT_TRUE(std::regex_search(saved, length)) << saved;
+}

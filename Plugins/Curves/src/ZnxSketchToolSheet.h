@@ -23,7 +23,8 @@ public:
   void Apply(uint32_t flags, uintptr_t data) override;
   void Notify(uint32_t, uintptr_t) override {}
 
-  // The page's values (0 to 100) for the keys' values, and back.
+  // The page's values (0 to 100) for the keys' values, and back, each the
+  // nearest: every value stored comes back as it was shown.
   static int32_t PrecisionShown(double precision);
   static double PrecisionStored(int32_t shown);
   static int32_t ContinuityShown(uint32_t continuity);
@@ -31,7 +32,20 @@ public:
 
 public slots:
   void OnDestroy();
+  // Holds the continuity field to the values that a continuity shows as.
+  void OnContinuity(int shown);
 
 private:
+  // A key's value as the page read it and the field's value showing it: a
+  // field left as shown stores the value read, not one converted back.
+  template <class T> struct Read {
+    T value{};
+    int32_t shown = 0;
+  };
+
   QWidget *m_pForm = nullptr;
+  Read<double> m_Precision;
+  Read<uint32_t> m_Continuity;
+  // The continuity field's last value.
+  int32_t m_ContinuityField = 0;
 };

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CEBNodeParser.h"
@@ -297,10 +299,26 @@ class SketchToolPage : public ::testing::Test {
 protected:
   static constexpr const char *kKeys[] = {"SketchToolPrecision", "SketchToolContinuity", "SketchToolCloseContinuous"};
   void SetUp() override { zntest::qtApp(); }
-  void TearDown() override {
+  void TearDown() override { ClearKeys(); }
+  static void ClearKeys() {
     for (const char *key : kKeys)
       for (const uint32_t layer : {0u, 3u, 4u})
         CEBRegistry::Clear(key, layer);
+  }
+  // Made, as the preferences dialog makes its pages, from the entry's text.
+  static CUIPropertySheet *Open() {
+    CEBStream *stream = CEBRepository::GetEntry(ZnxSketchToolSheet::m_ClassId)->GetDefaultStream();
+    EXPECT_NE(stream, nullptr);
+    if (!stream)
+      return nullptr;
+    std::string text(static_cast<std::size_t>(stream->GetSize()), '\0');
+    stream->SetPosition(0);
+    text.resize(static_cast<std::size_t>(std::max(stream->Read(text.data(), stream->GetSize()), 0)));
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    return NewSheet(ZnxSketchToolSheet::m_ClassId, text);
+  }
+  static std::pair<double, uint32_t> Stored() {
+    return {CEBRegistry::Getf64("SketchToolPrecision"), CEBRegistry::Getu32("SketchToolContinuity")};
   }
 };
 
@@ -309,7 +327,8 @@ TEST_F(SketchToolPage, ConvertsBetweenTheKeysAndTheFields) {
     double precision;
     int32_t shown;
     double stored;
-  } precisions[] = {{0.01, 90, 0.1 - 0.09}, {0.1, 0, 0.1}, {0.0, 100, 0.1 - 0.1}, {0.5, 0, 0.1}, {NAN, 0, 0.1}};
+  } precisions[] = {{0.01, 90, 0.1 - 0.09}, {0.075, 25, 0.1 - 0.025}, {0.1, 0, 0.1},
+                    {0.0, 100, 0.1 - 0.1},  {0.5, 0, 0.1},              {NAN, 0, 0.1}};
   for (const auto &p : precisions) {
     SCOPED_TRACE(p.precision);
     EXPECT_EQ(ZnxSketchToolSheet::PrecisionShown(p.precision), p.shown);
@@ -319,7 +338,7 @@ TEST_F(SketchToolPage, ConvertsBetweenTheKeysAndTheFields) {
     uint32_t continuity;
     int32_t shown;
     uint32_t stored;
-  } continuities[] = {{4, 13, 3}, {24, 100, 24}, {1, 0, 1}, {0, 0, 1}, {0xFFFFFFFF, 100, 24}};
+  } continuities[] = {{4, 13, 4}, {24, 100, 24}, {1, 0, 1}, {0, 0, 1}, {0xFFFFFFFF, 100, 24}};
   for (const auto &c : continuities) {
     SCOPED_TRACE(c.continuity);
     EXPECT_EQ(ZnxSketchToolSheet::ContinuityShown(c.continuity), c.shown);
@@ -328,14 +347,7 @@ TEST_F(SketchToolPage, ConvertsBetweenTheKeysAndTheFields) {
 }
 
 TEST_F(SketchToolPage, ShowsTheKeysAndStoresEditsInTheUsersLayer) {
-  // Made, as the preferences dialog makes its pages, from the entry's text.
-  CEBStream *stream = CEBRepository::GetEntry(ZnxSketchToolSheet::m_ClassId)->GetDefaultStream();
-  ASSERT_NE(stream, nullptr);
-  std::string text(static_cast<std::size_t>(stream->GetSize()), '\0');
-  stream->SetPosition(0);
-  text.resize(static_cast<std::size_t>(std::max(stream->Read(text.data(), stream->GetSize()), 0)));
-  text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-  CUIPropertySheet *page = NewSheet(ZnxSketchToolSheet::m_ClassId, text);
+  CUIPropertySheet *page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(std::string(page->GetCaption().GetView()), "Sketch tool");
   EXPECT_EQ(Field<QSpinBox>(page, "Precision")->value(), 90);
@@ -358,6 +370,83 @@ TEST_F(SketchToolPage, ShowsTheKeysAndStoresEditsInTheUsersLayer) {
   EXPECT_EQ(CEBRegistry::Getu32("SketchToolContinuity"), 9u);
   CEBRegistry::Clear("SketchToolContinuity", 4);
   EXPECT_EQ(CEBRegistry::Getu32("SketchToolContinuity"), 4u);
+  Close(page);
+}
+
+// OK with nothing changed stores what was there, however often; and every
+// value typed into either field, confirmed with OK, is shown again as the
+// field showed it at OK, and stored the same by OK again.
+TEST_F(SketchToolPage, EveryValueShownComesBackAndOneLeftAloneIsStoredAsItWas) {
+  const auto okUntouched = [] {
+    CUIPropertySheet *page = Open();
+    ASSERT_NE(page, nullptr);
+    page->Apply(0, 0);
+    Close(page);
+  };
+  for (const std::pair<double, uint32_t> &before :
+       {std::pair<double, uint32_t>{0.01, 4}, {0.0123, 0}, {0.075, 24}, {0.5, 7}, {-0.02, 99}}) {
+    SCOPED_TRACE(testing::PrintToString(before));
+    CEBRegistry::Setf64("SketchToolPrecision", 4, before.first);
+    CEBRegistry::Setu32("SketchToolContinuity", 4, before.second);
+    for (int ok = 0; ok < 3; ++ok)
+      okUntouched();
+    EXPECT_EQ(Stored(), before);
+    ClearKeys();
+  }
+
+  std::set<int> continuities;
+  for (const char *name : {"Precision", "Continuity"})
+    for (int typed = 0; typed <= 100; ++typed) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(typed));
+      ClearKeys();
+      CUIPropertySheet *page = Open();
+      ASSERT_NE(page, nullptr);
+      Type(page, name, QString::number(typed));
+      page->Apply(0, 0);
+      const int shown = Field<QSpinBox>(page, name)->value();
+      Close(page);
+      const std::pair<double, uint32_t> stored = Stored();
+      page = Open();
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(Field<QSpinBox>(page, name)->value(), shown);
+      page->Apply(0, 0);
+      Close(page);
+      EXPECT_EQ(Stored(), stored);
+      if (std::string(name) == "Precision") {
+        EXPECT_EQ(shown, typed);
+      } else {
+        continuities.insert(shown);
+      }
+    }
+  // Each of the 24 continuities has its value in the field.
+  EXPECT_EQ(continuities.size(), 24u);
+}
+
+// The arrows step the continuity field through every value it can show, one
+// continuity at a time.
+TEST_F(SketchToolPage, TheArrowsStepTheContinuityThroughEachOfItsValues) {
+  CEBRegistry::Setu32("SketchToolContinuity", 3, 1);
+  CUIPropertySheet *page = Open();
+  ASSERT_NE(page, nullptr);
+  auto *field = Field<QSpinBox>(page, "Continuity");
+  ASSERT_NE(field, nullptr);
+  std::vector<int> up{field->value()}, down;
+  for (int step = 0; step < 23; ++step) {
+    QTest::keyClick(field, Qt::Key_Up);
+    up.push_back(field->value());
+  }
+  for (int step = 0; step < 23; ++step) {
+    down.insert(down.begin(), field->value());
+    QTest::keyClick(field, Qt::Key_Down);
+  }
+  down.insert(down.begin(), field->value());
+  std::vector<int> each;
+  for (uint32_t continuity = 1; continuity <= 24; ++continuity)
+    each.push_back(ZnxSketchToolSheet::ContinuityShown(continuity));
+  EXPECT_EQ(up, each);
+  EXPECT_EQ(down, each);
+  page->Apply(0, 0);
+  EXPECT_EQ(CEBRegistry::Getu32("SketchToolContinuity"), 1u);
   Close(page);
 }
 

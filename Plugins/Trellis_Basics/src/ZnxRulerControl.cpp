@@ -5,6 +5,7 @@
 #include "CEBRegistry.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
+#include "CUISceneSettings.h"
 #include "ZnContext.h"
 #include "ZnSceneNode.h"
 #include "ZnUpdateLocker.h"
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -462,6 +464,10 @@ void ZnxRulerControl::OpenDialog() {
       if (QWidget *spin = m_pRows[3 + i])
         m_Distances[i] = static_cast<float>(spin->property("value").toDouble() * 0.01);
     ZnUpdateLocker lock;
+    std::vector<const char *> names;
+    for (const Key &key : kKeys)
+      names.push_back(key.name);
+    const CUISceneSettings before(names);
     for (int i = 0; i < m_KeyCount; ++i) {
       const Key &key = kKeys[i];
       if (i < kVisible)
@@ -471,6 +477,7 @@ void ZnxRulerControl::OpenDialog() {
       else
         CEBRegistry::SetC(key.name, key.type, key.dim, 0, &m_Distances[static_cast<std::size_t>(i - kHSpacing)]);
     }
+    before.MarkIfChanged();
   }
   for (const QMetaObject::Connection &link : links)
     disconnect(link);

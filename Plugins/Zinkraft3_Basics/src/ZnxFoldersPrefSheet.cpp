@@ -3,7 +3,10 @@
 #include "CEBPathConverter.h"
 #include "CEBRegistry.h"
 #include "CUIFolders.h"
+#include "CUISceneSettings.h"
 #include "internal/SheetText.h"
+
+#include <vector>
 
 namespace {
 
@@ -43,9 +46,15 @@ bool ZnxFoldersPrefSheet::ShowValues() {
 }
 
 void ZnxFoldersPrefSheet::KeyValues() {
+  std::vector<const char *> sceneKeys;
+  for (const Folder &folder : kFolders)
+    if (folder.withScene)
+      sceneKeys.push_back(folder.key);
+  const CUISceneSettings before(sceneKeys);
   for (const Folder &folder : kFolders) {
     const QVariant name = Get(folder.widget, "fileName");
     if (name.isValid())
       CUIFolders::Set(CEBString(folder.key), znx::sheet::Str(name.toString()), PathOf(folder), folder.withScene);
   }
+  before.MarkIfChanged();
 }

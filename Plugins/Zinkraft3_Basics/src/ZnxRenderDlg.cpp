@@ -39,6 +39,7 @@
 #include "CUIFolders.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
+#include "CUISceneSettings.h"
 #include "ZnCameraNode.h"
 #include "ZnContext.h"
 #include "ZnEventMgr.h"
@@ -168,32 +169,6 @@ constexpr const char *kSceneKeys[] = {"RenderDirectory", "RenderModuleId", "Rend
                                       "RenderCamera", "RenderFPS", "RenderConstrainAspect", "RenderFieldRendering",
                                       "RenderReverseFields", "RenderRange", "RenderWidth", "RenderHeight",
                                       "RenderFrom", "RenderTo"};
-
-// A key's current value, kept to tell whether a later one differs.
-class KeptValue {
-public:
-  explicit KeptValue(const char *name)
-      : m_Name(name), m_Type(CEBRegistry::GetType(name)), m_Dim(CEBRegistry::GetDim(name)),
-        m_pValue(CEBRegistry::GetC(name), Deleter{m_Type}) {}
-
-  bool Changed() const {
-    void *now = CEBRegistry::Get(m_Name);
-    if (!now || !m_pValue)
-      return now != m_pValue.get();
-    return CEBRegistry::GetType(m_Name) != m_Type || CEBRegistry::GetDim(m_Name) != m_Dim ||
-           !CEBData::CompareData(m_Type, m_Dim, m_pValue.get(), now);
-  }
-
-private:
-  struct Deleter {
-    uint32_t type;
-    void operator()(void *value) const { CEBData::DeleteData(type, value); }
-  };
-  CEBString m_Name;
-  uint32_t m_Type;
-  uint32_t m_Dim;
-  std::unique_ptr<void, Deleter> m_pValue;
-};
 
 template <class T> struct ReleaseOf {
   void operator()(T *object) const {
@@ -561,9 +536,7 @@ ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
 }
 
 void ZnxRenderDlg::StoreSettings(const Settings &s) const {
-  std::vector<KeptValue> before;
-  for (const char *key : kSceneKeys)
-    before.emplace_back(key);
+  const CUISceneSettings before(kSceneKeys);
   CUIFolders::Set("RenderDirectory", Str(s.folder), ebGetFragmentPath(), true);
   CEBRegistry::Setu32("RenderModuleId", 0, s.moduleId);
   CEBRegistry::Setu32("RenderFormat", 0, s.formatId);
@@ -579,10 +552,7 @@ void ZnxRenderDlg::StoreSettings(const Settings &s) const {
   const double scale = s.seconds ? 1000.0 : 1000.0 / s.rate;
   CEBRegistry::Setf32("RenderFrom", 0, float(s.from * scale));
   CEBRegistry::Setf32("RenderTo", 0, float(s.to * scale));
-  // The scene's file holds them: a close asks before they are lost.
-  ZnHistory *history = ZnContext::GetHistory();
-  if (history && std::any_of(before.begin(), before.end(), [](const KeptValue &kept) { return kept.Changed(); }))
-    history->MarkDirty();
+  before.MarkIfChanged();
 }
 
 void ZnxRenderDlg::OnSaveSettings() {

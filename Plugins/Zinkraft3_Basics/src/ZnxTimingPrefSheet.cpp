@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "CEBRegistry.h"
+#include "CUISceneSettings.h"
 
 namespace {
 
@@ -47,8 +48,11 @@ void ZnxTimingPrefSheet::OnFPS(int item) { SetVisible({"CustomFPS"}, item == kCu
 
 void ZnxTimingPrefSheet::KeyValues() {
   bool ok = false;
-  if (const double length = Get("AnimationLength", "value").toDouble(&ok); ok && std::isfinite(length))
+  if (const double length = Get("AnimationLength", "value").toDouble(&ok); ok && std::isfinite(length)) {
+    const CUISceneSettings before({kLength});
     CEBRegistry::Setf32(kLength, 0, float(length));
+    before.MarkIfChanged();
+  }
   const int item = Get("FPS", "currentItem").toInt(&ok);
   if (!ok)
     return;

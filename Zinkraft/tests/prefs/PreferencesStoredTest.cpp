@@ -360,7 +360,7 @@ TEST(Preferences, EveryKeyThePagesTheRenderDialogAndTheProgramWriteIsStoredAndRe
         {"ShaderChannelIconSize", 3, "0"},
         {"CameraHUD", 3, "\"false\""},
         {"SketchToolPrecision", 3, "0.05"},
-        {"SketchToolContinuity", 3, "12"},
+        {"SketchToolContinuity", 3, "13"},
         {"SketchToolCloseContinuous", 3, "\"false\""}}},
       {"Render",
        render,

@@ -24,6 +24,8 @@
 #include "CUIDragObject.h"
 #include "CUIFormLoader.h"
 #include "CUIKernelGLContext.h"
+#include "ZnContext.h"
+#include "ZnHistory.h"
 #include "pxw.h"
 #include "kit/WindowWait.h"
 
@@ -920,6 +922,8 @@ TEST_F(SceneView, GridSettingsWritesTheElevenKeysOnOkAndNothingOnCancel) {
   const auto *spacing = static_cast<const float *>(CEBRegistry::Get("Horizontal grid spacing"));
   ASSERT_TRUE(visible && spacing);
   EXPECT_EQ(*visible, 0u);
+  ZnHistory *history = ZnContext::GetHistory();
+  history->ClearDirty();
   {
     zntest::ModalAnswer answer;
     answer.then([](QWidget *dialog) {
@@ -947,6 +951,9 @@ TEST_F(SceneView, GridSettingsWritesTheElevenKeysOnOkAndNothingOnCancel) {
   EXPECT_FLOAT_EQ(*spacing, 0.25f);
   for (const char *key : keys)
     EXPECT_NE(CEBRegistry::GetType(key), 0u) << key;
+  // The scene's file holds them: a close asks before they are lost.
+  EXPECT_TRUE(history->IsDirty());
+  history->ClearDirty();
 
   // Cancelled, nothing changes; the list starts at the grid again.
   {
@@ -965,6 +972,15 @@ TEST_F(SceneView, GridSettingsWritesTheElevenKeysOnOkAndNothingOnCancel) {
   }
   EXPECT_EQ(*visible, 1u);
   EXPECT_FLOAT_EQ(*spacing, 0.25f);
+  // OK with nothing changed leaves the scene unchanged too.
+  {
+    zntest::ModalAnswer answer;
+    answer.then([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
+    QTest::mouseDClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(answer.pending(), 0);
+    letGo(corner, QPoint(5, 5));
+  }
+  EXPECT_FALSE(history->IsDirty());
 }
 
 TEST_F(SceneView, ThePaletteFollowsTheToolsAndTheSelection) {

@@ -14,7 +14,11 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CUIPropertySheet.h"
+#include "ZnContext.h"
+#include "ZnHistory.h"
 #include "kit/TempDir.h"
+
+#include <functional>
 
 namespace {
 
@@ -203,6 +207,50 @@ TEST(PreferencePages, FoldersAreShownAndWrittenAbsoluteAndOldRelativeOnesStillRe
   Close(page);
   ebGetFragmentPath().SetBaseDirectory(oldFragment);
   ebGetUserPath().SetBaseDirectory(oldUser);
+}
+
+// The scene's file holds its own settings: a page that changes one marks the
+// scene changed, so that a close asks; OK with nothing of the scene's changed
+// (or only the user's settings) leaves it unchanged.
+TEST(PreferencePages, AChangeOfTheScenesOwnSettingsMarksTheSceneChanged) {
+  Keys keys{"AnimationLength", "NewSceneFrameRate", "SceneOpenDirectory", "ShaderOpenDirectory",
+            "SoundOpenDirectory", "RenderDirectory"};
+  zntest::TempDir folders;
+  const CEBString oldFragment = ebGetFragmentPath().GetBaseDirectory();
+  ebGetFragmentPath().SetBaseDirectory(CEBString(folders.dir().c_str()));
+  CEBRegistry::Setf32("AnimationLength", 0, 10.0f);
+  ZnHistory *history = ZnContext::GetHistory();
+  const auto marks = [&](uint32_t pageId, const std::function<void(CUIPropertySheet *)> &change) {
+    history->ClearDirty();
+    CUIPropertySheet *page = NewPage(pageId);
+    EXPECT_NE(page, nullptr);
+    if (!page)
+      return false;
+    change(page);
+    page->Apply(0, 0);
+    Close(page);
+    return history->IsDirty();
+  };
+  const auto nothing = [](CUIPropertySheet *) {};
+  const auto folder = [&](const char *field) {
+    return [&folders, field](CUIPropertySheet *page) {
+      Field(page, field)->setProperty("fileName", QString::fromStdString(folders.dir()));
+    };
+  };
+  EXPECT_FALSE(marks(kTiming, nothing));
+  EXPECT_FALSE(marks(kTiming, [](CUIPropertySheet *page) { Choose(page, "FPS", 0); })) << "the user's rate";
+  EXPECT_TRUE(marks(kTiming, [](CUIPropertySheet *page) { Type(page, "AnimationLength", "42.5"); }));
+  EXPECT_FALSE(marks(kTiming, nothing)) << "the length stored is shown and stored again";
+  EXPECT_EQ(CEBRegistry::Getf32("AnimationLength"), 42.5f);
+  EXPECT_FALSE(marks(kFolders, nothing));
+  EXPECT_FALSE(marks(kFolders, folder("ScenesFolder"))) << "the user's folder";
+  for (const char *field : {"ShadersFolder", "SoundsFolder", "RenderFolder"}) {
+    SCOPED_TRACE(field);
+    EXPECT_TRUE(marks(kFolders, folder(field)));
+    EXPECT_FALSE(marks(kFolders, nothing));
+  }
+  history->ClearDirty();
+  ebGetFragmentPath().SetBaseDirectory(oldFragment);
 }
 
 } // namespace
