@@ -4,6 +4,7 @@
 #include "CWaitCursor.h"
 #include "internal/CLogLines.h"
 #include "internal/FunctionSignal.h"
+#include "internal/MediaPath.h"
 #include "internal/ProgramKeys.h"
 #include "platform/CKeyStateFilter.h"
 
@@ -232,6 +233,31 @@ void tellOnceFree(const QString &text) {
   });
 }
 
+// The scene's picture and sound files that are missing, each once: their
+// cells show nothing and their sounds play nothing, but the scene keeps
+// naming them. Told in one box once the program is free; nothing when none
+// is missing.
+void tellMissingMedia() {
+  QStringList missing;
+  auto check = [&missing](ZnUnknown *object, bool loaded) {
+    const CEBString path = MediaPath(object);
+    if (loaded || path.IsEmpty())
+      return;
+    const std::string why = CEBFileStream::WhyNotReadable(path);
+    const QString line = QStringLiteral("[") + toQt(path) + QStringLiteral("]: ") + QString::fromStdString(why);
+    if (!why.empty() && !missing.contains(line))
+      missing << line;
+  };
+  for (ZnImage *image : *ZnImage::GetArray())
+    if (image)
+      check(image, image->GetSurface() != nullptr);
+  for (ZnSound *sound : *ZnSound::GetArray())
+    if (sound)
+      check(sound, sound->GetAudio() != nullptr);
+  if (!missing.isEmpty())
+    tellOnceFree(QStringLiteral("These files of the scene are missing:\n") + missing.join(QLatin1Char('\n')));
+}
+
 // The new-scene template, whose name untitled scenes bear.
 CEBString untitledTemplate() { return ebGetComputerPath().RelToAbs(CEBString("UI/Untitled")); }
 
@@ -387,6 +413,7 @@ CFileHandler::ELoad CFileHandler::LoadScene(const CEBString &path) {
   SetFileName(path);
   m_State = FileScene;
   StartAutoSave();
+  tellMissingMedia();
   return ELoad::Loaded;
 }
 

@@ -164,7 +164,7 @@ QString ImportEach(const QStringList &files, const char *key, const char *tag,
     const CLogLines log;
     const CWaitCursor wait;
     if (!import(file))
-      failures << log.Text(QStringLiteral("Could not load [") + chosen + QStringLiteral("]"));
+      failures << log.Failure(chosen);
   }
   return failures.join(QStringLiteral("\n\n"));
 }

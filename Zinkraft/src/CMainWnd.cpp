@@ -7,6 +7,7 @@
 #include "internal/CLogLines.h"
 #include "CWaitCursor.h"
 #include "internal/FunctionSignal.h"
+#include "internal/MediaPath.h"
 #include "internal/ProgramPath.h"
 #include "internal/ProgramKeys.h"
 #include "platform/CDocumentViewer.h"
@@ -182,20 +183,6 @@ CEBFactoryObject *channelObject(ZnUnknown *object, uint32_t logicalId) {
       !channel->GetOutputData())
     return nullptr;
   return *static_cast<CEBFactoryObject **>(channel->GetOutputData());
-}
-
-// The path keyed at time 0 in the image's path channel; empty when the
-// channel, its key or a path value is missing.
-CEBString imagePath(ZnImage *image) {
-  ZnInterpolator *channel = image ? image->GetRecord().Find(kPathChannel) : nullptr;
-  if (!channel || channel->GetInputDim() != 1 ||
-      (channel->GetInputType() != CEBData::TypePATHNAME && channel->GetInputType() != CEBData::TypeSTRING))
-    return CEBString();
-  ZnKeyframeItem *item = channel->GetItem(0.0f);
-  ZnKeyframe *key = item ? item->GetO() : nullptr;
-  if (!key || key->GetCount() < 1 || key->GetType() != channel->GetInputType() || !key->GetData())
-    return CEBString();
-  return *static_cast<CEBString *>(key->GetData());
 }
 
 } // namespace
@@ -533,7 +520,7 @@ void CMainWnd::EditImages() {
   for (int32_t i = 0; shaders && i < shaders->GetSize(); ++i) {
     // A shader without an image, or an image without a keyed path, is left out.
     auto *image = dynamic_cast<ZnImage *>(channelObject(shaders->GetAt(i), kImageChannel));
-    const CEBString path = imagePath(image);
+    const CEBString path = MediaPath(image);
     if (path.GetLength() == 0)
       continue;
     if (!paths.isEmpty())

@@ -1,9 +1,11 @@
 // The running program's files as a new user meets them, driven with xdotool
 // on the tests' X display with a fresh profile: failed opens and imports are
 // told in a message box and leave a scene in the window, also when a second
-// start hands the file over, and the open dialog starts in the user's home.
+// start hands the file over, the files that an opened scene misses are told,
+// and the open dialog starts in the user's home.
 
 #include "kit/ProgramScreen.h"
+#include "kit/SceneText.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
 
@@ -112,6 +114,61 @@ TEST(FilesRun, ADamagedSceneNamedAtTheFirstStartIsTold) {
   ASSERT_TRUE(result.exited) << result.out;
   EXPECT_NE(result.out.find("Could not load [" + scene.string() + "]"), std::string::npos) << result.out;
   EXPECT_EQ(zntest::readFile(program.preferences()).find(scene.string()), std::string::npos);
+}
+
+// A scene whose picture and sound files are missing opens; one box names
+// each missing file once (two pictures share one), and a save keeps naming
+// them.
+TEST(FilesRun, ASceneWhosePictureAndSoundAreMissingOpensAndNamesThem) {
+  if (!zntest::haveScreenTools())
+    GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+  zntest::TempDir dir;
+  const fs::path picture = dir.file("gone.png");
+  const fs::path sound = dir.file("gone.wav");
+  const std::string image = zntest::fileMediaText("ZnxStaticFileImage", "Picture", picture.string()) +
+                            zntest::fileMediaText("ZnxStaticFileImage", "Same picture", picture.string());
+  const fs::path scene = dir.write("media.zn2", R"(Zinkraft {
+  Type { "Scene" }
+  Version { "3.0" }
+  Image_Array {
+)" + image + R"(  }
+  Shader_Array {
+  }
+  Sound_Array {
+)" + zntest::fileMediaText("ZnxStaticFileSound", "Tone", sound.string()) + R"(  }
+  Node_Array {
+    ZnxZinkraftScene {
+      Name { "Scene" }
+      Record {
+      }
+    }
+  }
+  Node_Root_Array { 1, "Scene" }
+  Node_Transformation_Tree {
+  }
+}
+)");
+
+  zntest::ScreenProgram program;
+  ASSERT_TRUE(program.start("Untitled"));
+  fileCommand({"o"}, "Open scene", scene.string());
+  ASSERT_TRUE(program.run().waitMainTitle("Zinkraft\u00ae 3.0 - media", zntest::ScreenProgram::kWait));
+  const std::string told = zntest::messageBoxText("^Zinkraft$");
+  for (const fs::path &file : {picture, sound}) {
+    const std::string named = "[" + file.string() + "]: No such file or directory";
+    EXPECT_NE(told.find(named), std::string::npos) << "box:\n" << told;
+    EXPECT_EQ(told.find(named), told.rfind(named)) << "named once:\n" << told;
+  }
+  ASSERT_NO_FATAL_FAILURE(answerFailure(program, picture));
+
+  const fs::path saved = dir.file("saved.zn2");
+  fileCommand({"a"}, "Save scene", saved.string());
+  EXPECT_TRUE(program.run().waitMainTitle("Zinkraft\u00ae 3.0 - saved", zntest::ScreenProgram::kWait));
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << result.out;
+  const std::string written = zntest::readFile(saved);
+  for (const char *name : {"gone.png", "gone.wav"})
+    EXPECT_NE(written.find(name), std::string::npos) << name << " not kept:\n" << written;
 }
 
 TEST(FilesRun, OnAFreshProfileTheOpenDialogStartsInHome) {

@@ -5,6 +5,7 @@
 // only the used one in the file.
 
 #include "kit/ProgramScreen.h"
+#include "kit/SceneText.h"
 #include "kit/TempDir.h"
 
 #include <QImage>
@@ -27,28 +28,6 @@ using zntest::screenshot;
 using zntest::xdotool;
 
 namespace {
-
-std::string imageText(const char *name, const fs::path &picture) {
-  return std::string(R"(    ZnxStaticFileImage {
-      Name { ")") + name + R"(" }
-      Record {
-        ZnxStaticInterpolatorSignaler {
-          Name { "Path" }
-          LogicalId { 1804 }
-          Input { "PATHNAME", 1 }
-          Output { "PATHNAME", 1 }
-          KeyframeList {
-            ZnKeyframe {
-              Input { "PATHNAME", 1 }
-              Frame { 0 }
-              Data { ")" + picture.string() + R"(" }
-            }
-          }
-        }
-      }
-    }
-)";
-}
 
 std::string shaderText(const char *name, const char *image) {
   return std::string(R"(    ZnxTextureShader {
@@ -81,7 +60,8 @@ std::string scene(const fs::path &red, const fs::path &blue) {
   Geometry_Array {
   }
   Image_Array {
-)" + imageText("RedPicture", red) + imageText("BluePicture", blue) + R"(  }
+)" + zntest::fileMediaText("ZnxStaticFileImage", "RedPicture", red.string()) +
+     zntest::fileMediaText("ZnxStaticFileImage", "BluePicture", blue.string()) + R"(  }
   Shader_Array {
 )" + shaderText("Used", "RedPicture") + shaderText("Unused", "BluePicture") + R"(  }
   Sound_Array {

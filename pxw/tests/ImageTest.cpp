@@ -68,16 +68,32 @@ Bytes firstChannel(const Bytes &rgba) {
 }
 
 TEST(PxwScaleImage, EnlargingInterpolatesInFixedPoint) {
-  // Columns 0 and 255: the output columns sit at 0, 1/4, 1/2 and 3/4.
-  const Bytes in = grey({0, 255, 0, 255});
-  Bytes out(4 * 4 * 4);
-  ASSERT_EQ(pxwScaleImage(GL_RGBA, 2, 2, GL_UNSIGNED_BYTE, in.data(), 4, 4, GL_UNSIGNED_BYTE,
-                          out.data()),
-            0);
-  EXPECT_EQ(firstChannel(out), (Bytes{0, 63, 127, 190, 0, 63, 127, 190, //
-                                      0, 63, 127, 190, 0, 63, 127, 190}));
+  // Columns (or rows) 0 and 255: the output samples along the enlarged axis
+  // sit at 0, 1/4, 1/2 and 3/4. An axis that is kept or shrunk while the
+  // other grows is interpolated too, never averaged.
+  const Bytes columns = grey({0, 255, 0, 255});
+  const Bytes rows = grey({0, 0, 255, 255});
+  const struct {
+    const Bytes &in;
+    int width, height;
+    Bytes expected;
+  } cases[] = {
+      {columns, 4, 4, {0, 63, 127, 190, 0, 63, 127, 190, 0, 63, 127, 190, 0, 63, 127, 190}},
+      {columns, 4, 2, {0, 63, 127, 190, 0, 63, 127, 190}},
+      {rows, 2, 4, {0, 0, 63, 63, 127, 127, 190, 190}},
+      {columns, 4, 1, {0, 63, 127, 190}},
+      {rows, 1, 4, {0, 63, 127, 190}},
+  };
+  for (const auto &c : cases) {
+    Bytes out(size_t(c.width) * size_t(c.height) * 4);
+    ASSERT_EQ(pxwScaleImage(GL_RGBA, 2, 2, GL_UNSIGNED_BYTE, c.in.data(), c.width, c.height,
+                            GL_UNSIGNED_BYTE, out.data()),
+              0);
+    EXPECT_EQ(firstChannel(out), c.expected) << "2 x 2 to " << c.width << " x " << c.height;
+  }
 
   // The weights sum to 255 x 255, so white comes out a shade darker.
+  Bytes out(3 * 3 * 4);
   const Bytes white = grey({255, 255, 255, 255});
   ASSERT_EQ(pxwScaleImage(0x80E1 /* BGRA */, 2, 2, GL_UNSIGNED_BYTE, white.data(), 3, 3,
                           GL_UNSIGNED_BYTE, out.data()),

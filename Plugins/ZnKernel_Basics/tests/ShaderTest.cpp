@@ -118,33 +118,39 @@ TEST_F(Shaders, TextureSizeFollowsTheQuality) {
   }
 }
 
-// A picture wider than the context takes is scaled down to the largest side
-// it takes, whatever the quality, and is never left without a texture.
-TEST_F(Shaders, APictureWiderThanTheContextTakesIsScaledToFit) {
+// A picture wider or taller than the context takes is scaled down to the
+// largest side it takes, whatever the quality, and is never left without a
+// texture.
+TEST_F(Shaders, APictureWiderOrTallerThanTheContextTakesIsScaledToFit) {
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   ASSERT_GT(largest, 0);
-  // Wide enough that even half its power of two is more than the context
+  // Long enough that even half its power of two is more than the context
   // takes, and small in bytes.
-  const int width = 4 * largest + 100;
+  const int length = 4 * largest + 100;
   static constexpr ZnTextureQuality kTable[] = {{0, ZnTextureLevels::HalfPowerOfTwo},
                                                 {1, ZnTextureLevels::HalfMipmaps},
                                                 {2, ZnTextureLevels::Mipmaps},
                                                 {3, ZnTextureLevels::PowerOfTwo}};
-  auto surface = Filled(CEBFormat::RGB(), width, 2, kRed);
-  zntest::TestImage *image = media::NewImage(surface.get());
-  for (const uint8_t quality : {0, 1, 2, 3}) {
-    SCOPED_TRACE(int(quality));
-    CEBRegistry::Setu8("ShaderQuality", 3, quality);
-    auto texture = ZnSharedTexture::Acquire(*image, kTable);
-    ASSERT_TRUE(texture && glIsTexture(texture->GetName()));
-    const std::array<GLint, 2> size = TextureSize(texture->GetName());
-    EXPECT_GT(size[0], largest / 4);
-    EXPECT_LE(size[0], largest);
-    EXPECT_GE(size[1], 1);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  // Which side is long: 0 the width, 1 the height.
+  for (const int along : {0, 1}) {
+    const int width = along == 0 ? length : 2;
+    const int height = along == 0 ? 2 : length;
+    auto surface = Filled(CEBFormat::RGB(), width, height, kRed);
+    zntest::TestImage *image = media::NewImage(surface.get());
+    for (const uint8_t quality : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height << ", quality " << int(quality));
+      CEBRegistry::Setu8("ShaderQuality", 3, quality);
+      auto texture = ZnSharedTexture::Acquire(*image, kTable);
+      ASSERT_TRUE(texture && glIsTexture(texture->GetName()));
+      const std::array<GLint, 2> size = TextureSize(texture->GetName());
+      EXPECT_GT(size[along], largest / 4);
+      EXPECT_LE(size[along], largest);
+      EXPECT_GE(size[1 - along], 1);
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    image->Release();
   }
-  image->Release();
 }
 
 TEST_F(Shaders, AQualityChangeUploadsEveryTextureAgain) {

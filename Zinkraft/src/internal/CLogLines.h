@@ -19,6 +19,17 @@ public:
   }
   // One message a line; the fallback when none came.
   QString Text(const QString &fallback) const { return m_Lines.isEmpty() ? fallback : m_Lines.join(QLatin1Char('\n')); }
+  // Why the file failed, each reason once: the messages without those that
+  // only say that it could not be loaded (each step it passed through says
+  // so), then "Could not load [file]" once.
+  QString Failure(const QString &file) const {
+    const QString failed = QStringLiteral("Could not load [") + file + QStringLiteral("]");
+    QStringList reasons;
+    for (const QString &line : m_Lines)
+      if (!line.endsWith(failed, Qt::CaseInsensitive) && !reasons.contains(line))
+        reasons << line;
+    return (reasons << failed).join(QLatin1Char('\n'));
+  }
 
 private:
   QStringList m_Lines;

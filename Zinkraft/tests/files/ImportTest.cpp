@@ -239,7 +239,9 @@ TEST_F(Import, AFileTheDialogCouldNotReadIsToldAndTheOthersComeIn) {
     const char *event;
     const char *good;
     const char *broken;
-  } cases[] = {{"Shader_Open", "leaf.png", "broken.png"}, {"Sound_Open", "bell.wav", "broken.wav"}};
+    const char *reason;
+  } cases[] = {{"Shader_Open", "leaf.png", "broken.png", "] is not a readable image: "},
+               {"Sound_Open", "bell.wav", "broken.wav", "] Sound file is not supported ("}};
   for (const auto &c : cases) {
     const fs::path broken = dir.write(c.broken, "not a picture, not a sound\n");
     QString told;
@@ -255,6 +257,11 @@ TEST_F(Import, AFileTheDialogCouldNotReadIsToldAndTheOthersComeIn) {
     EXPECT_TRUE(told.contains(QString::fromStdString("Could not load [" + broken.string() + "]")))
         << told.toStdString();
     EXPECT_FALSE(told.contains(QString::fromStdString(dir.file(c.good).string()))) << told.toStdString();
+    // Each reason once: why, and that the file did not load said once,
+    // however many steps of the import said it.
+    EXPECT_TRUE(told.contains(QString::fromLatin1(c.reason))) << told.toStdString();
+    EXPECT_EQ(told.count(QString::fromStdString("could not load [" + broken.string() + "]"), Qt::CaseInsensitive), 1)
+        << told.toStdString();
     const std::string good = fs::path(c.good).stem().string();
     EXPECT_TRUE(std::string(c.event) == "Shader_Open" ? Lives<ZnShader>(good) : Lives<ZnSound>(good)) << c.event;
   }

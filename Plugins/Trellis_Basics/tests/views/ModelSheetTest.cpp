@@ -323,6 +323,17 @@ TEST_F(ModelSheet, HostileGroupListsLoadOnlyWhatTheFileHolds) {
   ZnResource *oak = ZnContext::GetResourceMgr()->GetLast();
   for (const fs::path &file : {folder / "a.znr", folder / "b c.znr", folder / "sub" / "in.znr", dir.file("out.znr")})
     ASSERT_TRUE(CUIResourceFile::Save(CEBString(file.c_str()), oak)) << file;
+  // A list longer than one read of its file (4 KB), an entry cut by the
+  // read's end.
+  std::string longList = "200\n";
+  QStringList longItems;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "long list entry " + std::to_string(i);
+    ASSERT_TRUE(CUIResourceFile::Save(CEBString((folder / (name + ".znr")).c_str()), oak)) << name;
+    longList += "\"" + name + ".znr\"\n";
+    longItems << QString::fromStdString(name);
+  }
+  ASSERT_GT(longList.size(), 4096u);
 
   const struct {
     const char *name;
@@ -341,6 +352,7 @@ TEST_F(ModelSheet, HostileGroupListsLoadOnlyWhatTheFileHolds) {
       {"CR LF and a blank", "2\r\n\"a.znr\"\r\n\"b c.znr\"\r\n", {"a", "b c"}},
       {"one character used up", "2\nX\"a.znr\"\n", {"a"}},
       {"no file named", "4\n\"\"\n\"sub\"\n\"a.znr\0.x\"\n\"b c.znr\"\n"sv, {"b c"}, 3},
+      {"longer than one read", longList, longItems},
   };
   for (const auto &c : cases) {
     const fs::path list = folder / (std::string(c.name) + ".znrg");
