@@ -234,8 +234,10 @@ int Field(const QByteArray &probe, const QByteArray &key) {
 }
 
 // Checks the stopped film: ffmpeg decodes every frame that its header and
-// its index count, fewer than the render would have made.
-void ExpectWholeFilm(const fs::path &film) {
+// its index count, which are all the frames whose bytes were written
+// (written: the file's size in frames), fewer than the render would have
+// made.
+void ExpectWholeFilm(const fs::path &film, int written) {
   const QString path = QString::fromStdString(film.string());
   QByteArray probe, md5s;
   ASSERT_TRUE(runTool("ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=nb_frames,nb_read_frames",
@@ -246,6 +248,7 @@ void ExpectWholeFilm(const fs::path &film) {
   for (const QByteArray &line : md5s.split('\n'))
     decoded += !line.isEmpty() && !line.startsWith('#');
   EXPECT_GT(decoded, 0) << probe.toStdString();
+  EXPECT_EQ(decoded, written) << "frames written but not read back";
   EXPECT_LT(decoded, kSeconds * 25) << "the render was not stopped";
   EXPECT_EQ(Field(probe, "nb_frames"), decoded) << probe.toStdString();
   EXPECT_EQ(Field(probe, "nb_read_frames"), decoded) << probe.toStdString();
@@ -351,13 +354,13 @@ TEST_P(RenderStop, TheRenderEndsBeforeTheSceneGoes) {
   } else {
     result = program.close();
   }
-  ASSERT_TRUE(result.exited) << "the program did not end: " << result.out;
+  ASSERT_TRUE(result.exited) << "the program died or hung: " << result.out << result.err;
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_EQ(result.out.find("Render error"), std::string::npos) << result.out;
 
   EXPECT_EQ(made(), stopped) << "frames came after the render ended";
   if (c.film) {
-    ExpectWholeFilm(film);
+    ExpectWholeFilm(film, stopped);
   } else {
     const std::vector<fs::path> frames = Frames(out);
     EXPECT_LT(frames.size(), size_t(kSeconds * 25)) << "the render was not stopped";
