@@ -16,6 +16,7 @@
 #include "CEBSaveFileStream.h"
 #include "CUIFileIconProvider.h"
 #include "CUIFolders.h"
+#include "CUISceneRequest.h"
 #include "ZnContext.h"
 #include "ZnGeometry.h"
 #include "ZnHistory.h"
@@ -322,6 +323,13 @@ QWidget *CFileHandler::FindMain() {
 
 void CFileHandler::OnEvent(const CEBString &name) {
   const std::string_view event = view(name);
+  const bool recent = !event.empty() && equalNoCase(event.substr(0, event.size() - 1), "LastSceneFile");
+  // A render draws the scene between its event rounds: it stops first, and
+  // the command comes again once it has ended.
+  if ((recent || equalNoCase(event, "Scene_Close") || equalNoCase(event, "Scene_New") ||
+       equalNoCase(event, "Scene_Open")) &&
+      CUISceneRequest::Send([this, name] { OnEvent(name); }, true))
+    return;
   if (equalNoCase(event, "Resource_Open"))
     OpenResourcesDialog();
   else if (equalNoCase(event, "Resource_SaveAs"))
@@ -340,7 +348,7 @@ void CFileHandler::OnEvent(const CEBString &name) {
     ImportImagesDialog();
   else if (equalNoCase(event, "Sound_Open"))
     ImportSoundsDialog();
-  else if (!event.empty() && equalNoCase(event.substr(0, event.size() - 1), "LastSceneFile")) {
+  else if (recent) {
     // An empty entry names no file: the scene stays.
     const CEBString path = CEBRegistry::Getstr(name);
     if (!path.IsEmpty() && OpenSceneFile(path))

@@ -46,7 +46,9 @@ public:
   // The program's one file handler.
   static CFileHandler &Get();
 
-  // The named events of the scene commands and the recent files.
+  // The named events of the scene commands and the recent files. Close,
+  // New, Open and a recent file stop a running render first and come again
+  // once it has ended (CUISceneRequest).
   void OnEvent(const CEBString &name);
 
   // Loads the template "UI/Untitled" of the program folder as an untitled

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 using zntest::runTool;
@@ -25,9 +27,10 @@ using zntest::xdotool;
 namespace {
 
 // A scene with a camera whose render settings (in the scene's own
-// preferences) send 320 x 240 frames of the length to the folder (none: the
-// program's choice).
-std::string Scene(const fs::path &folder, uint32_t format, int seconds = 8) {
+// preferences) send frames of the length, 320 x 240 by the hidden-window
+// module unless told, to the folder (none: the program's choice).
+std::string Scene(const fs::path &folder, uint32_t format, int seconds = 8, uint32_t module = 2069,
+                  uint32_t width = 320, uint32_t height = 240) {
   return R"(Zinkraft {
   Type { "Scene" }
   Version { "3.0" }
@@ -62,12 +65,15 @@ std::string Scene(const fs::path &folder, uint32_t format, int seconds = 8) {
     Item { Name { "AnimationLength" } Type { "F32", 1 } Data { )" +
          std::to_string(seconds) + R"( } }
 )" + (folder.empty() ? std::string() : R"(    Item { Name { "RenderDirectory" } Type { "STRING", 1 } Data { ")" + folder.string() + R"(" } }
-)") + R"(    Item { Name { "RenderModuleId" } Type { "U32", 1 } Data { 2069 } }
+)") + R"(    Item { Name { "RenderModuleId" } Type { "U32", 1 } Data { )" +
+         std::to_string(module) + R"( } }
     Item { Name { "RenderFormat" } Type { "U32", 1 } Data { )" +
          std::to_string(format) + R"( } }
     Item { Name { "RenderCamera" } Type { "STRING", 1 } Data { "Camera" } }
-    Item { Name { "RenderWidth" } Type { "U32", 1 } Data { 320 } }
-    Item { Name { "RenderHeight" } Type { "U32", 1 } Data { 240 } }
+    Item { Name { "RenderWidth" } Type { "U32", 1 } Data { )" +
+         std::to_string(width) + R"( } }
+    Item { Name { "RenderHeight" } Type { "U32", 1 } Data { )" +
+         std::to_string(height) + R"( } }
   }
 }
 )";
@@ -177,5 +183,195 @@ TEST(RenderRun, OnAFreshProfileFramesGoToThePicturesFolder) {
   EXPECT_TRUE(fs::exists(home.path() / "art" / "Frm00000.png")) << result.log;
   EXPECT_FALSE(fs::exists(files.path() / "Frm00000.png")) << "beside the scene";
 }
+
+// What closes or replaces the scene while its frames render.
+enum class Route { Close, New, Open, SceneHandedOver, ResourceHandedOver };
+
+struct StopCase {
+  const char *name;
+  bool progressClosed; // the progress window closed first, as by its title bar's close
+  Route route;
+  bool film; // an AVI film, else PNG frames
+};
+
+void PrintTo(const StopCase &c, std::ostream *out) { *out << c.name; }
+
+const StopCase kStopCases[] = {
+    {"ProgressClosedThenClose", true, Route::Close, false},
+    {"ProgressClosedThenNew", true, Route::New, false},
+    {"ProgressClosedThenOpen", true, Route::Open, true},
+    {"ProgressClosedThenSceneHandedOver", true, Route::SceneHandedOver, false},
+    {"SceneHandedOverWhileRendering", false, Route::SceneHandedOver, true},
+    {"ResourceHandedOverWhileRendering", false, Route::ResourceHandedOver, false},
+};
+
+// 1500 frames at 25 per second, twice 640 x 480 by the software module: far
+// more than any route waits for.
+constexpr int kSeconds = 60;
+constexpr uint32_t kWidth = 640, kHeight = 480;
+const std::string kCaption = "Zinkraft\u00ae 3.0";
+
+std::vector<fs::path> Frames(const fs::path &folder) {
+  std::vector<fs::path> frames;
+  for (const auto &entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".png")
+      frames.push_back(entry.path());
+  return frames;
+}
+
+uintmax_t Bytes(const fs::path &file) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+// The number after "key=" in ffprobe's lines; -1 without one.
+int Field(const QByteArray &probe, const QByteArray &key) {
+  for (const QByteArray &line : probe.split('\n'))
+    if (line.startsWith(key + '='))
+      return line.mid(key.size() + 1).trimmed().toInt();
+  return -1;
+}
+
+// Checks the stopped film: ffmpeg decodes every frame that its header and
+// its index count, which are all the frames whose bytes were written
+// (written: the file's size in frames), fewer than the render would have
+// made.
+void ExpectWholeFilm(const fs::path &film, int written) {
+  const QString path = QString::fromStdString(film.string());
+  QByteArray probe, md5s;
+  ASSERT_TRUE(runTool("ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=nb_frames,nb_read_frames",
+                                  "-of", "default=nw=1", path},
+                      &probe));
+  ASSERT_TRUE(runTool("ffmpeg", {"-v", "error", "-i", path, "-pix_fmt", "rgb24", "-f", "framemd5", "-"}, &md5s));
+  int decoded = 0;
+  for (const QByteArray &line : md5s.split('\n'))
+    decoded += !line.isEmpty() && !line.startsWith('#');
+  EXPECT_GT(decoded, 0) << probe.toStdString();
+  EXPECT_EQ(decoded, written) << "frames written but not read back";
+  EXPECT_LT(decoded, kSeconds * 25) << "the render was not stopped";
+  EXPECT_EQ(Field(probe, "nb_frames"), decoded) << probe.toStdString();
+  EXPECT_EQ(Field(probe, "nb_read_frames"), decoded) << probe.toStdString();
+}
+
+class RenderStop : public ::testing::TestWithParam<StopCase> {};
+
+// Whatever closes or replaces the scene while its frames render stops the
+// render first (closing the progress window cancels it) and only then asks
+// "Save changes?"; a resource waits for the render's end. The program goes
+// on with the scene chosen, and what the render made is whole.
+TEST_P(RenderStop, TheRenderEndsBeforeTheSceneGoes) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  const StopCase &c = GetParam();
+  zntest::TempDir files, home;
+  const fs::path scene = files.path() / "render.zn2";
+  // The scene names no folder: the render stores the one it writes to, and
+  // the scene has changes to ask about.
+  std::ofstream(scene) << Scene({}, c.film ? 2059 : 0x600, kSeconds, 1828, kWidth, kHeight);
+  const fs::path other = files.path() / "other.zn2";
+  std::ofstream(other) << Scene({}, 0x600, 1);
+  const fs::path resource = files.write("damaged.znr", "Zinkraft {\n  Type { \"Resource\" }\n  Vers");
+  const zntest::UserFolders profile;
+  const fs::path out = home.path() / "art";
+  fs::create_directories(out);
+  std::ofstream(profile.config() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/art\"\n";
+  const fs::path film = out / "Frm.avi";
+
+  zntest::ScreenProgram program({scene.string()},
+                                {{"HOME", home.path().string()}, {"XDG_CONFIG_HOME", profile.config().string()}});
+  ASSERT_TRUE(program.start("render"));
+  ASSERT_TRUE(zntest::menuCommand("f", {"r", "r", "Return"}));
+  ASSERT_TRUE(zntest::focusWindow("^Render$"));
+  xdotool({"key", "Return"});
+  if (c.film) {
+    ASSERT_TRUE(zntest::focusWindow("^Choose Compressor$"));
+    xdotool({"key", "Return"});
+  }
+  ASSERT_TRUE(zntest::waitWindow("^Rendering$"));
+  const uintmax_t frameBytes = uintmax_t(kWidth) * kHeight * 3;
+  auto made = [&] { return c.film ? int(Bytes(film) / frameBytes) : int(Frames(out).size()); };
+  ASSERT_TRUE(zntest::poll([&] { return made() >= 3; }, std::chrono::seconds(60))) << "no frames";
+
+  if (c.progressClosed) {
+    ASSERT_TRUE(program.run().closeWindow("Rendering", zntest::ScreenProgram::kWait));
+    EXPECT_TRUE(zntest::waitWindowGone("^Rendering$"));
+  }
+  auto handOver = [&](const fs::path &file) {
+    zntest::ScreenProgram second({file.string()}, program.folders());
+    const zntest::ProgramResult handed = second.run().wait(zntest::ScreenProgram::kWait);
+    ASSERT_TRUE(handed.exited) << file;
+    EXPECT_EQ(handed.exitCode, 0) << handed.out << handed.err;
+  };
+  switch (c.route) {
+  case Route::Close:
+  case Route::New:
+  case Route::Open:
+    ASSERT_TRUE(program.focusMain());
+    xdotool({"key", "--clearmodifiers", c.route == Route::Close ? "ctrl+w" : c.route == Route::New ? "ctrl+n" : "ctrl+o"});
+    if (c.route == Route::Open)
+      ASSERT_TRUE(zntest::answerFileDialog("Open scene", other.string()));
+    break;
+  case Route::SceneHandedOver:
+    ASSERT_NO_FATAL_FAILURE(handOver(other));
+    break;
+  case Route::ResourceHandedOver: {
+    ASSERT_NO_FATAL_FAILURE(handOver(resource));
+    // The render goes on with the resource waiting.
+    const int before = made();
+    EXPECT_TRUE(zntest::poll([&] { return made() >= before + 5; }, std::chrono::seconds(30)))
+        << "the render stopped at the resource";
+    ASSERT_TRUE(program.run().closeWindow("Rendering", zntest::ScreenProgram::kWait));
+    break;
+  }
+  }
+
+  // The box of the command comes once the render has ended: the failure of
+  // the damaged resource, else "Save changes?" for the settings the render
+  // stored.
+  const bool resourceRoute = c.route == Route::ResourceHandedOver;
+  if (resourceRoute)
+    EXPECT_TRUE(program.run().waitOutput("[" + resource.string() + "]", zntest::ScreenProgram::kWait));
+  ASSERT_TRUE(zntest::focusWindow("^Zinkraft$")) << "no box after the route";
+  EXPECT_FALSE(zntest::windowShown("^Rendering$")) << "the box came while the render ran";
+  xdotool({"key", resourceRoute ? "Return" : "n"});
+  ASSERT_TRUE(zntest::waitWindowGone("^Zinkraft$"));
+
+  const std::string title = c.route == Route::Close ? kCaption
+                            : c.route == Route::New ? kCaption + " - Untitled"
+                            : resourceRoute         ? kCaption + " - render"
+                                                    : kCaption + " - other";
+  EXPECT_TRUE(program.run().waitMainTitle(title, zntest::ScreenProgram::kWait)) << "not the scene chosen";
+  EXPECT_TRUE(zntest::waitWindowGone("^Rendering$"));
+  const int stopped = made();
+
+  zntest::ProgramResult result;
+  if (resourceRoute) {
+    ASSERT_TRUE(program.run().closeMain(zntest::ScreenProgram::kWait));
+    ASSERT_TRUE(zntest::focusWindow("^Zinkraft$")) << "no \"Save changes?\" at the end";
+    xdotool({"key", "n"});
+    result = program.run().wait(zntest::ScreenProgram::kWait);
+  } else {
+    result = program.close();
+  }
+  ASSERT_TRUE(result.exited) << "the program died or hung: " << result.out << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(result.out.find("Render error"), std::string::npos) << result.out;
+
+  EXPECT_EQ(made(), stopped) << "frames came after the render ended";
+  if (c.film) {
+    ExpectWholeFilm(film, stopped);
+  } else {
+    const std::vector<fs::path> frames = Frames(out);
+    EXPECT_LT(frames.size(), size_t(kSeconds * 25)) << "the render was not stopped";
+    QStringList arguments{"-q"};
+    for (const fs::path &frame : frames)
+      arguments << QString::fromStdString(frame.string());
+    EXPECT_TRUE(runTool("pngcheck", arguments));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoute, RenderStop, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
 } // namespace

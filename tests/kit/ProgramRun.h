@@ -46,6 +46,8 @@ public:
   // Waits for the mapped main window (a normal window whose title begins
   // with "Zinkraft") and sends it WM_DELETE_WINDOW.
   bool closeMain(Seconds timeout);
+  // The same for the program's mapped window titled exactly title.
+  bool closeWindow(const std::string &title, Seconds timeout);
   // Waits for the main window's title to be exactly title.
   bool waitMainTitle(const std::string &title, Seconds timeout);
   // Waits until the program has printed text on its standard output; false

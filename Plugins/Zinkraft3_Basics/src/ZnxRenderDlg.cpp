@@ -39,6 +39,7 @@
 #include "CUIFolders.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
+#include "CUISceneRequest.h"
 #include "CUISceneSettings.h"
 #include "ZnCameraNode.h"
 #include "ZnContext.h"
@@ -499,12 +500,35 @@ void ZnxRenderDlg::OnHeight(int height) {
 void ZnxRenderDlg::OnCancelRendering() { m_Cancel = true; }
 
 bool ZnxRenderDlg::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::Close || watched != m_pMain || !m_pProgress)
+  // Only watched while the frames render.
+  if (watched == m_pProgress && event->type() == QEvent::Close) {
+    // As its cancel button: a render going on unseen would leave the scene
+    // to commands that free it.
+    OnCancelRendering();
+    event->ignore();
+    return true;
+  }
+  if (watched != m_pMain)
+    return QObject::eventFilter(watched, event);
+  if (event->type() == CUISceneRequest::Type()) {
+    // The loop draws the scene between its event rounds: the command runs
+    // once the loop has returned.
+    auto *request = static_cast<CUISceneRequest *>(event);
+    if (request->Stops())
+      OnCancelRendering();
+    m_Requests.push_back(request->Take());
+    return true;
+  }
+  if (event->type() != QEvent::Close)
     return QObject::eventFilter(watched, event);
   // Closed under the running loop, the window would vanish while the
   // frames go on, and the scene could go from under them.
   OnCancelRendering();
-  m_CloseAsked = true;
+  if (!std::exchange(m_CloseAsked, true))
+    m_Requests.push_back([main = m_pMain] {
+      if (main)
+        main->close();
+    });
   event->ignore();
   return true;
 }
@@ -623,6 +647,7 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
     connect(button, SIGNAL(clicked()), this, SLOT(OnCancelRendering()));
   m_pForm->hide();
   m_pProgress->show();
+  m_pProgress->installEventFilter(this);
   m_pMain = CUIComponent::GetMainWindow();
   if (m_pMain)
     m_pMain->installEventFilter(this);
@@ -787,12 +812,13 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
     m_pProgress->deleteLater();
   if (m_pForm)
     m_pForm->deleteLater();
-  if (m_pMain) {
+  if (m_pProgress)
+    m_pProgress->removeEventFilter(this);
+  if (m_pMain)
     m_pMain->removeEventFilter(this);
-    if (std::exchange(m_CloseAsked, false))
-      QTimer::singleShot(0, m_pMain, [main = m_pMain] {
-        if (main)
-          main->close();
-      });
-  }
+  // Queued: nothing runs events between here and the return to the loop
+  // that called the render, so the commands find the scene free.
+  m_CloseAsked = false;
+  for (std::function<void()> &request : std::exchange(m_Requests, {}))
+    QTimer::singleShot(0, qApp, std::move(request));
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ public:
   // "qint64 elapsed()" in milliseconds; null for the system's clock.
   Q_INVOKABLE void SetClock(QObject *clock);
 
-  // While frames render, a close of the main window stops the render first
-  // and is asked again once it has ended.
+  // While frames render, a close of the main window or a scene request
+  // (CUISceneRequest) sent to it stops the render first and is run again
+  // once the render has ended; a close of the progress window cancels it.
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
@@ -78,6 +80,9 @@ private:
   std::vector<uint32_t> m_FormatIds;
   bool m_Cancel = false;
   bool m_CloseAsked = false;
+  // What was asked of the main window while the frames rendered, in the
+  // order asked.
+  std::vector<std::function<void()>> m_Requests;
 
   QPointer<QWidget> m_pForm;
   QPointer<QWidget> m_pProgress;

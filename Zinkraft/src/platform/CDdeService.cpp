@@ -3,11 +3,13 @@
 #include "CFileHandler.h"
 
 #include "CEBLog.h"
+#include "CUISceneRequest.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -79,6 +81,27 @@ bool sendAll(int fd, std::string_view bytes) {
 }
 
 CEBString toCEB(const QString &text) { return CEBString(text.toUtf8().constData()); }
+
+// The path of an execute text [open("<path>")]; empty for any other text.
+std::string openPath(std::string_view text) {
+  const auto bracket = text.find('[');
+  if (bracket == std::string_view::npos)
+    return {};
+  const auto paren = text.find('(', bracket + 1);
+  if (paren == std::string_view::npos || text.substr(bracket + 1, paren - bracket - 1) != "open")
+    return {};
+  const auto first = text.find('"');
+  const auto second = first == std::string_view::npos ? first : text.find('"', first + 1);
+  if (second == std::string_view::npos)
+    return {};
+  return std::string(text.substr(first + 1, second - first - 1));
+}
+
+// The text after the last "."; empty without one.
+std::string_view fileExtension(std::string_view path) {
+  const auto dot = path.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+}
 
 } // namespace
 
@@ -214,6 +237,18 @@ void CDdeService::RunQueued() {
     m_RunTimer.start(kRetryMs);
     return;
   }
+  // A render draws the scene between its event rounds: a scene stops it, a
+  // resource waits for its end, and the text runs once it has ended.
+  const std::string path = openPath(m_Queue.front());
+  const std::string_view extension = fileExtension(path);
+  if ((extension == "zn2" || extension == "znr") &&
+      CUISceneRequest::Send(
+          [service = QPointer<CDdeService>(this)] {
+            if (service)
+              service->m_RunTimer.start(0);
+          },
+          extension == "zn2"))
+    return;
   const std::string text = std::move(m_Queue.front());
   m_Queue.pop_front();
   m_Running = true;
@@ -224,21 +259,8 @@ void CDdeService::RunQueued() {
 }
 
 void CDdeService::DdeCallback(std::string_view text) {
-  const auto bracket = text.find('[');
-  if (bracket == std::string_view::npos)
-    return;
-  const auto paren = text.find('(', bracket + 1);
-  if (paren == std::string_view::npos || text.substr(bracket + 1, paren - bracket - 1) != "open")
-    return;
-  const auto first = text.find('"');
-  const auto second = first == std::string_view::npos ? first : text.find('"', first + 1);
-  if (second == std::string_view::npos)
-    return;
-  const std::string path(text.substr(first + 1, second - first - 1));
-  const auto dot = path.rfind('.');
-  if (dot == std::string::npos)
-    return;
-  const std::string_view extension = std::string_view(path).substr(dot + 1);
+  const std::string path = openPath(text);
+  const std::string_view extension = fileExtension(path);
   if (extension == "zn2")
     CFileHandler::Get().OpenSceneFile(CEBString(path.c_str()));
   else if (extension == "znr")

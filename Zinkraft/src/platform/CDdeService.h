@@ -16,7 +16,9 @@ class QLocalSocket;
 // <RuntimeLocation>/Zinkraft per user takes one execute text per connection
 // (up to a NUL or the close, at most 8 KiB, within a time limit), answers
 // "ACK" at once and runs the texts one after another on the GUI thread,
-// never inside a running file command or another nested event loop.
+// never inside a running file command or another nested event loop. While a
+// render draws the scene, a scene's text stops it and a resource's waits for
+// its end; either runs once the render has ended.
 class CDdeService : public QObject {
   Q_OBJECT
 

@@ -36,6 +36,7 @@
 #include "CEBRepository.h"
 #include "CEBSurface.h"
 #include "CUIComponent.h"
+#include "CUISceneRequest.h"
 #include "RenderKit.h"
 #include "SwfTestKit.h"
 #include "ZnContext.h"
@@ -590,6 +591,96 @@ TEST_F(RenderDialog, ClosingTheMainWindowStopsTheRenderFirst) {
   EXPECT_EQ(last.toStdString(), "Rendering canceled");
   EXPECT_EQ(Files(), Numbered(0, 4));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); })) << "the close did not go on after the render";
+}
+
+// What would close or replace the scene asks the main window first: during
+// the render the dialog takes it, a stop ends the render as the cancel
+// button does, a wait lets it finish, and the command runs only once the
+// loop has returned. Closing the progress window cancels as its button does.
+TEST_F(RenderDialog, RequestsDuringTheRenderRunOnceItHasEnded) {
+  struct Case {
+    const char *what;
+    bool closeProgress, stop;
+    std::set<std::string> files;
+    const char *last;
+  };
+  const Case cases[] = {
+      {"a request that stops it", false, true, Numbered(0, 4), "Rendering canceled"},
+      {"a request that waits", false, false, Numbered(0, 9), "Rendering done.\nTime remaining : 0s"},
+      {"the progress window closed", true, false, Numbered(0, 4), "Rendering canceled"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string &name : Files())
+      std::filesystem::remove(m_Dir.path() / name);
+    ASSERT_NE(Open(), nullptr);
+    bool asked = false, taken = false, returned = false, ranAfterReturn = false;
+    int ran = 0;
+    QString last;
+    QObject::disconnect(&m_Watch, &QTimer::timeout, nullptr, nullptr);
+    Watch([&](QWidget *progress, const QString &label) {
+      last = label;
+      if (asked || !label.startsWith("Rendering frame 5 of 10"))
+        return;
+      asked = true;
+      if (c.closeProgress) {
+        EXPECT_FALSE(progress->close()) << "the progress window went while frames were rendered";
+        return;
+      }
+      taken = CUISceneRequest::Send(
+          [&] {
+            ++ran;
+            ranAfterReturn = returned;
+          },
+          c.stop);
+    });
+    W<QPushButton>("RenderButton")->click();
+    returned = true;
+    m_Watch.stop();
+    EXPECT_EQ(last.toStdString(), c.last);
+    EXPECT_EQ(Files(), c.files);
+    if (!c.closeProgress) {
+      EXPECT_TRUE(taken) << "the running render did not take the request";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return ran > 0; })) << "the request never ran";
+      EXPECT_EQ(ran, 1);
+      EXPECT_TRUE(ranAfterReturn) << "the request ran inside the render's loop";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_pForm.isNull(); })) << "the form stays after the render";
+  }
+  // Nothing renders: nobody takes a request, which runs at once.
+  EXPECT_FALSE(CUISceneRequest::Send([] {}, true));
+}
+
+// A request made while the render finishes (its film closed, a failure
+// told) waits for its end as well.
+TEST_F(RenderDialog, ARequestWhileTheRenderFinishesWaitsForItsEnd) {
+  AddCamera(kOrthographicCamera, "Ortho");
+  // A folder where the film would go: it fails as it is closed.
+  std::filesystem::create_directory(m_Dir.path() / "Frm.swf");
+  CEBRegistry::Setstr("RenderDirectory", 0, CEBString(m_Dir.dir().c_str()));
+  ASSERT_NE(Open(), nullptr);
+  Choose("RenderModule", "SWF render module");
+  Choose("Camera", "Ortho");
+  bool taken = false, returned = false, ranAfterReturn = false;
+  int ran = 0;
+  zntest::ModalAnswer answer;
+  answer.then([&](QWidget *widget) {
+    taken = CUISceneRequest::Send(
+        [&] {
+          ++ran;
+          ranAfterReturn = returned;
+        },
+        true);
+    qobject_cast<QMessageBox *>(widget)->button(QMessageBox::Ok)->click();
+  });
+  W<QPushButton>("RenderButton")->click();
+  returned = true;
+  EXPECT_EQ(answer.pending(), 0) << "no failure told";
+  EXPECT_TRUE(taken) << "the finishing render did not take the request";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ran > 0; })) << "the request never ran";
+  EXPECT_TRUE(ranAfterReturn) << "the request ran inside the render";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_pForm.isNull(); })) << "the form stays after the render";
+  CEBRegistry::Clear("RenderDirectory", 0);
 }
 
 // Settings kept in the scene's layer change the scene: a close asks before
