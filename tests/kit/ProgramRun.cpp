@@ -67,6 +67,19 @@ long windowPid(Display *display, Window window) {
 
 void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// What a window manager sends when a window's close button is pressed.
+void sendDelete(Display *display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
 } // namespace
 
 struct ProgramRun::Impl {
@@ -170,6 +183,15 @@ struct ProgramRun::Impl {
     }
     return 0;
   }
+
+  // Asks the first window accepted to close, once it is mapped.
+  bool closeFirst(const std::function<bool(Window)> &accept, Seconds timeout) {
+    const Window window = waitFor(accept, timeout);
+    if (!window)
+      return false;
+    sendDelete(display, window);
+    return true;
+  }
 };
 
 ProgramRun::ProgramRun(const std::filesystem::path &program, const std::vector<std::string> &arguments,
@@ -260,40 +282,15 @@ bool ProgramRun::waitOutput(const std::string &text, Seconds timeout) {
   return m->result.out.find(text) != std::string::npos;
 }
 
-namespace {
-
-// What a window manager sends when a window's close button is pressed.
-void sendDelete(Display *display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
-} // namespace
-
 bool ProgramRun::closeMain(Seconds timeout) {
   Display *display = m->display;
-  const Window main = m->waitFor(
+  return m->closeFirst(
       [&](Window w) { return !isSplash(display, w) && windowName(display, w).rfind("Zinkraft", 0) == 0; }, timeout);
-  if (!main)
-    return false;
-  sendDelete(display, main);
-  return true;
 }
 
 bool ProgramRun::closeWindow(const std::string &title, Seconds timeout) {
   Display *display = m->display;
-  const Window window = m->waitFor([&](Window w) { return windowName(display, w) == title; }, timeout);
-  if (!window)
-    return false;
-  sendDelete(display, window);
-  return true;
+  return m->closeFirst([&](Window w) { return windowName(display, w) == title; }, timeout);
 }
 
 bool ProgramRun::waitMainTitle(const std::string &title, Seconds timeout) {

@@ -182,6 +182,17 @@ public:
     camera->Release();
   }
 
+  // The dialog set to write an SWF film where a folder of the film's name
+  // stands: the film fails as it is closed.
+  void OpenUnwritableSwf() {
+    AddCamera(kOrthographicCamera, "Ortho");
+    std::filesystem::create_directory(m_Dir.path() / "Frm.swf");
+    CEBRegistry::Setstr("RenderDirectory", 0, CEBString(m_Dir.dir().c_str()));
+    ASSERT_NE(Open(), nullptr);
+    Choose("RenderModule", "SWF render module");
+    Choose("Camera", "Ortho");
+  }
+
   std::set<std::string> Files() const {
     std::set<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(m_Dir.path()))
@@ -654,13 +665,7 @@ TEST_F(RenderDialog, RequestsDuringTheRenderRunOnceItHasEnded) {
 // A request made while the render finishes (its film closed, a failure
 // told) waits for its end as well.
 TEST_F(RenderDialog, ARequestWhileTheRenderFinishesWaitsForItsEnd) {
-  AddCamera(kOrthographicCamera, "Ortho");
-  // A folder where the film would go: it fails as it is closed.
-  std::filesystem::create_directory(m_Dir.path() / "Frm.swf");
-  CEBRegistry::Setstr("RenderDirectory", 0, CEBString(m_Dir.dir().c_str()));
-  ASSERT_NE(Open(), nullptr);
-  Choose("RenderModule", "SWF render module");
-  Choose("Camera", "Ortho");
+  ASSERT_NO_FATAL_FAILURE(OpenUnwritableSwf());
   bool taken = false, returned = false, ranAfterReturn = false;
   int ran = 0;
   zntest::ModalAnswer answer;
@@ -780,13 +785,7 @@ TEST_F(RenderDialog, TheSwfModuleWritesOneFilmThroughAnOrthographicCamera) {
 
 // A film that cannot be written is told, and the render ends as canceled.
 TEST_F(RenderDialog, ASwfFilmThatCannotBeWrittenEndsAsCanceled) {
-  AddCamera(kOrthographicCamera, "Ortho");
-  // A folder where the film would go.
-  std::filesystem::create_directory(m_Dir.path() / "Frm.swf");
-  CEBRegistry::Setstr("RenderDirectory", 0, CEBString(m_Dir.dir().c_str()));
-  ASSERT_NE(Open(), nullptr);
-  Choose("RenderModule", "SWF render module");
-  Choose("Camera", "Ortho");
+  ASSERT_NO_FATAL_FAILURE(OpenUnwritableSwf());
   std::vector<Box> boxes;
   zntest::ModalAnswer answer;
   answer.then(Record(boxes));
