@@ -94,6 +94,14 @@ TEST(NodeParserWrite, ValueForms) {
   }
 }
 
+// The list of the node "N" read once as doubles and once as floats.
+void ReadAsBoth(const std::string &text, CEBArray<double> &doubles, CEBArray<float> &floats) {
+  NodeTextReader r(text);
+  EXPECT_TRUE(r.parser.ReadF64("N", &doubles));
+  NodeTextReader q(text);
+  EXPECT_TRUE(q.parser.ReadF32("N", &floats));
+}
+
 // The text of one value as the writer gives it.
 template <class F>
 std::string Written(F value) {
@@ -180,12 +188,9 @@ TEST(NodeParserWrite, NumbersKeepTheirValueInTheFewestDigits) {
     list += Written(d.back()) + ", " + Written(f.back()) + ", ";
   }
   list += "0 }";
-  NodeTextReader r(list);
   CEBArray<double> readD;
-  ASSERT_TRUE(r.parser.ReadF64("N", &readD));
-  NodeTextReader q(list);
   CEBArray<float> readF;
-  ASSERT_TRUE(q.parser.ReadF32("N", &readF));
+  ReadAsBoth(list, readD, readF);
   ASSERT_EQ(readD.GetSize(), static_cast<int32_t>(2 * d.size() + 1));
   for (std::size_t i = 0; i < d.size(); ++i) {
     const double backD = *readD[static_cast<int32_t>(2 * i)];
@@ -760,12 +765,9 @@ TEST(NodeParserRead, DecimalsOfEveryLengthReadAsTheFullConversionReadsThem) {
   for (std::size_t i = 0; i < texts.size(); ++i)
     text += (i ? ", " : "") + texts[i];
   text += " }";
-  NodeTextReader r(text);
   CEBArray<double> doubles;
-  ASSERT_TRUE(r.parser.ReadF64("N", &doubles));
-  NodeTextReader q(text);
   CEBArray<float> floats;
-  ASSERT_TRUE(q.parser.ReadF32("N", &floats));
+  ReadAsBoth(text, doubles, floats);
   ASSERT_EQ(doubles.GetSize(), static_cast<int32_t>(texts.size()));
   ASSERT_EQ(floats.GetSize(), static_cast<int32_t>(texts.size()));
   for (std::size_t i = 0; i < texts.size(); ++i) {

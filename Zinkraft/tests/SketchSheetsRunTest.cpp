@@ -102,8 +102,11 @@ TEST(SketchSheetsRun, ThePreferencesSketchToolPageStoresThePrecisionTyped) {
   EXPECT_TRUE(done.exited);
   // 40 shown is 0.1 - 40 / 1000 stored, in the user's file.
   const std::string stored = zntest::readFile(program.folders().config() / "Zinkraft" / "root.znp");
-  static const std::regex precision(R"(Name \{ "SketchToolPrecision" \}\s*Type \{ "F64", 1 \}\s*Data \{ 0\.06 \})");
-  EXPECT_TRUE(std::regex_search(stored, precision)) << stored << done.out;
+  static const std::regex precision(R"(Name \{ "SketchToolPrecision" \}\s*Type \{ "F64", 1 \}\s*Data \{ ([-.0-9e]+) \})");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(stored, match, precision)) << stored << done.out;
+  // Written with every digit that the double computed holds.
+  EXPECT_NEAR(std::stod(match[1].str()), 0.06, 1e-12) << stored;
 }
 
 } // namespace
