@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "AviFile.h"
 #include "CEBDynamicSurfaceLoader.h"
@@ -295,13 +298,15 @@ TEST(AviWriter, FilmsPastTheRiffLimitGoOnAsOpenDml) {
   EXPECT_EQ(FrameMd5s(path), md5s);
 }
 
-// A disk that fills up fails the film instead of reporting success. (The
+// A disk that fills up fails the frame it cannot take instead of reporting
+// success; the film still ends, and plays the frames before, whole. (The
 // child stays away from Qt: it shares the parent's display connection.)
-TEST(AviWriter, AFullDiskFailsTheFilm) {
+TEST(AviWriter, AFullDiskFailsTheFrameItCannotTakeAndTheFilmEndsWithTheOnesBefore) {
   using namespace avi;
   zntest::TempDir dir;
   const auto path = dir.file("Full.avi");
-  const int result = zntest::runInChild([&] {
+  constexpr int kFailed = 100, kNotEnded = 101, kReason = 102;
+  const int written = zntest::runInChild([&] {
     zntest::limitFileSize(100 * 1024);
     AVIFileInit();
     PAVIFILE file = nullptr;
@@ -322,19 +327,30 @@ TEST(AviWriter, AFullDiskFailsTheFilm) {
         AVIFileCreateStream(file, &stream, &info) != AVIERR_OK ||
         AVIMakeCompressedStream(&compressed, stream, &choice, nullptr) != AVIERR_OK ||
         AVIStreamSetFormat(compressed, 0, &format, 40) != AVIERR_OK)
-      return 2;
-    const std::vector<uint8_t> frame(format.biSizeImage, 77);
-    bool all = true;
-    for (int i = 0; i < 20 && all; ++i)
-      all = AVIStreamWrite(compressed, i, 1, frame.data(), long(frame.size()), AVIIF_KEYFRAME, nullptr, nullptr) ==
-            AVIERR_OK;
+      return kFailed;
+    std::vector<uint8_t> frame(format.biSizeImage);
+    int frames = 0;
+    for (; frames < 20; ++frames) {
+      std::fill(frame.begin(), frame.end(), uint8_t(frames * 10));
+      if (AVIStreamWrite(compressed, frames, 1, frame.data(), long(frame.size()), AVIIF_KEYFRAME, nullptr,
+                         nullptr) != AVIERR_OK)
+        break;
+    }
+    if (frames == 20 || AVIGetSystemError() != EFBIG)
+      return frames == 20 ? kFailed : kReason;
     AVIStreamRelease(compressed);
     AVIStreamRelease(stream);
     const bool ended = AVIFileRelease(file) == 0;
     AVIFileExit();
-    return all && ended ? 1 : !all && ended ? 3 : 0;
+    return ended ? frames : kNotEnded;
   });
-  EXPECT_EQ(result, 0) << "1: the film reported success, 3: its end did after a failed write";
+  ASSERT_LT(written, kFailed) << "100: every frame reported written, 101: the film could not end, 102: no reason";
+  ASSERT_GT(written, 0);
+  EXPECT_EQ(Probe(path)["nb_read_frames"], std::to_string(written));
+  const std::vector<uint8_t> frames = DecodeFrames(path);
+  ASSERT_EQ(frames.size(), size_t(written) * 64 * 64 * 3);
+  for (int i = 0; i < written; ++i)
+    EXPECT_EQ(frames[size_t(i) * 64 * 64 * 3], uint8_t(i * 10)) << "frame " << i;
 }
 
 } // namespace
