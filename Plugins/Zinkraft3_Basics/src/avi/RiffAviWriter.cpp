@@ -62,6 +62,11 @@ bool RiffAviWriter::Put(const void *data, size_t size) {
   return true;
 }
 
+bool RiffAviWriter::Flush() {
+  errno = 0;
+  return std::fflush(m_File) == 0 || Failed();
+}
+
 bool RiffAviWriter::Seek(uint64_t position) {
   if (m_Failed || !m_File)
     return false;
@@ -112,8 +117,9 @@ bool RiffAviWriter::Begin(const AVISTREAMINFO &stream, const BITMAPINFOHEADER &f
   ok = ok && PutFourCC("JUNK") && Put32(kSuperIndexSize) && Put(zeros.data(), kSuperIndexSize);
   m_ExtHeader = Tell();
   ok = ok && PutFourCC("JUNK") && Put32(kExtHeaderSize) && Put(zeros.data(), kExtHeaderSize);
-  // A film without its headers is no film: Close removes it.
-  m_Begun = ok && StartRiff(true);
+  // A film without its headers is no film: Close removes it. They are on
+  // the disk before any sample, which can then be cut off alone.
+  m_Begun = ok && StartRiff(true) && Flush();
   return m_Begun;
 }
 
@@ -142,13 +148,12 @@ bool RiffAviWriter::WriteSample(const void *data, uint32_t size, bool key) {
       return false;
     }
     m_OpenDml = true;
-    if (!EndRiff(false) || !StartRiff(false))
+    if (!EndRiff(false) || !StartRiff(false) || !Flush())
       return false;
   }
   const uint64_t start = Tell();
   static const char pad = 0;
-  if (!(PutFourCC("00dc") && Put32(size) && Put(data, size) && ((size & 1) == 0 || Put(&pad, 1)) &&
-        (std::fflush(m_File) == 0 || Failed())))
+  if (!(PutFourCC("00dc") && Put32(size) && Put(data, size) && ((size & 1) == 0 || Put(&pad, 1)) && Flush()))
     return DropSample(start);
   m_Samples.push_back({start, size, key});
   m_MaxSample = std::max(m_MaxSample, size);
@@ -240,8 +245,8 @@ bool RiffAviWriter::Close() {
   bool ok = !m_Failed;
   if (m_Begun)
     ok = Finish() && ok;
+  ok = Flush() && ok;
   errno = 0;
-  ok = (std::fflush(m_File) == 0 || Failed()) && ok;
   ok = (std::fclose(m_File) == 0 || Failed()) && ok;
   m_File = nullptr;
   if (!m_Begun)

@@ -66,6 +66,8 @@ private:
   bool Put64(uint64_t value) { return Put(&value, 8); }
   bool PutFourCC(const char *code) { return Put(code, 4); }
   uint64_t Tell() const { return m_Position; }
+  // Hands what the stream holds to the system.
+  bool Flush();
   bool Seek(uint64_t position);
   bool Patch32(uint64_t position, uint32_t value);
 
