@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "CEBFactoryObject.h"
+#include "CEBSaveFailure.h"
 #include "CEBPtrArray.h"
 #include "CEBString.h"
 #include "LumenExport.h"
@@ -33,4 +35,14 @@ public:
 
   // The flags of the object's repository entry; 0 when it has none.
   uint32_t GetFlags();
+
+  // Why the last save failed, as far as the writer told; the writer clears
+  // it when a save begins, so it is empty after one that succeeded.
+  const CEBSaveFailure &GetSaveFailure() const { return m_SaveFailure; }
+
+protected:
+  void SetSaveFailure(CEBSaveFailure failure) { m_SaveFailure = std::move(failure); }
+
+private:
+  CEBSaveFailure m_SaveFailure;
 };

@@ -54,6 +54,9 @@ public:
   // Loads the image named by the path (or takes it from the cache) and
   // appends its surfaces to the array. Cached surfaces stay the manager's.
   bool LoadStatic(CEBString path, CEBPtrArray<CEBSurface> *surfaces, uint32_t flags, uint32_t loaderArgument = 0);
+  // Writes the surfaces through the loader of that class (the one
+  // GetStaticLoader (loaderClassId, 0) gives, whose GetSaveFailure tells
+  // why a save failed).
   bool SaveStatic(CEBString path, CEBPtrArray<CEBSurface> *surfaces, uint32_t loaderClassId, uint32_t unused = 0);
 
   // Bytes of pixels that the cached surfaces hold.

@@ -11,6 +11,7 @@
 #include "CEBPrimitiveCanvas.h"
 #include "CEBRect.h"
 #include "CEBRectClipper.h"
+#include "CEBSaveFailure.h"
 #include "CEBStaticSurfaceData.h"
 #include "CEBStaticSurfaceLoader.h"
 #include "CEBStaticSurfaceLoaderEntry.h"

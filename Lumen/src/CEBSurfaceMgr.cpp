@@ -345,7 +345,10 @@ bool CEBSurfaceMgr::SaveStatic(CEBString path, CEBPtrArray<CEBSurface> *surfaces
   if (!loader)
     return false;
   if (!loader->SaveSurfaces(path, surfaces)) {
-    CEBLog::Error(CEBString("[") + popularNameOf(loader) + "] could not save [" + path + "]");
+    CEBString line = CEBString("[") + popularNameOf(loader) + "] could not save [" + path + "]";
+    if (const CEBString &reason = loader->GetSaveFailure().reason; !reason.IsEmpty())
+      line = line + ": " + reason;
+    CEBLog::Error(line);
     return false;
   }
   return true;

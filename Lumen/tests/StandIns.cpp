@@ -72,7 +72,12 @@ bool XyzLoader::LoadSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfaces, 
 bool XyzLoader::SaveSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfaces) {
   ++saves;
   const std::string file = static_cast<const char *>(path);
-  if (file.find("readonly") != std::string::npos || !surfaces || surfaces->IsEmpty())
+  SetSaveFailure({});
+  if (file.find("readonly") != std::string::npos) {
+    SetSaveFailure({path, "Read-only file system"});
+    return false;
+  }
+  if (!surfaces || surfaces->IsEmpty())
     return false;
   CEBSurface *surface = surfaces->GetFirst();
   const unsigned char *pixels = surface->Lock(false);

@@ -108,7 +108,7 @@ public:
 // Test images ".xyz": a text file "width height value [extra]". The pixels
 // are RGBA bytes of value plus the number of a "#" part; "extra" makes the
 // loader append a second 1 by 1 surface. Saving writes the first surface's
-// size and first byte; a path holding "readonly" fails.
+// size and first byte; a path holding "readonly" fails, telling why.
 class XyzLoader : public CEBStaticSurfaceLoader {
 public:
   uint32_t GetClassId() override { return kXyzLoaderId; }

@@ -313,7 +313,8 @@ TEST_F(SurfaceMgrTest, Saving) {
   zntest::LogCapture log;
   const std::string readonly = m_Dir.file("readonly.xyz").string();
   EXPECT_FALSE(m_Mgr.SaveStatic(CEBString(readonly.c_str()), &s, kXyzLoaderId));
-  EXPECT_TRUE(log.hasMessage("[Xyz images] could not save [" + readonly + "]", EB_LOG_ERROR));
+  EXPECT_TRUE(log.hasMessage("[Xyz images] could not save [" + readonly + "]: Read-only file system", EB_LOG_ERROR))
+      << log.all();
   const size_t logged = log.messages().size();
   EXPECT_FALSE(m_Mgr.SaveStatic(CEBString(out.c_str()), &s, 424242));
   // A class that is not a loader is never used as one.

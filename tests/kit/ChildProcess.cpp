@@ -42,6 +42,22 @@ void limitFileSize(uint64_t bytes) {
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+FileSizeLimit::FileSizeLimit(uint64_t bytes) : m_pHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  m_Before = limit.rlim_cur;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(m_Before);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, m_pHandler);
+}
+
 ::testing::AssertionResult passesInAFreshRun(const std::string &test, const std::filesystem::path &folder) {
   const std::filesystem::path output = folder / "fresh run";
   const std::string command = "ZN_FRESH_RUN=1 '" + std::filesystem::read_symlink("/proc/self/exe").string() +

@@ -26,6 +26,20 @@ int waitChild(int pid);
 // permission does.
 void limitFileSize(uint64_t bytes);
 
+// The same limit for a scope of this process: the limit and the handling of
+// SIGXFSZ that were before come back when it goes.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  uint64_t m_Before;
+  void (*m_pHandler)(int);
+};
+
 // Runs the test of that name ("Suite.Name") alone in a fresh run of this test
 // program, with ZN_FRESH_RUN set, its output kept in folder meanwhile. For a
 // case that needs what only a fresh process has (a preference key never set:

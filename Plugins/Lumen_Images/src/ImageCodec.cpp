@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -14,8 +13,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "CEBFileStream.h"
+#include "CEBSaveFileStream.h"
 #include "CEBFormat.h"
 #include "CEBRegistry.h"
 #include "CEBSurface.h"
@@ -256,15 +257,22 @@ bool ReadBytes(const QString &file, QByteArray &bytes, QString &error) {
   return true;
 }
 
-// A writer that replaces the file only once all of it is written, so that a
-// failed save never leaves half a picture behind.
+// The file is replaced only once all of it is written and made to last, so
+// that a failed save (a full disk) never leaves half a picture or an empty
+// file behind. The reason is the system's.
 bool WriteBytes(const QByteArray &bytes, const QString &file, QString &error) {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    error = out.errorString();
-    return false;
+  CEBSaveFileStream out;
+  bool written = out.Open(CEBString(QFile::encodeName(file).constData()));
+  constexpr qsizetype kChunk = qsizetype(1) << 30;
+  for (qsizetype at = 0; written && at < bytes.size(); at += kChunk) {
+    const auto count = int32_t(std::min(kChunk, bytes.size() - at));
+    written = out.Write(bytes.constData() + at, count) == count;
   }
-  return true;
+  if (written && out.Commit())
+    return true;
+  error = out.GetError() != 0 ? QString::fromStdString(std::generic_category().message(out.GetError()))
+                              : QString("the file could not be written");
+  return false;
 }
 
 } // namespace

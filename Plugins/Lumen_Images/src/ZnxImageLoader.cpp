@@ -94,10 +94,15 @@ bool ZnxImageLoader::CanSave(CEBPtrArray<CEBSurface> *surfaces) {
 }
 
 bool ZnxImageLoader::SaveSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfaces) {
-  if (!CanSave(surfaces)) {
-    LogError(path, QString("cannot be written as %1: no surface of a format and size it can hold")
-                       .arg(m_Format.popularName));
+  SetSaveFailure({});
+  const auto failed = [&](const QString &why, const QString &reason) {
+    LogError(path, why);
+    SetSaveFailure({path, CEBString(reason.toUtf8().constData())});
     return false;
+  };
+  if (!CanSave(surfaces)) {
+    const QString reason = "no surface of a format and size it can hold";
+    return failed(QString("cannot be written as %1: ").arg(m_Format.popularName) + reason, reason);
   }
   CEBSurface &surface = *surfaces->GetFirst();
   QImage image;
@@ -105,10 +110,8 @@ bool ZnxImageLoader::SaveSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfa
     ReadLock lock(surface);
     image = znx::SurfaceToImage(surface, lock.Data());
   }
-  if (image.isNull()) {
-    LogError(path, "cannot be written: the surface holds no pixels");
-    return false;
-  }
+  if (image.isNull())
+    return failed("cannot be written: the surface holds no pixels", "the surface holds no pixels");
   // A name to write has no image number: a '#' is part of the file name.
   // Its extension chooses among the variants Qt writes (".pgm" grey, ".ppm"
   // colour); otherwise the format's own name.
@@ -121,9 +124,7 @@ bool ZnxImageLoader::SaveSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfa
   if (ours && QImageWriter::supportedImageFormats().contains(QByteArray(extension.c_str())))
     format = QByteArray(extension.c_str());
   QString error;
-  if (!znx::WriteImageFile(image, FileName(path.GetView()), format, error)) {
-    LogError(path, "could not be written: " + error);
-    return false;
-  }
+  if (!znx::WriteImageFile(image, FileName(path.GetView()), format, error))
+    return failed("could not be written: " + error, error);
   return true;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <system_error>
 
 #include "CEBFormat.h"
 #include "CEBLog.h"
@@ -24,8 +26,16 @@ ZnxAVILoader::~ZnxAVILoader() {
     m_pBGR->Release();
 }
 
-bool ZnxAVILoader::Fail(const std::string &why) {
-  CEBLog::Error(CEBString("[ZnxAVILoader] ") + why.c_str() + " [" + m_Path.c_str() + "]");
+bool ZnxAVILoader::Tell(const std::string &why, int error) {
+  const std::string reason = error != 0 ? std::generic_category().message(error) : why;
+  CEBLog::Error(CEBString("[ZnxAVILoader] ") + why.c_str() + " [" + m_Path.c_str() + "]" +
+                (error != 0 ? ": " + reason : std::string()).c_str());
+  SetSaveFailure({CEBString(m_Path.c_str()), CEBString(reason.c_str())});
+  return false;
+}
+
+bool ZnxAVILoader::Fail(const std::string &why, int error) {
+  Tell(why, error);
   ReleaseFilm();
   return false;
 }
@@ -55,6 +65,7 @@ bool ZnxAVILoader::ReleaseFilm() {
 
 bool ZnxAVILoader::BeginSave(CEBString name, CEBSurface *frame, float rate, uint32_t) {
   ReleaseFilm();
+  SetSaveFailure({});
   m_Path = std::string(name.GetView()) + ".avi";
   if (!frame || frame->GetWidth() < 1 || frame->GetHeight() < 1)
     return Fail("No frame to take the film's size from");
@@ -90,7 +101,7 @@ bool ZnxAVILoader::BeginSave(CEBString name, CEBSurface *frame, float rate, uint
   AVIFileInit();
   m_Started = true;
   if (AVIFileOpen(&m_pFile, m_Path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK)
-    return Fail("Could not open the film");
+    return Fail("Could not open the film", AVIGetSystemError());
   if (AVIFileCreateStream(m_pFile, &m_pStream, &m_Header) != AVIERR_OK)
     return Fail("Could not make the film's stream");
   if (!ICCompressorChoose(nullptr, ICMF_CHOOSE_KEYFRAME | ICMF_CHOOSE_DATARATE, &m_Format, nullptr, &m_Choice,
@@ -109,7 +120,7 @@ bool ZnxAVILoader::BeginSave(CEBString name, CEBSurface *frame, float rate, uint
   if (AVIMakeCompressedStream(&m_pCompressed, m_pStream, &options, nullptr) != AVIERR_OK)
     return Fail("Could not make the compressed stream");
   if (AVIStreamSetFormat(m_pCompressed, 0, &m_Format, sizeof m_Format) != AVIERR_OK)
-    return Fail("Could not write the film's header");
+    return Fail("Could not write the film's header", AVIGetSystemError());
 
   CEBFormat film = FilmFormat();
   if (m_pBGR && (m_pBGR->GetWidth() != width || m_pBGR->GetHeight() != height)) {
@@ -130,22 +141,23 @@ bool ZnxAVILoader::BeginSave(CEBString name, CEBSurface *frame, float rate, uint
 }
 
 bool ZnxAVILoader::SaveFrame(int32_t index, CEBSurface *frame) {
+  SetSaveFailure({});
   if (!m_pCompressed || !frame || index < 0)
     return false;
   // The film holds three bytes per pixel: a fourth component would be lost.
   const CEBFormat *format = frame->GetFormat();
   if (!format->Is888() || !format->IsComponent(0, 1, 2, 255))
-    return false;
+    return Tell("Frame " + std::to_string(index) + " is not of the film's three components");
   if (frame->GetWidth() != m_Format.biWidth || frame->GetHeight() != m_Format.biHeight)
-    return false;
+    return Tell("Frame " + std::to_string(index) + " is not of the film's size");
   if (!m_pConverter) {
     CEBFormat film = FilmFormat();
     m_pConverter = ZnContext::GetSurfaceMgr()->GetConverter(frame->GetFormat(), &film);
     if (!m_pConverter)
-      return false;
+      return Tell("No converter to the film's pixels");
   }
   if (!m_pConverter->Convert(frame, m_pBGR))
-    return false;
+    return Tell("Frame " + std::to_string(index) + " could not be converted");
   const unsigned char *pixels = m_pBGR->Lock(false);
   bool ok = pixels != nullptr;
   if (ok && !m_Padded.empty()) {
@@ -154,19 +166,19 @@ bool ZnxAVILoader::SaveFrame(int32_t index, CEBSurface *frame) {
       std::memcpy(m_Padded.data() + size_t(y) * padded, pixels + size_t(y) * row, row);
     pixels = m_Padded.data();
   }
-  ok = ok && AVIStreamWrite(m_pCompressed, index, 1, pixels, long(m_Format.biSizeImage), AVIIF_KEYFRAME, nullptr,
-                            nullptr) == AVIERR_OK;
+  const bool written = ok && AVIStreamWrite(m_pCompressed, index, 1, pixels, long(m_Format.biSizeImage),
+                                            AVIIF_KEYFRAME, nullptr, nullptr) == AVIERR_OK;
   m_pBGR->Unlock(false);
-  return ok;
+  if (!written)
+    return Tell("Could not write frame " + std::to_string(index), ok ? AVIGetSystemError() : 0);
+  return true;
 }
 
 bool ZnxAVILoader::EndSave() {
   if (!m_pFile)
     return true;
-  const bool ok = ReleaseFilm();
-  if (!ok)
-    CEBLog::Error(CEBString("[ZnxAVILoader] Could not end the film [") + m_Path.c_str() + "]");
-  return ok;
+  SetSaveFailure({});
+  return ReleaseFilm() || Tell("Could not end the film", AVIGetSystemError());
 }
 
 bool ZnxAVILoaderEntry::SupportsFormat(CEBFormat *format) {

@@ -29,19 +29,25 @@ public:
   // (truncated); false, with nothing left made, when the user cancels the
   // chooser or the film cannot be started.
   bool BeginSave(CEBString name, CEBSurface *frame, float rate, uint32_t flags) override;
-  // Ends the film; false when its end could not be written. Without an open
-  // film it does nothing.
+  // Ends the film, also after a frame that failed: it then plays the frames
+  // before. False when its end could not be written. Without an open film
+  // it does nothing.
   bool EndSave() override;
   bool SeekFrame(int32_t) override { return false; }
   bool SetFrameRate(float) override { return false; }
   bool LoadFrame(int32_t, CEBSurface *) override { return false; }
   // RGB frames of the template's size only (no alpha): their pixels as the
-  // sample at index.
+  // sample at index, on the disk when it returns. A frame that fails is
+  // left out of the film whole.
   bool SaveFrame(int32_t index, CEBSurface *frame) override;
   bool EndLoad() override { return true; }
 
 private:
-  bool Fail(const std::string &why);
+  // Logs why the save failed and keeps the film's file with the reason (the
+  // system's, when error holds one) as the save's failure; always false.
+  bool Tell(const std::string &why, int error = 0);
+  // The same, letting the film go.
+  bool Fail(const std::string &why, int error = 0);
   // Releases what is made, in the reverse order; the result of ending the film.
   bool ReleaseFilm();
 

@@ -9,7 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -18,12 +18,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "CEBData.h"
 #include "CEBDynamicSurfaceLoader.h"
@@ -33,6 +38,7 @@
 #include "CEBRect.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
+#include "CEBStaticSurfaceLoader.h"
 #include "CEBStaticSurfaceLoaderEntry.h"
 #include "CEBSurface.h"
 #include "CEBTransformationCanvas.h"
@@ -163,6 +169,19 @@ std::string StillExtension(uint32_t formatId) {
     return "";
   const size_t end = filter.find_first_of(";|) ", star);
   return filter.substr(star + 1, end == std::string::npos ? std::string::npos : end - star - 1);
+}
+
+// Whether the text names an existing folder; else why not, in the system's
+// words.
+bool IsFolder(const QString &folder, std::string &why) {
+  struct stat info {};
+  int error = ENOTDIR;
+  if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+    error = errno;
+  else if (S_ISDIR(info.st_mode))
+    return true;
+  why = std::generic_category().message(error);
+  return false;
 }
 
 // The keys a render stores in the scene's layer.
@@ -584,17 +603,24 @@ void ZnxRenderDlg::OnSaveSettings() {
   ZnContext::GetEventMgr()->Trigger(CEBString("Scene_Save"), 0);
 }
 
-void ZnxRenderDlg::Refuse(const char *text) {
-  QMessageBox::warning(m_pForm, QStringLiteral("Render error"), QString::fromUtf8(text));
+void ZnxRenderDlg::Refuse(const std::string &text) {
+  QMessageBox::warning(m_pForm, QStringLiteral("Render error"), QString::fromStdString(text));
   if (m_pForm)
     m_pForm->deleteLater();
 }
 
 bool ZnxRenderDlg::Alive() const { return m_pForm && m_pProgress; }
 
-void ZnxRenderDlg::CouldNotSave() {
+void ZnxRenderDlg::CouldNotSave(const CEBSaveFailure &failure) {
   m_Cancel = true;
-  QMessageBox::warning(m_pForm, QStringLiteral("Zinkraft"), QStringLiteral("Render error: Could not save"));
+  CEBString text("Render error: Could not save");
+  if (!failure.file.IsEmpty()) {
+    text = text + " [" + failure.file + "]";
+    if (!failure.reason.IsEmpty())
+      text = text + ": " + failure.reason;
+    CEBLog::Error(CEBString("[ZnxRenderDlg] ") + text);
+  }
+  QMessageBox::warning(m_pForm, QStringLiteral("Zinkraft"), QStr(text));
 }
 
 void ZnxRenderDlg::Progress(int percent, const std::string &text) {
@@ -621,8 +647,8 @@ void ZnxRenderDlg::OnRender() {
   } else if (settings.moduleId == kSwfModule && camera->GetClassId() != kOrthographicCamera &&
              camera->GetClassId() != kEditOrthographicCamera) {
     Refuse("The SWF render module needs an orthographic camera!");
-  } else if (!QFileInfo(settings.folder).isDir()) {
-    Refuse("Invalid folder name!");
+  } else if (std::string why; !IsFolder(settings.folder, why)) {
+    Refuse("Invalid folder name! [" + settings.folder.toStdString() + "]: " + why);
   } else {
     RenderFrames(settings, camera);
   }
@@ -726,13 +752,26 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
         if (!film) {
           fail("No film writer of class [" + std::to_string(s.formatId) + "]");
         } else if (!film->BeginSave(outputPath, output.get(), float(s.rate), 0)) {
+          const CEBSaveFailure failure = film->GetSaveFailure();
           film.reset();
-          CouldNotSave();
+          CouldNotSave(failure);
         }
       }
     }
   }
   const std::string extension = film ? "" : StillExtension(s.formatId);
+  // The writer that SaveStatic takes, which tells why a frame failed.
+  const CEBStaticSurfaceLoader *still =
+      film || swf ? nullptr : ZnContext::GetSurfaceMgr()->GetStaticLoader(s.formatId, 0);
+  // A write that fails stops the render; one failing after it (the film's
+  // end) has the same cause, and is not told again.
+  bool told = false;
+  auto notSaved = [&](const CEBSaveFailure &failure) {
+    if (std::exchange(told, true))
+      m_Cancel = true;
+    else
+      CouldNotSave(failure);
+  };
 
   // Scales the module's picture into one of ours.
   auto picture = [&](CEBSurface *into, double time) {
@@ -778,25 +817,29 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
     } else {
       picture(output.get(), time);
     }
-    bool saved = false;
     if (film) {
-      saved = film->SaveFrame(int32_t(i), frame);
+      if (!film->SaveFrame(int32_t(i), frame))
+        notSaved(film->GetSaveFailure());
     } else {
       CEBPtrArray<CEBSurface> surfaces;
       surfaces.AddLast(frame);
-      saved = ZnContext::GetSurfaceMgr()->SaveStatic(outputPath + text.c_str() + extension.c_str(), &surfaces,
-                                                     s.formatId, 0);
+      const CEBString file = outputPath + text.c_str() + extension.c_str();
+      if (!ZnContext::GetSurfaceMgr()->SaveStatic(file, &surfaces, s.formatId, 0)) {
+        CEBSaveFailure failure = still ? still->GetSaveFailure() : CEBSaveFailure{};
+        if (failure.file.IsEmpty())
+          failure.file = file;
+        notSaved(failure);
+      }
     }
-    if (!saved)
-      CouldNotSave();
   }
+  // A film stopped by a failed frame still ends, with the frames before it.
   if (film && !film->EndSave())
-    CouldNotSave();
+    notSaved(film->GetSaveFailure());
   film.reset();
   // The vector module's film is written now, so that a film that cannot be
   // written is told as such.
   if (auto *vector = dynamic_cast<ZnxSWFRenderContext *>(module.get()); vector && !vector->Finish())
-    CouldNotSave();
+    notSaved({CEBString(ZnxSWFRenderContext::FilmPath().c_str()), CEBString(vector->GetWriteError().c_str())});
 
   if (m_Cancel) {
     Progress(m_pProgress ? CUIFormAccess::GetProperty(m_pProgress->findChild<QObject *>("ProgressBar"), "progress").toInt() : 0,

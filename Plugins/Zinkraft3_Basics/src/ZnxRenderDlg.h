@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CEBSaveFailure.h"
 #include "CUIComponent.h"
 
 class QButtonGroup;
@@ -68,12 +69,14 @@ private:
   int GetRate() const;
   Settings ReadSettings() const;
   void StoreSettings(const Settings &settings) const;
-  void Refuse(const char *text);
+  void Refuse(const std::string &text);
   uint64_t Now() const;
   // The loop proper, after the checks; false when it ended as canceled.
   void RenderFrames(const Settings &settings, class ZnCameraNode *camera);
   bool Alive() const;
-  void CouldNotSave();
+  // The box of a failed write; it names the file and the reason when the
+  // writer told them.
+  void CouldNotSave(const CEBSaveFailure &failure = {});
   void Progress(int percent, const std::string &text);
 
   std::vector<uint32_t> m_ModuleIds;

@@ -866,6 +866,10 @@ bool ZnxSWFRenderContext::Finish() {
   return m_pFilm->Write();
 }
 
+std::string ZnxSWFRenderContext::GetWriteError() const {
+  return m_pFilm && m_pFilm->movie ? m_pFilm->movie->GetReason() : std::string();
+}
+
 void ZnxSWFRenderContext::Destroy() {
   if (!m_pFilm)
     return;

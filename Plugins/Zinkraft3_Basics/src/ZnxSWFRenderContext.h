@@ -41,6 +41,9 @@ public:
   // Writes the film now; true when it was written (now or before) or has no
   // frame to write, false with the reason logged when it could not be.
   bool Finish();
+  // Why Finish could not write the film: the system's reason ("No space
+  // left on device") or the writer's; empty when nothing failed.
+  std::string GetWriteError() const;
 
   // Where the film goes: the render folder (absolute against the open
   // scene's), one "/" unless it is empty or ends in one, the prefix, ".swf".

@@ -33,15 +33,24 @@ struct AviStream {
 namespace {
 
 int g_Users = 0;
+int g_SystemError = 0;
+
+// The result, with the writer's reason kept for AVIGetSystemError.
+long WriteFailed(const RiffAviWriter &writer, long result) {
+  g_SystemError = writer.GetError();
+  return result;
+}
 
 long Begin(AviStream &stream, const BITMAPINFOHEADER &format) {
   if (!stream.file->writer.Begin(stream.info, format))
-    return AVIERR_FILEWRITE;
+    return WriteFailed(stream.file->writer, AVIERR_FILEWRITE);
   stream.begun = true;
   return AVIERR_OK;
 }
 
 } // namespace
+
+int AVIGetSystemError() { return g_SystemError; }
 
 void AVIFileInit() { ++g_Users; }
 
@@ -53,7 +62,7 @@ long AVIFileOpen(PAVIFILE *file, const char *path, uint32_t mode, const AviFileO
   *file = nullptr;
   auto made = std::make_unique<AviFile>(options ? options->riffLimit : RiffAviWriter::kOpenDmlThreshold);
   if (!made->writer.Open(path))
-    return AVIERR_FILEOPEN;
+    return WriteFailed(made->writer, AVIERR_FILEOPEN);
   *file = made.release();
   return AVIERR_OK;
 }
@@ -64,8 +73,9 @@ long AVIFileRelease(PAVIFILE file) {
   if (--file->references > 0)
     return file->references;
   const bool ok = file->writer.Close();
+  const long result = ok ? 0 : WriteFailed(file->writer, AVIERR_FILEWRITE);
   delete file;
-  return ok ? 0 : AVIERR_FILEWRITE;
+  return result;
 }
 
 long AVIFileCreateStream(PAVIFILE file, PAVISTREAM *stream, const AVISTREAMINFO *info) {
@@ -134,13 +144,15 @@ long AVIStreamWrite(PAVISTREAM stream, long start, long samples, const void *buf
   if (stream->compressed) {
     if (uint64_t(size) < stream->input.biSizeImage)
       return AVIERR_BADPARAM;
-    if (!stream->compressor->Compress(sample.data(), sample))
+    if (!stream->compressor->Compress(sample.data(), sample)) {
+      g_SystemError = 0;
       return AVIERR_FILEWRITE;
+    }
     // Every sample of these codecs is whole by itself.
     flags |= AVIIF_KEYFRAME;
   }
   if (!target.file->writer.WriteSample(sample.data(), uint32_t(sample.size()), (flags & AVIIF_KEYFRAME) != 0))
-    return AVIERR_FILEWRITE;
+    return WriteFailed(target.file->writer, AVIERR_FILEWRITE);
   if (samplesWritten)
     *samplesWritten = 1;
   if (bytesWritten)

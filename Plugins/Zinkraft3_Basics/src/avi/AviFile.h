@@ -28,6 +28,11 @@ struct AviFileOptions {
   uint64_t riffLimit; // bytes a RIFF list grows to before the next begins
 };
 
+// The system's reason (an errno value) for the last call that gave
+// AVIERR_FILEOPEN or AVIERR_FILEWRITE, or for a release that ended a film
+// whose end could not be written; 0 when it had none.
+int AVIGetSystemError();
+
 void AVIFileInit();
 void AVIFileExit();
 long AVIFileOpen(PAVIFILE *file, const char *path, uint32_t mode, const AviFileOptions *options);

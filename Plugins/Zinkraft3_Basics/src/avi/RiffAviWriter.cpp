@@ -1,8 +1,10 @@
 #include "RiffAviWriter.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace avi {
@@ -26,9 +28,10 @@ RiffAviWriter::~RiffAviWriter() { Close(); }
 
 bool RiffAviWriter::Open(const std::string &path) {
   Close();
+  m_Error = 0;
   m_File = std::fopen(path.c_str(), "wb");
   if (!m_File)
-    return false;
+    return Failed();
   m_Buffer.resize(size_t(1) << 20);
   std::setvbuf(m_File, m_Buffer.data(), _IOFBF, m_Buffer.size());
   m_Path = path;
@@ -42,24 +45,34 @@ bool RiffAviWriter::Open(const std::string &path) {
   return true;
 }
 
+bool RiffAviWriter::Failed() {
+  if (m_Error == 0)
+    m_Error = errno;
+  m_Failed = true;
+  return false;
+}
+
 bool RiffAviWriter::Put(const void *data, size_t size) {
   if (m_Failed || !m_File)
     return false;
-  if (std::fwrite(data, 1, size, m_File) != size) {
-    m_Failed = true;
-    return false;
-  }
+  errno = 0;
+  if (std::fwrite(data, 1, size, m_File) != size)
+    return Failed();
   m_Position += size;
   return true;
+}
+
+bool RiffAviWriter::Flush() {
+  errno = 0;
+  return std::fflush(m_File) == 0 || Failed();
 }
 
 bool RiffAviWriter::Seek(uint64_t position) {
   if (m_Failed || !m_File)
     return false;
-  if (fseeko(m_File, off_t(position), SEEK_SET) != 0) {
-    m_Failed = true;
-    return false;
-  }
+  errno = 0;
+  if (fseeko(m_File, off_t(position), SEEK_SET) != 0)
+    return Failed();
   m_Position = position;
   return true;
 }
@@ -74,7 +87,6 @@ bool RiffAviWriter::Begin(const AVISTREAMINFO &stream, const BITMAPINFOHEADER &f
     return false;
   m_Stream = stream;
   m_Format = format;
-  m_Begun = true;
   const uint32_t strl = 4 + (8 + 56) + (8 + 40) + (8 + kSuperIndexSize);
   const uint32_t hdrl = 4 + (8 + 56) + (8 + strl) + (8 + kExtHeaderSize);
 
@@ -105,7 +117,10 @@ bool RiffAviWriter::Begin(const AVISTREAMINFO &stream, const BITMAPINFOHEADER &f
   ok = ok && PutFourCC("JUNK") && Put32(kSuperIndexSize) && Put(zeros.data(), kSuperIndexSize);
   m_ExtHeader = Tell();
   ok = ok && PutFourCC("JUNK") && Put32(kExtHeaderSize) && Put(zeros.data(), kExtHeaderSize);
-  return ok && StartRiff(true);
+  // A film without its headers is no film: Close removes it. They are on
+  // the disk before any sample, which can then be cut off alone.
+  m_Begun = ok && StartRiff(true) && Flush();
+  return m_Begun;
 }
 
 bool RiffAviWriter::StartRiff(bool first) {
@@ -133,13 +148,31 @@ bool RiffAviWriter::WriteSample(const void *data, uint32_t size, bool key) {
       return false;
     }
     m_OpenDml = true;
-    if (!EndRiff(false) || !StartRiff(false))
+    if (!EndRiff(false) || !StartRiff(false) || !Flush())
       return false;
   }
-  m_Samples.push_back({Tell(), size, key});
-  m_MaxSample = std::max(m_MaxSample, size);
+  const uint64_t start = Tell();
   static const char pad = 0;
-  return PutFourCC("00dc") && Put32(size) && Put(data, size) && ((size & 1) == 0 || Put(&pad, 1));
+  if (!(PutFourCC("00dc") && Put32(size) && Put(data, size) && ((size & 1) == 0 || Put(&pad, 1)) && Flush()))
+    return DropSample(start);
+  m_Samples.push_back({start, size, key});
+  m_MaxSample = std::max(m_MaxSample, size);
+  return true;
+}
+
+bool RiffAviWriter::DropSample(uint64_t position) {
+  // What the stream still holds of the sample goes with the file's close;
+  // the file opened again is cut where the sample began.
+  std::fclose(m_File);
+  m_File = std::fopen(m_Path.c_str(), "r+b");
+  if (!m_File)
+    return false;
+  std::setvbuf(m_File, m_Buffer.data(), _IOFBF, m_Buffer.size());
+  if (::ftruncate(fileno(m_File), off_t(position)) != 0 || fseeko(m_File, off_t(position), SEEK_SET) != 0)
+    return false;
+  m_Position = position;
+  m_Failed = false;
+  return false;
 }
 
 bool RiffAviWriter::WriteStandardIndex(Riff &riff, size_t endSample) {
@@ -212,8 +245,9 @@ bool RiffAviWriter::Close() {
   bool ok = !m_Failed;
   if (m_Begun)
     ok = Finish() && ok;
-  ok = std::fflush(m_File) == 0 && ok;
-  ok = std::fclose(m_File) == 0 && ok;
+  ok = Flush() && ok;
+  errno = 0;
+  ok = (std::fclose(m_File) == 0 || Failed()) && ok;
   m_File = nullptr;
   if (!m_Begun)
     std::remove(m_Path.c_str());

@@ -31,6 +31,9 @@ public:
 
   // Why the last write failed: the file in brackets and the reason.
   const std::string &GetError() const { return m_Error; }
+  // The reason alone: the system's ("No space left on device") or the
+  // writer's own.
+  const std::string &GetReason() const { return m_Reason; }
 
 private:
   bool WriteFile(const std::string &fileName, const SWFStream &stream);
@@ -39,4 +42,5 @@ private:
   std::vector<std::unique_ptr<SWFTag>> m_Tags;
   uint32_t m_FrameCount = 0;
   std::string m_Error;
+  std::string m_Reason;
 };

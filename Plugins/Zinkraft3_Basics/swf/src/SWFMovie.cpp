@@ -20,12 +20,14 @@ void SWFMovie::Add(std::unique_ptr<SWFTag> tag) {
 
 bool SWFMovie::Fail(const std::string &fileName, const std::string &reason) {
   m_Error = "Could not write SWF film [" + fileName + "]: " + reason;
+  m_Reason = reason;
   return false;
 }
 
 bool SWFMovie::Write(const std::string &fileName, int32_t stageWidth, int32_t stageHeight, int32_t frameRate) {
   try {
     m_Error.clear();
+    m_Reason.clear();
     if (m_FrameCount > 0xFFFF)
       return Fail(fileName, std::to_string(m_FrameCount) + " frames do not fit 16 bits");
     if (stageWidth < 0 || stageHeight < 0)

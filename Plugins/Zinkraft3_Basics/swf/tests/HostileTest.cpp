@@ -221,9 +221,9 @@ TEST(SwfHostile, FullDiskLeavesTheOlderFilmWhole) {
     SWFMovie movie;
     movie.Add(std::make_unique<SWFDefineBitsJPEG3>(jpeg.data(), jpeg.size(), nullptr, 0));
     const bool written = movie.Write(path, 6400, 4800, 12);
-    return written ? 1 : movie.GetError().empty() ? 2 : 0;
+    return written ? 1 : movie.GetReason() != "File too large" ? 2 : 0;
   });
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, 0) << "1: written, 2: not the system's reason";
   EXPECT_EQ(zntest::readFile(path), "older film");
   EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"film.swf"});
 }

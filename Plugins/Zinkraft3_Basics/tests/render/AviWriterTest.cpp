@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "AviFile.h"
 #include "CEBDynamicSurfaceLoader.h"
@@ -295,46 +298,71 @@ TEST(AviWriter, FilmsPastTheRiffLimitGoOnAsOpenDml) {
   EXPECT_EQ(FrameMd5s(path), md5s);
 }
 
-// A disk that fills up fails the film instead of reporting success. (The
-// child stays away from Qt: it shares the parent's display connection.)
-TEST(AviWriter, AFullDiskFailsTheFilm) {
+// A disk that fills up fails the write it cannot take instead of reporting
+// success: a film whose headers do not fit is no film and leaves no file; one
+// whose frame does not fit drops that frame, still ends, and plays the frames
+// before, whole. (The child stays away from Qt: it shares the parent's
+// display connection.)
+TEST(AviWriter, AFullDiskFailsTheWriteItCannotTakeAndTheFilmEndsWithTheFramesBefore) {
   using namespace avi;
+  constexpr int kFailed = 100, kNotEnded = 101, kReason = 102;
+  // The frames written before a write failed with the system's reason and
+  // the film ended; one of the codes above otherwise.
+  auto fill = [&](const std::filesystem::path &path, uint64_t room) {
+    return zntest::runInChild([&] {
+      zntest::limitFileSize(room);
+      AVIFileInit();
+      PAVIFILE file = nullptr;
+      PAVISTREAM stream = nullptr, compressed = nullptr;
+      AVISTREAMINFO info;
+      info.fccType = streamtypeVIDEO;
+      info.dwScale = 1;
+      info.dwRate = 25;
+      AVICOMPRESSOPTIONS choice;
+      choice.fccHandler = MakeFourCC('D', 'I', 'B', ' ');
+      BITMAPINFOHEADER format;
+      format.biSize = 40;
+      format.biWidth = format.biHeight = 64;
+      format.biPlanes = 1;
+      format.biBitCount = 24;
+      format.biSizeImage = PaddedRow(64) * 64;
+      if (AVIFileOpen(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK ||
+          AVIFileCreateStream(file, &stream, &info) != AVIERR_OK ||
+          AVIMakeCompressedStream(&compressed, stream, &choice, nullptr) != AVIERR_OK)
+        return kFailed;
+      int frames = -1;
+      if (AVIStreamSetFormat(compressed, 0, &format, 40) == AVIERR_OK) {
+        std::vector<uint8_t> frame(format.biSizeImage);
+        for (frames = 0; frames < 20; ++frames) {
+          std::fill(frame.begin(), frame.end(), uint8_t(frames * 10));
+          if (AVIStreamWrite(compressed, frames, 1, frame.data(), long(frame.size()), AVIIF_KEYFRAME, nullptr,
+                             nullptr) != AVIERR_OK)
+            break;
+        }
+      }
+      if (frames == 20 || AVIGetSystemError() != EFBIG)
+        return frames == 20 ? kFailed : kReason;
+      AVIStreamRelease(compressed);
+      AVIStreamRelease(stream);
+      const bool ended = AVIFileRelease(file) == 0;
+      AVIFileExit();
+      return frames < 0 ? 0 : ended ? frames : kNotEnded;
+    });
+  };
+  const char *codes = "100: every write reported done, 101: the film could not end, 102: no reason";
   zntest::TempDir dir;
+  EXPECT_EQ(fill(dir.file("Headers.avi"), 1000), 0) << codes;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Headers.avi")));
+
   const auto path = dir.file("Full.avi");
-  const int result = zntest::runInChild([&] {
-    zntest::limitFileSize(100 * 1024);
-    AVIFileInit();
-    PAVIFILE file = nullptr;
-    PAVISTREAM stream = nullptr, compressed = nullptr;
-    AVISTREAMINFO info;
-    info.fccType = streamtypeVIDEO;
-    info.dwScale = 1;
-    info.dwRate = 25;
-    AVICOMPRESSOPTIONS choice;
-    choice.fccHandler = MakeFourCC('D', 'I', 'B', ' ');
-    BITMAPINFOHEADER format;
-    format.biSize = 40;
-    format.biWidth = format.biHeight = 64;
-    format.biPlanes = 1;
-    format.biBitCount = 24;
-    format.biSizeImage = PaddedRow(64) * 64;
-    if (AVIFileOpen(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK ||
-        AVIFileCreateStream(file, &stream, &info) != AVIERR_OK ||
-        AVIMakeCompressedStream(&compressed, stream, &choice, nullptr) != AVIERR_OK ||
-        AVIStreamSetFormat(compressed, 0, &format, 40) != AVIERR_OK)
-      return 2;
-    const std::vector<uint8_t> frame(format.biSizeImage, 77);
-    bool all = true;
-    for (int i = 0; i < 20 && all; ++i)
-      all = AVIStreamWrite(compressed, i, 1, frame.data(), long(frame.size()), AVIIF_KEYFRAME, nullptr, nullptr) ==
-            AVIERR_OK;
-    AVIStreamRelease(compressed);
-    AVIStreamRelease(stream);
-    const bool ended = AVIFileRelease(file) == 0;
-    AVIFileExit();
-    return all && ended ? 1 : !all && ended ? 3 : 0;
-  });
-  EXPECT_EQ(result, 0) << "1: the film reported success, 3: its end did after a failed write";
+  const int written = fill(path, 100 * 1024);
+  ASSERT_LT(written, kFailed) << codes;
+  ASSERT_GT(written, 0);
+  EXPECT_EQ(Probe(path)["nb_read_frames"], std::to_string(written));
+  const std::vector<uint8_t> frames = DecodeFrames(path);
+  ASSERT_EQ(frames.size(), size_t(written) * 64 * 64 * 3);
+  for (int i = 0; i < written; ++i)
+    EXPECT_EQ(frames[size_t(i) * 64 * 64 * 3], uint8_t(i * 10)) << "frame " << i;
 }
 
 } // namespace

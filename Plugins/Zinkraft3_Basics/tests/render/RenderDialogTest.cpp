@@ -26,6 +26,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@
 #include "ZnRenderContextEntry.h"
 #include "ZnTimeMgr.h"
 #include "ZnUpdateMgr.h"
+#include "kit/ChildProcess.h"
 #include "kit/FactoryKit.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
@@ -326,8 +329,17 @@ TEST_F(RenderDialog, TheAspectLinkKeepsTheScenesRatio) {
 
 TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
   struct Case {
-    const char *text;
+    std::string text;
     std::function<void(RenderDialog &)> arrange;
+  };
+  // A folder named by a file, which lies elsewhere.
+  zntest::TempDir elsewhere;
+  const std::string missing = m_Dir.dir() + "missing", file = elsewhere.write("plain", "").string();
+  auto folder = [](const std::string &path) {
+    return [path](RenderDialog &t) {
+      t.Choose("RenderModule", "Hidden-window render module");
+      t.W("Folder")->findChild<QLineEdit *>()->setText(QString::fromStdString(path));
+    };
   };
   const Case cases[] = {
       {"No camera selected!", [](RenderDialog &t) {
@@ -341,11 +353,8 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
          t.Choose("RenderModule", "SWF render module");
          t.Choose("Camera", "Perspective");
        }},
-      {"Invalid folder name!", [](RenderDialog &t) {
-         t.Choose("RenderModule", "Hidden-window render module");
-         auto *edit = t.W("Folder")->findChild<QLineEdit *>();
-         edit->setText(edit->text() + "/missing");
-       }},
+      {"Invalid folder name! [" + missing + "]: No such file or directory", folder(missing)},
+      {"Invalid folder name! [" + file + "]: Not a directory", folder(file)},
   };
   AddCamera(kPerspectiveCamera, "Perspective");
   for (const Case &c : cases) {
@@ -745,6 +754,94 @@ TEST_F(RenderDialog, ACancelledChooserEndsTheRenderWithNothingWritten) {
   EXPECT_TRUE(Files().empty());
 }
 
+// A disk that fills up during a render: the first write it cannot take stops
+// the render with a box naming the file and the system's reason, and the log
+// names them too. What was written before stays whole (the frames, or a film
+// that plays them), and nothing cut or empty is left under a frame's name.
+TEST_F(RenderDialog, AFullDiskStopsTheRenderAtTheFirstWriteItCannotTake) {
+  enum class Kind { Frames, Avi, Swf };
+  struct Case {
+    Kind kind;
+    const char *file; // the one that fails
+    std::set<std::string> left;
+  };
+  const Case cases[] = {
+      {Kind::Frames, "Frm00002.png", Numbered(0, 1)},
+      {Kind::Avi, "Frm.avi", {"Frm.avi"}},
+      // One write at the end, which cannot be cut short.
+      {Kind::Swf, "Frm.swf", {}},
+  };
+  CEBRegistry::Setu32("RenderWidth", 3, kW);
+  CEBRegistry::Setu32("RenderHeight", 3, kH);
+  AddCamera(kOrthographicCamera, "Ortho");
+  const std::filesystem::path avi = m_Dir.file("Frm.avi");
+  // The frames of the film that a disk with room holds.
+  ASSERT_NE(Open(), nullptr);
+  Choose("Format", "AVI");
+  {
+    zntest::ModalAnswer answer;
+    answer.then(ChooseCodec("Full Frames (Uncompressed)"));
+    Render();
+  }
+  const std::vector<std::string> whole = FrameMd5s(avi);
+  ASSERT_EQ(whole.size(), 10u);
+  std::filesystem::remove(avi);
+
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_NE(Open(), nullptr);
+    std::string path = W("Folder")->property("fileName").toString().toStdString();
+    path += (path.ends_with('/') ? "" : "/") + std::string(c.file);
+    std::vector<Box> boxes;
+    zntest::ModalAnswer answer;
+    if (c.kind == Kind::Swf) {
+      Choose("RenderModule", "SWF render module");
+      Choose("Camera", "Ortho");
+    } else if (c.kind == Kind::Avi) {
+      Choose("Format", "AVI");
+      answer.then(ChooseCodec("Full Frames (Uncompressed)"));
+    } else {
+      Choose("Format", "PNG image");
+    }
+    answer.then(Record(boxes));
+    // From the third frame on, the disk takes half a frame more of the film,
+    // less than a picture or a film's header.
+    std::optional<zntest::FileSizeLimit> full;
+    QString last;
+    Watch([&](QWidget *, const QString &label) {
+      last = label;
+      if (!full && label.startsWith("Rendering frame 3 of 10"))
+        full.emplace(c.kind == Kind::Avi ? std::filesystem::file_size(avi) + kW * kH * 3 / 2 : 16);
+    });
+    zntest::LogCapture log;
+    Render();
+    full.reset();
+    m_Watch.stop();
+    m_Watch.disconnect();
+    EXPECT_EQ(last.toStdString(), "Rendering canceled");
+    std::map<std::string, uintmax_t> sizes;
+    for (const std::string &name : Files())
+      sizes[name] = std::filesystem::file_size(m_Dir.file(name));
+    EXPECT_EQ(Files(), c.left) << ::testing::PrintToString(sizes);
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) {
+      EXPECT_EQ(boxes[0].title, "Zinkraft");
+      EXPECT_EQ(boxes[0].text, "Render error: Could not save [" + path + "]: File too large");
+    }
+    EXPECT_TRUE(log.contains("Could not save [" + path + "]: File too large")) << log.all();
+    if (c.kind == Kind::Frames) {
+      int status = -1;
+      const std::string check = rendertest::Run("pngcheck -q " + m_Dir.dir() + "*.png", &status);
+      EXPECT_EQ(status, 0) << check;
+    } else if (c.kind == Kind::Avi) {
+      EXPECT_EQ(Probe(avi)["nb_read_frames"], "2");
+      EXPECT_EQ(FrameMd5s(avi), std::vector<std::string>(whole.begin(), whole.begin() + 2));
+    }
+    for (const std::string &name : Files())
+      std::filesystem::remove(m_Dir.file(name));
+  }
+}
+
 // --- the SWF module ---------------------------------------------------------
 
 // The frame count in an SWF film's header.
@@ -783,7 +880,8 @@ TEST_F(RenderDialog, TheSwfModuleWritesOneFilmThroughAnOrthographicCamera) {
   CEBRegistry::Clear("RenderDirectory", 0);
 }
 
-// A film that cannot be written is told, and the render ends as canceled.
+// A film that cannot be written is told with its file and why, and the
+// render ends as canceled.
 TEST_F(RenderDialog, ASwfFilmThatCannotBeWrittenEndsAsCanceled) {
   ASSERT_NO_FATAL_FAILURE(OpenUnwritableSwf());
   std::vector<Box> boxes;
@@ -795,7 +893,7 @@ TEST_F(RenderDialog, ASwfFilmThatCannotBeWrittenEndsAsCanceled) {
   Render();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Zinkraft");
-  EXPECT_EQ(boxes[0].text, "Render error: Could not save");
+  EXPECT_EQ(boxes[0].text, "Render error: Could not save [" + m_Dir.dir() + "Frm.swf]: Is a directory");
   EXPECT_EQ(last, "Rendering canceled");
   EXPECT_TRUE(log.contains("Frm.swf")) << log.all();
   EXPECT_TRUE(std::filesystem::is_directory(m_Dir.path() / "Frm.swf"));
