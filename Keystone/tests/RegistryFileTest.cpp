@@ -5,15 +5,14 @@
 #include "NodeTextHelpers.h"
 #include "StandardTypeTable.h"
 #include "UnknownUser.h"
+#include "kit/ChildProcess.h"
 #include "kit/LogCapture.h"
 #include "kit/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -280,15 +279,10 @@ TEST_F(RegistryFile, AFailedWriteLeavesTheOldFileWhole) {
   }
 
   // The file system refuses everything past 100 bytes.
-  struct rlimit before {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = before;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = CEBRegistry::Write(file.c_str(), 2);
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, previousHandler);
+  const bool written = [&] {
+    const zntest::FileSizeLimit full(100);
+    return CEBRegistry::Write(file.c_str(), 2);
+  }();
 
   EXPECT_FALSE(written);
   EXPECT_TRUE(log.contains("Could not write preferences [" + file + "]", EB_LOG_INFO)) << log.all();

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <array>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +19,7 @@
 #include "XmlLint.h"
 #include "Zinkraft3Kit.h"
 #include "kit/KernelKit.h"
+#include "kit/ChildProcess.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
 #include "kit/TempDir.h"
@@ -250,17 +248,12 @@ TEST_F(SvgExport, AWriteCutShortReturnsFalseAndLeavesTheOldFileWhole) {
   for (int i = 0; i < 20; ++i)
     Child<ZnNode>(kDummyId, "A dummy with a long name to fill the file", scene.get());
   const std::filesystem::path path = dir.write("old.svg", "old file\n");
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = 256;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
   Held<ZnSceneLoader> exporter(Exporter());
   ASSERT_NE(exporter, nullptr);
-  const bool saved = exporter->Save(CEBString(path.string().c_str()), scene.get());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  const bool saved = [&] {
+    const zntest::FileSizeLimit tight(256);
+    return exporter->Save(CEBString(path.string().c_str()), scene.get());
+  }();
   EXPECT_FALSE(saved);
   EXPECT_EQ(Read(path), "old file\n");
   EXPECT_FALSE(exporter->Save(CEBString((dir.dir() + "no/such/folder/x.svg").c_str()), scene.get()));
