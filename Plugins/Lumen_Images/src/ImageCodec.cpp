@@ -20,6 +20,7 @@
 #include "CEBFormat.h"
 #include "CEBRegistry.h"
 #include "CEBSurface.h"
+#include "internal/PngDecoder.h"
 
 namespace znx {
 
@@ -285,12 +286,22 @@ bool ReadImageFile(const QString &file, const QByteArray &format, int index, QIm
     return Fail(error, "is empty");
   if (!IsComplete(bytes, format, error))
     return false;
+  const PictureBound bound = ReadingBound();
+  if (format == "png") {
+    // Qt's own decoder garbles some forms (16-bit RGB with a tRNS key): PNG
+    // files are read through libpng. A PNG file holds one image.
+    if (index > 0) {
+      error = QString("holds no image #%1").arg(index);
+      return false;
+    }
+    return DecodePng(bytes, [&bound](int64_t width, int64_t height) { return TooLarge(width, height, bound); }, image,
+                     error);
+  }
   if (format == "tga" && !HasTgaFooter(bytes))
     AppendTgaFooter(bytes);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
-  const PictureBound bound = ReadingBound();
   const QtReadingLimit limit(bound);
   const int count = reader.imageCount();
   if (index > 0 && count > 0 && index >= count) {

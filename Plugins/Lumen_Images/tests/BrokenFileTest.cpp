@@ -147,6 +147,38 @@ TEST(BrokenFile, HostileSizesAreRefused) {
   ExpectRefused(kTga, dir.file("huge.tga").string());
 }
 
+TEST(BrokenFile, DamagedPngChunksAreRefused) {
+  zntest::TempDir dir;
+  const std::string whole = WholeFile(dir, kFormats[0]);
+  const size_t data = whole.find("IDAT") - 4;
+  const size_t dataEnd = data + 12 + (uint8_t(whole[data]) << 24 | uint8_t(whole[data + 1]) << 16 |
+                                      uint8_t(whole[data + 2]) << 8 | uint8_t(whole[data + 3]));
+  ASSERT_LT(dataEnd, whole.size());
+  const auto flipped = [&whole](size_t at) {
+    std::string bytes = whole;
+    bytes[at] = char(bytes[at] ^ 0x10);
+    return bytes;
+  };
+  const std::string ihdr = BigEndian(0x7FFFFFFF) + BigEndian(0x7FFFFFFF) + std::string("\x10\x02\x00\x00\x01", 5);
+  const struct {
+    const char *name;
+    std::string bytes;
+  } cases[] = {
+      {"header checksum", flipped(29)},
+      {"data checksum", flipped(dataEnd - 1)},
+      // The end chunk is there, the picture data is not.
+      {"data cut short", whole.substr(0, data + 8 + (dataEnd - data) / 2) + whole.substr(whole.size() - 12)},
+      {"no data", whole.substr(0, data) + whole.substr(whole.size() - 12)},
+      {"largest size", whole.substr(0, 8) + Chunk("IHDR", ihdr) + whole.substr(33)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(std::string(c.name) + ".png").string();
+    zntest::writeFile(path, c.bytes);
+    ExpectRefused(kPng, path);
+  }
+}
+
 TEST(BrokenFile, ReadingAgainReplacesPixelsAndAFailedReadKeepsThem) {
   zntest::TempDir dir;
   CEBSurface surface, other;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Image files to and from surface pixels, over QtGui's image I/O. Surfaces
-// hold packed rows with the bottom row of the picture first.
+// Image files to and from surface pixels, over QtGui's image I/O (PNG files
+// are read through libpng). Surfaces hold packed rows with the bottom row of
+// the picture first.
 
 #include <QByteArray>
 #include <QImage>
