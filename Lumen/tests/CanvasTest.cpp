@@ -92,10 +92,18 @@ TEST(FlipTest, VerticalReversesRows) {
   EXPECT_EQ(bytesOf(one), (std::vector<unsigned char>{'a', 'b', 'c'}));
   EXPECT_EQ(changes.count, 1);
 
-  CEBSurface three;
-  std::memcpy(three.Create(CEBFormat::Mask(), 2, 3), "abcdef", 6);
-  CEBTransformationCanvas::FlipVertical(three);
-  EXPECT_EQ(bytesOf(three), (std::vector<unsigned char>{'e', 'f', 'c', 'd', 'a', 'b'}));
+  // Even heights have a middle pair to swap, odd ones a middle row to keep.
+  const struct {
+    const char *rows, *flipped;
+  } cases[] = {{"abcd", "cdab"}, {"abcdef", "efcdab"}, {"abcdefgh", "ghefcdab"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rows);
+    const size_t size = std::strlen(c.rows);
+    CEBSurface s;
+    std::memcpy(s.Create(CEBFormat::Mask(), 2, int(size / 2)), c.rows, size);
+    CEBTransformationCanvas::FlipVertical(s);
+    EXPECT_EQ(bytesOf(s), std::vector<unsigned char>(c.flipped, c.flipped + size));
+  }
 }
 
 TEST(FlipTest, SurfacesWithoutPixelsStayAlone) {
