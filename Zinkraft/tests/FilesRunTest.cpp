@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -118,15 +119,18 @@ TEST(FilesRun, ADamagedSceneNamedAtTheFirstStartIsTold) {
 
 // A scene whose picture and sound files are missing opens; one box names
 // each missing file once (two pictures share one), and a save keeps naming
-// them.
+// them. A picture that is there but no picture is not missing: the box has
+// no reason to give for it.
 TEST(FilesRun, ASceneWhosePictureAndSoundAreMissingOpensAndNamesThem) {
   if (!zntest::haveScreenTools())
     GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
   zntest::TempDir dir;
   const fs::path picture = dir.file("gone.png");
   const fs::path sound = dir.file("gone.wav");
+  const fs::path broken = dir.write("broken.png", "not a picture\n");
   const std::string image = zntest::fileMediaText("ZnxStaticFileImage", "Picture", picture.string()) +
-                            zntest::fileMediaText("ZnxStaticFileImage", "Same picture", picture.string());
+                            zntest::fileMediaText("ZnxStaticFileImage", "Same picture", picture.string()) +
+                            zntest::fileMediaText("ZnxStaticFileImage", "Broken picture", broken.string());
   const fs::path scene = dir.write("media.zn2", R"(Zinkraft {
   Type { "Scene" }
   Version { "3.0" }
@@ -158,6 +162,12 @@ TEST(FilesRun, ASceneWhosePictureAndSoundAreMissingOpensAndNamesThem) {
     const std::string named = "[" + file.string() + "]: No such file or directory";
     EXPECT_NE(told.find(named), std::string::npos) << "box:\n" << told;
     EXPECT_EQ(told.find(named), told.rfind(named)) << "named once:\n" << told;
+  }
+  const std::string noReason = "[" + broken.string() + "]:";
+  std::istringstream lines(told);
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    EXPECT_FALSE(line.ends_with(noReason)) << "named without a reason:\n" << told;
   }
   ASSERT_NO_FATAL_FAILURE(answerFailure(program, picture));
 

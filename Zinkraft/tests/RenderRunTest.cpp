@@ -374,4 +374,79 @@ TEST_P(RenderStop, TheRenderEndsBeforeTheSceneGoes) {
 INSTANTIATE_TEST_SUITE_P(EachRoute, RenderStop, ::testing::ValuesIn(kStopCases),
                          [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
+// A resource handed over while the frames render waits for the render's end;
+// a scene handed over after it stops the render at once all the same. Then
+// the resource is taken (a damaged one: its box tells it was read), and the
+// scene opened after it.
+TEST(RenderRun, ASceneHandedOverBehindAWaitingResourceStopsTheRenderAtOnce) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  zntest::TempDir files, home;
+  const fs::path scene = files.path() / "render.zn2";
+  std::ofstream(scene) << Scene({}, 0x600, kSeconds, 1828, kWidth, kHeight);
+  const fs::path other = files.path() / "other.zn2";
+  std::ofstream(other) << Scene({}, 0x600, 1);
+  const fs::path resource = files.write("damaged.znr", "Zinkraft {\n  Type { \"Resource\" }\n  Vers");
+  const zntest::UserFolders profile;
+  const fs::path out = home.path() / "art";
+  fs::create_directories(out);
+  std::ofstream(profile.config() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/art\"\n";
+
+  zntest::ScreenProgram program({scene.string()},
+                                {{"HOME", home.path().string()}, {"XDG_CONFIG_HOME", profile.config().string()}});
+  ASSERT_TRUE(program.start("render"));
+  ASSERT_TRUE(zntest::menuCommand("f", {"r", "r", "Return"}));
+  ASSERT_TRUE(zntest::focusWindow("^Render$"));
+  xdotool({"key", "Return"});
+  ASSERT_TRUE(zntest::waitWindow("^Rendering$"));
+  auto made = [&] { return int(Frames(out).size()); };
+  ASSERT_TRUE(zntest::poll([&] { return made() >= 3; }, std::chrono::seconds(60))) << "no frames";
+  auto handOver = [&](const fs::path &file) {
+    zntest::ScreenProgram second({file.string()}, program.folders());
+    const zntest::ProgramResult handed = second.run().wait(zntest::ScreenProgram::kWait);
+    ASSERT_TRUE(handed.exited) << file;
+    EXPECT_EQ(handed.exitCode, 0) << handed.out << handed.err;
+  };
+
+  ASSERT_NO_FATAL_FAILURE(handOver(resource));
+  const int withResource = made();
+  EXPECT_TRUE(zntest::poll([&] { return made() >= withResource + 2; }, std::chrono::seconds(30)))
+      << "the render stopped at the resource";
+  ASSERT_NO_FATAL_FAILURE(handOver(other));
+  // The scene's text came while a frame was drawn: that frame finishes, and
+  // the render ends at the top of the next.
+  const int withScene = made();
+  ASSERT_TRUE(zntest::waitWindowGone("^Rendering$")) << "the render went on behind the resource";
+  const int stopped = made();
+  EXPECT_LE(stopped, withScene + 2) << "frames went on after the scene came";
+
+  // First the resource's box, the scene still open; then "Save changes?"
+  // for the settings the render stored, and the scene handed over opens.
+  EXPECT_TRUE(program.run().waitOutput("[" + resource.string() + "]", zntest::ScreenProgram::kWait));
+  ASSERT_TRUE(zntest::focusWindow("^Zinkraft$")) << "no box for the resource";
+  QString resourceBox;
+  ASSERT_TRUE(zntest::windowShown("^Zinkraft$", &resourceBox));
+  EXPECT_TRUE(program.run().waitMainTitle(kCaption + " - render", zntest::ScreenProgram::kWait))
+      << "the scene was opened before the resource was taken";
+  xdotool({"key", "Return"});
+  // The next box follows at once: told apart by its window.
+  QString saveBox;
+  ASSERT_TRUE(zntest::poll([&] { return zntest::windowShown("^Zinkraft$", &saveBox) && saveBox != resourceBox; }))
+      << "no \"Save changes?\" for the scene handed over";
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", saveBox}));
+  xdotool({"key", "n"});
+  EXPECT_TRUE(program.run().waitMainTitle(kCaption + " - other", zntest::ScreenProgram::kWait)) << "not the scene chosen";
+
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << "the program died or hung: " << result.out << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(result.out.find("Render error"), std::string::npos) << result.out;
+  const std::vector<fs::path> frames = Frames(out);
+  EXPECT_EQ(int(frames.size()), stopped) << "frames came after the render ended";
+  QStringList arguments{"-q"};
+  for (const fs::path &frame : frames)
+    arguments << QString::fromStdString(frame.string());
+  EXPECT_TRUE(runTool("pngcheck", arguments));
+}
+
 } // namespace

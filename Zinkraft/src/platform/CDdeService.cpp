@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -237,17 +238,22 @@ void CDdeService::RunQueued() {
     m_RunTimer.start(kRetryMs);
     return;
   }
-  // A render draws the scene between its event rounds: a scene stops it, a
-  // resource waits for its end, and the text runs once it has ended.
+  // A render draws the scene between its event rounds: the texts wait for
+  // its end and then run in the order they came. A scene anywhere in the
+  // queue stops it at once, or it would wait behind a resource for the
+  // render's whole length; a resource alone lets it finish.
   const std::string path = openPath(m_Queue.front());
   const std::string_view extension = fileExtension(path);
+  const bool sceneQueued = std::any_of(m_Queue.begin(), m_Queue.end(), [](const std::string &text) {
+    return fileExtension(openPath(text)) == "zn2";
+  });
   if ((extension == "zn2" || extension == "znr") &&
       CUISceneRequest::Send(
           [service = QPointer<CDdeService>(this)] {
             if (service)
               service->m_RunTimer.start(0);
           },
-          extension == "zn2"))
+          sceneQueued))
     return;
   const std::string text = std::move(m_Queue.front());
   m_Queue.pop_front();

@@ -17,8 +17,9 @@ class QLocalSocket;
 // (up to a NUL or the close, at most 8 KiB, within a time limit), answers
 // "ACK" at once and runs the texts one after another on the GUI thread,
 // never inside a running file command or another nested event loop. While a
-// render draws the scene, a scene's text stops it and a resource's waits for
-// its end; either runs once the render has ended.
+// render draws the scene, the texts wait for its end and run in their order;
+// a scene's text anywhere in the queue stops the render at once, a resource's
+// alone lets it finish.
 class CDdeService : public QObject {
   Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include "kit/ModalAnswer.h"
 #include "kit/TempDir.h"
 
+#include "CUISceneRequest.h"
 #include "ZnContext.h"
 #include "ZnHistory.h"
 #include "ZnResource.h"
@@ -21,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include <future>
 #include <string>
 #include <sys/socket.h>
+#include <utility>
 #include <vector>
 #include <sys/un.h>
 #include <unistd.h>
@@ -77,6 +81,36 @@ Reply exchange(const QByteArray &bytes, int milliseconds = 5000) {
 }
 
 QByteArray withNul(const std::string &text) { return QByteArray(text.c_str(), qsizetype(text.size() + 1)); }
+
+// The program's main window while a render draws the scene: it takes every
+// scene request, as the render does, and runs the commands once it ends.
+class RenderingMain : public QMainWindow {
+public:
+  RenderingMain() { setObjectName(QStringLiteral("Main")); }
+
+  bool event(QEvent *event) override {
+    if (!m_Rendering || event->type() != CUISceneRequest::Type())
+      return QMainWindow::event(event);
+    auto *request = static_cast<CUISceneRequest *>(event);
+    stopAsked = stopAsked || request->Stops();
+    m_Commands.push_back(request->Take());
+    return true;
+  }
+
+  void End() {
+    m_Rendering = false;
+    for (std::function<void()> &command : std::exchange(m_Commands, {}))
+      QTimer::singleShot(0, this, std::move(command));
+  }
+
+  bool Waiting() const { return !m_Commands.empty(); }
+
+  bool stopAsked = false;
+
+private:
+  bool m_Rendering = true;
+  std::vector<std::function<void()>> m_Commands;
+};
 
 class Dde : public ::testing::Test {
 protected:
@@ -215,6 +249,34 @@ TEST_F(Dde, ATextUnderAnOpensQuestionWaitsForThatOpen) {
   answer.then(handOverThenNo({jump}, walk));
   service.Post(CDdeService::OpenText(run.string()));
   ASSERT_TRUE(pumpUntil([&] { return openPath() == jump.string(); })) << log.all();
+  EXPECT_EQ(answer.pending(), 0);
+  EXPECT_EQ(answer.unexpected(), 0);
+}
+
+// A resource waits for the render's end; a scene handed over after it stops
+// the render at once, and both are then taken in the order they came.
+TEST_F(Dde, ASceneBehindAWaitingResourceStopsTheRender) {
+  const auto [run, jump, walk] = changedWalk();
+  const std::string tree = resourceFile("tree.znr").string();
+  ZnResourceMgr *resources = ZnContext::GetResourceMgr();
+  const int32_t before = resources->GetArray()->GetSize();
+  RenderingMain main;
+
+  service.Post(CDdeService::OpenText(tree));
+  ASSERT_TRUE(pumpUntil([&] { return main.Waiting(); })) << "the render was not asked";
+  EXPECT_FALSE(main.stopAsked) << "a resource alone stopped the render";
+  service.Post(CDdeService::OpenText(run.string()));
+  EXPECT_TRUE(pumpUntil([&] { return main.stopAsked; })) << "the scene waits behind the resource";
+  EXPECT_EQ(resources->GetArray()->GetSize(), before) << "the resource was loaded under the render";
+  EXPECT_EQ(openPath(), walk.string()) << "the scene was opened under the render";
+
+  zntest::ModalAnswer answer;
+  answer.then([&](QWidget *modal) {
+    EXPECT_EQ(resources->GetArray()->GetSize(), before + 1) << "the scene came before the resource";
+    answerSaveChanges(QMessageBox::No)(modal);
+  });
+  main.End();
+  ASSERT_TRUE(pumpUntil([&] { return openPath() == run.string(); })) << log.all();
   EXPECT_EQ(answer.pending(), 0);
   EXPECT_EQ(answer.unexpected(), 0);
 }
