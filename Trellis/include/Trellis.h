@@ -13,6 +13,7 @@
 #include "CUIFileIconProvider.h"
 #include "CUIFolders.h"
 #include "CUIResourceFile.h"
+#include "CUIRaiseRequest.h"
 #include "CUISceneRequest.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"

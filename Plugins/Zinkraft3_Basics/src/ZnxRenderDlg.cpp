@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -45,6 +46,7 @@
 #include "CUIFolders.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
+#include "CUIRaiseRequest.h"
 #include "CUISceneRequest.h"
 #include "CUISceneSettings.h"
 #include "ZnCameraNode.h"
@@ -302,9 +304,14 @@ bool ZnxRenderDlg::OnRead(CEBNodeParser &parser, uint32_t flags) {
   }
   FillFormats(moduleId);
 
-  if (m_pFolder)
-    m_pFolder->setProperty("fileName", QStr(CUIFolders::Get("RenderDirectory", ebGetFragmentPath(),
-                                                            CUIFolders::GetPictures())));
+  if (m_pFolder) {
+    QString folder = QStr(CUIFolders::Get("RenderDirectory", ebGetFragmentPath(), CUIFolders::GetPictures()));
+    // The chooser shows only a folder that exists: one that has gone since
+    // would leave the field empty, and the next render refused.
+    if (!QFileInfo(folder).isDir())
+      folder = QStr(CUIFolders::GetPictures());
+    m_pFolder->setProperty("fileName", folder);
+  }
   if (m_pPrefix)
     m_pPrefix->setText(QStr(CEBRegistry::Getstr("RenderPrefix")));
 
@@ -529,6 +536,15 @@ bool ZnxRenderDlg::eventFilter(QObject *watched, QEvent *event) {
   }
   if (watched != m_pMain)
     return QObject::eventFilter(watched, event);
+  if (event->type() == CUIRaiseRequest::Type()) {
+    // One render at a time: a second one asked for shows this one instead.
+    static_cast<CUIRaiseRequest *>(event)->Take();
+    if (m_pProgress) {
+      m_pProgress->raise();
+      m_pProgress->activateWindow();
+    }
+    return true;
+  }
   if (event->type() == CUISceneRequest::Type()) {
     // The loop draws the scene between its event rounds: the command runs
     // once the loop has returned.
@@ -580,7 +596,10 @@ ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
 
 void ZnxRenderDlg::StoreSettings(const Settings &s) const {
   const CUISceneSettings before(kSceneKeys);
-  CUIFolders::Set("RenderDirectory", Str(s.folder), ebGetFragmentPath(), true);
+  // A folder that a render refuses is never kept: the dialog opens again on
+  // the one before, which the chooser can show.
+  if (std::string why; IsFolder(s.folder, why))
+    CUIFolders::Set("RenderDirectory", Str(s.folder), ebGetFragmentPath(), true);
   CEBRegistry::Setu32("RenderModuleId", 0, s.moduleId);
   CEBRegistry::Setu32("RenderFormat", 0, s.formatId);
   CEBRegistry::Setstr("RenderPrefix", 0, Str(s.prefix));
@@ -633,6 +652,10 @@ void ZnxRenderDlg::Progress(int percent, const std::string &text) {
 }
 
 void ZnxRenderDlg::OnRender() {
+  // Another dialog's render runs: it comes forward instead, and this dialog
+  // stays as it is.
+  if (CUIRaiseRequest::Send())
+    return;
   // The dialog stays while its loop runs, even when its form goes.
   AddRef();
   const Settings settings = ReadSettings();

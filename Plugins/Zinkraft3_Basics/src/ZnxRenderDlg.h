@@ -44,6 +44,8 @@ public:
   // While frames render, a close of the main window or a scene request
   // (CUISceneRequest) sent to it stops the render first and is run again
   // once the render has ended; a close of the progress window cancels it.
+  // A second render asked for (CUIRaiseRequest) brings the progress window
+  // forward instead.
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
