@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -191,6 +193,29 @@ constexpr const char *kSceneKeys[] = {"RenderDirectory", "RenderModuleId", "Rend
                                       "RenderCamera", "RenderFPS", "RenderConstrainAspect", "RenderFieldRendering",
                                       "RenderReverseFields", "RenderRange", "RenderWidth", "RenderHeight",
                                       "RenderFrom", "RenderTo"};
+
+// How long a render waits for the window manager to map its progress
+// window, in milliseconds.
+constexpr int kMapWait = 5000;
+
+// Ends the loop once the window is on the screen.
+class ExposureWatch : public QObject {
+public:
+  ExposureWatch(QWindow *window, QEventLoop &loop) : m_Window(window), m_Loop(loop) { window->installEventFilter(this); }
+  ~ExposureWatch() override {
+    if (m_Window)
+      m_Window->removeEventFilter(this);
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == m_Window && event->type() == QEvent::Expose && m_Window->isExposed())
+      m_Loop.quit();
+    return false;
+  }
+
+private:
+  QPointer<QWindow> m_Window;
+  QEventLoop &m_Loop;
+};
 
 template <class T> struct ReleaseOf {
   void operator()(T *object) const {
@@ -630,6 +655,23 @@ void ZnxRenderDlg::Refuse(const std::string &text) {
 
 bool ZnxRenderDlg::Alive() const { return m_pForm && m_pProgress; }
 
+void ZnxRenderDlg::WaitUntilShown() {
+  // A window manager places the window when it maps it; the loop's first
+  // label would grow the window before that, and Qt's resize then carries
+  // the place the window was made at (the screen's corner), which the
+  // window manager follows, title bar off the screen.
+  QWindow *window = m_pProgress ? m_pProgress->windowHandle() : nullptr;
+  if (!window || window->isExposed())
+    return;
+  QEventLoop wait;
+  ExposureWatch watch(window, wait);
+  // Bounded: a window manager may keep the window unmapped (another desktop,
+  // minimised parent).
+  QTimer::singleShot(kMapWait, &wait, &QEventLoop::quit);
+  connect(m_pProgress, &QObject::destroyed, &wait, &QEventLoop::quit);
+  wait.exec();
+}
+
 void ZnxRenderDlg::CouldNotSave(const CEBSaveFailure &failure) {
   m_Cancel = true;
   CEBString text("Render error: Could not save");
@@ -700,6 +742,7 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
   m_pMain = CUIComponent::GetMainWindow();
   if (m_pMain)
     m_pMain->installEventFilter(this);
+  WaitUntilShown();
 
   // Range: count frames from the first time on, stepping d.
   const double d = 1000.0 / s.rate;

@@ -76,6 +76,9 @@ private:
   // The loop proper, after the checks; false when it ended as canceled.
   void RenderFrames(const Settings &settings, class ZnCameraNode *camera);
   bool Alive() const;
+  // Runs events until the window manager has put the progress window on
+  // the screen.
+  void WaitUntilShown();
   // The box of a failed write; it names the file and the reason when the
   // writer told them.
   void CouldNotSave(const CEBSaveFailure &failure = {});
