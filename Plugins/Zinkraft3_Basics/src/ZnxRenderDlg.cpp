@@ -656,10 +656,10 @@ void ZnxRenderDlg::Refuse(const std::string &text) {
 bool ZnxRenderDlg::Alive() const { return m_pForm && m_pProgress; }
 
 void ZnxRenderDlg::WaitUntilShown() {
-  // A window manager places the window when it maps it; the loop's first
-  // label would grow the window before that, and Qt's resize then carries
-  // the place the window was made at (the screen's corner), which the
-  // window manager follows, title bar off the screen.
+  // A window manager places the window once it maps it. The loop's labels
+  // resize the window; resized before then, the window asks for the place
+  // it was made at, the screen's corner, and the window manager moves it
+  // there, over the main window's menus.
   QWindow *window = m_pProgress ? m_pProgress->windowHandle() : nullptr;
   if (!window || window->isExposed())
     return;
