@@ -12,6 +12,7 @@
 #include "CUIFileFilter.h"
 #include "CUIFileIconProvider.h"
 #include "CUIFolders.h"
+#include "CUIRaiseRequest.h"
 #include "CUIResourceFile.h"
 #include "CUISceneRequest.h"
 #include "CUIFormAccess.h"

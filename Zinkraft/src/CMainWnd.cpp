@@ -24,6 +24,7 @@
 #include "CUIFileIconProvider.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
+#include "CUIRaiseRequest.h"
 #include "CUISceneSettings.h"
 #include "CUISelectionGroupMgr.h"
 #include "ZnContext.h"
@@ -436,7 +437,9 @@ void CMainWnd::OnEvent(const CEBString &name, uintptr_t data) {
     if (ZnHistory *history = ZnContext::GetHistory())
       history->Redo();
   } else if (is("Render")) {
-    CEBRepository::CreateInstance(kRenderDialog, nullptr, 0);
+    // One render at a time: a running one answers by showing its progress.
+    if (!CUIRaiseRequest::Send())
+      CEBRepository::CreateInstance(kRenderDialog, nullptr, 0);
   } else if (is("Undo")) {
     if (ZnHistory *history = ZnContext::GetHistory())
       history->Undo();

@@ -6,9 +6,13 @@
 
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
+#include "kit/TestPaths.h"
+#include "kit/WindowManager.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -252,6 +256,177 @@ void ExpectWholeFilm(const fs::path &film, int written) {
   EXPECT_LT(decoded, kSeconds * 25) << "the render was not stopped";
   EXPECT_EQ(Field(probe, "nb_frames"), decoded) << probe.toStdString();
   EXPECT_EQ(Field(probe, "nb_read_frames"), decoded) << probe.toStdString();
+}
+
+// The window that has the keyboard; empty when none.
+QString FocusedWindow() {
+  QByteArray out;
+  return zntest::tryTool("xdotool", {"getwindowfocus"}, &out) ? QString::fromLatin1(out.trimmed()) : QString();
+}
+
+// One render at a time: File > Render while frames render brings the
+// running render's progress window forward and opens no second dialog.
+TEST(RenderRun, RenderAgainWhileFramesRenderBringsTheRenderForward) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  zntest::TempDir files, out;
+  const fs::path scene = files.path() / "render.zn2";
+  std::ofstream(scene) << Scene(out.path(), 0x600, kSeconds, 1828, kWidth, kHeight);
+  zntest::ScreenProgram program({scene.string()});
+  ASSERT_TRUE(program.start("render"));
+  ASSERT_TRUE(zntest::menuCommand("f", {"r", "r", "Return"}));
+  ASSERT_TRUE(zntest::focusWindow("^Render$"));
+  xdotool({"key", "Return"});
+  QString progress;
+  ASSERT_TRUE(zntest::waitWindow("^Rendering$", &progress));
+  ASSERT_TRUE(zntest::poll([&] { return Frames(out.path()).size() >= 2; }, std::chrono::seconds(60))) << "no frames";
+
+  ASSERT_TRUE(program.focusMain());
+  xdotool({"key", "--clearmodifiers", "ctrl+r"});
+  EXPECT_TRUE(zntest::poll([&] { return FocusedWindow() == progress; }))
+      << "the running render's progress window did not come forward";
+  EXPECT_FALSE(zntest::windowShown("^Render$")) << "a second render dialog opened during the render";
+
+  ASSERT_TRUE(program.run().closeWindow("Rendering", zntest::ScreenProgram::kWait));
+  EXPECT_TRUE(zntest::waitWindowGone("^Rendering$"));
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << result.out << result.err;
+  EXPECT_EQ(result.out.find("Render error"), std::string::npos) << result.out;
+  EXPECT_LT(Frames(out.path()).size(), size_t(kSeconds * 25)) << "the render was not stopped";
+}
+
+// The geometry of a window on the screen (its inside, without a frame).
+QRect WindowGeometry(const QString &window) {
+  QByteArray shell;
+  QRect r;
+  if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
+    for (const QByteArray &line : shell.split('\n')) {
+      const QByteArray value = line.mid(line.indexOf('=') + 1);
+      if (line.startsWith("X="))
+        r.moveLeft(value.toInt());
+      else if (line.startsWith("Y="))
+        r.moveTop(value.toInt());
+      else if (line.startsWith("WIDTH="))
+        r.setWidth(value.toInt());
+      else if (line.startsWith("HEIGHT="))
+        r.setHeight(value.toInt());
+    }
+  return r;
+}
+
+// The frame a window manager drew around a window (left, right, top,
+// bottom); empty when it drew none.
+std::vector<int> FrameExtents(const QString &window) {
+  QByteArray out;
+  std::vector<int> extents;
+  if (!zntest::tryTool("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}, &out) || !out.contains('='))
+    return extents;
+  for (const QByteArray &number : out.mid(out.indexOf('=') + 1).split(','))
+    extents.push_back(number.trimmed().toInt());
+  return extents.size() == 4 ? extents : std::vector<int>{};
+}
+
+// The program on the scene with the user folders, as a user starts it on a
+// desktop: the kit's start follows the windows of a display without a
+// window manager. Stopped at the end.
+class DesktopProgram {
+public:
+  DesktopProgram(const fs::path &scene, const zntest::UserFolders &folders) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : folders.environment())
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    m_Process.setProcessEnvironment(environment);
+    m_Process.setStandardOutputFile(QProcess::nullDevice());
+    m_Process.setStandardErrorFile(QProcess::nullDevice());
+    m_Process.start(QString::fromStdString((zntest::binDir() / "Zinkraft").string()),
+                    {QString::fromStdString(scene.string())});
+  }
+  ~DesktopProgram() {
+    m_Process.terminate();
+    if (!m_Process.waitForFinished(30000))
+      m_Process.kill();
+    m_Process.waitForFinished();
+  }
+  DesktopProgram(const DesktopProgram &) = delete;
+  DesktopProgram &operator=(const DesktopProgram &) = delete;
+
+  // Once started with the splash clicked away: the main window's X id.
+  ::testing::AssertionResult Start(const QString &title) {
+    if (!m_Process.waitForStarted())
+      return ::testing::AssertionFailure() << "the program did not start";
+    QString splash;
+    if (zntest::waitWindow("^Zinkraft$", &splash))
+      zntest::click(WindowGeometry(splash).center());
+    if (!zntest::waitWindow(title, &main))
+      return ::testing::AssertionFailure() << "no main window";
+    if (!zntest::waitWindowGone("^Zinkraft$"))
+      return ::testing::AssertionFailure() << "the splash stays";
+    return ::testing::AssertionSuccess();
+  }
+
+  QString main;
+
+private:
+  QProcess m_Process;
+};
+
+// Under a window manager the progress window opens managed, with its title
+// bar on the screen, as the main window's own, over the middle of the main
+// window: render after render, each made while its frames run (a busy
+// program is when the window manager places it).
+TEST(RenderRun, UnderAWindowManagerTheProgressWindowOpensOverTheMainWindowWithItsTitle) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  if (!zntest::WindowManager::Installed())
+    GTEST_SKIP() << "no window manager (openbox) is installed";
+  zntest::TempDir files, out;
+  const fs::path scene = files.path() / "render.zn2";
+  std::ofstream(scene) << Scene(out.path(), 0x600, kSeconds, 1828, kWidth, kHeight);
+  const zntest::UserFolders folders;
+  const zntest::WindowManager manager;
+  ASSERT_TRUE(manager.runs()) << "openbox did not start";
+  DesktopProgram program(scene, folders);
+  ASSERT_TRUE(program.Start("^Zinkraft.* 3\\.0 - render$"));
+  const QString main = program.main;
+
+  for (int round = 1; round <= 8; ++round) {
+    SCOPED_TRACE("render " + std::to_string(round));
+    for (const fs::path &frame : Frames(out.path()))
+      fs::remove(frame);
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", main}));
+    xdotool({"key", "--clearmodifiers", "ctrl+r"});
+    QString dialog, progress;
+    ASSERT_TRUE(zntest::waitWindow("^Render$", &dialog));
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", dialog}));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(zntest::waitWindow("^Rendering$", &progress));
+    // The labels have changed a few times: the window stands as it will.
+    ASSERT_TRUE(zntest::poll([&] { return Frames(out.path()).size() >= 3; }, std::chrono::seconds(60))) << "no frames";
+
+    EXPECT_TRUE(zntest::poll([&] { return zntest::stackedWindows().contains(progress); }))
+        << "the window manager does not manage the progress window";
+    const std::vector<int> extents = FrameExtents(progress);
+    ASSERT_EQ(extents.size(), 4u) << "no frame around the progress window";
+    EXPECT_GT(extents[2], 0) << "no title bar";
+    EXPECT_EQ(zntest::transientFor(progress), main.toULong()) << "not a window of the main window";
+    const QRect place = WindowGeometry(progress), mainPlace = WindowGeometry(main);
+    EXPECT_GE(place.top() - extents[2], 0) << "the title bar is off the screen: the window is at " << place.x()
+                                           << ", " << place.y();
+    const QRect middle = mainPlace.adjusted(mainPlace.width() / 4, mainPlace.height() / 4, -mainPlace.width() / 4,
+                                            -mainPlace.height() / 4);
+    EXPECT_TRUE(middle.contains(place.center()))
+        << "the progress window at " << place.x() << ", " << place.y() << " (" << place.width() << " x "
+        << place.height() << "); the main window at " << mainPlace.x() << ", " << mainPlace.y() << " ("
+        << mainPlace.width() << " x " << mainPlace.height() << ")";
+    if (HasFailure())
+      return;
+
+    // Its cancel button has the keyboard.
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", progress}));
+    xdotool({"key", "space"});
+    ASSERT_TRUE(zntest::waitWindowGone("^Rendering$"));
+  }
 }
 
 class RenderStop : public ::testing::TestWithParam<StopCase> {};

@@ -9,6 +9,7 @@
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 #include "kit/TestPaths.h"
+#include "kit/WindowManager.h"
 
 #include <QImage>
 #include <QProcess>
@@ -932,32 +933,6 @@ void expectAboveMain(const QString &dock) {
   EXPECT_TRUE(types.contains("_NET_WM_WINDOW_TYPE_UTILITY")) << types.join(' ').toStdString();
 }
 
-// A window manager on the tests' display while it lives: openbox, when
-// installed.
-class WindowManager {
-public:
-  WindowManager() {
-    if (QStandardPaths::findExecutable("openbox").isEmpty())
-      return;
-    m_Process.start("openbox", {"--sm-disable"});
-    m_Runs = m_Process.waitForStarted() && poll(zntest::windowManagerRuns);
-  }
-  ~WindowManager() {
-    m_Process.terminate();
-    if (!m_Process.waitForFinished(10000))
-      m_Process.kill();
-    m_Process.waitForFinished();
-  }
-  WindowManager(const WindowManager &) = delete;
-  WindowManager &operator=(const WindowManager &) = delete;
-
-  bool runs() const { return m_Runs; }
-
-private:
-  QProcess m_Process;
-  bool m_Runs = false;
-};
-
 // The program started as a user starts it, with the user folders given:
 // the kit's start follows the windows of a display without a window manager
 // (which would put them in frames of its own). Stopped at the end.
@@ -1115,7 +1090,7 @@ TEST(SceneViewRun, AFloatingViewStaysAboveTheMainWindowUnderAWindowManager) {
     ASSERT_TRUE(zntest::waitWindow(kFloatingDock));
     session.Close();
   }
-  const WindowManager manager;
+  const zntest::WindowManager manager;
   ASSERT_TRUE(manager.runs()) << "openbox did not start";
   ManagedProgram program(folders);
   ASSERT_TRUE(program.Start());
@@ -1204,7 +1179,7 @@ TEST(SceneViewRun, AFloatedViewComesOutBesideItsPlaceAndIsDraggedByItsTitle) {
   if (QStandardPaths::findExecutable("openbox").isEmpty())
     GTEST_SKIP() << "no window manager (openbox) is installed: the view was dragged without one only";
   SCOPED_TRACE("under a window manager");
-  const WindowManager manager;
+  const zntest::WindowManager manager;
   ASSERT_TRUE(manager.runs()) << "openbox did not start";
   ManagedProgram program(folders);
   ASSERT_TRUE(program.Start());

@@ -9,13 +9,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +48,7 @@
 #include "CUIFolders.h"
 #include "CUIFormAccess.h"
 #include "CUIFormLoader.h"
+#include "CUIRaiseRequest.h"
 #include "CUISceneRequest.h"
 #include "CUISceneSettings.h"
 #include "ZnCameraNode.h"
@@ -190,6 +194,29 @@ constexpr const char *kSceneKeys[] = {"RenderDirectory", "RenderModuleId", "Rend
                                       "RenderReverseFields", "RenderRange", "RenderWidth", "RenderHeight",
                                       "RenderFrom", "RenderTo"};
 
+// How long a render waits for the window manager to map its progress
+// window, in milliseconds.
+constexpr int kMapWait = 5000;
+
+// Ends the loop once the window is on the screen.
+class ExposureWatch : public QObject {
+public:
+  ExposureWatch(QWindow *window, QEventLoop &loop) : m_Window(window), m_Loop(loop) { window->installEventFilter(this); }
+  ~ExposureWatch() override {
+    if (m_Window)
+      m_Window->removeEventFilter(this);
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == m_Window && event->type() == QEvent::Expose && m_Window->isExposed())
+      m_Loop.quit();
+    return false;
+  }
+
+private:
+  QPointer<QWindow> m_Window;
+  QEventLoop &m_Loop;
+};
+
 template <class T> struct ReleaseOf {
   void operator()(T *object) const {
     if (object)
@@ -302,9 +329,14 @@ bool ZnxRenderDlg::OnRead(CEBNodeParser &parser, uint32_t flags) {
   }
   FillFormats(moduleId);
 
-  if (m_pFolder)
-    m_pFolder->setProperty("fileName", QStr(CUIFolders::Get("RenderDirectory", ebGetFragmentPath(),
-                                                            CUIFolders::GetPictures())));
+  if (m_pFolder) {
+    QString folder = QStr(CUIFolders::Get("RenderDirectory", ebGetFragmentPath(), CUIFolders::GetPictures()));
+    // The chooser shows only a folder that exists: one that has gone since
+    // would leave the field empty, and the next render refused.
+    if (!QFileInfo(folder).isDir())
+      folder = QStr(CUIFolders::GetPictures());
+    m_pFolder->setProperty("fileName", folder);
+  }
   if (m_pPrefix)
     m_pPrefix->setText(QStr(CEBRegistry::Getstr("RenderPrefix")));
 
@@ -529,6 +561,15 @@ bool ZnxRenderDlg::eventFilter(QObject *watched, QEvent *event) {
   }
   if (watched != m_pMain)
     return QObject::eventFilter(watched, event);
+  if (event->type() == CUIRaiseRequest::Type()) {
+    // One render at a time: a second one asked for shows this one instead.
+    static_cast<CUIRaiseRequest *>(event)->Take();
+    if (m_pProgress) {
+      m_pProgress->raise();
+      m_pProgress->activateWindow();
+    }
+    return true;
+  }
   if (event->type() == CUISceneRequest::Type()) {
     // The loop draws the scene between its event rounds: the command runs
     // once the loop has returned.
@@ -580,7 +621,10 @@ ZnxRenderDlg::Settings ZnxRenderDlg::ReadSettings() const {
 
 void ZnxRenderDlg::StoreSettings(const Settings &s) const {
   const CUISceneSettings before(kSceneKeys);
-  CUIFolders::Set("RenderDirectory", Str(s.folder), ebGetFragmentPath(), true);
+  // A folder that a render refuses is never kept: the dialog opens again on
+  // the one before, which the chooser can show.
+  if (std::string why; IsFolder(s.folder, why))
+    CUIFolders::Set("RenderDirectory", Str(s.folder), ebGetFragmentPath(), true);
   CEBRegistry::Setu32("RenderModuleId", 0, s.moduleId);
   CEBRegistry::Setu32("RenderFormat", 0, s.formatId);
   CEBRegistry::Setstr("RenderPrefix", 0, Str(s.prefix));
@@ -611,6 +655,23 @@ void ZnxRenderDlg::Refuse(const std::string &text) {
 
 bool ZnxRenderDlg::Alive() const { return m_pForm && m_pProgress; }
 
+void ZnxRenderDlg::WaitUntilShown() {
+  // A window manager places the window once it maps it. The loop's labels
+  // resize the window; resized before then, the window asks for the place
+  // it was made at, the screen's corner, and the window manager moves it
+  // there, over the main window's menus.
+  QWindow *window = m_pProgress ? m_pProgress->windowHandle() : nullptr;
+  if (!window || window->isExposed())
+    return;
+  QEventLoop wait;
+  ExposureWatch watch(window, wait);
+  // Bounded: a window manager may keep the window unmapped (another desktop,
+  // minimised parent).
+  QTimer::singleShot(kMapWait, &wait, &QEventLoop::quit);
+  connect(m_pProgress, &QObject::destroyed, &wait, &QEventLoop::quit);
+  wait.exec();
+}
+
 void ZnxRenderDlg::CouldNotSave(const CEBSaveFailure &failure) {
   m_Cancel = true;
   CEBString text("Render error: Could not save");
@@ -633,6 +694,10 @@ void ZnxRenderDlg::Progress(int percent, const std::string &text) {
 }
 
 void ZnxRenderDlg::OnRender() {
+  // Another dialog's render runs: it comes forward instead, and this dialog
+  // stays as it is.
+  if (CUIRaiseRequest::Send())
+    return;
   // The dialog stays while its loop runs, even when its form goes.
   AddRef();
   const Settings settings = ReadSettings();
@@ -677,6 +742,7 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
   m_pMain = CUIComponent::GetMainWindow();
   if (m_pMain)
     m_pMain->installEventFilter(this);
+  WaitUntilShown();
 
   // Range: count frames from the first time on, stepping d.
   const double d = 1000.0 / s.rate;

@@ -44,6 +44,8 @@ public:
   // While frames render, a close of the main window or a scene request
   // (CUISceneRequest) sent to it stops the render first and is run again
   // once the render has ended; a close of the progress window cancels it.
+  // A second render asked for (CUIRaiseRequest) brings the progress window
+  // forward instead.
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
@@ -74,6 +76,9 @@ private:
   // The loop proper, after the checks; false when it ended as canceled.
   void RenderFrames(const Settings &settings, class ZnCameraNode *camera);
   bool Alive() const;
+  // Runs events until the window manager has put the progress window on
+  // the screen.
+  void WaitUntilShown();
   // The box of a failed write; it names the file and the reason when the
   // writer told them.
   void CouldNotSave(const CEBSaveFailure &failure = {});

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,8 @@
 #include "CEBRepository.h"
 #include "CEBSurface.h"
 #include "CUIComponent.h"
+#include "CUIFolders.h"
+#include "CUIRaiseRequest.h"
 #include "CUISceneRequest.h"
 #include "RenderKit.h"
 #include "SwfTestKit.h"
@@ -372,6 +375,47 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
   }
 }
 
+// The chooser shows only a folder that exists: a refused folder is not
+// kept (the other settings are), so the dialog opens again on the folder
+// it showed before; a kept folder that has gone since opens on the pictures
+// folder. Either way the field is never empty.
+TEST_F(RenderDialog, TheFolderShownBeforeARefusedOneComesBack) {
+  const QString before = QString::fromStdString(m_Dir.dir());
+  const std::string missing = m_Dir.dir() + "missing";
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(W("Folder")->property("fileName").toString(), before);
+  W("Folder")->findChild<QLineEdit *>()->setText(QString::fromStdString(missing));
+  W<QLineEdit>("Prefix")->setText("Shot");
+  std::vector<Box> boxes;
+  zntest::ModalAnswer answer;
+  answer.then(Record(boxes));
+  Render();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Invalid folder name! [" + missing + "]: No such file or directory");
+  EXPECT_NE(CEBRegistry::Getstr("RenderDirectory").GetView(), missing) << "kept for the scene";
+  CEBRegistry::Clear("RenderDirectory", 0);
+  EXPECT_NE(CEBRegistry::Getstr("RenderDirectory").GetView(), missing) << "kept for the user";
+
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(W("Folder")->property("fileName").toString().toStdString(), before.toStdString())
+      << "not the folder shown before";
+  EXPECT_EQ(W<QLineEdit>("Prefix")->text(), "Shot") << "the other settings were not kept";
+
+  // The kept folder goes while the dialog is closed.
+  delete m_pForm;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  zntest::TempDir gone;
+  const std::filesystem::path vanished = gone.path() / "renders";
+  std::filesystem::create_directory(vanished);
+  CEBRegistry::Setstr("RenderDirectory", 0, CEBString(vanished.string().c_str()));
+  std::filesystem::remove(vanished);
+  ASSERT_NE(Open(), nullptr);
+  const QString shown = W("Folder")->property("fileName").toString();
+  EXPECT_EQ(shown.toStdString(), CUIFolders::GetPictures().GetView());
+  EXPECT_TRUE(QFileInfo(shown).isDir()) << "the field shows [" << shown.toStdString() << "]";
+  CEBRegistry::Clear("RenderDirectory", 0);
+}
+
 // A module that cannot be made writes nothing and ends as canceled.
 TEST_F(RenderDialog, AModuleThatCannotBeMadeEndsAsCanceled) {
   ASSERT_TRUE(CEBRepository::GetEntry(kTwinA) || zntest::registerFactory<TwinFactory>());
@@ -669,6 +713,41 @@ TEST_F(RenderDialog, RequestsDuringTheRenderRunOnceItHasEnded) {
   }
   // Nothing renders: nobody takes a request, which runs at once.
   EXPECT_FALSE(CUISceneRequest::Send([] {}, true));
+}
+
+// One render at a time: while one runs it takes the request to raise it,
+// and the render button of another open dialog starts nothing; that dialog
+// stays open. Nothing renders: nobody takes the request.
+TEST_F(RenderDialog, ASecondRenderAskedForWhileOneRunsStartsNothing) {
+  ASSERT_NE(Open(), nullptr);
+  const QPointer<QWidget> other = m_pForm;
+  ASSERT_NE(Open(), nullptr);
+  bool asked = false, taken = false;
+  int mostProgress = 0;
+  QString last;
+  Watch([&](QWidget *, const QString &label) {
+    last = label;
+    int shown = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+      shown += top->objectName() == "RenderProgressDialog" && top->isVisible();
+    mostProgress = std::max(mostProgress, shown);
+    if (asked || !label.startsWith("Rendering frame 3 of 10"))
+      return;
+    asked = true;
+    taken = CUIRaiseRequest::Send();
+    other->findChild<QPushButton *>("RenderButton")->click();
+  });
+  Render();
+  m_Watch.stop();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(taken) << "the running render did not take the request";
+  EXPECT_EQ(mostProgress, 1) << "a second render ran inside the first";
+  EXPECT_EQ(last.toStdString(), "Rendering done.\nTime remaining : 0s");
+  EXPECT_EQ(Files(), Numbered(0, 9));
+  ASSERT_FALSE(other.isNull()) << "the other dialog went";
+  EXPECT_TRUE(other->isVisible());
+  EXPECT_FALSE(CUIRaiseRequest::Send());
+  delete other;
 }
 
 // A request made while the render finishes (its film closed, a failure
