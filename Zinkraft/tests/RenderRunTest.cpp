@@ -208,6 +208,9 @@ const StopCase kStopCases[] = {
     {"ProgressClosedThenSceneHandedOver", true, Route::SceneHandedOver, false},
     {"SceneHandedOverWhileRendering", false, Route::SceneHandedOver, true},
     {"ResourceHandedOverWhileRendering", false, Route::ResourceHandedOver, false},
+    {"CloseWhileRendering", false, Route::Close, false},
+    {"NewWhileRendering", false, Route::New, false},
+    {"OpenWhileRendering", false, Route::Open, false},
 };
 
 // 1500 frames at 25 per second, twice 640 x 480 by the software module: far
