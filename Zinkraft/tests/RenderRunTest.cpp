@@ -586,6 +586,14 @@ TEST_P(RenderCameraRemoved, TheRenderStopsAndTheProgramLivesOn) {
       xdotool({"key", "--clearmodifiers", c.removal == Removal::Cut ? "ctrl+x" : "Delete"});
     }
   }
+  // The render stops at once, saying why.
+  if (!program.run().waitOutput("[ZnxRenderDlg] the camera [" + camera + "] was removed",
+                                zntest::ScreenProgram::kWait)) {
+    const zntest::ProgramResult gone = program.run().wait(zntest::ScreenProgram::kWait);
+    FAIL() << "the render did not stop at the camera's removal; the program "
+           << (gone.exited ? "ended with code " + std::to_string(gone.exitCode) : std::string("died (killed by a signal) or hung")) << ":\n"
+           << gone.out << gone.err;
+  }
   EXPECT_TRUE(zntest::waitWindowGone("^Rendering$")) << "the render goes on";
   const size_t stopped = Frames(out.path()).size();
 
@@ -603,8 +611,6 @@ TEST_P(RenderCameraRemoved, TheRenderStopsAndTheProgramLivesOn) {
   const zntest::ProgramResult result = program.close();
   ASSERT_TRUE(result.exited) << "the program died or hung: " << result.out << result.err;
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-  EXPECT_NE(result.out.find("[ZnxRenderDlg] the camera [" + camera + "] was removed"), std::string::npos)
-      << result.out;
 
   if (c.swf) {
     const SwfHeader header = ReadSwfHeader(film);
