@@ -1063,9 +1063,12 @@ TEST_F(RenderDialog, RemovingTheRendersCameraEndsTheRenderAsCanceled) {
     } else {
       EXPECT_EQ(Files(), Numbered(0, 3));
     }
-    ZnNode *back = ZnNode::GetNode(CEBString("Doomed"));
-    EXPECT_EQ(back != nullptr, c.removal == Removal::DeleteThenUndo);
-    if (back)
+    EXPECT_EQ(ZnNode::GetNode(CEBString("Doomed")) != nullptr, c.removal == Removal::DeleteThenUndo);
+    if (c.removal == Removal::Delete) {
+      history->Undo();
+      EXPECT_NE(ZnNode::GetNode(CEBString("Doomed")), nullptr) << "Undo did not bring the camera back";
+    }
+    if (ZnNode *back = ZnNode::GetNode(CEBString("Doomed")))
       back->SetParentH(nullptr);
     history->Clear();
   }
