@@ -32,9 +32,23 @@ namespace {
 
 // A scene with a camera whose render settings (in the scene's own
 // preferences) send frames of the length, 320 x 240 by the hidden-window
-// module unless told, to the folder (none: the program's choice).
+// module unless told, to the folder (none: the program's choice). The
+// camera, a perspective one named "Camera" unless told, is the one the
+// render draws through; an empty class leaves it to be made.
 std::string Scene(const fs::path &folder, uint32_t format, int seconds = 8, uint32_t module = 2069,
-                  uint32_t width = 320, uint32_t height = 240) {
+                  uint32_t width = 320, uint32_t height = 240, const std::string &cameraClass = "ZnxPerspectiveCamera",
+                  const std::string &camera = "Camera") {
+  const std::string cameraNode = cameraClass.empty() ? std::string() : R"(
+    )" + cameraClass + R"( {
+      Name { ")" + camera + R"(" }
+      Record {
+      }
+    })";
+  const std::string cameraLink = cameraClass.empty() ? std::string() : R"(
+    Node {
+      Parent { "Scene" }
+      Child { ")" + camera + R"(" }
+    })";
   return R"(Zinkraft {
   Type { "Scene" }
   Version { "3.0" }
@@ -51,19 +65,10 @@ std::string Scene(const fs::path &folder, uint32_t format, int seconds = 8, uint
       Name { "Scene" }
       Record {
       }
-    }
-    ZnxPerspectiveCamera {
-      Name { "Camera" }
-      Record {
-      }
-    }
+    })" + cameraNode + R"(
   }
   Node_Root_Array { 1, "Scene" }
-  Node_Transformation_Tree {
-    Node {
-      Parent { "Scene" }
-      Child { "Camera" }
-    }
+  Node_Transformation_Tree {)" + cameraLink + R"(
   }
   Registry {
     Item { Name { "AnimationLength" } Type { "F32", 1 } Data { )" +
@@ -73,7 +78,7 @@ std::string Scene(const fs::path &folder, uint32_t format, int seconds = 8, uint
          std::to_string(module) + R"( } }
     Item { Name { "RenderFormat" } Type { "U32", 1 } Data { )" +
          std::to_string(format) + R"( } }
-    Item { Name { "RenderCamera" } Type { "STRING", 1 } Data { "Camera" } }
+    Item { Name { "RenderCamera" } Type { "STRING", 1 } Data { ")" + camera + R"(" } }
     Item { Name { "RenderWidth" } Type { "U32", 1 } Data { )" +
          std::to_string(width) + R"( } }
     Item { Name { "RenderHeight" } Type { "U32", 1 } Data { )" +
@@ -207,6 +212,9 @@ const StopCase kStopCases[] = {
     {"ProgressClosedThenSceneHandedOver", true, Route::SceneHandedOver, false},
     {"SceneHandedOverWhileRendering", false, Route::SceneHandedOver, true},
     {"ResourceHandedOverWhileRendering", false, Route::ResourceHandedOver, false},
+    {"CloseWhileRendering", false, Route::Close, false},
+    {"NewWhileRendering", false, Route::New, false},
+    {"OpenWhileRendering", false, Route::Open, false},
 };
 
 // 1500 frames at 25 per second, twice 640 x 480 by the software module: far
@@ -623,5 +631,256 @@ TEST(RenderRun, ASceneHandedOverBehindAWaitingResourceStopsTheRenderAtOnce) {
     arguments << QString::fromStdString(frame.string());
   EXPECT_TRUE(runTool("pngcheck", arguments));
 }
+
+// What removes the camera a render draws through while its frames render.
+enum class Removal { DeleteKey, ToolBarDelete, Cut, UndoOfTheDrop };
+
+struct RemovalCase {
+  const char *name;
+  Removal removal;
+  bool swf; // an SWF film through an orthographic camera, else PNG frames
+};
+
+void PrintTo(const RemovalCase &c, std::ostream *out) { *out << c.name; }
+
+const RemovalCase kRemovalCases[] = {
+    {"DeleteKey", Removal::DeleteKey, false},
+    {"ToolBarDelete", Removal::ToolBarDelete, false},
+    {"Cut", Removal::Cut, false},
+    {"UndoOfTheDrop", Removal::UndoOfTheDrop, false},
+    {"DeleteKeySwf", Removal::DeleteKey, true},
+};
+
+// 1500 frames at 25 per second: far more than any removal waits for.
+constexpr int kRemovalSeconds = 60;
+
+// The SWF header's length and frame count; -1 each when the header is cut.
+struct SwfHeader {
+  std::string signature;
+  int version = -1;
+  int64_t length = -1;
+  int frames = -1;
+};
+
+SwfHeader ReadSwfHeader(const fs::path &film) {
+  std::ifstream in(film, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SwfHeader header;
+  if (bytes.size() < 9)
+    return header;
+  const auto byte = [&](size_t i) { return int(uint8_t(bytes[i])); };
+  header.signature = bytes.substr(0, 3);
+  header.version = byte(3);
+  header.length = int64_t(byte(4)) | int64_t(byte(5)) << 8 | int64_t(byte(6)) << 16 | int64_t(byte(7)) << 24;
+  // After the stage's rectangle (5 bits of field size, four fields) and the
+  // frame rate.
+  const size_t at = 8 + (5 + 4 * (byte(8) >> 3) + 7) / 8 + 2;
+  if (at + 2 <= bytes.size())
+    header.frames = byte(at) | byte(at + 1) << 8;
+  return header;
+}
+
+// The name a camera dropped from the shelf takes: its entry's.
+const std::string kDroppedCamera = "Perspective camera";
+
+// Columns holding dark pixels in the band, as runs whose gaps are at most
+// the given width: the words of a row of text, left to right.
+std::vector<QRect> DarkRuns(const QImage &shot, const QRect &band, int gap) {
+  std::vector<QRect> runs;
+  for (int x = band.left(); x <= band.right(); ++x)
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      if (qGray(shot.pixel(x, y)) < 100) {
+        if (!runs.empty() && x - runs.back().right() <= gap)
+          runs.back() |= QRect(x, y, 1, 1);
+        else
+          runs.emplace_back(x, y, 1, 1);
+      }
+  return runs;
+}
+
+// The tool bar's buttons, left to right: the names they show below the
+// menu bar (right of the bar's handle).
+std::vector<QPoint> ToolBarButtons(const QRect &main) {
+  std::vector<QPoint> buttons;
+  zntest::poll([&] {
+    const QImage shot = zntest::screenshot();
+    buttons.clear();
+    if (!shot.isNull())
+      for (const QRect &name : DarkRuns(shot, QRect(main.left() + 14, main.top() + 30, main.width() * 3 / 4, 16), 8))
+        buttons.push_back(name.center());
+    return buttons.size() >= 9;
+  });
+  return buttons;
+}
+
+// Drops the shelf's perspective camera onto the scene's row of the scene
+// tree, as a hand does: the Cameras page (the second tab of the right
+// pane), the entry found by typing its name, dragged onto the row.
+void DropCamera(const QRect &main) {
+  const QRect rightPane(main.left() + main.width() * 2 / 3, main.top(), main.width() / 3, main.height() / 2);
+  QImage shot;
+  std::vector<int> tabs;
+  ASSERT_TRUE(zntest::poll([&] {
+    shot = zntest::screenshot();
+    tabs = shot.isNull() ? std::vector<int>{}
+                         : zntest::colouredRuns(shot, QRect(rightPane.left(), main.top() + 50, rightPane.width(), 40));
+    return tabs.size() >= 6;
+  })) << "no shelf tabs on the screen";
+  int tabY = main.top() + 50;
+  for (int y = tabY; y < tabY + 40; ++y)
+    if (zntest::saturated(shot.pixel(tabs[1], y))) {
+      tabY = y + 4;
+      break;
+    }
+  zntest::click({tabs[1], tabY});
+  const QRect shelf(rightPane.left(), tabY + 15, rightPane.width(), rightPane.bottom() - tabY - 15);
+  // Empty space of the shelf takes the keyboard; the entry typed lights up.
+  zntest::click(shelf.bottomRight() - QPoint(20, 20));
+  const QImage before = zntest::settledScreenshot(shelf);
+  ASSERT_FALSE(before.isNull());
+  xdotool({"type", "Perspective"});
+  QRect lit;
+  ASSERT_TRUE(zntest::poll([&] {
+    const QImage now = zntest::screenshot(shelf);
+    if (now.size() != before.size())
+      return false;
+    QRect box;
+    for (int y = 0; y < now.height(); ++y)
+      for (int x = 0; x < now.width(); ++x)
+        if (now.pixel(x, y) != before.pixel(x, y) && zntest::saturated(now.pixel(x, y)))
+          box |= QRect(x, y, 1, 1);
+    const bool settled = !box.isNull() && box == lit;
+    lit = box;
+    return settled;
+  })) << "no \"Perspective camera\" on the camera shelf";
+  // The scene's row: the first of the scene tree's names in the lower
+  // left pane.
+  const QRect tree(QPoint(main.left() + 40, main.top() + main.height() / 3), QPoint(main.left() + 160, main.bottom() - 40));
+  const QImage now = zntest::settledScreenshot(QRect(QPoint(0, 0), tree.bottomRight()));
+  ASSERT_FALSE(now.isNull());
+  QRect scene;
+  for (int y = tree.top(); y <= tree.bottom() && (scene.isNull() || scene.bottom() >= y - 1); ++y)
+    for (int x = tree.left(); x <= tree.right(); ++x)
+      if (qGray(now.pixel(x, y)) < 80)
+        scene |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(scene.isNull()) << "no scene tree on the screen";
+  const QImage rows = zntest::settledScreenshot(tree);
+  zntest::drag(shelf.topLeft() + lit.center(), QPoint(scene.left() + 20, scene.center().y()));
+  // Made: the tree shows its row.
+  ASSERT_TRUE(zntest::poll([&] {
+    const QImage after = zntest::settledScreenshot(tree);
+    return !after.isNull() && after != rows;
+  })) << "no camera made by the drop";
+}
+
+class RenderCameraRemoved : public ::testing::TestWithParam<RemovalCase> {};
+
+// The camera a render draws through, removed while frames render (picked
+// in the scene tree and deleted by the Delete key, the tool bar's Delete or
+// Cut, or taken back by Ctrl+Z of the drop that made it): the render ends
+// as canceled at once, the program lives on, what the render wrote is
+// whole, and the scene saved afterwards is as the user left it, without
+// the camera.
+TEST_P(RenderCameraRemoved, TheRenderStopsAndTheProgramLivesOn) {
+  if (!Tools())
+    GTEST_SKIP() << "xdotool, ImageMagick's import, pngcheck or ffprobe is not installed";
+  const RemovalCase &c = GetParam();
+  zntest::TempDir files, out;
+  const fs::path scene = files.path() / "lens.zn2";
+  const bool dropped = c.removal == Removal::UndoOfTheDrop;
+  // The dropped camera takes the name of its class's entry.
+  const std::string camera = dropped ? kDroppedCamera : "Lens";
+  std::ofstream(scene) << Scene(out.path(), 0x600, kRemovalSeconds, c.swf ? 2058 : 2069, 320, 240,
+                                dropped ? "" : c.swf ? "ZnxOrthographicCamera" : "ZnxPerspectiveCamera", camera);
+  zntest::ScreenProgram program({scene.string()});
+  ASSERT_TRUE(program.start("lens"));
+  const QRect main = program.main;
+  if (dropped)
+    ASSERT_NO_FATAL_FAILURE(DropCamera(main));
+
+  ASSERT_TRUE(zntest::menuCommand("f", {"r", "r", "Return"}));
+  ASSERT_TRUE(zntest::focusWindow("^Render$"));
+  xdotool({"key", "Return"});
+  QString progress;
+  ASSERT_TRUE(zntest::waitWindow("^Rendering$", &progress));
+  const fs::path film = out.path() / "Frm.swf";
+  // Frames are rendering: files appear, or the film's progress shows.
+  if (c.swf)
+    ASSERT_TRUE(zntest::poll([&] {
+      QByteArray png;
+      QImage shot;
+      if (!zntest::tryTool("import", {"-window", progress, "png:-"}, &png) || !shot.loadFromData(png, "PNG"))
+        return false;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (zntest::saturated(shot.pixel(x, y)))
+            return true;
+      return false;
+    }, std::chrono::seconds(60))) << "no progress";
+  else
+    ASSERT_TRUE(zntest::poll([&] { return Frames(out.path()).size() >= 3; }, std::chrono::seconds(60))) << "no frames";
+
+  ASSERT_TRUE(program.focusMain());
+  if (dropped) {
+    xdotool({"key", "--clearmodifiers", "ctrl+z"});
+  } else {
+    // The scene tree's rows are the scene and the camera.
+    zntest::click(QPoint(main.left() + main.width() / 8, main.bottom() - main.height() / 10));
+    xdotool({"key", "Home", "Down"});
+    if (c.removal == Removal::ToolBarDelete) {
+      const std::vector<QPoint> buttons = ToolBarButtons(main);
+      ASSERT_GE(buttons.size(), 9u) << "no tool bar on the screen";
+      // New, Open, Save, Undo, Redo, Cut, Copy, Paste, Delete.
+      zntest::click(buttons[8]);
+    } else {
+      xdotool({"key", "--clearmodifiers", c.removal == Removal::Cut ? "ctrl+x" : "Delete"});
+    }
+  }
+  // The render stops at once, saying why.
+  if (!program.run().waitOutput("[ZnxRenderDlg] the camera [" + camera + "] was removed",
+                                zntest::ScreenProgram::kWait)) {
+    const zntest::ProgramResult gone = program.run().wait(zntest::ScreenProgram::kWait);
+    FAIL() << "the render did not stop at the camera's removal; the program "
+           << (gone.exited ? "ended with code " + std::to_string(gone.exitCode) : std::string("died (killed by a signal) or hung")) << ":\n"
+           << gone.out << gone.err;
+  }
+  EXPECT_TRUE(zntest::waitWindowGone("^Rendering$")) << "the render goes on";
+  const size_t stopped = Frames(out.path()).size();
+
+  // The scene saved now is as the user left it.
+  ASSERT_TRUE(program.focusMain());
+  const std::string before = zntest::readFile(scene);
+  xdotool({"key", "--clearmodifiers", "ctrl+s"});
+  std::string saved;
+  EXPECT_TRUE(zntest::poll([&] {
+    saved = zntest::readFile(scene);
+    return saved != before && saved.find("Node_Transformation_Tree") != std::string::npos;
+  })) << "the scene was not saved";
+  EXPECT_EQ(saved.find("Name { \"" + camera + "\" }"), std::string::npos) << saved;
+
+  const zntest::ProgramResult result = program.close();
+  ASSERT_TRUE(result.exited) << "the program died or hung: " << result.out << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+
+  if (c.swf) {
+    const SwfHeader header = ReadSwfHeader(film);
+    EXPECT_EQ(header.signature, "FWS");
+    EXPECT_EQ(header.version, 4);
+    EXPECT_EQ(header.length, int64_t(Bytes(film)));
+    EXPECT_GT(header.frames, 0);
+    EXPECT_LT(header.frames, kRemovalSeconds * 25) << "the render was not stopped";
+  } else {
+    const std::vector<fs::path> frames = Frames(out.path());
+    EXPECT_EQ(frames.size(), stopped) << "frames came after the render ended";
+    EXPECT_LT(frames.size(), size_t(kRemovalSeconds * 25)) << "the render was not stopped";
+    QStringList arguments{"-q"};
+    for (const fs::path &frame : frames)
+      arguments << QString::fromStdString(frame.string());
+    EXPECT_TRUE(runTool("pngcheck", arguments));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRemoval, RenderCameraRemoved, ::testing::ValuesIn(kRemovalCases),
+                         [](const ::testing::TestParamInfo<RemovalCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "CEBRect.h"
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
+#include "CEBSignal.h"
 #include "CEBStaticSurfaceLoader.h"
 #include "CEBStaticSurfaceLoaderEntry.h"
 #include "CEBSurface.h"
@@ -56,6 +57,7 @@
 #include "ZnEventMgr.h"
 #include "ZnHistory.h"
 #include "ZnInterpolator.h"
+#include "ZnNode.h"
 #include "ZnRenderContext.h"
 #include "ZnRenderContextEntry.h"
 #include "ZnResolver.h"
@@ -222,6 +224,34 @@ template <class T> struct ReleaseOf {
     if (object)
       object->Release();
   }
+};
+
+// Tells whether a node has gone since the watch began. The render does not
+// keep its camera alive by a reference: a camera removed from the tree but
+// kept would stay a live, loose node under its id, which the undo history
+// takes for its own and releases on undo or redo.
+class RemovalWatch {
+public:
+  explicit RemovalWatch(ZnNode *node)
+      : m_pNode(node), m_Gone(!node),
+        m_Signal(std::make_unique<CEBSignalM<RemovalWatch, ZnNode *>>(this, &RemovalWatch::OnRemove, 0)) {
+    ZnNode::OnRemoveConnectSignal(m_Signal.get());
+  }
+  RemovalWatch(const RemovalWatch &) = delete;
+  RemovalWatch &operator=(const RemovalWatch &) = delete;
+  ~RemovalWatch() { ZnNode::OnRemoveDisconnectSignalById(m_Signal->GetId()); }
+
+  bool Gone() const { return m_Gone; }
+
+private:
+  void OnRemove(ZnNode *node, uintptr_t) {
+    if (node == m_pNode)
+      m_Gone = true;
+  }
+
+  ZnNode *m_pNode;
+  bool m_Gone;
+  std::unique_ptr<CEBSignalM<RemovalWatch, ZnNode *>> m_Signal;
 };
 
 } // namespace
@@ -721,6 +751,10 @@ void ZnxRenderDlg::OnRender() {
 }
 
 void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
+  // Every event round may remove the camera; it is not drawn through once
+  // it has gone.
+  const RemovalWatch cameraWatch(camera);
+  const CEBString cameraName = camera ? camera->GetName() : CEBString();
   CUIFormLoader loader;
   const QString path = QStr(ebGetComputerPath().RelToAbs(CEBString("UI/RenderProgressDialog.ui")));
   // A window of the main window, as the form is: one of the form, hidden
@@ -771,6 +805,11 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
 
   QApplication::processEvents();
   ZnSceneNode *scene = ZnContext::GetSceneNode();
+  // Held to the loop's end, whatever the event rounds do to the context's
+  // reference.
+  if (scene)
+    scene->AddRef();
+  const std::unique_ptr<ZnSceneNode, ReleaseOf<ZnSceneNode>> heldScene(scene);
   // Outlives the module, whose end may still draw.
   const CurrentTimeRestorer restorer;
   std::unique_ptr<ZnRenderContext, ReleaseOf<ZnRenderContext>> module(dynamic_cast<ZnRenderContext *>(
@@ -864,6 +903,17 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
     // Closing the windows in between ends the render; a cancel pressed
     // now still lets this frame be made.
     if (!Alive()) {
+      m_Cancel = true;
+      break;
+    }
+    if (cameraWatch.Gone()) {
+      CEBLog::Warning("[ZnxRenderDlg] the camera [" + cameraName + "] was removed: rendering stopped");
+      m_Cancel = true;
+      break;
+    }
+    if (ZnContext::GetSceneNode() != scene) {
+      CEBLog::Warning("[ZnxRenderDlg] the scene [" + (scene ? scene->GetName() : CEBString()) +
+                      "] is no longer the open one: rendering stopped");
       m_Cancel = true;
       break;
     }

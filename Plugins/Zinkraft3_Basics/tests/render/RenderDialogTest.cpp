@@ -39,6 +39,7 @@
 #include "CEBRepository.h"
 #include "CEBSurface.h"
 #include "CUIComponent.h"
+#include "CUIContext.h"
 #include "CUIFolders.h"
 #include "CUIRaiseRequest.h"
 #include "CUISceneRequest.h"
@@ -48,6 +49,7 @@
 #include "ZnEventMgr.h"
 #include "ZnHistory.h"
 #include "ZnKernel.h"
+#include "ZnNodeState.h"
 #include "ZnRenderContextEntry.h"
 #include "ZnTimeMgr.h"
 #include "ZnUpdateMgr.h"
@@ -1078,6 +1080,77 @@ TEST_F(RenderDialog, AfterARenderTheSceneIsAtTheCurrentTimeAndTheViewsAreTold) {
   }
   CEBRegistry::Clear("RenderDirectory", 0);
   time->SetAbs(0);
+}
+
+// The camera a render draws through, removed while frames render by the
+// Delete command or by Undo of the step that made it (a drop), even when
+// Undo brings it back in the same event round: the render ends as canceled
+// before the next frame, the log naming the camera; the frames written are
+// whole, and the scene is as the user left it.
+TEST_F(RenderDialog, RemovingTheRendersCameraEndsTheRenderAsCanceled) {
+  enum class Removal { Delete, UndoOfTheDrop, DeleteThenUndo };
+  struct Case {
+    const char *what;
+    bool swf;
+    Removal removal;
+  };
+  const Case cases[] = {
+      {"Delete", false, Removal::Delete},
+      {"Undo of the drop", false, Removal::UndoOfTheDrop},
+      {"Delete, then Undo at once", false, Removal::DeleteThenUndo},
+      {"Delete, SWF film", true, Removal::Delete},
+  };
+  ZnHistory *history = ZnContext::GetHistory();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string &name : Files())
+      std::filesystem::remove(m_Dir.path() / name);
+    history->Clear();
+    ASSERT_NO_FATAL_FAILURE(AddCamera(c.swf ? kOrthographicCamera : kPerspectiveCamera, "Doomed"));
+    // Made as a drop makes it: one step that Undo takes back.
+    history->Insert(new ZnNodeState(ZnNode::GetNode(CEBString("Doomed"))->GetId()), CEBString("Drop"));
+    ASSERT_NE(Open(), nullptr);
+    if (c.swf)
+      Choose("RenderModule", "SWF render module");
+    Choose("Camera", "Doomed");
+    zntest::LogCapture log;
+    QString last;
+    bool removed = false;
+    QObject::disconnect(&m_Watch, &QTimer::timeout, nullptr, nullptr);
+    Watch([&](QWidget *, const QString &label) {
+      last = label;
+      if (removed || !label.startsWith("Rendering frame 5 of 10"))
+        return;
+      removed = true;
+      if (c.removal != Removal::UndoOfTheDrop) {
+        CUIContext::DeleteNode(ZnNode::GetNode(CEBString("Doomed")));
+        history->Commit(CEBString("Delete"));
+      }
+      if (c.removal != Removal::Delete)
+        history->Undo();
+    });
+    Render();
+    m_Watch.stop();
+    ASSERT_TRUE(removed) << "the render ended before frame 5";
+    EXPECT_EQ(last.toStdString(), "Rendering canceled");
+    EXPECT_TRUE(log.contains("[ZnxRenderDlg] the camera [Doomed] was removed", EB_LOG_WARNING)) << log.all();
+    if (c.swf) {
+      ASSERT_EQ(Files(), std::set<std::string>{"Frm.swf"});
+      const std::vector<uint8_t> film = swftest::ReadBytes(m_Dir.path() / "Frm.swf");
+      EXPECT_EQ(std::string(film.begin(), film.begin() + 3), "FWS");
+      EXPECT_EQ(SwfFrames(film), 4);
+    } else {
+      EXPECT_EQ(Files(), Numbered(0, 3));
+    }
+    EXPECT_EQ(ZnNode::GetNode(CEBString("Doomed")) != nullptr, c.removal == Removal::DeleteThenUndo);
+    if (c.removal == Removal::Delete) {
+      history->Undo();
+      EXPECT_NE(ZnNode::GetNode(CEBString("Doomed")), nullptr) << "Undo did not bring the camera back";
+    }
+    if (ZnNode *back = ZnNode::GetNode(CEBString("Doomed")))
+      back->SetParentH(nullptr);
+    history->Clear();
+  }
 }
 
 } // namespace
