@@ -492,8 +492,9 @@ TEST_P(RenderStop, TheRenderEndsBeforeTheSceneGoes) {
   case Route::Open:
     ASSERT_TRUE(program.focusMain());
     xdotool({"key", "--clearmodifiers", c.route == Route::Close ? "ctrl+w" : c.route == Route::New ? "ctrl+n" : "ctrl+o"});
-    if (c.route == Route::Open)
+    if (c.route == Route::Open) {
       ASSERT_TRUE(zntest::answerFileDialog("Open scene", other.string()));
+    }
     break;
   case Route::SceneHandedOver:
     ASSERT_NO_FATAL_FAILURE(handOver(other));
@@ -513,8 +514,9 @@ TEST_P(RenderStop, TheRenderEndsBeforeTheSceneGoes) {
   // the damaged resource, else "Save changes?" for the settings the render
   // stored.
   const bool resourceRoute = c.route == Route::ResourceHandedOver;
-  if (resourceRoute)
+  if (resourceRoute) {
     EXPECT_TRUE(program.run().waitOutput("[" + resource.string() + "]", zntest::ScreenProgram::kWait));
+  }
   ASSERT_TRUE(zntest::focusWindow("^Zinkraft$")) << "no box after the route";
   EXPECT_FALSE(zntest::windowShown("^Rendering$")) << "the box came while the render ran";
   xdotool({"key", resourceRoute ? "Return" : "n"});
@@ -795,8 +797,9 @@ TEST_P(RenderCameraRemoved, TheRenderStopsAndTheProgramLivesOn) {
   zntest::ScreenProgram program({scene.string()});
   ASSERT_TRUE(program.start("lens"));
   const QRect main = program.main;
-  if (dropped)
+  if (dropped) {
     ASSERT_NO_FATAL_FAILURE(DropCamera(main));
+  }
 
   ASSERT_TRUE(zntest::menuCommand("f", {"r", "r", "Return"}));
   ASSERT_TRUE(zntest::focusWindow("^Render$"));
@@ -805,7 +808,7 @@ TEST_P(RenderCameraRemoved, TheRenderStopsAndTheProgramLivesOn) {
   ASSERT_TRUE(zntest::waitWindow("^Rendering$", &progress));
   const fs::path film = out.path() / "Frm.swf";
   // Frames are rendering: files appear, or the film's progress shows.
-  if (c.swf)
+  if (c.swf) {
     ASSERT_TRUE(zntest::poll([&] {
       QByteArray png;
       QImage shot;
@@ -817,8 +820,9 @@ TEST_P(RenderCameraRemoved, TheRenderStopsAndTheProgramLivesOn) {
             return true;
       return false;
     }, std::chrono::seconds(60))) << "no progress";
-  else
+  } else {
     ASSERT_TRUE(zntest::poll([&] { return Frames(out.path()).size() >= 3; }, std::chrono::seconds(60))) << "no frames";
+  }
 
   ASSERT_TRUE(program.focusMain());
   if (dropped) {

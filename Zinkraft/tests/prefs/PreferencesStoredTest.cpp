@@ -275,7 +275,8 @@ TEST(Preferences, EveryKeyThePagesTheRenderDialogAndTheProgramWriteIsStoredAndRe
   };
 
   // The render dialog: every setting changed, then Render, which stores them
-  // before it refuses the missing folder.
+  // before it refuses the missing folder; that folder is not kept, so the
+  // one before stays.
   const std::string missing = folder("renders") + "later/";
   const auto render = [&] {
     Trigger("Render");
@@ -364,8 +365,8 @@ TEST(Preferences, EveryKeyThePagesTheRenderDialogAndTheProgramWriteIsStoredAndRe
         {"SketchToolCloseContinuous", 3, "\"false\""}}},
       {"Render",
        render,
-       {{"RenderDirectory", 3, Quoted(missing)},
-        {"RenderDirectory", 0, Quoted(missing)},
+       {{"RenderDirectory", 3, Quoted(folder("renders"))},
+        {"RenderDirectory", 0, Quoted(folder("renders"))},
         {"RenderModuleId", 0, std::to_string(IdOf("Hidden-window render module"))},
         {"RenderFormat", 0, std::to_string(IdOf("AVI"))},
         {"RenderPrefix", 0, "\"Take\""},
