@@ -39,7 +39,7 @@ const char *answerName(DragAndDrop::Answer answer) {
     return "link";
   case DragAndDrop::Answer::Refused:
     return "refused";
-  case DragAndDrop::Answer::None:
+  case DragAndDrop::Answer::Unknown:
     break;
   }
   return "no answer";
@@ -107,7 +107,7 @@ DragAndDrop::Answer DragAndDrop::shown() {
     return Answer::Link;
   if (among({"dnd-none", "dnd-no-drop", "forbidden", "not-allowed", "no-drop", "crossed_circle", "circle"}))
     return Answer::Refused;
-  return Answer::None;
+  return Answer::Unknown;
 }
 
 DragAndDrop::DragAndDrop(const QPoint &from, const QPoint &to) : m_pWatch(std::make_unique<Watch>()), m_To(to) {
@@ -123,16 +123,24 @@ DragAndDrop::DragAndDrop(const QPoint &from, const QPoint &to) : m_pWatch(std::m
   // the first step stays under it, as a hand's does.
   const QPoint way = to - from;
   const int length = way.manhattanLength();
-  const QPoint beyond = length >= kBeyondStart ? from + way * kBeyondStart / length
-                        : length > 0           ? from + way * kBeyondStart / length
-                                               : from + QPoint(kBeyondStart, 0);
+  const QPoint beyond = length > 0 ? from + way * kBeyondStart / length : from + QPoint(kBeyondStart, 0);
   m_Last = from;
   for (const QPoint &p : {from + (beyond - from) / 4, beyond})
     if (p != m_Last) {
       moveTo(p);
       m_Last = p;
     }
-  m_Begun = poll([&] { return m_pWatch->ownerSet(); });
+  // A view may take one move to arm the drag and begin it at the next: the
+  // pointer keeps moving a little, as a hand's does, until the drag begins.
+  const auto sign = [](int v) { return v > 0 ? 2 : v < 0 ? -2 : 0; };
+  const QPoint further = beyond + (length > 0 ? QPoint(sign(way.x()), sign(way.y())) : QPoint(2, 0));
+  m_Begun = poll([&] {
+    if (m_pWatch->ownerSet())
+      return true;
+    m_Last = m_Last == beyond ? further : beyond;
+    moveTo(m_Last);
+    return false;
+  });
   if (!m_Begun)
     ADD_FAILURE() << "[DragAndDrop] no drag began from (" << from.x() << ", " << from.y() << ") to ("
                   << beyond.x() << ", " << beyond.y() << "); the cursor shows \"" << cursorName() << "\"";
@@ -147,7 +155,7 @@ DragAndDrop::~DragAndDrop() {
 
 DragAndDrop::Answer DragAndDrop::drop(std::optional<Answer> expected) {
   if (!m_Begun || !m_Pressed)
-    return Answer::None;
+    return Answer::Unknown;
   // Half way first, as the target may lie far; then a last small move over
   // it, so that the target answers to the keys held now.
   for (const QPoint &p : {m_Last + (m_To - m_Last) / 2, m_To + QPoint(2, 0), m_To})
@@ -156,7 +164,7 @@ DragAndDrop::Answer DragAndDrop::drop(std::optional<Answer> expected) {
       m_Last = p;
     }
   const auto accepted = [](Answer a) { return a == Answer::Move || a == Answer::Copy || a == Answer::Link; };
-  Answer answer = Answer::None;
+  Answer answer = Answer::Unknown;
   const bool answered = poll(
       [&] {
         answer = shown();

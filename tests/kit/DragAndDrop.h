@@ -17,9 +17,9 @@ namespace zntest {
 
 class DragAndDrop {
 public:
-  // What the drag's cursor shows of the target's answer; None while it
+  // What the drag's cursor shows of the target's answer; Unknown while it
   // shows no drag's shape (or a shape without a name).
-  enum class Answer { None, Move, Copy, Link, Refused };
+  enum class Answer { Unknown, Move, Copy, Link, Refused };
 
   // Presses at from, moves towards to past the start distance and waits for
   // the drag to begin; a drag that does not begin is a test failure.
