@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdlib>
 #include <string_view>
 
 namespace zntest {
@@ -77,25 +75,35 @@ struct DragAndDrop::Watch {
   bool ready = false;
 };
 
-std::string DragAndDrop::cursorName() {
+namespace {
+
+// The cursor on the screen: its name (none for a shape not from a theme)
+// and the server's number for its image.
+struct Cursor {
+  std::string name;
+  unsigned long serial = 0;
+};
+
+Cursor cursorShown() {
+  Cursor cursor;
   Display *display = XOpenDisplay(nullptr);
   if (!display)
-    return {};
-  std::string name;
+    return cursor;
   int base = 0, error = 0;
   if (XFixesQueryExtension(display, &base, &error))
     if (XFixesCursorImage *image = XFixesGetCursorImage(display)) {
       if (image->name)
-        name = image->name;
+        cursor.name = image->name;
+      cursor.serial = image->cursor_serial;
       XFree(image);
     }
   XCloseDisplay(display);
-  return name;
+  return cursor;
 }
 
 // The names of a cursor theme's drag shapes, and of X's own cursor font.
-DragAndDrop::Answer DragAndDrop::shown() {
-  const std::string name = cursorName();
+DragAndDrop::Answer answerOf(const std::string &name) {
+  using Answer = DragAndDrop::Answer;
   const auto among = [&](std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
@@ -109,6 +117,12 @@ DragAndDrop::Answer DragAndDrop::shown() {
     return Answer::Refused;
   return Answer::Unknown;
 }
+
+} // namespace
+
+std::string DragAndDrop::cursorName() { return cursorShown().name; }
+
+DragAndDrop::Answer DragAndDrop::shown() { return answerOf(cursorShown().name); }
 
 DragAndDrop::DragAndDrop(const QPoint &from, const QPoint &to) : m_pWatch(std::make_unique<Watch>()), m_To(to) {
   if (!m_pWatch->ready) {
@@ -135,8 +149,10 @@ DragAndDrop::DragAndDrop(const QPoint &from, const QPoint &to) : m_pWatch(std::m
   const auto sign = [](int v) { return v > 0 ? 2 : v < 0 ? -2 : 0; };
   const QPoint further = beyond + (length > 0 ? QPoint(sign(way.x()), sign(way.y())) : QPoint(2, 0));
   m_Begun = poll([&] {
-    if (m_pWatch->ownerSet())
+    if (m_pWatch->ownerSet()) {
+      m_BegunCursor = cursorShown().serial;
       return true;
+    }
     m_Last = m_Last == beyond ? further : beyond;
     moveTo(m_Last);
     return false;
@@ -165,13 +181,19 @@ DragAndDrop::Answer DragAndDrop::drop(std::optional<Answer> expected) {
     }
   const auto accepted = [](Answer a) { return a == Answer::Move || a == Answer::Copy || a == Answer::Link; };
   Answer answer = Answer::Unknown;
+  // Without a cursor theme the shapes have no names: then a shape other
+  // than the drag's first is its answer.
+  Cursor cursor;
   const bool answered = poll(
       [&] {
-        answer = shown();
+        cursor = cursorShown();
+        answer = answerOf(cursor.name);
+        if (cursor.name.empty())
+          return cursor.serial != m_BegunCursor;
         return expected ? answer == *expected : accepted(answer);
       },
       kAnswerWait);
-  const std::string name = cursorName();
+  const std::string &name = cursor.name;
   xdotool({"mouseup", "1"});
   m_Pressed = false;
   if (!poll([] { return !pointerGrabbed(); }))

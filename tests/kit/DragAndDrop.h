@@ -46,6 +46,7 @@ private:
   std::unique_ptr<Watch> m_pWatch;
   QPoint m_To;
   QPoint m_Last;
+  unsigned long m_BegunCursor = 0;
   bool m_Pressed = false;
   bool m_Begun = false;
 };
