@@ -7,10 +7,17 @@
 # The tests that drive the pointer or the keyboard run one at a time on a
 # display, so they are dealt out over several displays side by side; one
 # display would take hours. Not part of ./test.sh; run after a build.
+# A machine faster than CI's may pass a test that CI fails: ZN_LOAD_PIN=1
+# plays the slower machine, running each display's server, tests and the
+# programs they start on one core (taskset) that a busy loop of its own
+# shares, so that they get about half a core.
 #   scripts/load-tests.sh [ctest-regex]    (ZN_LOAD_REPEAT=5 runs of each,
 #                                           ZN_LOAD_BUSY=<all cores> busy loops,
 #                                           ZN_LOAD_DISPLAYS=4 displays,
-#                                           ZN_LOAD_JOBS=2 tests at once on each)
+#                                           ZN_LOAD_JOBS=2 tests at once on each,
+#                                           ZN_LOAD_PIN=1 for the slow machine:
+#                                           one core and one busy loop for each
+#                                           display, ZN_LOAD_BUSY unset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZN_BUILD_DIR:-build}
@@ -18,9 +25,18 @@ build=${ZN_BUILD_DIR:-build}
 # them with the pointer or the keyboard or wait for their focus.
 regex=${1:-'^(Zinkraft|ZinkraftFile|Trellis|TrellisBasics|TrellisBasicsView|TrellisBasicsSortDrag|TrellisBasicsDrag|TrellisBasicsTrackDrag|TrellisBasicsSceneView|pxwWindow)Tests\.'}
 repeat=${ZN_LOAD_REPEAT:-5}
-busy=${ZN_LOAD_BUSY:-$(nproc --all)}
 displays=${ZN_LOAD_DISPLAYS:-4}
 jobs=${ZN_LOAD_JOBS:-2}
+pin=${ZN_LOAD_PIN:-0}
+cores=$(nproc --all)
+# The core of a display's runs when pinned: the last ones, away from the
+# first cores that most other work starts on.
+core() { echo $((cores - 1 - $1 % cores)); }
+if ((pin)); then
+  busy=${ZN_LOAD_BUSY:-0}
+else
+  busy=${ZN_LOAD_BUSY:-$cores}
+fi
 
 mapfile -t numbers < <(ctest --test-dir "$build" -N -R "$regex" | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p')
 if ((${#numbers[@]} == 0)); then
@@ -43,6 +59,13 @@ for ((i = 0; i < busy; ++i)); do
   bash -c 'while :; do :; done' &
   loops+=("$!")
 done
+if ((pin)); then
+  for ((d = 0; d < displays && d < ${#numbers[@]}; ++d)); do
+    taskset -c "$(core "$d")" bash -c 'while :; do :; done' &
+    loops+=("$!")
+  done
+  echo "load run: each display's runs pinned to a core of their own that a busy loop shares"
+fi
 echo "load run: ${#numbers[@]} tests over $displays displays, $jobs at once on each, beside $busy busy loops;" \
   "each test up to $repeat times (stopping at its first failure)"
 
@@ -56,7 +79,11 @@ for ((d = 0; d < displays; ++d)); do
   done
   ((${#group[@]})) || continue
   # Display numbers apart, so that no two servers starting together pick one.
-  xvfb-run -a -n $((100 + 10 * d)) -s "-screen 0 1280x1024x24 -noreset" \
+  pinned=()
+  if ((pin)); then
+    pinned=(taskset -c "$(core "$d")")
+  fi
+  "${pinned[@]}" xvfb-run -a -n $((100 + 10 * d)) -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$build" -I "0,0,0,$(IFS=,; echo "${group[*]}")" --repeat until-fail:"$repeat" \
     --output-on-failure -j "$jobs" >"$logs/display$d.log" 2>&1 &
   runs+=("$!")

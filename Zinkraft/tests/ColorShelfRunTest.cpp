@@ -23,7 +23,7 @@
 namespace fs = std::filesystem;
 using zntest::click;
 using zntest::colouredRuns;
-using zntest::drag;
+using zntest::pointerDrag;
 using zntest::poll;
 using zntest::saturated;
 using zntest::screenshot;
@@ -157,7 +157,7 @@ TEST(ColorShelfRun, ASwatchColouredOnTheShelfIsStoredAndExported) {
   const auto red = [](QRgb c) { return qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60; };
   const auto dragUntilShown = [&](const QPoint &from, const QPoint &to, auto shows) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      drag(from, to);
+      pointerDrag(from, to);
       if (poll(
               [&] {
                 const QImage now = screenshot();

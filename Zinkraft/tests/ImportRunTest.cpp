@@ -63,13 +63,19 @@ TEST(ImportRun, ImagesAndSoundsImportedFromTheFileMenuAreShownAndSaved) {
 
   // The right pane's fourth tab is the shader shelf.
   const QRect rightTabs(main.left() + main.width() * 6 / 10, main.top() + 55, main.width() * 4 / 10, 30);
+  // Found on a screen that stays (the window laid out and painted), else a
+  // tab bar still being laid out gives places where no tab ends up.
   std::vector<int> tabs;
   ASSERT_TRUE(poll([&] {
-    tabs = colouredRuns(screenshot(), rightTabs & screen);
+    const QImage shot = zntest::settledScreenshot(rightTabs & screen);
+    tabs = shot.isNull() ? std::vector<int>() : colouredRuns(shot, QRect(QPoint(0, 0), shot.size()));
     return tabs.size() >= 6;
   })) << "no tabs on the right pane";
-  click({tabs[3], rightTabs.center().y()});
-  const int before = countOf(screenshot(), area, kPicture);
+  click({(rightTabs & screen).left() + tabs[3], rightTabs.center().y()});
+  // Counted once the shelf's page has been painted whole.
+  QImage shown;
+  ASSERT_TRUE(poll([&] { return !(shown = zntest::settledScreenshot(area)).isNull(); })) << "the screen keeps changing";
+  const int before = countOf(shown, QRect(QPoint(0, 0), area.size()), kPicture);
 
   // "i" marks Import Images... (Import Palette... shares it); Import
   // Sounds... comes next.

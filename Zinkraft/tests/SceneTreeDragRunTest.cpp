@@ -3,6 +3,7 @@
 // at the drop) a copy of it does; the saved scene holds each, and Ctrl+Z
 // puts it back in its place.
 
+#include "kit/DragAndDrop.h"
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 
@@ -90,26 +91,16 @@ std::vector<QRect> rows(const QImage &shot, const QRect &band) {
 
 // A drag from one row to another whose Ctrl changes once the drag has begun:
 // pressed then and let go after the drop, or held from before the press and
-// let go then.
+// let go then. The drop waits for the target's answer to the new keys.
 void dragCtrlChanging(const QPoint &from, const QPoint &to, bool pressed) {
-  // Each step waits for its move.
-  const auto moveTo = [](const QPoint &p) {
-    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-  };
   if (!pressed)
     xdotool({"keydown", "ctrl"});
-  moveTo(from);
-  xdotool({"mousedown", "1"});
-  constexpr int steps = 4;
-  for (int i = 1; i <= steps; ++i)
-    moveTo(from + (to - from) * i / steps);
-  // The drag holds the pointer once it has begun.
-  zntest::poll([] { return zntest::pointerGrabbed(); }, std::chrono::seconds(10));
-  xdotool({pressed ? "keydown" : "keyup", "ctrl"});
-  // A move with the new keys, as a hand that presses a key moves a little.
-  moveTo(to + QPoint(2, 0));
-  moveTo(to);
-  xdotool({"mouseup", "1"});
+  {
+    zntest::DragAndDrop dragged(from, to);
+    xdotool({pressed ? "keydown" : "keyup", "ctrl"});
+    if (dragged.begun())
+      dragged.drop(pressed ? zntest::DragAndDrop::Answer::Copy : zntest::DragAndDrop::Answer::Move);
+  }
   if (pressed)
     xdotool({"keyup", "ctrl"});
 }

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using zntest::chooseFromMenu;
 using zntest::click;
 using zntest::drag;
+using zntest::pointerDrag;
 using zntest::poll;
 using zntest::screenshot;
 using zntest::xdotool;
@@ -327,7 +328,7 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
   const QRect before = *picture;
   // Its body, clear of the pivot at its centre.
   const QPoint grab = before.topLeft() + QPoint(10, 10);
-  drag(grab, grab + QPoint(40, 30));
+  pointerDrag(grab, grab + QPoint(40, 30));
   // Moved, and still between two screenshots: the drag's last event drawn.
   ASSERT_TRUE(poll([&] {
     last = picture;
@@ -341,7 +342,7 @@ TEST(SceneViewRun, ANodeDraggedInTheViewAndAGuideAreSavedWithTheScene) {
   const std::optional<QRect> now = viewport(screenshot(), session.main);
   ASSERT_TRUE(now);
   const int guideY = now->top() + now->height() / 4;
-  drag(QPoint(now->center().x(), now->top() - 9), QPoint(now->center().x(), guideY));
+  pointerDrag(QPoint(now->center().x(), now->top() - 9), QPoint(now->center().x(), guideY));
   xdotool({"key", "--clearmodifiers", "ctrl+s"});
   std::string saved;
   EXPECT_TRUE(poll([&] {
@@ -402,7 +403,7 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
   const auto black = [](QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 40; };
   choose(3);
   const QPoint c = view.center();
-  drag(c + QPoint(-70, -60), c + QPoint(-10, 0), "ctrl");
+  pointerDrag(c + QPoint(-70, -60), c + QPoint(-10, 0), "ctrl");
   std::optional<QRect> fill;
   ASSERT_TRUE(poll([&] {
     fill = block(screenshot(), view, 20, white);
@@ -413,7 +414,7 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
 
   choose(4);
   const QRect oval(c + QPoint(20, 20), c + QPoint(100, 70));
-  drag(oval.topLeft(), oval.bottomRight());
+  pointerDrag(oval.topLeft(), oval.bottomRight());
   EXPECT_TRUE(poll([&] { return block(screenshot(), oval.adjusted(-3, -3, 3, 3), 2, black).has_value(); }))
       << "no ellipse in the view";
   xdotool({"key", "--clearmodifiers", "ctrl+z"});
@@ -648,7 +649,7 @@ TEST(SceneViewRun, AnAnchorDraggedAtFrame10IsKeyedThere) {
     xdotool({"key", "--clearmodifiers", "ctrl+Right"});
 
   const QPoint corner = square->topRight(), moved = corner + QPoint(30, -20);
-  drag(corner, moved);
+  pointerDrag(corner, moved);
   EXPECT_TRUE(poll([&] {
     const std::vector<QPoint> now = anchors(screenshot(), session.view);
     return std::any_of(now.begin(), now.end(), [&](const QPoint &p) { return (p - moved).manhattanLength() < 6; });
@@ -780,7 +781,7 @@ TEST(SceneViewRun, ATextAndASketchMadeFromTheNodeShelfAreSavedAndOpenedAgain) {
   ASSERT_TRUE(chooseFromMenu(view.center(), 2, true)) << "no menu at the right click";
   const QPoint from = view.bottomLeft() + QPoint(view.width() / 10, -view.height() / 5);
   const QPoint to = from + QPoint(view.width() / 4, -view.height() / 4);
-  drag(from, to);
+  pointerDrag(from, to);
   const auto black = [](QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}) < 40; };
   const QRect middle(QRect(from, to).normalized().center() - QPoint(6, 6), QSize(13, 13));
   ASSERT_TRUE(poll([&] { return block(screenshot(), middle, 1, black).has_value(); })) << "no line in the view";
@@ -1141,7 +1142,7 @@ TEST(SceneViewRun, AFloatedViewComesOutBesideItsPlaceAndIsDraggedByItsTitle) {
     const QRect before = windowGeometry(*window);
     // The title, clear of its buttons.
     const QPoint title(floating->view.left() + floating->view.width() / 3, floating->buttons[0].y());
-    drag(title, title + by);
+    pointerDrag(title, title + by);
     EXPECT_TRUE(poll([&] {
       *dragged = windowGeometry(*window);
       return (dragged->topLeft() - before.topLeft() - by).manhattanLength() <= 4;

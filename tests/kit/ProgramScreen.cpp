@@ -1,5 +1,6 @@
 #include "ProgramScreen.h"
 
+#include "DragAndDrop.h"
 #include "TestPaths.h"
 
 #include <QProcess>
@@ -91,6 +92,18 @@ void click(const QPoint &at, int button) {
 }
 
 void drag(const QPoint &from, const QPoint &to, const QString &held) {
+  if (!held.isEmpty())
+    xdotool({"keydown", held});
+  {
+    DragAndDrop dragged(from, to);
+    if (dragged.begun())
+      dragged.drop();
+  }
+  if (!held.isEmpty())
+    xdotool({"keyup", held});
+}
+
+void pointerDrag(const QPoint &from, const QPoint &to, const QString &held) {
   if (!held.isEmpty())
     xdotool({"keydown", held});
   xdotool({"mousemove", number(from.x()), number(from.y()), "mousedown", "1"});

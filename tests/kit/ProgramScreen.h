@@ -63,9 +63,14 @@ QImage settledScreenshot(const QRect &area, std::chrono::milliseconds still = st
 
 // A click of the mouse button there.
 void click(const QPoint &at, int button = 1);
-// A press, moves in steps and a release, with a key held when given (an
-// xdotool key name such as "ctrl").
+// A drag and drop from one place to another, with a key held throughout
+// when given (an xdotool key name such as "ctrl"): it waits, as a hand does,
+// for the drag to begin and for the target's answer before the release (see
+// DragAndDrop). A drag that does not begin is a test failure.
 void drag(const QPoint &from, const QPoint &to, const QString &held = {});
+// A press, moves in steps and a release, with a key held when given: a drag
+// that is no drag and drop (a tool's stroke, a slider, a window's title).
+void pointerDrag(const QPoint &from, const QPoint &to, const QString &held = {});
 
 // Whether the colour is far from grey.
 bool saturated(QRgb c);

@@ -17,7 +17,9 @@
 #include "kit/WindowWait.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -33,14 +35,44 @@
 
 namespace {
 
-// Pressed at from, moved to to and released there while the drag runs.
+// Whether the running drag shows that its target took it: Qt sets the drag's
+// cursor from the target's answer to the last move.
+bool dragAccepted() {
+  const QCursor *cursor = QGuiApplication::overrideCursor();
+  return cursor && (cursor->shape() == Qt::DragCopyCursor || cursor->shape() == Qt::DragMoveCursor ||
+                    cursor->shape() == Qt::DragLinkCursor);
+}
+
+// Whether a mouse button's release has reached the widget.
+class ReleaseSeen : public QObject {
+public:
+  explicit ReleaseSeen(QWidget *widget) { widget->installEventFilter(this); }
+  bool seen = false;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    seen = seen || event->type() == QEvent::MouseButtonRelease;
+    return false;
+  }
+};
+
+// Pressed at from, which begins the palette's drag; inside the drag, moved
+// to to (a pixel to and fro, as a hand's jitter) until the target has
+// answered, and released there, as a hand waits to see the drop taken. Qt
+// hands the release that ended a drag on to the widget later: until it has
+// come, it would end the next drag at its start.
 void drag(QWidget *widget, const QPoint &from, const QPoint &to) {
-  QTimer::singleShot(0, [widget, to] {
-    QTest::mouseMove(widget, to);
+  const ReleaseSeen release(widget);
+  QTimer::singleShot(0, widget, [widget, to] {
+    int jitter = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      QTest::mouseMove(widget, to + QPoint(jitter ^= 1, 0));
+      return dragAccepted();
+    })) << "the drag's target never answered at (" << to.x() << ", " << to.y() << ")";
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
   });
   QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
-  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return release.seen; })) << "the drag's release never reached the widget";
 }
 
 TEST(DragDrop, ASwatchDraggedOntoAnotherIsCopiedThere) {
@@ -57,6 +89,7 @@ TEST(DragDrop, ASwatchDraggedOntoAnotherIsCopiedThere) {
   ASSERT_EQ(spy.count(), 1);
   // Swatch 1 onto swatch 10: copied there, and 10 is selected.
   drag(palette.get(), {40, 5}, {2 * 34 + 5, 34 + 5});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; })) << "no drop on swatch 10";
   ASSERT_EQ(spy.count(), 2);
   EXPECT_EQ(spy[1][0].toInt(), 10);
   EXPECT_DOUBLE_EQ(palette->property("selectedBlueValue").toDouble(), 51 / 255.0);
