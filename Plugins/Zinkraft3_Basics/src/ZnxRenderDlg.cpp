@@ -578,7 +578,12 @@ void ZnxRenderDlg::OnHeight(int height) {
   m_pWidth->blockSignals(wasBlocked);
 }
 
-void ZnxRenderDlg::OnCancelRendering() { m_Cancel = true; }
+void ZnxRenderDlg::OnCancelRendering() {
+  m_Cancel = true;
+  // A render canceled before its first frame waits no longer for its window.
+  if (m_pMapWait)
+    m_pMapWait->quit();
+}
 
 bool ZnxRenderDlg::eventFilter(QObject *watched, QEvent *event) {
   // Only watched while the frames render.
@@ -691,9 +696,10 @@ void ZnxRenderDlg::WaitUntilShown() {
   // it was made at, the screen's corner, and the window manager moves it
   // there, over the main window's menus.
   QWindow *window = m_pProgress ? m_pProgress->windowHandle() : nullptr;
-  if (!window || window->isExposed())
+  if (!window || window->isExposed() || m_Cancel)
     return;
   QEventLoop wait;
+  m_pMapWait = &wait;
   ExposureWatch watch(window, wait);
   // Bounded: a window manager may keep the window unmapped (another desktop,
   // minimised parent).
@@ -755,6 +761,12 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
   // it has gone.
   const RemovalWatch cameraWatch(camera);
   const CEBString cameraName = camera ? camera->GetName() : CEBString();
+  // The scene the camera was found in, held to the loop's end whatever the
+  // event rounds do to the context's reference.
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  if (scene)
+    scene->AddRef();
+  const std::unique_ptr<ZnSceneNode, ReleaseOf<ZnSceneNode>> heldScene(scene);
   CUIFormLoader loader;
   const QString path = QStr(ebGetComputerPath().RelToAbs(CEBString("UI/RenderProgressDialog.ui")));
   // A window of the main window, as the form is: one of the form, hidden
@@ -804,12 +816,6 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
   };
 
   QApplication::processEvents();
-  ZnSceneNode *scene = ZnContext::GetSceneNode();
-  // Held to the loop's end, whatever the event rounds do to the context's
-  // reference.
-  if (scene)
-    scene->AddRef();
-  const std::unique_ptr<ZnSceneNode, ReleaseOf<ZnSceneNode>> heldScene(scene);
   // Outlives the module, whose end may still draw.
   const CurrentTimeRestorer restorer;
   std::unique_ptr<ZnRenderContext, ReleaseOf<ZnRenderContext>> module(dynamic_cast<ZnRenderContext *>(

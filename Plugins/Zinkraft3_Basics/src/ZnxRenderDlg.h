@@ -14,6 +14,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -94,6 +95,9 @@ private:
 
   QPointer<QWidget> m_pForm;
   QPointer<QWidget> m_pProgress;
+  // The wait for the window manager to show the progress window, while it
+  // runs.
+  QPointer<QEventLoop> m_pMapWait;
   QPointer<QComboBox> m_pModule;
   QPointer<QComboBox> m_pFormat;
   QPointer<QLabel> m_pFormatLabel;

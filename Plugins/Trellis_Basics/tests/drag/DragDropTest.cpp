@@ -62,7 +62,7 @@ protected:
 // hands the release that ended a drag on to the widget later: until it has
 // come, it would end the next drag at its start.
 void drag(QWidget *widget, const QPoint &from, const QPoint &to) {
-  const ReleaseSeen release(widget);
+  ReleaseSeen release(widget);
   QTimer::singleShot(0, widget, [widget, to] {
     int jitter = 0;
     EXPECT_TRUE(QTest::qWaitFor([&] {
