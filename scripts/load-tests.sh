@@ -15,6 +15,10 @@
 #                                           ZN_LOAD_BUSY=<all cores> busy loops,
 #                                           ZN_LOAD_DISPLAYS=4 displays,
 #                                           ZN_LOAD_JOBS=2 tests at once on each,
+#                                           ZN_LOAD_SLOW_PROGRAM=N for a program
+#                                           slower than its test: the programs
+#                                           of each display on a core of their
+#                                           own beside N busy loops,
 #                                           ZN_LOAD_PIN=1 for the slow machine:
 #                                           one core and one busy loop for each
 #                                           display, ZN_LOAD_BUSY unset)
@@ -28,6 +32,7 @@ repeat=${ZN_LOAD_REPEAT:-5}
 displays=${ZN_LOAD_DISPLAYS:-4}
 jobs=${ZN_LOAD_JOBS:-2}
 pin=${ZN_LOAD_PIN:-0}
+slow=${ZN_LOAD_SLOW_PROGRAM:-0}
 cores=$(nproc --all)
 # The core of a display's runs when pinned: the last ones, away from the
 # first cores that most other work starts on.
@@ -66,6 +71,18 @@ if ((pin)); then
   done
   echo "load run: each display's runs pinned to a core of their own that a busy loop shares"
 fi
+# The programs a display's tests start answer late while the tests drive
+# them at full speed: a test that does not wait for the program's answer
+# (a drag released before the drop target has answered) fails here.
+if ((slow)); then
+  for ((d = 0; d < displays && d < ${#numbers[@]}; ++d)); do
+    for ((i = 0; i < slow; ++i)); do
+      taskset -c "$(core "$d")" bash -c 'while :; do :; done' &
+      loops+=("$!")
+    done
+  done
+  echo "load run: the programs of each display on a core of their own beside $slow busy loops"
+fi
 echo "load run: ${#numbers[@]} tests over $displays displays, $jobs at once on each, beside $busy busy loops;" \
   "each test up to $repeat times (stopping at its first failure)"
 
@@ -83,7 +100,11 @@ for ((d = 0; d < displays; ++d)); do
   if ((pin)); then
     pinned=(taskset -c "$(core "$d")")
   fi
-  "${pinned[@]}" xvfb-run -a -n $((100 + 10 * d)) -s "-screen 0 1280x1024x24 -noreset" \
+  programCpus=()
+  if ((slow)); then
+    programCpus=(env ZN_LOAD_PROGRAM_CPUS="$(core "$d")")
+  fi
+  "${pinned[@]}" "${programCpus[@]}" xvfb-run -a -n $((100 + 10 * d)) -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$build" -I "0,0,0,$(IFS=,; echo "${group[*]}")" --repeat until-fail:"$repeat" \
     --output-on-failure -j "$jobs" >"$logs/display$d.log" 2>&1 &
   runs+=("$!")

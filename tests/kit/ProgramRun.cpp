@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,9 +213,27 @@ ProgramRun::ProgramRun(const std::filesystem::path &program, const std::vector<s
   }
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
+  // A load run may give the program cores that busy loops share
+  // (ZN_LOAD_PROGRAM_CPUS, a comma list), so that it answers later than the
+  // test drives it, as on a machine slower than the tests' own.
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (const char *list = std::getenv("ZN_LOAD_PROGRAM_CPUS")) {
+    for (const char *at = list; *at;) {
+      char *end = nullptr;
+      const long cpu = std::strtol(at, &end, 10);
+      if (end == at)
+        break;
+      if (cpu >= 0 && cpu < CPU_SETSIZE)
+        CPU_SET(int(cpu), &cpus);
+      at = *end == ',' ? end + 1 : end;
+    }
+  }
   m->start = Clock::now();
   m->pid = fork();
   if (m->pid == 0) {
+    if (CPU_COUNT(&cpus) > 0)
+      sched_setaffinity(0, sizeof cpus, &cpus);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (int fd : {out[0], out[1], err[0], err[1]})
