@@ -303,25 +303,6 @@ TEST(RenderRun, RenderAgainWhileFramesRenderBringsTheRenderForward) {
   EXPECT_LT(Frames(out.path()).size(), size_t(kSeconds * 25)) << "the render was not stopped";
 }
 
-// The geometry of a window on the screen (its inside, without a frame).
-QRect WindowGeometry(const QString &window) {
-  QByteArray shell;
-  QRect r;
-  if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
-    for (const QByteArray &line : shell.split('\n')) {
-      const QByteArray value = line.mid(line.indexOf('=') + 1);
-      if (line.startsWith("X="))
-        r.moveLeft(value.toInt());
-      else if (line.startsWith("Y="))
-        r.moveTop(value.toInt());
-      else if (line.startsWith("WIDTH="))
-        r.setWidth(value.toInt());
-      else if (line.startsWith("HEIGHT="))
-        r.setHeight(value.toInt());
-    }
-  return r;
-}
-
 // The frame a window manager drew around a window (left, right, top,
 // bottom); empty when it drew none.
 std::vector<int> FrameExtents(const QString &window) {
@@ -365,7 +346,7 @@ public:
       return ::testing::AssertionFailure() << "the program did not start";
     QString splash;
     if (zntest::waitWindow("^Zinkraft$", &splash))
-      zntest::click(WindowGeometry(splash).center());
+      zntest::click(zntest::windowGeometry(splash).center());
     if (!zntest::waitWindow(title, &main))
       return ::testing::AssertionFailure() << "no main window";
     if (!zntest::waitWindowGone("^Zinkraft$"))
@@ -418,7 +399,7 @@ TEST(RenderRun, UnderAWindowManagerTheProgressWindowOpensOverTheMainWindowWithIt
     ASSERT_EQ(extents.size(), 4u) << "no frame around the progress window";
     EXPECT_GT(extents[2], 0) << "no title bar";
     EXPECT_EQ(zntest::transientFor(progress), main.toULong()) << "not a window of the main window";
-    const QRect place = WindowGeometry(progress), mainPlace = WindowGeometry(main);
+    const QRect place = zntest::windowGeometry(progress), mainPlace = zntest::windowGeometry(main);
     EXPECT_GE(place.top() - extents[2], 0) << "the title bar is off the screen: the window is at " << place.x()
                                            << ", " << place.y();
     const QRect middle = mainPlace.adjusted(mainPlace.width() / 4, mainPlace.height() / 4, -mainPlace.width() / 4,

@@ -34,28 +34,10 @@ using zntest::drag;
 using zntest::pointerDrag;
 using zntest::poll;
 using zntest::screenshot;
+using zntest::windowGeometry;
 using zntest::xdotool;
 
 namespace {
-
-// A window's place and size on the screen, as xdotool reports them.
-QRect windowGeometry(const QString &window) {
-  QByteArray shell;
-  QRect r;
-  if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
-    for (const QByteArray &line : shell.split('\n')) {
-      const QByteArray value = line.mid(line.indexOf('=') + 1);
-      if (line.startsWith("X="))
-        r.moveLeft(value.toInt());
-      else if (line.startsWith("Y="))
-        r.moveTop(value.toInt());
-      else if (line.startsWith("WIDTH="))
-        r.setWidth(value.toInt());
-      else if (line.startsWith("HEIGHT="))
-        r.setHeight(value.toInt());
-    }
-  return r;
-}
 
 // The fixture scene's background.
 constexpr QRgb kBackground = qRgb(127, 127, 127);

@@ -169,21 +169,34 @@ bool waitWindowGone(const QString &title) {
   return false;
 }
 
+QRect windowGeometry(const QString &window) {
+  QByteArray shell;
+  QRect r;
+  if (xdotool({"getwindowgeometry", "--shell", window}, &shell))
+    for (const QByteArray &line : shell.split('\n')) {
+      const QByteArray value = line.mid(line.indexOf('=') + 1);
+      if (line.startsWith("X="))
+        r.moveLeft(value.toInt());
+      else if (line.startsWith("Y="))
+        r.moveTop(value.toInt());
+      else if (line.startsWith("WIDTH="))
+        r.setWidth(value.toInt());
+      else if (line.startsWith("HEIGHT="))
+        r.setHeight(value.toInt());
+    }
+  return r;
+}
+
 bool focusWindow(const QString &title, QPoint *topLeft) {
   QString window;
   if (!waitWindow(title, &window) || !xdotool({"windowfocus", "--sync", window}))
     return false;
   if (!topLeft)
     return true;
-  QByteArray shell;
-  if (!xdotool({"getwindowgeometry", "--shell", window}, &shell))
+  const QRect place = windowGeometry(window);
+  if (!place.isValid())
     return false;
-  for (const QByteArray &line : shell.split('\n')) {
-    if (line.startsWith("X="))
-      topLeft->setX(line.mid(2).toInt());
-    if (line.startsWith("Y="))
-      topLeft->setY(line.mid(2).toInt());
-  }
+  *topLeft = place.topLeft();
   return true;
 }
 

@@ -86,6 +86,9 @@ bool windowShown(const QString &title, QString *id = nullptr);
 bool waitWindow(const QString &title, QString *id = nullptr);
 // Waits (a minute at most) until no shown window's title matches the pattern.
 bool waitWindowGone(const QString &title);
+// A window's place and size on the screen (its inside, without a frame), as
+// xdotool reports them; an invalid rectangle when it cannot tell.
+QRect windowGeometry(const QString &window);
 // Waits for a shown window whose title matches the pattern and gives it the
 // keyboard; topLeft, when given, receives its place on the screen.
 bool focusWindow(const QString &title, QPoint *topLeft = nullptr);
