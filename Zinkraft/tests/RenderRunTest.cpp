@@ -308,7 +308,7 @@ TEST(RenderRun, RenderAgainWhileFramesRenderBringsTheRenderForward) {
 std::vector<int> FrameExtents(const QString &window) {
   QByteArray out;
   std::vector<int> extents;
-  if (!zntest::tryTool("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}, &out) || !out.contains('='))
+  if (!runTool("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}, &out) || !out.contains('='))
     return extents;
   for (const QByteArray &number : out.mid(out.indexOf('=') + 1).split(','))
     extents.push_back(number.trimmed().toInt());
