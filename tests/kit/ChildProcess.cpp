@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,42 @@ int waitChild(int pid) {
 }
 
 int runInChild(const std::function<int()> &body) { return waitChild(startChild(body)); }
+
+namespace {
+
+// A "Vm..." line of /proc/self/status, in bytes; 0 when it is not there.
+uint64_t memoryStatus(const std::string &key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, key.size() + 1, key + ":") == 0)
+      return std::stoull(line.substr(key.size() + 1)) * 1024;
+  return 0;
+}
+
+} // namespace
+
+BoundedRun runInBoundedChild(uint64_t room, const std::function<int()> &body) {
+  // The child's measure comes back through a page both processes share.
+  void *page = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED)
+    return {-1000, 0};
+  auto *grown = static_cast<uint64_t *>(page);
+  *grown = UINT64_MAX;
+  const int result = runInChild([&] {
+    const uint64_t start = memoryStatus("VmSize");
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(start + room);
+    ::setrlimit(RLIMIT_AS, &limit);
+    const int answer = body();
+    const uint64_t peak = memoryStatus("VmPeak");
+    *grown = peak > start ? peak - start : 0;
+    return answer;
+  });
+  const BoundedRun run{result, *grown};
+  ::munmap(page, sizeof(uint64_t));
+  return run;
+}
 
 void limitFileSize(uint64_t bytes) {
   std::signal(SIGXFSZ, SIG_IGN);

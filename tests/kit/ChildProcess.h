@@ -21,6 +21,20 @@ int startChild(const std::function<int()> &body);
 // Waits for a child of startChild; the same result as runInChild.
 int waitChild(int pid);
 
+// What a child of runInBoundedChild did: body's result, as runInChild gives
+// it, and the most address space the child held beyond what it had at its
+// start, in bytes (memory a reader reserved counts even if it never wrote to
+// it).
+struct BoundedRun {
+  int result;
+  uint64_t grown;
+};
+
+// Runs body in a forked child whose address space may grow by at most room
+// bytes, so that a reader that allocates what a file claims fails there
+// instead of taking the machine's memory, and tells how far it grew.
+BoundedRun runInBoundedChild(uint64_t room, const std::function<int()> &body);
+
 // In a child: files may grow to at most bytes; a write beyond fails with
 // EFBIG instead of ending the process. Fails writes even for root, which no
 // permission does.

@@ -1,5 +1,7 @@
 #include "kit/PngFiles.h"
 
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -136,6 +138,17 @@ std::vector<png_byte> ReadPngRgba(const std::string &file) {
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
     return {};
   return pixels;
+}
+
+std::string PngNumber(uint32_t value) {
+  return {char(value >> 24), char((value >> 16) & 0xFF), char((value >> 8) & 0xFF), char(value & 0xFF)};
+}
+
+std::string PngChunk(std::string_view type, std::string_view data) {
+  std::string chunk = PngNumber(uint32_t(data.size()));
+  chunk.append(type).append(data);
+  const auto crc = crc32(0, reinterpret_cast<const Bytef *>(chunk.data() + 4), uInt(chunk.size() - 4));
+  return chunk + PngNumber(uint32_t(crc));
 }
 
 } // namespace zntest

@@ -5,7 +5,9 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zntest {
@@ -29,5 +31,11 @@ std::string EncodePng(const PngForm &form, int interlace);
 // libpng's own reading: 8-bit RGBA, top row first. 16-bit samples are taken
 // as they are coded, not as linear light. Empty when it cannot read the file.
 std::vector<png_byte> ReadPngRgba(const std::string &file);
+
+// A number as PNG files hold it: four bytes, the most significant first.
+std::string PngNumber(uint32_t value);
+
+// A chunk of a PNG file: its length, type, data and checksum.
+std::string PngChunk(std::string_view type, std::string_view data);
 
 } // namespace zntest

@@ -9,11 +9,14 @@
 #include "CEBStaticSurfaceLoader.h"
 #include "ImagesTestKit.h"
 #include "kit/LogCapture.h"
+#include "kit/PngFiles.h"
 #include "kit/TestKit.h"
 
 namespace {
 
 using namespace images;
+using zntest::PngChunk;
+using zntest::PngNumber;
 
 struct Format {
   uint32_t loader;
@@ -91,30 +94,13 @@ TEST(BrokenFile, DamagedPixelDataIsRefused) {
   }
 }
 
-uint32_t Crc32(const std::string &bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (const unsigned char b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string BigEndian(uint32_t v) {
-  return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
-}
-
-std::string Chunk(const std::string &type, const std::string &data) {
-  return BigEndian(uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
-}
-
 TEST(BrokenFile, HostileSizesAreRefused) {
   zntest::TempDir dir;
   // A well-formed PNG that claims 100000 by 100000 pixels.
-  const std::string header = BigEndian(100000) + BigEndian(100000) + std::string("\x08\x06\x00\x00\x00", 5);
-  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
-                          Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", "");
+  const std::string header = PngNumber(100000) + PngNumber(100000) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+                          PngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+                          PngChunk("IEND", "");
   zntest::writeFile(dir.file("huge.png"), png);
   ExpectRefused(kPng, dir.file("huge.png").string());
 
@@ -159,7 +145,7 @@ TEST(BrokenFile, DamagedPngChunksAreRefused) {
     bytes[at] = char(bytes[at] ^ 0x10);
     return bytes;
   };
-  const std::string ihdr = BigEndian(0x7FFFFFFF) + BigEndian(0x7FFFFFFF) + std::string("\x10\x02\x00\x00\x01", 5);
+  const std::string ihdr = PngNumber(0x7FFFFFFF) + PngNumber(0x7FFFFFFF) + std::string("\x10\x02\x00\x00\x01", 5);
   const struct {
     const char *name;
     std::string bytes;
@@ -169,7 +155,7 @@ TEST(BrokenFile, DamagedPngChunksAreRefused) {
       // The end chunk is there, the picture data is not.
       {"data cut short", whole.substr(0, data + 8 + (dataEnd - data) / 2) + whole.substr(whole.size() - 12)},
       {"no data", whole.substr(0, data) + whole.substr(whole.size() - 12)},
-      {"largest size", whole.substr(0, 8) + Chunk("IHDR", ihdr) + whole.substr(33)},
+      {"largest size", whole.substr(0, 8) + PngChunk("IHDR", ihdr) + whole.substr(33)},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
