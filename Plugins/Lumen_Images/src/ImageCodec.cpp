@@ -33,6 +33,11 @@ uint32_t ReadLE32(const QByteArray &b, int at) {
 
 uint16_t ReadLE16(const QByteArray &b, int at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
 
+uint32_t ReadBE32(const QByteArray &b, qsizetype at) {
+  return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+         uint32_t(uint8_t(b[at + 3]));
+}
+
 bool Fail(QString &error, const char *reason) {
   error = reason;
   return false;
@@ -161,17 +166,58 @@ bool IsCompleteTga(const QByteArray &b, qsizetype size, QString &error) {
   return true;
 }
 
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+// Qt's own PNG reader allocates what a chunk claims before it reads the
+// chunk, however short the data: PNG data that Qt reads must hold every
+// chunk it claims up to its end chunk, so that Qt takes memory in
+// proportion to the file. `at` is where the data's signature starts, `end`
+// where the data ends.
+bool PngChunksFit(const QByteArray &b, qsizetype at, qsizetype end) {
+  for (at += 8; end - at >= 8; at += 12 + qsizetype(ReadBE32(b, at))) {
+    if (qsizetype(ReadBE32(b, at)) > end - at - 12)
+      return false;
+    if (std::memcmp(b.constData() + at + 4, "IEND", 4) == 0)
+      return true;
+  }
+  return true;
+}
+
+// Qt reads an icon's PNG pictures with its own PNG reader, jumping straight
+// to the picture asked for: the one whose entry points at PNG data is
+// checked up to the end of the file. A directory without that entry is
+// refused by Qt.
+bool IconPngChunksFit(const QByteArray &b, int index) {
+  const int64_t size = b.size(), entry = 6 + int64_t(index) * 16;
+  if (size < 6 || index >= ReadLE16(b, 4) || entry + 16 > size)
+    return true;
+  const int64_t at = ReadLE32(b, int(entry) + 12);
+  if (at + 8 > size || std::memcmp(b.constData() + at, kPngSignature, 8) != 0)
+    return true;
+  return PngChunksFit(b, qsizetype(at), qsizetype(size));
+}
+
+constexpr const char *kPngChunkPastEnd = "is cut short: a PNG chunk claims more bytes than follow it";
+
 // Some decoders fill in what a cut-short file lacks and report success. The
-// file's own structure tells whether it is whole.
-bool IsComplete(const QByteArray &b, const QByteArray &format, QString &error) {
+// file's own structure tells whether it is whole. `index` is the image that
+// is to be read.
+bool IsComplete(const QByteArray &b, const QByteArray &format, int index, QString &error) {
   const qsizetype size = b.size();
   if (b.startsWith("\x89PNG")) {
     // The closing chunk: "IEND" and its checksum end the file.
     const qsizetype end = b.lastIndexOf("IEND");
     if (end < 0 || end + 8 > size)
       return Fail(error, "is cut short: the PNG has no end chunk");
+    // PNG files are read through libpng, which passes over the chunks the
+    // picture does not use; under another format's name, where Qt has no
+    // reader of that name, Qt's PNG reader takes the data.
+    if (format != "png" && !PngChunksFit(b, 0, size))
+      return Fail(error, kPngChunkPastEnd);
     return true;
   }
+  if (format == "ico" && !IconPngChunksFit(b, index))
+    return Fail(error, kPngChunkPastEnd);
   if (size >= 3 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8 && uint8_t(b[2]) == 0xFF)
     return IsCompleteJpeg(b, error);
   if (b.startsWith("BM"))
@@ -284,7 +330,7 @@ bool ReadImageFile(const QString &file, const QByteArray &format, int index, QIm
     return false;
   if (bytes.isEmpty())
     return Fail(error, "is empty");
-  if (!IsComplete(bytes, format, error))
+  if (!IsComplete(bytes, format, index, error))
     return false;
   const PictureBound bound = ReadingBound();
   if (format == "png") {

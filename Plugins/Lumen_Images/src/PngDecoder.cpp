@@ -68,8 +68,15 @@ public:
   explicit PngReadStructs(PngSource &source)
       : m_Png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning)),
         m_Info(m_Png ? png_create_info_struct(m_Png) : nullptr) {
-    if (m_Png)
-      png_set_read_fn(m_Png, &source, ReadPngBytes);
+    if (!m_Png)
+      return;
+    png_set_read_fn(m_Png, &source, ReadPngBytes);
+    // libpng allocates what a text, calibration or other ancillary chunk
+    // claims before it reads a byte of it, however short the file. The
+    // picture needs none of them but tRNS, which libpng keeps with the
+    // critical chunks: every other chunk is read through in small pieces
+    // and dropped, so that reading takes memory for the pixels alone.
+    png_set_keep_unknown_chunks(m_Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   }
   ~PngReadStructs() {
     if (m_Png)

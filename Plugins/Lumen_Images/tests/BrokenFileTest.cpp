@@ -165,6 +165,64 @@ TEST(BrokenFile, DamagedPngChunksAreRefused) {
   }
 }
 
+std::string LittleEndian(uint32_t v) {
+  return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+
+// An icon whose one picture, 40 by 30 pixels, is held as PNG data.
+std::string IconOf(const std::string &png) {
+  return std::string("\0\0\1\0\1\0", 6) + std::string("\x28\x1e\0\0\1\0\x20\0", 8) +
+         LittleEndian(uint32_t(png.size())) + LittleEndian(22) + png;
+}
+
+TEST(BrokenFile, ChunksClaimingMoreThanTheFileHoldsTakeNoMemory) {
+  zntest::TempDir dir;
+  const std::string whole = WholeFile(dir, kFormats[0]);
+  // Whole, the icon's PNG picture reads (and Qt's icon reader is loaded
+  // once, not in every child).
+  {
+    CEBSurface surface, reference;
+    ASSERT_TRUE(Load(kIco, dir.write("whole.ico", IconOf(whole)).string(), surface));
+    ASSERT_TRUE(Load(kPng, dir.file("whole.png").string(), reference));
+    EXPECT_EQ(LargestDifference(surface, reference), 0);
+  }
+  constexpr uint64_t kMegabyte = 1 << 20;
+  // Before the picture data and after it.
+  const size_t places[] = {33, whole.size() - 12};
+  // The first claim fits in the child's room, where taking it shows; the
+  // second is the most a chunk may claim.
+  const uint32_t claims[] = {uint32_t(1) << 28, 0x7FFFFFFF};
+  // Chunks that libpng allocates for, then the kept ones it streams.
+  for (const char *kind : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "eXIf", "tRNS", "IDAT"})
+    for (const size_t at : places)
+      for (const uint32_t claim : claims) {
+        // The chunk takes the rest of the file, end chunk and all, as its
+        // own: the file ends long before the chunk would.
+        const std::string png =
+            whole.substr(0, at) + PngNumber(claim) + kind + std::string("Title\0MM\0*", 10) + whole.substr(at);
+        const struct {
+          uint32_t loader;
+          const char *name;
+          std::string bytes;
+        } files[] = {{kPng, "claim.png", png}, {kIco, "claim.ico", IconOf(png)}};
+        for (const auto &file : files) {
+          SCOPED_TRACE(std::string(file.name) + " " + kind + " at " + std::to_string(at) + " claiming " +
+                       std::to_string(claim));
+          const std::string path = dir.write(file.name, file.bytes).string();
+          const zntest::BoundedRun run = zntest::runInBoundedChild(512 * kMegabyte, [&] {
+            zntest::LogCapture log;
+            CEBSurface surface;
+            const bool loaded = Load(file.loader, path, surface);
+            return !loaded && log.count(EB_LOG_ERROR, "[" + path + "]") == 1 ? 0 : 1;
+          });
+          // 1: read, or refused without one error naming the file; below 0:
+          // ended by a signal.
+          EXPECT_EQ(run.result, 0);
+          EXPECT_LT(run.grown, 64 * kMegabyte);
+        }
+      }
+}
+
 TEST(BrokenFile, ReadingAgainReplacesPixelsAndAFailedReadKeepsThem) {
   zntest::TempDir dir;
   CEBSurface surface, other;

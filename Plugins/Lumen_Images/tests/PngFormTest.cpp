@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 namespace {
 
 using namespace images;
+using zntest::PngChunk;
+using zntest::PngNumber;
 
 constexpr int kWidth = zntest::kPngWidth, kHeight = zntest::kPngHeight;
 using Form = zntest::PngForm;
@@ -40,6 +44,38 @@ const Form kForms[] = {
     {"palette 4 tRNS", PNG_COLOR_TYPE_PALETTE, 4, true},
 };
 
+// Reads the file through the loader and compares every pixel with libpng's
+// reading.
+void ExpectReadAs(const std::string &path, const Form &form, const std::vector<png_byte> &expected) {
+  ASSERT_EQ(expected.size(), size_t(kWidth * kHeight * 4));
+  CEBSurface surface;
+  ASSERT_TRUE(Load(kPng, path, surface));
+  ASSERT_EQ(surface.GetWidth(), kWidth);
+  ASSERT_EQ(surface.GetHeight(), kHeight);
+  const bool alpha = form.keyed || (form.colourType & PNG_COLOR_MASK_ALPHA);
+  EXPECT_EQ(surface.GetFormat()->Is8888RGBA(), alpha);
+
+  int differ = 0, transparent = 0;
+  std::string first;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      // The surface's row 0 is the picture's bottom row.
+      const Rgba got = ColourAt(surface, x, kHeight - 1 - y);
+      const png_byte *want = &expected[size_t(y * kWidth + x) * 4];
+      transparent += want[3] == 0;
+      const bool same = got[3] == want[3] && (want[3] == 0 || (got[0] == want[0] && got[1] == want[1] &&
+                                                               got[2] == want[2]));
+      if (!same && differ++ == 0)
+        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got[0]) + " " +
+                std::to_string(got[1]) + " " + std::to_string(got[2]) + " " + std::to_string(got[3]) +
+                ", libpng reads " + std::to_string(want[0]) + " " + std::to_string(want[1]) + " " +
+                std::to_string(want[2]) + " " + std::to_string(want[3]);
+    }
+  EXPECT_EQ(differ, 0) << "of " << kWidth * kHeight << " pixels; the first: " << first;
+  // The keyed forms do make transparent pixels.
+  EXPECT_EQ(transparent > 0, alpha);
+}
+
 TEST(PngForm, EveryFormReadsAsLibpngReadsIt) {
   zntest::TempDir dir;
   for (const Form &form : kForms) {
@@ -49,36 +85,31 @@ TEST(PngForm, EveryFormReadsAsLibpngReadsIt) {
     const std::vector<png_byte> expected = zntest::ReadPngRgba(zntest::EncodePng(form, PNG_INTERLACE_NONE));
     for (const int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
       SCOPED_TRACE(std::string(form.name) + (interlace ? " interlaced" : " plain"));
-      ASSERT_EQ(expected.size(), size_t(kWidth * kHeight * 4));
-      const std::string file = zntest::EncodePng(form, interlace);
-      const std::string path = dir.write("form.png", file).string();
-      CEBSurface surface;
-      ASSERT_TRUE(Load(kPng, path, surface));
-      ASSERT_EQ(surface.GetWidth(), kWidth);
-      ASSERT_EQ(surface.GetHeight(), kHeight);
-      const bool alpha = form.keyed || (form.colourType & PNG_COLOR_MASK_ALPHA);
-      EXPECT_EQ(surface.GetFormat()->Is8888RGBA(), alpha);
-
-      int differ = 0, transparent = 0;
-      std::string first;
-      for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-          // The surface's row 0 is the picture's bottom row.
-          const Rgba got = ColourAt(surface, x, kHeight - 1 - y);
-          const png_byte *want = &expected[size_t(y * kWidth + x) * 4];
-          transparent += want[3] == 0;
-          const bool same = got[3] == want[3] && (want[3] == 0 || (got[0] == want[0] && got[1] == want[1] &&
-                                                                   got[2] == want[2]));
-          if (!same && differ++ == 0)
-            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got[0]) + " " +
-                    std::to_string(got[1]) + " " + std::to_string(got[2]) + " " + std::to_string(got[3]) +
-                    ", libpng reads " + std::to_string(want[0]) + " " + std::to_string(want[1]) + " " +
-                    std::to_string(want[2]) + " " + std::to_string(want[3]);
-        }
-      EXPECT_EQ(differ, 0) << "of " << kWidth * kHeight << " pixels; the first: " << first;
-      // The keyed forms do make transparent pixels.
-      EXPECT_EQ(transparent > 0, alpha);
+      ExpectReadAs(dir.write("form.png", zntest::EncodePng(form, interlace)).string(), form, expected);
     }
+  }
+}
+
+TEST(PngForm, ChunksThePictureDoesNotUseLeaveItAsItIs) {
+  zntest::TempDir dir;
+  const QByteArray packed = qCompress(QByteArray("A cartoon's frame"));
+  // zlib's stream, without Qt's length in front.
+  const std::string deflated(packed.constData() + 4, size_t(packed.size() - 4));
+  using namespace std::string_literals;
+  // Colour space, text, time, layout and a private chunk ahead of the
+  // picture; text and a private chunk after it.
+  const std::string ahead = PngChunk("gAMA", PngNumber(45455)) + PngChunk("sRGB", "\0"s) +
+                            PngChunk("tEXt", "Title\0Frame 1"s) + PngChunk("zTXt", "Comment\0\0"s + deflated) +
+                            PngChunk("pHYs", PngNumber(2835) + PngNumber(2835) + "\1"s) +
+                            PngChunk("tIME", "\x07\xe8\1\2\3\4\5"s) + PngChunk("prVt", "private");
+  const std::string after = PngChunk("iTXt", "Author\0\0\0en\0Autor\0Zinkraft"s) + PngChunk("prVt", "more");
+  for (const Form &form : kForms) {
+    SCOPED_TRACE(form.name);
+    const std::string plain = zntest::EncodePng(form, PNG_INTERLACE_NONE);
+    const size_t header = 33, end = plain.size() - 12;
+    const std::string file = plain.substr(0, header) + ahead + plain.substr(header, end - header) + after +
+                             plain.substr(end);
+    ExpectReadAs(dir.write("chunks.png", file).string(), form, zntest::ReadPngRgba(plain));
   }
 }
 
