@@ -25,6 +25,9 @@ class LargestImageMemory {
 public:
   explicit LargestImageMemory(uint32_t bytes) {
     installStandardTypeTable();
+    // A cleared layer leaves the key at its last value unless a lower one
+    // holds a value: the unset default brings the next test back to "not set".
+    CEBRegistry::SetDefaultu32(kLargestMemory, 0);
     CEBRegistry::Setu32(kLargestMemory, 3, bytes);
   }
   ~LargestImageMemory() { CEBRegistry::Clear(kLargestMemory, 3); }
