@@ -46,6 +46,12 @@ QString FaceName(const PXWFONT &font) {
                            qsizetype(strnlen(font.logFont.lfFaceName, sizeof font.logFont.lfFaceName)));
 }
 
+// What the document holds where the plain text has a line end: paragraph
+// and line separators (Shift+Enter), and the marks around a frame.
+bool LineEnd(char32_t c) {
+  return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == 0xFDD0 || c == 0xFDD1;
+}
+
 // Copies text into a fixed field, cut to fit with its ending zero.
 template <size_t N> void CopyName(char (&field)[N], const std::string &text) {
   std::memset(field, 0, N);
@@ -138,9 +144,7 @@ void ZnxTextSheet::OnTextChanged() {
       c = QChar::surrogateToUcs4(char16_t(c), document->characterAt(at + 1).unicode());
       length = 2;
     }
-    // Line ends stand as paragraph separators in the document.
-    const bool drawn = c == QChar::ParagraphSeparator || pxw::FontCodes::Code(c) >= 0 ||
-                       m_Kept.find(c) != std::u32string::npos;
+    const bool drawn = LineEnd(c) || pxw::FontCodes::Code(c) >= 0 || m_Kept.find(c) != std::u32string::npos;
     if (!drawn) {
       spans.emplace_back(at, length);
       if (refused.find(c) == std::u32string::npos)

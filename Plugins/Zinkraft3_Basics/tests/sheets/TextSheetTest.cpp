@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextEdit>
 
 #include <fontconfig/fontconfig.h>
@@ -222,15 +223,17 @@ TEST_F(TextSheet, RefusesTypedCharactersTheFontsCannotDrawWithABoxNamingThem) {
     box->button(QMessageBox::Ok)->click();
   };
   zntest::ModalAnswer answer;
-  answer.then(record).then(record);
+  answer.then(record).then(record).then(record);
+  // Keys that bring their characters, as a keyboard layout gives them.
+  const auto type = [edit](const QString &text) {
+    for (const QChar c : text)
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &key);
+      }
+  };
   edit->moveCursor(QTextCursor::End);
-  // Keys that bring their characters, as a keyboard layout gives them: a
-  // umlaut, l with stroke, euro.
-  for (const QChar c : QString::fromUtf8(" \xC3\xA4\xC5\x82\xE2\x82\xAC"))
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(edit, &key);
-    }
+  type(QString::fromUtf8(" \xC3\xA4\xC5\x82\xE2\x82\xAC")); // a umlaut, l with stroke, euro
   ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 1; }));
   EXPECT_EQ(edit->toPlainText(), QString::fromUtf8(held.GetText()) + QString::fromUtf8(" \xC3\xA4\xE2\x82\xAC"));
   EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("\"\xC5\x82\" (U+0142)"))) << boxes[0].toStdString();
@@ -240,7 +243,12 @@ TEST_F(TextSheet, RefusesTypedCharactersTheFontsCannotDrawWithABoxNamingThem) {
   ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 2; }));
   EXPECT_EQ(boxes[1].count(QString::fromUtf8("\xE4\xB8\xAD")), 1) << boxes[1].toStdString();
   EXPECT_TRUE(boxes[1].contains("U+1F600")) << boxes[1].toStdString();
-  const std::string kept = std::string(held.GetView()) + " \xC3\xA4\xE2\x82\xAC\na";
+  // Shift+Enter's line break stays; the next refusal names only its own.
+  QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+  type(QString::fromUtf8("\xC5\x82"));
+  ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 3; }));
+  EXPECT_FALSE(boxes[2].contains("U+2028")) << boxes[2].toStdString();
+  const std::string kept = std::string(held.GetView()) + " \xC3\xA4\xE2\x82\xAC\na\n";
   EXPECT_EQ(edit->toPlainText().toStdString(), kept);
 
   sheet->Apply(1, 0);
