@@ -9,6 +9,7 @@
 #include "pxwExport.h"
 #include "pxwExtensions.h"
 #include "pxwFont.h"
+#include "pxwFontCodes.h"
 #include "pxwImage.h"
 #include "pxwInput.h"
 #include "pxwMenu.h"

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // An outline font: 256 display lists, one per Windows-1252 character code,
-// each drawing the glyph in em units and then moving by its advance.
+// each drawing the glyph in em units and then moving by its advance. Text
+// reaches the lists and metrics through pxw::FontCodes (pxwFontCodes.h).
 // Stored by its callers as a typed value, so the layout holds.
 struct PXWFONT {
   uint32_t listBase; // list base + c draws code c; 0 when building failed

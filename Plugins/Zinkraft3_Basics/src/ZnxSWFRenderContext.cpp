@@ -43,6 +43,7 @@
 #include "pxwContext.h"
 #include "pxwContextScope.h"
 #include "pxwFont.h"
+#include "pxwFontCodes.h"
 #include "pxwOffscreenLayer.h"
 
 using znx::swf::Contour;
@@ -517,7 +518,8 @@ struct ZnxSWFRenderContext::Film {
   }
 
   // One glyph shape per character of the line met first; a code whose
-  // outline cannot be read ends the glyphs of the line.
+  // outline cannot be read ends the glyphs of the line. The line is in the
+  // font's codes.
   void DefineLine(Item &item, ZnNode &node, const PXWFONT &font, std::string_view line, int number,
                   uint8_t horizontal, Fixer &fixer) {
     double width = 0;
@@ -532,8 +534,10 @@ struct ZnxSWFRenderContext::Film {
     const LOGFONTA &logFont = font.logFont;
     auto define = std::make_unique<SWFDefineFont>();
     const uint32_t fontId = define->GetCharacterId();
+    // The code table holds the fonts' Windows-1252 codes, so it says so:
+    // the ANSI encoding (kind 3), where kind 1 would mark them Shift-JIS.
     auto info = std::make_unique<SWFDefineFontInfo>(
-        std::string(logFont.lfFaceName, strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName)), fontId, 1,
+        std::string(logFont.lfFaceName, strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName)), fontId, 3,
         logFont.lfItalic != 0, logFont.lfWeight == 700);
     LOGFONTA large = logFont;
     large.lfHeight = int32_t(std::clamp<int64_t>(int64_t(large.lfHeight) * 31, INT32_MIN, INT32_MAX));
@@ -613,7 +617,12 @@ struct ZnxSWFRenderContext::Film {
       return;
     const uint8_t *horizontal = Output<uint8_t>(node, kHorizontalId, CEBData::TypeU8, 1);
     Fixer fixer;
-    const std::string_view text = TextOf(node);
+    std::u32string missing;
+    const std::string codes = pxw::FontCodes::Codes(TextOf(node), &missing);
+    const std::string_view text = codes;
+    if (!missing.empty())
+      CEBLog::Warning(CEBString("[ZnxSWFRenderContext] ") + Label(node).c_str() + " the fonts have no code for " +
+                      pxw::FontCodes::Describe(missing).c_str() + ": left out of the film");
     int number = 1;
     for (size_t from = 0; from != std::string_view::npos; ++number) {
       const size_t end = text.find('\n', from);

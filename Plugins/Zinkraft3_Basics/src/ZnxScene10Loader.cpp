@@ -26,6 +26,7 @@
 #include "ZnSceneNode.h"
 #include "ZnShader.h"
 #include "ZnTimeMgr.h"
+#include "pxwFontCodes.h"
 
 namespace {
 
@@ -41,6 +42,18 @@ constexpr uint32_t kInterpolationParameter = 1792;
 // Values of a keyframe array start after the frame, the kind and three
 // unread numbers.
 constexpr uint32_t kFirstValue = 5;
+
+// The old program wrote its files in Windows-1252; the program's strings
+// are UTF-8.
+CEBString Utf8(const CEBString &old) { return CEBString(pxw::FontCodes::Text(old.GetView()).c_str()); }
+
+// A string item, read as UTF-8.
+bool ReadText(CEBNodeParser &parser, const char *name, CEBString &value) {
+  if (!parser.ReadString(name, value))
+    return false;
+  value = Utf8(value);
+  return true;
+}
 
 float Now() { return ZnContext::GetTimeMgr() ? ZnContext::GetTimeMgr()->GetAbs() : 0.0f; }
 
@@ -129,10 +142,10 @@ private:
 
   bool ImageResource() {
     CEBString header, name, pathname;
-    if (!m_Parser.ReadNodeHeader(header) || !m_Parser.EnterNode() || !m_Parser.ReadString("Name", name))
+    if (!m_Parser.ReadNodeHeader(header) || !m_Parser.EnterNode() || !ReadText(m_Parser, "Name", name))
       return Fail("an image resource without name");
     if (m_Parser.GetType() != CEBNodeParser::TypeNode || !m_Parser.ReadNodeHeader(header, "Record") ||
-        !m_Parser.EnterNode() || !m_Parser.ReadString("Pathname", pathname))
+        !m_Parser.EnterNode() || !ReadText(m_Parser, "Pathname", pathname))
       return Fail("[" + std::string(name.GetView()) + "] has no record with a path");
 
     // Old files were written with backslashes and relative to the folder
@@ -215,7 +228,7 @@ private:
     if (parent)
       return Fail("a scene below the top of the tree");
     CEBString name;
-    if (!m_Parser.EnterNode() || !m_Parser.ReadString("Name", name) || !m_Parser.SkipNode(0))
+    if (!m_Parser.EnterNode() || !ReadText(m_Parser, "Name", name) || !m_Parser.SkipNode(0))
       return Fail("a damaged scene node");
     auto *scene = dynamic_cast<ZnSceneNode *>(NewNode(kSceneId));
     if (!scene)
@@ -232,7 +245,7 @@ private:
     if (!NeedsParent(parent, oldClass))
       return false;
     CEBString name;
-    if (!m_Parser.EnterNode() || !m_Parser.ReadString("Name", name) || !m_Parser.SkipNode(0))
+    if (!m_Parser.EnterNode() || !ReadText(m_Parser, "Name", name) || !m_Parser.SkipNode(0))
       return Fail("[" + oldClass + "] a damaged node");
     ZnNode *node = NewNode(classId);
     if (!node)
@@ -247,7 +260,7 @@ private:
       return false;
     ZnNode *dummy = m_Parser.EnterNode() ? NewNode(kDummyId) : nullptr;
     CEBString name;
-    if (!dummy || !m_Parser.ReadString("Name", name) || !m_Parser.SkipNode(0) || !m_Parser.SkipNode(0))
+    if (!dummy || !ReadText(m_Parser, "Name", name) || !m_Parser.SkipNode(0) || !m_Parser.SkipNode(0))
       return Fail("[ZnxSortDummy] a damaged node");
     dummy->SetName(name);
     Attach(dummy, parent);
@@ -259,7 +272,7 @@ private:
       return false;
     ZnNode *dummy = m_Parser.EnterNode() ? NewNode(kDummyId) : nullptr;
     CEBString name;
-    if (!dummy || !m_Parser.ReadString("Name", name))
+    if (!dummy || !ReadText(m_Parser, "Name", name))
       return Fail("[ZnxDummy] a damaged node");
     dummy->SetName(name);
     if (!Motion(dummy, nullptr))
@@ -273,7 +286,7 @@ private:
       return false;
     ZnNode *cell = m_Parser.EnterNode() ? NewNode(kCellId) : nullptr;
     CEBString name;
-    if (!cell || !m_Parser.ReadString("Name", name))
+    if (!cell || !ReadText(m_Parser, "Name", name))
       return Fail("[ZnxAnimationCell] a damaged node");
     cell->SetName(name);
     ZnNode *dummy = NewNode(kDummyId);
@@ -364,6 +377,7 @@ private:
       if (!m_Parser.ReadNodeHeader(header, "Keyframe") || !m_Parser.EnterNode() || !m_Parser.ReadF32(numbers, 5) ||
           !m_Parser.ReadString(shaderName) || !m_Parser.LeaveNode())
         return false;
+      shaderName = Utf8(shaderName);
       if (!std::isfinite(numbers[0]))
         return Fail("[" + name + "] a texture keyframe out of range");
       ZnResolver *resolver = ZnContext::GetResolver();

@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "CEBData.h"
+#include "CEBLog.h"
 #include "CEBString.h"
 #include "ZnData.h"
 #include "internal/DefaultTexts.h"
 #include "pxwFont.h"
+#include "pxwFontCodes.h"
 
 namespace {
 
@@ -55,22 +57,38 @@ bool ZnxText::OnRead(CEBNodeParser &parser, uint32_t flags) {
 
 float ZnxText::Width(std::string_view line) const {
   float width = 0;
-  // Bytes above 127 index the upper half of the table, never before it.
+  // Codes above 127 index the upper half of the table, never before it.
   for (const char c : line)
     width += m_pFont->glyphMetrics[static_cast<unsigned char>(c)].gmfCellIncX;
   return width;
 }
 
+std::string ZnxText::Codes() {
+  const std::string_view text = m_pText ? m_pText->GetView() : std::string_view();
+  std::u32string missing;
+  std::string codes = pxw::FontCodes::Codes(text, &missing);
+  // Drawn every frame: said once for each text that has such characters.
+  if (missing.empty()) {
+    m_MissingSaid.clear();
+  } else if (m_MissingSaid != text) {
+    m_MissingSaid = text;
+    CEBLog::Warning("[" + GetClassNameA() + " " + GetName() + "] the fonts have no code for " +
+                    CEBString(pxw::FontCodes::Describe(missing).c_str()) + ": left out of the drawing");
+  }
+  return codes;
+}
+
 void ZnxText::OnDraw(uint32_t flags) {
   if (!m_pFont || m_pFont->listBase == 0 || !m_Placement.IsVisible())
     return;
-  const std::string_view text = m_pText ? m_pText->GetView() : std::string_view();
+  // Widths, alignment, frame and lists all go by the same codes.
+  const std::string codes = Codes();
   if (flags & 0x8)
-    DrawFrame(text);
+    DrawFrame(codes);
   if (flags & 0x5)
-    DrawLines(text, false);
+    DrawLines(codes, false);
   else if (flags & 0x2)
-    DrawLines(text, true);
+    DrawLines(codes, true);
 }
 
 void ZnxText::DrawFrame(std::string_view text) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "ZnNode.h"
@@ -12,7 +13,8 @@ struct PXWFONT;
 // A text of one or more lines (split at newlines) in an outline font of the
 // toolkit, aligned about the node's origin: horizontally left, centre or
 // right (0, 1, 2), vertically top, centre or bottom (0, 1, 2). Selected, it
-// shows a frame around the lines with a cross at its centre.
+// shows a frame around the lines with a cross at its centre. Its UTF-8 is
+// drawn through the fonts' Windows-1252 codes.
 class ZnxText final : public ZnNode {
 public:
   static constexpr uint32_t m_ClassId = 2065;
@@ -26,6 +28,9 @@ public:
   void OnDraw(uint32_t flags) override;
 
 private:
+  // The font codes of the text; characters no code holds are left out and
+  // logged.
+  std::string Codes();
   float Width(std::string_view line) const;
   void DrawFrame(std::string_view text) const;
   // As glyphs, or for picking as the lines' boxes.
@@ -36,4 +41,6 @@ private:
   const uint8_t *m_pHorizontal = nullptr;
   const uint8_t *m_pVertical = nullptr;
   const PXWFONT *m_pFont = nullptr;
+  // The last text whose characters without a code were logged.
+  std::string m_MissingSaid;
 };

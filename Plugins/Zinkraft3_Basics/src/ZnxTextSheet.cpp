@@ -1,13 +1,18 @@
 #include "ZnxTextSheet.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "CEBData.h"
 #include "CEBString.h"
@@ -16,6 +21,7 @@
 #include "internal/FontList.h"
 #include "internal/SheetText.h"
 #include "pxwFont.h"
+#include "pxwFontCodes.h"
 
 namespace {
 
@@ -38,6 +44,12 @@ QString StyleName(const PXWFONT &font) {
 QString FaceName(const PXWFONT &font) {
   return QString::fromUtf8(font.logFont.lfFaceName,
                            qsizetype(strnlen(font.logFont.lfFaceName, sizeof font.logFont.lfFaceName)));
+}
+
+// What the document holds where the plain text has a line end: paragraph
+// and line separators (Shift+Enter), and the marks around a frame.
+bool LineEnd(char32_t c) {
+  return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == 0xFDD0 || c == 0xFDD1;
 }
 
 // Copies text into a fixed field, cut to fit with its ending zero.
@@ -93,8 +105,17 @@ bool ZnxTextSheet::ShowValues() {
     Set("BG2", "selectedId", int(choice));
   CEBString text;
   if (ReadInput(kText, CEBData::TypeSTRING, 1, now, &text))
-    if (auto *edit = qobject_cast<QTextEdit *>(Widget("Text")))
-      edit->setPlainText(znx::sheet::QStr(text));
+    if (auto *edit = qobject_cast<QTextEdit *>(Widget("Text"))) {
+      // As the text is drawn: a byte that is no UTF-8 as its Windows-1252
+      // character. Characters without a code that the text already holds
+      // stay (it is drawn without them); typed ones are refused.
+      const std::u32string characters = pxw::FontCodes::Characters(text.GetView());
+      m_Kept.clear();
+      for (const char32_t c : characters)
+        if (pxw::FontCodes::Code(c) < 0)
+          m_Kept += c;
+      edit->setPlainText(QString::fromStdU32String(characters));
+    }
   Preview(m_ShownFamily, m_ShownStyle);
   ShowPlacement(now);
 
@@ -102,7 +123,52 @@ bool ZnxTextSheet::ShowValues() {
     connect(families, &QComboBox::textActivated, this, &ZnxTextSheet::OnFontChanged);
   if (auto *styles = qobject_cast<QComboBox *>(Widget("Style")))
     connect(styles, &QComboBox::textActivated, this, &ZnxTextSheet::OnStyleChanged);
+  if (auto *edit = qobject_cast<QTextEdit *>(Widget("Text")))
+    connect(edit, &QTextEdit::textChanged, this, &ZnxTextSheet::OnTextChanged);
   return true;
+}
+
+void ZnxTextSheet::OnTextChanged() {
+  auto *edit = qobject_cast<QTextEdit *>(Widget("Text"));
+  if (!edit || m_Refusing)
+    return;
+  // Positions count UTF-16 units: a character past U+FFFF takes two.
+  QTextDocument *document = edit->document();
+  std::vector<std::pair<int, int>> spans;
+  std::u32string refused;
+  const int end = document->characterCount();
+  for (int at = 0; at < end;) {
+    char32_t c = document->characterAt(at).unicode();
+    int length = 1;
+    if (QChar::isHighSurrogate(c) && at + 1 < end && document->characterAt(at + 1).isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(char16_t(c), document->characterAt(at + 1).unicode());
+      length = 2;
+    }
+    const bool drawn = LineEnd(c) || pxw::FontCodes::Code(c) >= 0 || m_Kept.find(c) != std::u32string::npos;
+    if (!drawn) {
+      spans.emplace_back(at, length);
+      if (refused.find(c) == std::u32string::npos)
+        refused += c;
+    }
+    at += length;
+  }
+  if (spans.empty())
+    return;
+  m_Refusing = true;
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+    cursor.setPosition(span->first);
+    cursor.setPosition(span->first + span->second, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  cursor.endEditBlock();
+  m_Refusing = false;
+  // Told once the typing that brought them has been handled.
+  const QString message = QString::fromStdString("The text cannot hold " + pxw::FontCodes::Describe(refused) +
+                                                 ": its fonts draw the characters of Windows-1252 only. "
+                                                 "What they cannot draw is left out.");
+  QTimer::singleShot(0, this, [this, message] { QMessageBox::warning(GetForm(), QStringLiteral("Text"), message); });
 }
 
 void ZnxTextSheet::FillStyles(const QString &family) {

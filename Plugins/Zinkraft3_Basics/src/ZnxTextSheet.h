@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "ZnxConfigureSheet.h"
 
 // The configure sheet of a text node: the string, its font (one font for all
@@ -18,6 +20,9 @@ public:
 public slots:
   void OnFontChanged(const QString &family);
   void OnStyleChanged(const QString &style);
+  // Typed or pasted characters that the fonts cannot draw are taken out
+  // again, and a box names them.
+  void OnTextChanged();
 
 protected:
   bool ShowValues() override;
@@ -34,4 +39,8 @@ private:
   // The font's height and width as read: the listed faces have none.
   int32_t m_Height = 0;
   int32_t m_Width = 0;
+  // Characters without a font code that the node's text held when shown:
+  // they stay, as they were.
+  std::u32string m_Kept;
+  bool m_Refusing = false;
 };

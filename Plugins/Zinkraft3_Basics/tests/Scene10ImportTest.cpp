@@ -104,7 +104,7 @@ protected:
   }
   bool Made(CEBFactoryObject *object) const {
     const std::string name(object->GetName().GetView());
-    return name == "Sky" || name.find(dir.dir()) == 0;
+    return name.rfind("Sky", 0) == 0 || name.find(dir.dir()) == 0;
   }
 
   bool Load(const std::filesystem::path &path) {
@@ -209,6 +209,34 @@ TEST_F(Scene10, ANameWithANulByteIsCutThereAndTheCellsDummyNumbered) {
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(ChildNames(scene), "A (2)");
   EXPECT_EQ(ChildNames(scene->GetFirstChild()), "A");
+}
+
+// The old program wrote Windows-1252: names and paths are read into the
+// program's UTF-8, so they are shown and drawn as they were typed, the file
+// is found under its UTF-8 name and the cell's texture by its shader's name.
+TEST_F(Scene10, NamesAndPathsAreReadFromWindows1252) {
+  dir.write("b\xC3\xBCro/sky.ppm", "P6\n4 2\n255\n" + std::string(24, '\x40'));
+  const auto path = dir.write("cp1252.zn2", "Zinkraft { Type { \"Scene\" } Version { \"1.0\" } Resources { "
+                                            "ZnStaticImageFromFile { Name { \"Sky \x80\" } Record { "
+                                            "Pathname { \"b\xFCro\\sky.ppm\" } W { 4 } H { 2 } } } } "
+                                            "ZnSceneNode { Name { \"Sc\xE8ne\" } Flags { 0 } "
+                                            "Znx2DCamera { Name { \"Kamera \x93\xE4\x94\" } Zoom { 1 } } "
+                                            "ZnxAnimationCell { Name { \"H\xE9ros\" } Record { Texture { "
+                                            "Keyframe { 0, 0, 0, 0, 0, \"Sky \x80\" } } } } } }");
+  ASSERT_TRUE(Load(path));
+  ZnSceneNode *scene = ZnContext::GetSceneNode();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(std::string(scene->GetName().GetView()), "Sc\xC3\xA8ne");
+  EXPECT_EQ(ChildNames(scene), "Kamera \xE2\x80\x9C\xC3\xA4\xE2\x80\x9D H\xC3\xA9ros (2)");
+  ZnNode *hero = ChildNamed(scene, "H\xC3\xA9ros (2)");
+  ASSERT_NE(hero, nullptr);
+  auto *shader = KeyObject<ZnShader>(hero->GetFirstChild()->GetRecord().Find(1798)->Get(0.0f));
+  ASSERT_NE(shader, nullptr) << "the texture's shader is found by its name";
+  EXPECT_EQ(std::string(shader->GetName().GetView()), "Sky \xE2\x82\xAC");
+  auto *image = KeyObject<ZnImage>(shader->GetRecord().Find(1805)->Get(0.0f));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(std::string(image->GetName().GetView()), dir.dir() + "b\xC3\xBCro/sky.ppm");
+  EXPECT_NE(image->GetSurface(), nullptr) << "the picture is read from its file";
 }
 
 TEST_F(Scene10, DamagedFilesAreRefusedAndLeaveTheKernelsListsAsTheyWere) {

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "CEBRepository.h"
 #include "CEBString.h"
 #include "ZnKernel.h"
+#include "TypedCharacters.h"
 #include "Zinkraft3Kit.h"
 #include "kit/GlFeedback.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "pxwFont.h"
+#include "pxwFontCodes.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ constexpr uint32_t kFontId = 1812;
 // 'A' 8 pixels, 'B' 4, and byte 0xE9 of the upper half 12; any other 2.
 constexpr float kLineHeight = 0.5f;
 
-// 256 lists, each a point at the glyph's origin, then its advance.
+// 256 lists, each a point at the glyph's origin in the colour (code / 255,
+// 0, 0), then its advance.
 class PointFont {
 public:
   PointFont() {
@@ -40,9 +44,12 @@ public:
       const float advance = c == 'A' ? 0.5f : c == 'B' ? 0.25f : c == 0xE9 ? 0.75f : 0.125f;
       m_Font.glyphMetrics[c].gmfCellIncX = advance;
       glNewList(m_Font.listBase + c, GL_COMPILE);
+      glPushAttrib(GL_CURRENT_BIT);
+      glColor3ub(GLubyte(c), 0, 0);
       glBegin(GL_POINTS);
       glVertex2f(0, 0);
       glEnd();
+      glPopAttrib();
       glTranslatef(advance, 0, 0);
       glEndList();
     }
@@ -117,6 +124,35 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"A\n", 0, 2, "P(32,40)"},
         // Bytes of the upper half index their own advances.
         LayoutCase{"\xE9" "B", 2, 0, "P(16,24) P(28,24)"}));
+
+// The lists called are those of the characters' font codes, and the widths
+// that align the line are theirs; a character no code holds is left out and
+// said once, naming the node.
+class TypedText : public Text, public ::testing::WithParamInterface<z3test::TypedCharacters> {};
+
+TEST_P(TypedText, CallsTheListsOfItsCodes) {
+  text->SetName("Typed");
+  Set(GetParam().text, 2, 0);
+  zntest::LogCapture log;
+  for (int draw = 0; draw < 2; ++draw) {
+    const auto drawn = DrawWithFixture(0x1);
+    std::string codes;
+    for (const FeedbackPrimitive &point : drawn)
+      codes += char(std::lround(point.vertices.at(0).r * 255));
+    EXPECT_EQ(codes, GetParam().codes);
+    // Right-aligned: the last glyph's advance ends at the origin.
+    ASSERT_FALSE(drawn.empty());
+    const auto last = static_cast<unsigned char>(GetParam().codes.back());
+    EXPECT_NEAR(drawn.back().vertices[0].x + fixture.font().glyphMetrics[last].gmfCellIncX * 16, 32, 0.01);
+  }
+  std::u32string missing;
+  pxw::FontCodes::Codes(GetParam().text, &missing);
+  EXPECT_EQ(log.count(EB_LOG_WARNING, "[ZnxText Typed] the fonts have no code for"), missing.empty() ? 0 : 1)
+      << log.all();
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, TypedText, ::testing::ValuesIn(z3test::kTypedCharacters),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct FrameCase {
   const char *text;

@@ -9,6 +9,7 @@
 #include "BasicsKit.h"
 #include "ChannelText.h"
 #include "ZnKernel.h"
+#include "kit/LogCapture.h"
 
 namespace {
 
@@ -231,6 +232,39 @@ TEST_F(Cameras, LabelsAreRedAtTheBottomCentre) {
   }
   EXPECT_GT(red, 20);
   EXPECT_EQ(other, 0);
+}
+
+// A label draws the characters of the camera's name, as the name in the
+// fonts' own codes (Windows-1252, as old scenes held names) draws them; a
+// character no code holds is left out, said once.
+TEST_F(Cameras, LabelsDrawTheCharactersOfTheName) {
+  struct Case {
+    const char *name, *codes;
+    int said;
+  };
+  for (const Case &c : {Case{"Zo\xC3\xAB \xE2\x82\xAC" "5", "Zo\xEB \x80" "5", 0},
+                        Case{"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xF3" "d", 1}}) {
+    SCOPED_TRACE(c.codes);
+    Made<ZnCameraNode> camera(1792);
+    ASSERT_TRUE(camera);
+    // Mesa's feedback mode fails on glyph lists: the pixels tell.
+    const auto label = [&](const char *name) {
+      camera->SetName(name);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      camera->OnDraw(0x20);
+      glFinish();
+      std::vector<GLubyte> pixels(64 * 20 * 4);
+      glReadPixels(0, 0, 64, 20, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      return pixels;
+    };
+    const std::vector<GLubyte> expected = label(c.codes);
+    ASSERT_NE(expected, label("")) << "the label shows";
+    zntest::LogCapture log;
+    EXPECT_TRUE(label(c.name) == expected) << "the label shows other characters";
+    EXPECT_TRUE(label(c.name) == expected);
+    EXPECT_EQ(log.count(EB_LOG_WARNING, "the fonts have no code for"), c.said) << log.all();
+  }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "glx/FontMatch.h"
 #include "pxwFont.h"
+#include "pxwFontCodes.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -25,14 +26,7 @@ namespace pxw {
 
 namespace {
 
-// Windows-1252 codes 0x80 to 0x9F; the five codes it leaves open keep their
-// own values, as Windows maps them.
-constexpr char32_t kCp1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t toUnicode(unsigned code) { return code >= 0x80 && code < 0xA0 ? kCp1252[code - 0x80] : code; }
+char32_t toUnicode(unsigned code) { return FontCodes::Character(static_cast<unsigned char>(code)); }
 
 struct LibraryDeleter {
   void operator()(FT_Library l) const { FT_Done_FreeType(l); }

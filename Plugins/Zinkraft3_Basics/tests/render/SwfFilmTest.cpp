@@ -34,6 +34,7 @@
 #include "CEBSurface.h"
 #include "RenderKit.h"
 #include "SwfTestKit.h"
+#include "TypedCharacters.h"
 #include "XmlLint.h"
 #include "ZnContext.h"
 #include "ZnKernel.h"
@@ -46,6 +47,7 @@
 #include "kit/NodeText.h"
 #include "kit/TempDir.h"
 #include "pxwFont.h"
+#include "pxwFontCodes.h"
 
 namespace {
 
@@ -684,6 +686,65 @@ TEST_F(SwfFilm, EveryContourOfAGlyphStartsWithItsOwnMoveTo) {
     EXPECT_TRUE(x == startX && y == startY) << "the last contour is left open";
   }
 }
+
+// Typed text is drawn as itself: the rendered frame shows the font codes of
+// the characters (as a text of those codes shows them), and the film's font
+// holds them in its code table, marked as ANSI; a character no code holds is
+// in neither, and is said.
+class TypedText : public SwfFilm, public ::testing::WithParamInterface<z3test::TypedCharacters> {};
+
+TEST_P(TypedText, IsDrawnAsItselfInTheFrameAndTheFilmsFont) {
+  constexpr int kW = 192, kH = 96;
+  const uint8_t black[3] = {0, 0, 0};
+  SetValue(*m_Scene, 1796, black);
+  auto *ortho = Child<ZnCameraNode>(1793, "Ortho", m_Scene.get());
+  ASSERT_NE(ortho, nullptr);
+  ZnNode *text = Text(GetParam().text.c_str());
+  Place(*text, 1, -2.6, 0);
+  const auto frame = [&](const std::string &string) {
+    const CEBString value(string.c_str());
+    SetValue(*text, 1811, &value);
+    Held<ZnRenderContext> render(dynamic_cast<ZnRenderContext *>(
+        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(z3test::kHWModule, nullptr, 0))));
+    EXPECT_TRUE(render && render->Create(ZnRenderFormat(kW, kH)));
+    if (!render || !render->GetSurface())
+      return std::vector<uint8_t>();
+    render->Render(m_Scene.get(), ortho, 0);
+    return rendertest::TopDownRgb(*render->GetSurface());
+  };
+  const std::vector<uint8_t> typed = frame(GetParam().text), codes = frame(GetParam().codes), none = frame("");
+  ASSERT_FALSE(typed.empty());
+  EXPECT_NE(codes, none) << "the text shows";
+  EXPECT_TRUE(typed == codes) << "the frame shows other characters";
+
+  const CEBString value(GetParam().text.c_str());
+  SetValue(*text, 1811, &value);
+  zntest::LogCapture log;
+  ASSERT_NE(Start(kW, kH), nullptr);
+  Frames({0}, {}, ortho);
+  const QJsonObject film = Finish();
+  std::u32string missing;
+  pxw::FontCodes::Codes(GetParam().text, &missing);
+  EXPECT_EQ(log.count(EB_LOG_WARNING, "left out of the film"), missing.empty() ? 0 : 1) << log.all();
+  SKIP_WITHOUT_READER(film);
+  const std::vector<QJsonObject> infos = OfType(film, kDefineFontInfo);
+  ASSERT_EQ(infos.size(), 1u);
+  // Each code once, in the order met.
+  QJsonArray table;
+  std::string met;
+  for (const char code : GetParam().codes)
+    if (met.find(code) == std::string::npos) {
+      met += code;
+      table.append(int(static_cast<unsigned char>(code)));
+    }
+  EXPECT_EQ(swftest::Json(infos[0]["codeUnits"]), swftest::Json(table));
+  EXPECT_TRUE(infos[0]["isAnsi"].toBool());
+  EXPECT_FALSE(infos[0]["isShiftJis"].toBool());
+  EXPECT_EQ(OfType(film, kDefineFont)[0]["glyphs"].toArray().size(), table.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, TypedText, ::testing::ValuesIn(z3test::kTypedCharacters),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --- beside the rendered frames ------------------------------------------------
 

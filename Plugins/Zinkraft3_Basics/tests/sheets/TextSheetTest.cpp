@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextEdit>
 
 #include <fontconfig/fontconfig.h>
@@ -22,7 +26,9 @@
 #include "ZnKeyframe.h"
 #include "ZnTimeMgr.h"
 #include "ZnUnknown.h"
+#include "kit/ModalAnswer.h"
 #include "kit/TempDir.h"
+#include "kit/WindowWait.h"
 #include "pxwFont.h"
 
 namespace {
@@ -194,6 +200,62 @@ TEST_F(TextSheet, AnotherFamilyStartsAtRegularAndOnlyAChangedStyleWritesTheFont)
   CEBString text;
   Channel(m_pNode, kText)->EvaluateInput(12.0f, &text);
   EXPECT_EQ(std::string(text.GetView()), "Hello <b>there</b>");
+  Close(sheet);
+}
+
+// Characters that the fonts cannot draw are taken out as they are typed or
+// pasted, each named once in a box; the rest stays and is keyed as typed.
+// Such characters that the node's text held already are shown and kept.
+TEST_F(TextSheet, RefusesTypedCharactersTheFontsCannotDrawWithABoxNamingThem) {
+  const CEBString held("\xC5\x81\xC3\xB3" "d\xC5\xBA"); // Lodz with its stroke, accent and dot
+  Channel(m_pNode, kText)->SetDefaultInputDataC(const_cast<CEBString *>(&held));
+  CUIPropertySheet *sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  auto *edit = qobject_cast<QTextEdit *>(Field(sheet, "Text"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->toPlainText(), QString::fromUtf8(held.GetText()));
+
+  std::vector<QString> boxes;
+  const auto record = [&boxes](QWidget *widget) {
+    auto *box = qobject_cast<QMessageBox *>(widget);
+    ASSERT_NE(box, nullptr);
+    boxes.push_back(box->text());
+    box->button(QMessageBox::Ok)->click();
+  };
+  zntest::ModalAnswer answer;
+  answer.then(record).then(record).then(record);
+  // Keys that bring their characters, as a keyboard layout gives them.
+  const auto type = [edit](const QString &text) {
+    for (const QChar c : text)
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &key);
+      }
+  };
+  edit->moveCursor(QTextCursor::End);
+  type(QString::fromUtf8(" \xC3\xA4\xC5\x82\xE2\x82\xAC")); // a umlaut, l with stroke, euro
+  ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 1; }));
+  EXPECT_EQ(edit->toPlainText(), QString::fromUtf8(held.GetText()) + QString::fromUtf8(" \xC3\xA4\xE2\x82\xAC"));
+  EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("\"\xC5\x82\" (U+0142)"))) << boxes[0].toStdString();
+
+  // Pasted: each character named once, the line end kept.
+  edit->insertPlainText(QString::fromUtf8("\n\xE4\xB8\xAD" "a\xE4\xB8\xAD\xF0\x9F\x98\x80"));
+  ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 2; }));
+  EXPECT_EQ(boxes[1].count(QString::fromUtf8("\xE4\xB8\xAD")), 1) << boxes[1].toStdString();
+  EXPECT_TRUE(boxes[1].contains("U+1F600")) << boxes[1].toStdString();
+  // Shift+Enter's line break stays; the next refusal names only its own.
+  QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+  type(QString::fromUtf8("\xC5\x82"));
+  ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 3; }));
+  EXPECT_FALSE(boxes[2].contains("U+2028")) << boxes[2].toStdString();
+  const std::string kept = std::string(held.GetView()) + " \xC3\xA4\xE2\x82\xAC\na\n";
+  EXPECT_EQ(edit->toPlainText().toStdString(), kept);
+
+  sheet->Apply(1, 0);
+  CEBString text;
+  Channel(m_pNode, kText)->EvaluateInput(0.0f, &text);
+  EXPECT_EQ(std::string(text.GetView()), kept);
+  EXPECT_EQ(answer.unexpected(), 0);
   Close(sheet);
 }
 

@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "CEBLog.h"
+#include "CEBString.h"
 #include "pxwDrawState.h"
+#include "pxwFontCodes.h"
 
 namespace znx {
 
@@ -28,6 +31,16 @@ CameraLabel::~CameraLabel() { pxwDeleteFont(&m_Font); }
 void CameraLabel::Draw(std::string_view text) {
   if (m_Font.listBase == 0 || text.empty())
     return;
+  std::u32string missing;
+  const std::string codes = pxw::FontCodes::Codes(text, &missing);
+  // Drawn every frame: said once for each name that has such characters.
+  if (missing.empty()) {
+    m_MissingSaid.clear();
+  } else if (m_MissingSaid != text) {
+    m_MissingSaid = text;
+    CEBLog::Warning("[" + CEBString(text) + "] the fonts have no code for " +
+                    CEBString(pxw::FontCodes::Describe(missing).c_str()) + ": left out of the camera's label");
+  }
   glPushAttrib(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
   GLint viewport[4];
@@ -42,13 +55,13 @@ void CameraLabel::Draw(std::string_view text) {
   glTranslatef(viewport[2] * 0.5f, 6.0f, 0.0f);
   glScaled(16, 16, 1);
   float width = 0.0f;
-  for (const char c : text)
+  for (const char c : codes)
     width += m_Font.glyphMetrics[static_cast<unsigned char>(c)].gmfCellIncX;
   glTranslatef(-width * 0.5f, 0.0f, 0.0f);
   pxwPushColor();
   pxwColor4d(1.0, 0.0, 0.0, 0.8);
   glListBase(m_Font.listBase);
-  glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+  glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
   pxwPopColor();
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);

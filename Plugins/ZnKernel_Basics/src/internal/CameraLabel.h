@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "pxwFont.h"
@@ -16,12 +17,16 @@ public:
   CameraLabel(const CameraLabel &) = delete;
   CameraLabel &operator=(const CameraLabel &) = delete;
 
-  // Nothing when the font could not be built.
+  // Nothing when the font could not be built. The UTF-8 text goes through
+  // the font's Windows-1252 codes; characters no code holds are left out and
+  // logged.
   void Draw(std::string_view text);
   const PXWFONT &GetFont() const { return m_Font; }
 
 private:
   PXWFONT m_Font;
+  // The last text whose characters without a code were logged.
+  std::string m_MissingSaid;
 };
 
 } // namespace znx
