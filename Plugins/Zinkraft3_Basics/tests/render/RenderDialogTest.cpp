@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassIds.h"
@@ -55,6 +56,7 @@
 #include "ZnUpdateMgr.h"
 #include "kit/ChildProcess.h"
 #include "kit/FactoryKit.h"
+#include "kit/GlxContext.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/RenderSceneKit.h"
@@ -340,6 +342,8 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
   // A folder named by a file, which lies elsewhere.
   zntest::TempDir elsewhere;
   const std::string missing = m_Dir.dir() + "missing", file = elsewhere.write("plain", "").string();
+  const auto [maxWidth, maxHeight] = zntest::largestFrame();
+  const std::pair largest{maxWidth / 2, maxHeight / 2};
   auto folder = [](const std::string &path) {
     return [path](RenderDialog &t) {
       t.Choose("RenderModule", "Hidden-window render module");
@@ -360,6 +364,15 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
        }},
       {"Invalid folder name! [" + missing + "]: No such file or directory", folder(missing)},
       {"Invalid folder name! [" + file + "]: Not a directory", folder(file)},
+      // The software modules render at twice the picture's size.
+      {"Picture too large! [" + std::to_string(largest.first + 1) + " x 1]: the largest picture the RGB Software "
+       "render module can render on this machine is " + std::to_string(largest.first) + " x " +
+           std::to_string(largest.second) + " pixels",
+       [largest](RenderDialog &t) {
+         t.Choose("RenderModule", "RGB Software render module");
+         t.W<QSpinBox>("Width")->setValue(int(largest.first) + 1);
+         t.W<QSpinBox>("Height")->setValue(1);
+       }},
   };
   AddCamera(kPerspectiveCamera, "Perspective");
   for (const Case &c : cases) {
