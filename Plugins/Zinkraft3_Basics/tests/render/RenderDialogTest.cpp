@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -109,10 +110,17 @@ struct Box {
   std::string title, text;
 };
 
+// Another dialog (a render that should have been refused asks for a codec)
+// is recorded by its title alone and rejected, so that the render goes on.
 zntest::ModalAnswer::Handler Record(std::vector<Box> &boxes) {
   return [&boxes](QWidget *widget) {
     auto *box = qobject_cast<QMessageBox *>(widget);
-    ASSERT_NE(box, nullptr);
+    if (!box) {
+      boxes.push_back({widget->windowTitle().toStdString(), {}});
+      if (auto *dialog = qobject_cast<QDialog *>(widget))
+        dialog->reject();
+      return;
+    }
     boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
     box->button(QMessageBox::Ok)->click();
   };
