@@ -18,8 +18,12 @@ public:
   ZnRenderContextEntry &operator=(const ZnRenderContextEntry &other) = default;
   ~ZnRenderContextEntry() override;
 
-  // Whether the module renders at that size; this base supports none.
+  // Whether the module renders at that size: both sides above 0 and within
+  // GetLargestFormat, so this base supports none.
   virtual bool Supports(ZnRenderFormat format);
+  // The largest frame the module renders whole on this machine; 0 x 0 when
+  // it renders none.
+  virtual ZnRenderFormat GetLargestFormat();
   // The pixel format of the surfaces the module renders to.
   virtual CEBFormat GetFormat() = 0;
 };

@@ -8,4 +8,12 @@ ZnRenderContextEntry::ZnRenderContextEntry(uint32_t classId, const CEBString &cl
 
 ZnRenderContextEntry::~ZnRenderContextEntry() = default;
 
-bool ZnRenderContextEntry::Supports(ZnRenderFormat) { return false; }
+bool ZnRenderContextEntry::Supports(ZnRenderFormat format) {
+  // An empty frame is refused without asking the driver.
+  if (format.m_Width == 0 || format.m_Height == 0)
+    return false;
+  const ZnRenderFormat largest = GetLargestFormat();
+  return format.m_Width <= largest.m_Width && format.m_Height <= largest.m_Height;
+}
+
+ZnRenderFormat ZnRenderContextEntry::GetLargestFormat() { return {}; }

@@ -24,8 +24,8 @@ public:
   OffscreenLayer &operator=(const OffscreenLayer &) = delete;
 
   // False, with the reason in error and nothing left made, when there is no
-  // X display, no GLX 1.3, no fitting configuration, or the pbuffer or the
-  // context cannot be made.
+  // X display, no GLX 1.3, no fitting configuration, the frame is past
+  // QueryMaxSize, or the pbuffer or the context cannot be made.
   bool Create(int width, int height, std::string &error);
   void Destroy();
   bool IsCreated() const { return m_Context != nullptr; }
@@ -41,10 +41,16 @@ public:
   bool MakeCurrent();
   bool Restore();
 
-  // The largest frame a layer can be made for: the viewport limit of a
-  // context on a small layer and the configuration's pbuffer limits. False
-  // when no layer can be made.
+  // The largest frame a layer draws whole, as a context on a small layer
+  // reports it: the viewport and renderbuffer limits, and no more than
+  // kMaxPixels. False when no layer can be made.
   static bool QueryMaxSize(uint32_t &width, uint32_t &height);
+
+  // Every buffer of the configuration stays below 2 GiB (the accumulation
+  // buffer, 8 bytes a pixel, is the largest): drivers count buffer sizes in
+  // 32 bits, and Mesa's software driver overruns an accumulation buffer past
+  // 4 GiB when it clears it.
+  static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
 private:
   struct Saved {
@@ -61,8 +67,6 @@ private:
   bool m_SharesLists = false;
   int m_Width = 0;
   int m_Height = 0;
-  int m_MaxPBufferWidth = 0;
-  int m_MaxPBufferHeight = 0;
   Saved m_Saved;
 };
 

@@ -73,7 +73,9 @@ bool ZnxAVILoader::BeginSave(CEBString name, CEBSurface *frame, float rate, uint
     return Fail("No whole frame rate in " + std::to_string(rate));
   const uint32_t fps = uint32_t(rate);
   const int32_t width = frame->GetWidth(), height = frame->GetHeight();
-  if (uint64_t(PaddedRow(width)) * uint64_t(height) > UINT32_MAX / 2)
+  // The stream header keeps the frame's sides in 16 signed bits, and the
+  // OpenDML index a frame's bytes in 31.
+  if (width > INT16_MAX || height > INT16_MAX || uint64_t(PaddedRow(width)) * uint64_t(height) > UINT32_MAX / 2)
     return Fail("Frames too large for a film");
 
   m_Header = AVISTREAMINFO();

@@ -94,17 +94,9 @@ void ZnxHWRenderContext::Render(ZnSceneNode *scene, ZnCameraNode *camera, float 
   m_Layer.Restore();
 }
 
-bool ZnxHWRenderContextEntry::Supports(ZnRenderFormat format) {
-  if (format.m_Width == 0 || format.m_Height == 0)
-    return false;
-  uint32_t maxWidth = 0, maxHeight = 0;
-  if (glXGetCurrentContext()) {
-    GLint dims[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    maxWidth = dims[0] > 0 ? uint32_t(dims[0]) : 0;
-    maxHeight = dims[1] > 0 ? uint32_t(dims[1]) : 0;
-  } else if (!pxw::OffscreenLayer::QueryMaxSize(maxWidth, maxHeight)) {
-    return false;
-  }
-  return format.m_Width <= maxWidth && format.m_Height <= maxHeight;
+ZnRenderFormat ZnxHWRenderContextEntry::GetLargestFormat() {
+  uint32_t width = 0, height = 0;
+  if (!pxw::OffscreenLayer::QueryMaxSize(width, height))
+    return {};
+  return {width, height};
 }

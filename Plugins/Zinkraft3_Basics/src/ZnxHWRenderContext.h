@@ -40,10 +40,10 @@ private:
 };
 
 // Lists the module among the render modules: RGB frames of any size the
-// display's OpenGL can draw.
+// display's OpenGL draws whole in an offscreen layer.
 class ZnxHWRenderContextEntry final : public ZnRenderContextEntry {
 public:
   using ZnRenderContextEntry::ZnRenderContextEntry;
-  bool Supports(ZnRenderFormat format) override;
+  ZnRenderFormat GetLargestFormat() override;
   CEBFormat GetFormat() override { return CEBFormat::RGB(); }
 };

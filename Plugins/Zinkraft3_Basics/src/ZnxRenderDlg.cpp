@@ -131,6 +131,27 @@ float Bounded(float value, float low, float high, float fallback) {
 
 uint32_t Side(uint32_t value) { return std::clamp<uint32_t>(value, 1, kMaxSide); }
 
+// The software modules render at twice the picture's size and the picture
+// is scaled down from theirs; the others render at the picture's size.
+uint32_t Oversampling(uint32_t moduleId) { return moduleId == kSwfModule || moduleId == kHiddenWindowModule ? 1 : 2; }
+
+// Empty when the module's entry supports the picture's size (or the module
+// has no entry, which the render tells); else why not, with the largest
+// picture the module renders on this machine.
+std::string TooLarge(uint32_t moduleId, uint32_t width, uint32_t height) {
+  auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(moduleId));
+  const uint32_t scale = Oversampling(moduleId);
+  if (!entry || entry->Supports(ZnRenderFormat(width * scale, height * scale)))
+    return {};
+  const ZnRenderFormat largest = entry->GetLargestFormat();
+  const std::string module(entry->GetPopularName().GetView());
+  std::string text = "Picture too large! [" + std::to_string(width) + " x " + std::to_string(height) + "]: ";
+  if (largest.m_Width / scale == 0 || largest.m_Height / scale == 0)
+    return text + "the " + module + " can render no picture on this machine";
+  return text + "the largest picture the " + module + " can render on this machine is " +
+         std::to_string(largest.m_Width / scale) + " x " + std::to_string(largest.m_Height / scale) + " pixels";
+}
+
 // The modules evaluate the open scene at each frame's time (the SWF module
 // at 0 first): when the render ends, however it ends, the scene is
 // evaluated at the current time again and the views are told.
@@ -750,6 +771,8 @@ void ZnxRenderDlg::OnRender() {
     Refuse("The SWF render module needs an orthographic camera!");
   } else if (std::string why; !IsFolder(settings.folder, why)) {
     Refuse("Invalid folder name! [" + settings.folder.toStdString() + "]: " + why);
+  } else if (const std::string why = TooLarge(settings.moduleId, settings.width, settings.height); !why.empty()) {
+    Refuse(why);
   } else {
     RenderFrames(settings, camera);
   }
@@ -834,7 +857,7 @@ void ZnxRenderDlg::RenderFrames(const Settings &s, ZnCameraNode *camera) {
   CEBTransformationCanvas *canvas = nullptr;
   CEBSurface *target = nullptr;
   const bool swf = s.moduleId == kSwfModule;
-  const uint32_t scale = swf || s.moduleId == kHiddenWindowModule ? 1 : 2;
+  const uint32_t scale = Oversampling(s.moduleId);
   if (!module) {
     fail("No render module of class [" + std::to_string(s.moduleId) + "]");
   } else if (!module->Create(ZnRenderFormat(s.width * scale, s.height * scale))) {

@@ -901,21 +901,11 @@ void ZnxSWFRenderContext::Render(ZnSceneNode *scene, ZnCameraNode *camera, float
   film->layer.Restore();
 }
 
-bool ZnxSWFRenderContextEntry::Supports(ZnRenderFormat format) {
-  if (format.m_Width == 0 || format.m_Height == 0)
-    return false;
-  uint32_t maxWidth = 0, maxHeight = 0;
-  if (glXGetCurrentContext()) {
-    GLint dims[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    maxWidth = dims[0] > 0 ? uint32_t(dims[0]) : 0;
-    maxHeight = dims[1] > 0 ? uint32_t(dims[1]) : 0;
-  }
-  // The pbuffer must hold the frame too.
-  uint32_t layerWidth = 0, layerHeight = 0;
-  if (!pxw::OffscreenLayer::QueryMaxSize(layerWidth, layerHeight))
-    return false;
-  if (!glXGetCurrentContext())
-    maxWidth = layerWidth, maxHeight = layerHeight;
-  return format.m_Width <= std::min(maxWidth, layerWidth) && format.m_Height <= std::min(maxHeight, layerHeight);
+ZnRenderFormat ZnxSWFRenderContextEntry::GetLargestFormat() {
+  uint32_t width = 0, height = 0;
+  if (!pxw::OffscreenLayer::QueryMaxSize(width, height))
+    return {};
+  // The stage and the positions on it are twips, 20 a pixel.
+  constexpr uint32_t kStage = uint32_t(Fixer::kWide) / 20;
+  return {std::min(width, kStage), std::min(height, kStage)};
 }

@@ -59,6 +59,7 @@ private:
 class ZnxSWFRenderContextEntry final : public ZnRenderContextEntry {
 public:
   using ZnRenderContextEntry::ZnRenderContextEntry;
-  bool Supports(ZnRenderFormat format) override;
+  // What an offscreen layer draws whole, within the film's coordinates.
+  ZnRenderFormat GetLargestFormat() override;
   CEBFormat GetFormat() override { return CEBFormat(); }
 };

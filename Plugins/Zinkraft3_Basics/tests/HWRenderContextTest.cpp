@@ -10,6 +10,7 @@
 #include "ZnKernel.h"
 #include "ZnRenderContextEntry.h"
 #include "Zinkraft3Kit.h"
+#include "kit/GlxContext.h"
 #include "kit/RenderSceneKit.h"
 #include "pxwContext.h"
 
@@ -48,9 +49,14 @@ TEST_F(HWRenderContext, IsListedForTheSizesTheDisplayDraws) {
   auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(kHWModule));
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->GetFormat().Is888RGB());
+  const auto [maxWidth, maxHeight] = zntest::largestFrame();
   EXPECT_TRUE(entry->Supports(ZnRenderFormat(640, 480)));
+  EXPECT_TRUE(entry->Supports(ZnRenderFormat(maxWidth, maxHeight)));
   EXPECT_FALSE(entry->Supports(ZnRenderFormat(0, 480)));
-  EXPECT_FALSE(entry->Supports(ZnRenderFormat(1u << 30, 480)));
+  EXPECT_FALSE(entry->Supports(ZnRenderFormat(maxWidth + 1, 480)));
+  EXPECT_FALSE(entry->Supports(ZnRenderFormat(480, maxHeight + 1)));
+  EXPECT_EQ(entry->GetLargestFormat().m_Width, maxWidth);
+  EXPECT_EQ(entry->GetLargestFormat().m_Height, maxHeight);
 }
 
 // Odd widths make rows of 3w bytes that are no multiple of 4: the read-back

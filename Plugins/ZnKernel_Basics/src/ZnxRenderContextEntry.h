@@ -12,9 +12,9 @@ public:
   ZnxRenderContextEntry(uint32_t classId, const CEBString &className, const CEBString &popularName,
                         const CEBString &resourceName, const CEBFormat &format);
 
-  // Both sides above 0 and within the largest viewport: the current GL
-  // context's, else that of an offscreen layer; false when neither exists.
-  bool Supports(ZnRenderFormat format) override;
+  // The largest frame an offscreen layer draws whole; 0 x 0 when none can
+  // be made.
+  ZnRenderFormat GetLargestFormat() override;
   CEBFormat GetFormat() override { return m_Format; }
 
 private:

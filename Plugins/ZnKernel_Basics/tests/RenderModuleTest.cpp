@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BasicsKit.h"
 #include "CEBRegistry.h"
 #include "MediaKit.h"
 #include "ZnRenderContextEntry.h"
+#include "kit/GlxContext.h"
 #include "kit/LogCapture.h"
 
 // Last: X11 defines names that the headers above use.
@@ -121,26 +123,30 @@ TEST_F(RenderModules, RenderTheSceneBottomRowFirst) {
   CEBRegistry::Clear("ShaderQuality", 3);
 }
 
+// The limits are the driver's, not the 4096 x 4096 that Mesa's
+// configurations report as their largest pbuffer and draw past.
 TEST_F(RenderModules, SupportedSizes) {
-  GLint dims[2] = {0, 0};
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  const auto [maxWidth, maxHeight] = zntest::largestFrame();
   for (const uint32_t id : {kRgb, kAlpha, kRgba}) {
     ZnRenderContextEntry *entry = EntryOf(id);
     ASSERT_NE(entry, nullptr) << id;
     EXPECT_FALSE(entry->Supports(ZnRenderFormat()));
     EXPECT_FALSE(entry->Supports(ZnRenderFormat(0, 10)));
     EXPECT_FALSE(entry->Supports(ZnRenderFormat(10, 0)));
-    EXPECT_TRUE(entry->Supports(ZnRenderFormat(uint32_t(dims[0]), uint32_t(dims[1]))));
-    EXPECT_FALSE(entry->Supports(ZnRenderFormat(uint32_t(dims[0]) + 1, 10)));
-    EXPECT_FALSE(entry->Supports(ZnRenderFormat(10, uint32_t(dims[1]) + 1)));
+    EXPECT_TRUE(entry->Supports(ZnRenderFormat(maxWidth, maxHeight)));
+    EXPECT_FALSE(entry->Supports(ZnRenderFormat(maxWidth + 1, 10)));
+    EXPECT_FALSE(entry->Supports(ZnRenderFormat(10, maxHeight + 1)));
+    EXPECT_EQ(entry->GetLargestFormat().m_Width, maxWidth);
+    EXPECT_EQ(entry->GetLargestFormat().m_Height, maxHeight);
   }
   EXPECT_EQ(EntryOf(kRgb)->GetFormat(), CEBFormat::RGB());
   EXPECT_EQ(EntryOf(kAlpha)->GetFormat(), CEBFormat::RGB());
   EXPECT_EQ(EntryOf(kRgba)->GetFormat(), CEBFormat::RGBA());
 
-  // Without a current context an offscreen layer gives the limits.
+  // Without a current context an offscreen layer gives the same limits.
   basics::Context().release();
-  EXPECT_TRUE(EntryOf(kRgb)->Supports(ZnRenderFormat(640, 480)));
+  EXPECT_TRUE(EntryOf(kRgb)->Supports(ZnRenderFormat(maxWidth, maxHeight)));
+  EXPECT_FALSE(EntryOf(kRgb)->Supports(ZnRenderFormat(maxWidth + 1, 480)));
   EXPECT_FALSE(EntryOf(kRgb)->Supports(ZnRenderFormat(1u << 30, 480)));
 }
 
@@ -172,6 +178,18 @@ TEST_F(RenderModules, FailuresAreLoggedAndLeaveTheModuleEmpty) {
     EXPECT_FALSE(module->Create(ZnRenderFormat(0, 4)));
     EXPECT_FALSE(module->Create(ZnRenderFormat(1u << 20, 1u << 20)));
     EXPECT_GE(log.count(EB_LOG_ERROR, "[ZnxRGBARenderContext]"), 2) << log.all();
+    EXPECT_EQ(module->GetSurface(), nullptr);
+  }
+  // Past the driver's limits a frame would be drawn in part, or overrun the
+  // driver's buffers: refused before anything is made, however small.
+  const auto [maxWidth, maxHeight] = zntest::largestFrame();
+  for (const auto &[width, height] : {std::pair{maxWidth + 1, 1u}, std::pair{1u, maxHeight + 1}}) {
+    zntest::LogCapture log;
+    EXPECT_FALSE(module->Create(ZnRenderFormat(width, height))) << width << " x " << height;
+    EXPECT_TRUE(log.contains("larger than this machine draws whole, " + std::to_string(maxWidth) + " x " +
+                                 std::to_string(maxHeight) + " pixels",
+                             EB_LOG_ERROR))
+        << log.all();
     EXPECT_EQ(module->GetSurface(), nullptr);
   }
   // No display at all, and nothing current to share with.

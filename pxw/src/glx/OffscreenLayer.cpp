@@ -55,6 +55,16 @@ bool OffscreenLayer::Create(int width, int height, std::string &error) {
     error = "a frame of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     return false;
   }
+  // Past the limits the driver draws only part of the frame, or overruns
+  // its buffers; the probe is a 1 x 1 layer, within every limit.
+  if (uint32_t maxWidth = 0, maxHeight = 0;
+      (width > 1 || height > 1) && QueryMaxSize(maxWidth, maxHeight) &&
+      (uint32_t(width) > maxWidth || uint32_t(height) > maxHeight)) {
+    error = "a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels is larger than this machine draws whole, " + std::to_string(maxWidth) + " x " +
+            std::to_string(maxHeight) + " pixels";
+    return false;
+  }
 
   GLXContext share = glXGetCurrentContext();
   m_Display = share ? glXGetCurrentDisplay() : nullptr;
@@ -83,8 +93,6 @@ bool OffscreenLayer::Create(int width, int height, std::string &error) {
     Destroy();
     return false;
   }
-  m_MaxPBufferWidth = Attribute(m_Display, config, GLX_MAX_PBUFFER_WIDTH);
-  m_MaxPBufferHeight = Attribute(m_Display, config, GLX_MAX_PBUFFER_HEIGHT);
 
   XErrorTrap trap(m_Display);
   const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height,
@@ -145,7 +153,6 @@ void OffscreenLayer::Destroy() {
   m_Context = nullptr;
   m_SharesLists = false;
   m_Width = m_Height = 0;
-  m_MaxPBufferWidth = m_MaxPBufferHeight = 0;
   m_Saved = {};
 }
 
@@ -167,21 +174,30 @@ bool OffscreenLayer::Restore() {
 }
 
 bool OffscreenLayer::QueryMaxSize(uint32_t &width, uint32_t &height) {
-  // Made apart from the caller's context, so that nothing of the caller's
-  // changes; the limits are those of the same configuration.
+  // A layer of its own, so that nothing of the caller's changes; the limits
+  // are those of the configuration the layers draw with.
   OffscreenLayer probe;
   std::string error;
   if (!probe.Create(1, 1, error) || !probe.MakeCurrent())
     return false;
-  GLint dims[2] = {0, 0};
+  GLint dims[2] = {0, 0}, renderbuffer = 0;
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  // Without framebuffer objects the query is refused and the value stays 0.
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   probe.Restore();
   width = uint32_t(std::max(0, dims[0]));
   height = uint32_t(std::max(0, dims[1]));
-  if (probe.m_MaxPBufferWidth > 0)
-    width = std::min(width, uint32_t(probe.m_MaxPBufferWidth));
-  if (probe.m_MaxPBufferHeight > 0)
-    height = std::min(height, uint32_t(probe.m_MaxPBufferHeight));
+  if (renderbuffer > 0) {
+    width = std::min(width, uint32_t(renderbuffer));
+    height = std::min(height, uint32_t(renderbuffer));
+  }
+  // The configuration's largest pbuffer is not held to: Mesa reports 4096 x
+  // 4096 for every configuration and draws larger pbuffers whole up to the
+  // viewport limit. Create checks the size of the pbuffer it gets instead.
+  while (uint64_t(width) * height > kMaxPixels)
+    (width >= height ? width : height) /= 2;
   return width > 0 && height > 0;
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "AviFile.h"
@@ -203,6 +205,24 @@ TEST(AviWriter, ACancelledChooserWritesNothingAndEndSaveThenDoesNothing) {
   EXPECT_FALSE(writer->SaveFrame(0, frame.get()));
   EXPECT_TRUE(writer->EndSave());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The stream header keeps a frame's sides in 16 signed bits: a wider frame
+// is refused before the chooser opens or a file is made.
+TEST(AviWriter, RefusesFramesWhoseSidesTheHeaderCannotHold) {
+  zntest::TempDir dir;
+  for (const auto &[width, height] : {std::pair{32768, 1}, std::pair{1, 32768}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    Writer writer = NewWriter();
+    Frame frame(NewFrame(width, height, 0));
+    zntest::ModalAnswer answer;
+    answer.then(zntest::rejectDialog());
+    zntest::LogCapture log;
+    EXPECT_FALSE(writer->BeginSave(CEBString((dir.dir() + "Frm").c_str()), frame.get(), 25, 0));
+    EXPECT_EQ(answer.pending(), 1) << "the chooser opened";
+    EXPECT_TRUE(log.contains("Frames too large for a film")) << log.all();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
 }
 
 TEST(AviWriter, RefusesFramesWithAlphaAndTheEntryListsNoFormatWithAFourthComponent) {

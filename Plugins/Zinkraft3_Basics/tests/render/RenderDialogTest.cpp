@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassIds.h"
@@ -55,6 +57,7 @@
 #include "ZnUpdateMgr.h"
 #include "kit/ChildProcess.h"
 #include "kit/FactoryKit.h"
+#include "kit/GlxContext.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/RenderSceneKit.h"
@@ -107,10 +110,17 @@ struct Box {
   std::string title, text;
 };
 
+// Another dialog (a render that should have been refused asks for a codec)
+// is recorded by its title alone and rejected, so that the render goes on.
 zntest::ModalAnswer::Handler Record(std::vector<Box> &boxes) {
   return [&boxes](QWidget *widget) {
     auto *box = qobject_cast<QMessageBox *>(widget);
-    ASSERT_NE(box, nullptr);
+    if (!box) {
+      boxes.push_back({widget->windowTitle().toStdString(), {}});
+      if (auto *dialog = qobject_cast<QDialog *>(widget))
+        dialog->reject();
+      return;
+    }
     boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
     box->button(QMessageBox::Ok)->click();
   };
@@ -340,6 +350,8 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
   // A folder named by a file, which lies elsewhere.
   zntest::TempDir elsewhere;
   const std::string missing = m_Dir.dir() + "missing", file = elsewhere.write("plain", "").string();
+  const auto [maxWidth, maxHeight] = zntest::largestFrame();
+  const std::pair largest{maxWidth / 2, maxHeight / 2};
   auto folder = [](const std::string &path) {
     return [path](RenderDialog &t) {
       t.Choose("RenderModule", "Hidden-window render module");
@@ -360,6 +372,15 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
        }},
       {"Invalid folder name! [" + missing + "]: No such file or directory", folder(missing)},
       {"Invalid folder name! [" + file + "]: Not a directory", folder(file)},
+      // The software modules render at twice the picture's size.
+      {"Picture too large! [" + std::to_string(largest.first + 1) + " x 1]: the largest picture the RGB Software "
+       "render module can render on this machine is " + std::to_string(largest.first) + " x " +
+           std::to_string(largest.second) + " pixels",
+       [largest](RenderDialog &t) {
+         t.Choose("RenderModule", "RGB Software render module");
+         t.W<QSpinBox>("Width")->setValue(int(largest.first) + 1);
+         t.W<QSpinBox>("Height")->setValue(1);
+       }},
   };
   AddCamera(kPerspectiveCamera, "Perspective");
   for (const Case &c : cases) {

@@ -41,6 +41,7 @@
 #include "ZnRenderContext.h"
 #include "ZnRenderContextEntry.h"
 #include "ZnSceneLoader.h"
+#include "kit/GlxContext.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
@@ -308,14 +309,14 @@ public:
 TEST_F(SwfFilm, TheEntryTakesSizesTheViewportTakesAndTheModuleHasNoSurface) {
   auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(kSwfModule));
   ASSERT_NE(entry, nullptr);
-  GLint dims[2] = {0, 0};
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  const auto [maxWidth, maxHeight] = zntest::largestFrame();
   struct Case {
     uint32_t width, height;
     bool supported;
   };
-  const Case cases[] = {{640, 480, true},   {1, 1, true},         {0, 480, false},
-                        {640, 0, false},    {uint32_t(dims[0]) + 1, 16, false}, {16, uint32_t(dims[1]) + 1, false}};
+  const Case cases[] = {{640, 480, true},   {1, 1, true},          {maxWidth, maxHeight, true},
+                        {0, 480, false},    {640, 0, false},       {maxWidth + 1, 16, false},
+                        {16, maxHeight + 1, false}};
   for (const Case &c : cases)
     EXPECT_EQ(entry->Supports(ZnRenderFormat(c.width, c.height)), c.supported) << c.width << " x " << c.height;
   const CEBFormat format = entry->GetFormat();
