@@ -47,10 +47,12 @@ bool ZnxSoftwareRenderContext::Create(ZnRenderFormat format) {
     return Fail("cannot make the surface",
                 std::to_string(format.m_Width) + " x " + std::to_string(format.m_Height) + " pixels");
   m_Stride = (size_t(width) * 3 + 3) & ~size_t(3);
-  try {
-    m_Bits.assign(m_Stride * size_t(height), 0);
-  } catch (const std::bad_alloc &) {
-    return Fail("cannot make the frame buffer", "out of memory");
+  if (m_ReadsBits) {
+    try {
+      m_Bits.assign(m_Stride * size_t(height), 0);
+    } catch (const std::bad_alloc &) {
+      return Fail("cannot make the frame buffer", "out of memory");
+    }
   }
 
   if (!m_Layer.MakeCurrent())

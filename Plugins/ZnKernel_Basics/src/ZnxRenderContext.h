@@ -31,7 +31,8 @@ public:
   void Render(ZnSceneNode *scene, ZnCameraNode *camera, float time) override;
 
 protected:
-  explicit ZnxSoftwareRenderContext(const CEBFormat &format) : m_Format(format) {}
+  // A module that reads the frame straight into its surface keeps no bits.
+  ZnxSoftwareRenderContext(const CEBFormat &format, bool readsBits) : m_Format(format), m_ReadsBits(readsBits) {}
 
   // Draws the frame (the module's contexts are current, the surface locked
   // for writing) and copies it into the surface's pixels.
@@ -49,6 +50,7 @@ private:
   bool Fail(const char *what, const std::string &why);
 
   CEBFormat m_Format;
+  bool m_ReadsBits;
   CEBSurface *m_pSurface = nullptr;
   pxw::OffscreenLayer m_Layer;
   PXWCONTEXT *m_pToolkit = nullptr;
@@ -60,7 +62,7 @@ private:
 class ZnxRenderContext final : public ZnxSoftwareRenderContext {
 public:
   static constexpr uint32_t m_ClassId = 1828;
-  ZnxRenderContext() : ZnxSoftwareRenderContext(CEBFormat::RGB()) {}
+  ZnxRenderContext() : ZnxSoftwareRenderContext(CEBFormat::RGB(), false) {}
   uint32_t GetClassId() override { return m_ClassId; }
 
 protected:
@@ -71,7 +73,7 @@ protected:
 class ZnxAlphaRenderContext final : public ZnxSoftwareRenderContext {
 public:
   static constexpr uint32_t m_ClassId = 1839;
-  ZnxAlphaRenderContext() : ZnxSoftwareRenderContext(CEBFormat::RGB()) {}
+  ZnxAlphaRenderContext() : ZnxSoftwareRenderContext(CEBFormat::RGB(), true) {}
   uint32_t GetClassId() override { return m_ClassId; }
 
 protected:
@@ -82,7 +84,7 @@ protected:
 class ZnxRGBARenderContext final : public ZnxSoftwareRenderContext {
 public:
   static constexpr uint32_t m_ClassId = 1850;
-  ZnxRGBARenderContext() : ZnxSoftwareRenderContext(CEBFormat::RGBA()) {}
+  ZnxRGBARenderContext() : ZnxSoftwareRenderContext(CEBFormat::RGBA(), true) {}
   uint32_t GetClassId() override { return m_ClassId; }
 
 protected:
