@@ -61,9 +61,9 @@ void AppendEscaped(std::string &out, std::string_view text) {
   }
 }
 
-// A picture's path as a reference: in the file's name, what a reference
-// would read as an escape, a query or a fragment is percent-encoded; an image
-// number of the file stays its fragment.
+// A picture's path as a reference: in the file's folders and name, what a
+// reference would read as an escape, a query or a fragment is percent-encoded;
+// an image number of the file stays its fragment.
 std::string Reference(const std::string &path) {
   const CEBImagePath picture{CEBString(std::string_view(path))};
   std::string out;
