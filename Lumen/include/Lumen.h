@@ -8,6 +8,7 @@
 #include "CEBDynamicSurfaceLoader.h"
 #include "CEBDynamicSurfaceLoaderEntry.h"
 #include "CEBFormat.h"
+#include "CEBImagePath.h"
 #include "CEBPrimitiveCanvas.h"
 #include "CEBRect.h"
 #include "CEBRectClipper.h"

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "CEBCanvasEntry.h"
-#include "CEBFileStream.h"
+#include "CEBImagePath.h"
 #include "CEBLog.h"
 #include "CEBPrimitiveCanvas.h"
 #include "CEBRepository.h"
@@ -292,10 +292,8 @@ bool CEBSurfaceMgr::LoadStatic(CEBString path, CEBPtrArray<CEBSurface> *surfaces
     }
   }
 
-  // A "#" part names one image of the file; the file is what must exist.
-  const int32_t hash = path.FindFirst('#', 0);
-  const CEBString file = hash < 0 ? path : path.GetLeft(hash, 0);
-  if (!CEBFileStream::IsFile(file)) {
+  // A "#" part may name one image of the file; the file is what must exist.
+  if (!CEBImagePath(path).Exists()) {
     CEBLog::Warning(CEBString("[") + path + "] does not exist");
     return false;
   }

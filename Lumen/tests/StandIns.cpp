@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CEBImagePath.h"
 #include "CEBRepository.h"
 
 namespace standin {
@@ -37,18 +38,16 @@ bool Converter::ConvertPixels(CEBSurface *source, CEBSurface *destination, CEBFo
 
 namespace {
 
-std::string fileOf(const std::string &path) { return path.substr(0, path.find('#')); }
+// As the image plug-ins read a path: through the library's rule.
+std::string fileOf(const CEBString &path) { return std::string(CEBImagePath(path).GetFile().GetView()); }
 
-int numberOf(const std::string &path) {
-  const size_t hash = path.find('#');
-  return hash == std::string::npos ? 0 : std::atoi(path.c_str() + hash + 1);
-}
+int numberOf(const CEBString &path) { return std::atoi(CEBImagePath(path).GetImage().GetText()); }
 
 } // namespace
 
 bool XyzLoader::LoadSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfaces, uint32_t) {
   ++loads;
-  std::ifstream in(fileOf(static_cast<const char *>(path)));
+  std::ifstream in(fileOf(path));
   int width = 0, height = 0, value = 0;
   std::string extra;
   if (!(in >> width >> height >> value) || width <= 0 || height <= 0)
@@ -59,7 +58,7 @@ bool XyzLoader::LoadSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfaces, 
   unsigned char *pixels = surface->Create(CEBFormat::RGBA(), width, height);
   if (!pixels)
     return false;
-  std::memset(pixels, value + numberOf(static_cast<const char *>(path)), size_t(surface->GetSize()));
+  std::memset(pixels, value + numberOf(path), size_t(surface->GetSize()));
   if (extra == "extra") {
     auto more = new CEBSurface;
     unsigned char *one = more->Create(CEBFormat::RGBA(), 1, 1);
@@ -89,7 +88,7 @@ bool XyzLoader::SaveSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfaces) 
 }
 
 bool XyzLoaderEntry::SupportsFile(CEBString path) {
-  std::string file = fileOf(static_cast<const char *>(path));
+  std::string file = fileOf(path);
   for (char &c : file)
     c = char(std::tolower(static_cast<unsigned char>(c)));
   return file.size() > 4 && file.compare(file.size() - 4, 4, ".xyz") == 0;

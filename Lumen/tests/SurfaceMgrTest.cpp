@@ -134,6 +134,46 @@ TEST_F(SurfaceMgrTest, HashPartsNameSeparateImagesOfOneFile) {
   EXPECT_TRUE(log.hasMessage("[" + missing + "] does not exist", EB_LOG_WARNING));
 }
 
+// Folders and file names hold '#' too: a path that names a file is that file;
+// otherwise the file ends before the first '#' at which a file is there, and
+// the loader gets the image number after it. The loaded value tells which
+// file and number were read (the file's value plus the number).
+TEST_F(SurfaceMgrTest, APathNamingAFileIsThatFileWhereverItsHashStands) {
+  image("Episode #2/a.xyz", 1, 1, 20);
+  image("shot#1.xyz", 1, 1, 30);
+  image("b.xyz", 1, 1, 40);
+  image("b.xyz#1.xyz", 1, 1, 50);
+  image("take#2/c.xyz", 1, 1, 60);
+  std::filesystem::create_directory(m_Dir.file("take")); // a folder is no picture file
+  const struct {
+    const char *path;
+    int value; // -1: does not load
+  } cases[] = {
+      {"Episode #2/a.xyz", 20},
+      {"shot#1.xyz", 30},
+      {"b.xyz#1.xyz", 50}, // not image 1 of b.xyz
+      {"b.xyz#1", 41},
+      {"take#2/c.xyz#3", 63},
+      {"gone#1.xyz", -1},
+      {"Episode #2/gone.xyz#1", -1},
+  };
+  for (const auto &c : cases) {
+    const std::string path = m_Dir.dir() + c.path;
+    SCOPED_TRACE(path);
+    zntest::LogCapture log;
+    CEBPtrArray<CEBSurface> surfaces;
+    const bool loaded = m_Mgr.LoadStatic(CEBString(path.c_str()), &surfaces, 0);
+    if (c.value < 0) {
+      EXPECT_FALSE(loaded);
+      EXPECT_TRUE(log.hasMessage("[" + path + "] does not exist", EB_LOG_WARNING)) << log.all();
+      continue;
+    }
+    ASSERT_TRUE(loaded) << log.all();
+    EXPECT_EQ(valueOf(surfaces.GetFirst()), c.value);
+    EXPECT_STREQ(m_Mgr.GetStaticSurfaceArray()->GetLast()->m_Name, path.c_str());
+  }
+}
+
 TEST_F(SurfaceMgrTest, UncachedLoadsAreTheCallers) {
   const std::string path = image("u.xyz", 1, 1, 1);
   CEBPtrArray<CEBSurface> a, b;

@@ -9,6 +9,7 @@
 #include "platform/CKeyStateFilter.h"
 
 #include "CEBFileStream.h"
+#include "CEBImagePath.h"
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
@@ -240,21 +241,22 @@ void tellOnceFree(const QString &text) {
 // is missing.
 void tellMissingMedia() {
   QStringList missing;
-  auto check = [&missing](ZnUnknown *object, bool loaded) {
+  auto check = [&missing](ZnUnknown *object, bool loaded, bool picture) {
     const CEBString path = MediaPath(object);
     if (loaded || path.IsEmpty())
       return;
-    const std::string why = CEBFileStream::WhyNotReadable(path);
+    // A picture's path may name one image of its file after a "#".
+    const std::string why = CEBFileStream::WhyNotReadable(picture ? CEBImagePath(path).GetFile() : path);
     const QString line = QStringLiteral("[") + toQt(path) + QStringLiteral("]: ") + QString::fromStdString(why);
     if (!why.empty() && !missing.contains(line))
       missing << line;
   };
   for (ZnImage *image : *ZnImage::GetArray())
     if (image)
-      check(image, image->GetSurface() != nullptr);
+      check(image, image->GetSurface() != nullptr, true);
   for (ZnSound *sound : *ZnSound::GetArray())
     if (sound)
-      check(sound, sound->GetAudio() != nullptr);
+      check(sound, sound->GetAudio() != nullptr, false);
   if (!missing.isEmpty())
     tellOnceFree(QStringLiteral("These files of the scene are missing:\n") + missing.join(QLatin1Char('\n')));
 }

@@ -10,10 +10,11 @@
 #include <utility>
 
 #include "CEBFormat.h"
+#include "CEBImagePath.h"
 #include "CEBLog.h"
 #include "CEBSurface.h"
 #include "internal/ImageCodec.h"
-#include "internal/ImagePath.h"
+#include "internal/FileExtension.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ ZnxImageLoader::ZnxImageLoader(const znx::ImageFormat &format) : m_Format(format
 ZnxImageLoader::~ZnxImageLoader() = default;
 
 bool ZnxImageLoader::CanLoad(CEBString path) {
-  const znx::ImagePath parts = znx::SplitImagePath(path.GetView());
-  return znx::CanReadImageFile(FileName(parts.file), m_Format.qtFormat);
+  return znx::CanReadImageFile(FileName(CEBImagePath(path).GetFile().GetView()), m_Format.qtFormat);
 }
 
 bool ZnxImageLoader::LoadSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfaces, uint32_t) {
@@ -64,15 +64,15 @@ bool ZnxImageLoader::LoadSurfaces(CEBString path, CEBPtrArray<CEBSurface> *surfa
     LogError(path, "has no surface to be read into");
     return false;
   }
-  const znx::ImagePath parts = znx::SplitImagePath(path.GetView());
-  const int index = ImageIndex(parts.image);
+  const CEBImagePath parts(path);
+  const int index = ImageIndex(parts.GetImage().GetView());
   if (index < 0) {
     LogError(path, "does not name an image by its number after '#'");
     return false;
   }
   QImage image;
   QString error;
-  if (!znx::ReadImageFile(FileName(parts.file), m_Format.qtFormat, index, image, error)) {
+  if (!znx::ReadImageFile(FileName(parts.GetFile().GetView()), m_Format.qtFormat, index, image, error)) {
     LogError(path, error);
     return false;
   }

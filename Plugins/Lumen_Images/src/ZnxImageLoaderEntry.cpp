@@ -4,8 +4,9 @@
 #include <cctype>
 
 #include "CEBFormat.h"
+#include "CEBImagePath.h"
 #include "internal/ImageCodec.h"
-#include "internal/ImagePath.h"
+#include "internal/FileExtension.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ ZnxImageLoaderEntry::~ZnxImageLoaderEntry() = default;
 bool ZnxImageLoaderEntry::SupportsFormat(CEBFormat *format) { return format && znx::CanWriteFormat(*format); }
 
 bool ZnxImageLoaderEntry::SupportsFile(CEBString path) {
-  const std::string_view extension = znx::FileExtension(znx::SplitImagePath(path.GetView()).file);
+  const CEBImagePath image(path);
+  const std::string_view extension = znx::FileExtension(image.GetFile().GetView());
   if (extension.empty())
     return false;
   return std::any_of(m_Format.extensions.begin(), m_Format.extensions.end(),

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "CEBData.h"
+#include "CEBImagePath.h"
 #include "CEBLog.h"
 #include "CEBRepository.h"
 #include "CEBRepositoryEntry.h"
@@ -58,6 +59,24 @@ void AppendEscaped(std::string &out, std::string_view text) {
       out += c;
     }
   }
+}
+
+// A picture's path as a reference: in the file's folders and name, what a
+// reference would read as an escape, a query or a fragment is percent-encoded;
+// an image number of the file stays its fragment.
+std::string Reference(const std::string &path) {
+  const CEBImagePath picture{CEBString(std::string_view(path))};
+  std::string out;
+  for (const char c : picture.GetFile().GetView()) {
+    if (c == '%' || c == '#' || c == '?') {
+      out += c == '%' ? "%25" : c == '#' ? "%23" : "%3F";
+    } else {
+      out += c;
+    }
+  }
+  if (picture.HasImage())
+    out += "#" + std::string(picture.GetImage().GetView());
+  return out;
 }
 
 // Negated without a negative zero, which would be written "-0.000000".
@@ -200,7 +219,7 @@ private:
     out += "\" height=\"";
     AppendNumber(out, height);
     out += "\"\n       xlink:href=\"";
-    AppendEscaped(out, path);
+    AppendEscaped(out, Reference(path));
     if (children) {
       out += "\"/>\n";
       Children(cell);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "CEBData.h"
-#include "CEBFileStream.h"
+#include "CEBImagePath.h"
 #include "CEBLog.h"
 #include "CEBRegistry.h"
 #include "CEBStaticSurfaceLoader.h"
@@ -168,7 +168,7 @@ void ZnxTextureCellShader::Refresh() {
   if (path.IsEmpty())
     return;
   path = ZnContext::GetSurfaceMgr()->RelToAbs(path);
-  if (!CEBFileStream::IsFile(path)) {
+  if (!CEBImagePath(path).Exists()) {
     CEBLog::Warning("[" + GetName() + "] cannot reload [" + path + "]: the file does not exist");
     return;
   }

@@ -66,9 +66,9 @@ protected:
   }
 
   // A shader showing a file image of a picture of that size, written for
-  // the test.
-  ZnShader *Shader(const std::string &file, int width, int height) {
-    const std::string path = dir.write(file, Ppm(width, height)).string();
+  // the test; the image's path is the file's followed by the suffix.
+  ZnShader *Shader(const std::string &file, int width, int height, const std::string &suffix = "") {
+    const std::string path = dir.write(file, Ppm(width, height)).string() + suffix;
     std::string quoted;
     for (char c : path) {
       if (c == '"' || c == '\\')
@@ -184,6 +184,17 @@ TEST_F(SvgExport, HostileNamesAndPathsAreEscapedAndPlainOnesWrittenUnchanged) {
   // Such a name is no XML name, so the id is not a valid one: the document
   // is well formed all the same.
   EXPECT_EQ(XmlLintComplaints(path, false), "");
+}
+
+// A path is written as a reference: what a reference reads as a fragment, a
+// query or an escape is encoded in the file's folders and name, and the
+// number of one image of the file stays its fragment.
+TEST_F(SvgExport, HashesQueriesAndPercentsOfAPicturesFileAreEncoded) {
+  Cell(scene.get(), "Odd", Shader("Episode #2/a?b%c.ppm", 128, 128));
+  Cell(scene.get(), "Numbered", Shader("Episode #2/d.ppm", 128, 128, "#0"));
+  const std::string text = Exported();
+  EXPECT_NE(text.find("xlink:href=\"@DIR@/Episode %232/a%3Fb%25c.ppm\""), std::string::npos) << text;
+  EXPECT_NE(text.find("xlink:href=\"@DIR@/Episode %232/d.ppm#0\""), std::string::npos) << text;
 }
 
 TEST_F(SvgExport, ACellWithoutImageOrChannelsKeepsItsPlaceAndIsLogged) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "CEBData.h"
-#include "CEBFileStream.h"
+#include "CEBImagePath.h"
 #include "CEBRegistry.h"
 #include "CEBStaticSurfaceLoader.h"
 #include "CEBSurface.h"
@@ -118,7 +118,7 @@ void ZnxTextureShader::Refresh() {
   CEBString path;
   if (ZnKeyframe *key = pathChannel->Get(0.0f); key && key->GetData())
     path = *static_cast<CEBString *>(key->GetData());
-  if (path.IsEmpty() || !CEBFileStream::IsFile(path))
+  if (path.IsEmpty() || !CEBImagePath(path).Exists())
     return;
   CEBStaticSurfaceLoader *loader = ZnContext::GetSurfaceMgr()->GetStaticLoader(path, 0);
   if (!loader)

@@ -555,3 +555,26 @@ TEST_F(Shaders, FileImageLoadsItsPathAndTheShaderRefreshesIt) {
   surface->Unlock(false);
   image->Release();
 }
+
+// A path naming one image of its file after a '#' reloads that file.
+TEST_F(Shaders, TheShaderRefreshesANumberedImageOfAFile) {
+  static const bool loaded = zntest::loadPlugin("Lumen_Images");
+  ASSERT_TRUE(loaded);
+  zntest::TempDir dir;
+  const unsigned char green[] = {0, 255, 0};
+  const std::string path = WritePpm(dir, "b.ppm", 2, 2, kRed) + "#0";
+  ZnImage *image = basics::ReadInstance<ZnImage>(media::kFileImage, ImageText(path));
+  ASSERT_NE(image, nullptr);
+  image->OnUpdate(0.0f, 0);
+  CEBSurface *surface = image->GetSurface();
+  ASSERT_NE(surface, nullptr);
+  Made<ZnShader> shader(media::kTextureShader);
+  SetObject(*shader.get(), media::kImageChannel, image);
+  WritePpm(dir, "b.ppm", 2, 2, green);
+  shader->Refresh();
+  const unsigned char *pixels = surface->Lock(false);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[surface->GetFormat()->GetIndex(CEBFormat::G)], 255);
+  surface->Unlock(false);
+  image->Release();
+}

@@ -40,6 +40,7 @@
 #include "CEBRegistry.h"
 #include "CEBRepository.h"
 #include "CEBSurface.h"
+#include "CEBSurfaceMgr.h"
 #include "CUIComponent.h"
 #include "CUIContext.h"
 #include "CUIFolders.h"
@@ -492,6 +493,35 @@ TEST_F(RenderDialog, FramesAreNumberedPngFilesOfTheModulesPictures) {
           << "frame " << frame << " row " << y;
   }
   module->Release();
+}
+
+// A folder whose name holds '#' takes the frames under their own names, and
+// they load from there as the pictures written.
+TEST_F(RenderDialog, FramesGoIntoAFolderWithAHashAndLoadFromIt) {
+  const std::filesystem::path folder = m_Dir.path() / "Episode #2";
+  std::filesystem::create_directory(folder);
+  CEBRegistry::Setstr("RenderDirectory", 3, CEBString((folder.string() + "/").c_str()));
+  ASSERT_NE(Open(), nullptr);
+  Render();
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  ASSERT_EQ(names, Numbered(0, 9));
+  for (const std::string &name : names) {
+    const std::string path = (folder / name).string();
+    SCOPED_TRACE(path);
+    QImage written(QString::fromStdString(path));
+    ASSERT_FALSE(written.isNull());
+    written = written.convertToFormat(QImage::Format_RGB888);
+    CEBPtrArray<CEBSurface> surfaces;
+    ASSERT_TRUE(ZnContext::GetSurfaceMgr()->LoadStatic(CEBString(path.c_str()), &surfaces, CEBSurfaceMgr::Uncached));
+    const std::vector<uint8_t> loaded = TopDownRgb(*surfaces.GetFirst());
+    surfaces.ReleaseAll();
+    ASSERT_EQ(loaded.size(), size_t(written.width() * written.height() * 3));
+    for (int y = 0; y < written.height(); ++y)
+      EXPECT_EQ(std::memcmp(written.constScanLine(y), loaded.data() + y * written.width() * 3, written.width() * 3), 0)
+          << "row " << y;
+  }
 }
 
 TEST_F(RenderDialog, RangesGiveTheFramesOnTheirGrid) {
