@@ -14,6 +14,7 @@
 
 #include "CEBData.h"
 #include "CEBFileStream.h"
+#include "CEBImagePath.h"
 #include "CEBLog.h"
 #include "CEBNodeParser.h"
 #include "CEBPathConverter.h"
@@ -526,9 +527,12 @@ void CMainWnd::EditImages() {
     const CEBString path = MediaPath(image);
     if (path.GetLength() == 0)
       continue;
+    // An editor opens files: one image of a file ("anim.gif#2") is its file.
+    const CEBImagePath picture(path);
+    const CEBString file = picture.Exists() ? picture.GetFile() : path;
     if (!paths.isEmpty())
       paths += QStringLiteral("; ");
-    paths += QString::fromUtf8(path.GetView());
+    paths += QString::fromUtf8(file.GetView());
   }
   // One argument, no shell between: the paths need no quoting.
   if (!paths.isEmpty())

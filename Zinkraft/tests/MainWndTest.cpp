@@ -57,6 +57,7 @@
 #include <bit>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -530,25 +531,33 @@ TEST_F(MainWnd, TheImageEditorGetsTheSelectedShadersImagesAsOneArgument) {
   zntest::TempDir dir;
   const fs::path record = dir.file("editor.args");
   CEBRegistry::Setstr("ImageEditApplication", 3, fakeProgram(dir, "editor", record).string().c_str());
-  zntest::Made<ZnShader> first(1816), bare(1816), second(1816);
-  ASSERT_TRUE(first && bare && second);
+  // One image of a file that is there goes to the editor as its file.
+  fs::create_directories(dir.file("Episode #2"));
+  std::ofstream(dir.file("Episode #2/anim.ico")) << "icon";
+  const std::string numbered = dir.file("Episode #2/anim.ico").string() + "#1";
+  zntest::Made<ZnShader> first(1816), bare(1816), second(1816), third(1816);
+  ASSERT_TRUE(first && bare && second && third);
   ZnImage *imageA = newFileImage("/pictures/a.png");
   ZnImage *imageB = newFileImage("/pictures/b c.png");
-  ASSERT_TRUE(imageA && imageB);
+  ZnImage *imageC = newFileImage(numbered);
+  ASSERT_TRUE(imageA && imageB && imageC);
   showImage(first.get(), imageA);
   showImage(second.get(), imageB);
+  showImage(third.get(), imageC);
   CEBPtrArray<ZnShader> shaders;
-  for (ZnShader *shader : {first.get(), bare.get(), second.get()})
+  for (ZnShader *shader : {first.get(), bare.get(), second.get(), third.get()})
     shaders.AddLast(shader);
   ZnContext::GetSelectionMgr()->ReplaceShaders(&shaders);
 
   // The shader without an image is passed over.
   ZnContext::GetEventMgr()->Trigger("EditImages", 0);
-  EXPECT_EQ(waitForFile(record), "/pictures/a.png; /pictures/b c.png\n");
+  EXPECT_EQ(waitForFile(record),
+            "/pictures/a.png; /pictures/b c.png; " + dir.file("Episode #2/anim.ico").string() + "\n");
   ZnContext::GetSelectionMgr()->UnSelectShaders();
   CEBRegistry::Clear("ImageEditApplication", 3);
   imageA->Release();
   imageB->Release();
+  imageC->Release();
 }
 
 namespace {
