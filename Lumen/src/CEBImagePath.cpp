@@ -4,9 +4,14 @@
 #include <string>
 #include <system_error>
 
-#include "CEBFileStream.h"
-
 namespace {
+
+// Names are taken as they stand: "?" and "*" are characters of a file's name
+// here, not patterns to match other files by.
+bool IsThere(std::string_view path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::exists(std::filesystem::path(std::string(path)), error);
+}
 
 // Only a file can hold numbered images: a folder named like the part before
 // a "#" is no answer.
@@ -18,11 +23,11 @@ bool IsRegularFile(std::string_view path) {
 } // namespace
 
 CEBImagePath::CEBImagePath(const CEBString &path) : m_File(path) {
-  if (CEBFileStream::IsFile(path)) {
+  const std::string_view text = path.GetView();
+  if (IsThere(text)) {
     m_Exists = true;
     return;
   }
-  const std::string_view text = path.GetView();
   const std::size_t first = text.find('#');
   if (first == std::string_view::npos)
     return;
@@ -33,7 +38,7 @@ CEBImagePath::CEBImagePath(const CEBString &path) : m_File(path) {
   if (!m_Exists) {
     // As the name is read where nothing answers: it may name a folder.
     hash = first;
-    m_Exists = CEBFileStream::IsFile(CEBString(text.substr(0, hash)));
+    m_Exists = IsThere(text.substr(0, hash));
   }
   m_File = CEBString(text.substr(0, hash));
   m_Image = CEBString(text.substr(hash + 1));

@@ -144,6 +144,7 @@ TEST_F(SurfaceMgrTest, APathNamingAFileIsThatFileWhereverItsHashStands) {
   image("b.xyz", 1, 1, 40);
   image("b.xyz#1.xyz", 1, 1, 50);
   image("take#2/c.xyz", 1, 1, 60);
+  image("shotA#1.xyz", 1, 1, 70);
   std::filesystem::create_directory(m_Dir.file("take")); // a folder is no picture file
   const struct {
     const char *path;
@@ -156,6 +157,7 @@ TEST_F(SurfaceMgrTest, APathNamingAFileIsThatFileWhereverItsHashStands) {
       {"take#2/c.xyz#3", 63},
       {"gone#1.xyz", -1},
       {"Episode #2/gone.xyz#1", -1},
+      {"shot?#1.xyz", -1}, // a name, not a pattern that shotA#1.xyz matches
   };
   for (const auto &c : cases) {
     const std::string path = m_Dir.dir() + c.path;
