@@ -41,7 +41,7 @@
 #include "ZnRenderContext.h"
 #include "ZnRenderContextEntry.h"
 #include "ZnSceneLoader.h"
-#include "kit/GlxContext.h"
+#include "kit/DriverLimits.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
@@ -49,6 +49,7 @@
 #include "kit/TempDir.h"
 #include "pxwFont.h"
 #include "pxwFontCodes.h"
+#include "pxwOffscreenLayer.h"
 
 namespace {
 
@@ -309,7 +310,9 @@ public:
 TEST_F(SwfFilm, TheEntryTakesSizesTheViewportTakesAndTheModuleHasNoSurface) {
   auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(kSwfModule));
   ASSERT_NE(entry, nullptr);
-  const auto [maxWidth, maxHeight] = zntest::largestFrame();
+  const ZnRenderFormat largest = entry->GetLargestFormat();
+  EXPECT_TRUE(zntest::isLargestFrame(largest.m_Width, largest.m_Height, pxw::OffscreenLayer::kMaxPixels));
+  const uint32_t maxWidth = largest.m_Width, maxHeight = largest.m_Height;
   struct Case {
     uint32_t width, height;
     bool supported;
