@@ -41,18 +41,22 @@ public:
   bool MakeCurrent();
   bool Restore();
 
-  // The largest frame a layer draws whole, as a context on a small layer
-  // reports it: the viewport and renderbuffer limits, and no more than
-  // kMaxPixels. False when no layer can be made.
+  // The largest frame a layer made now draws whole, as a context on a small
+  // layer reports it: the viewport and renderbuffer limits, and no more than
+  // kMaxPixels. Worked out once per X server and screen, the current
+  // context's or else $DISPLAY's default one. False when no layer can be made.
   static bool QueryMaxSize(uint32_t &width, uint32_t &height);
 
-  // Every buffer of the configuration stays below 2 GiB (the accumulation
+  // Every buffer of the configuration holds at most 2 GiB (the accumulation
   // buffer, 8 bytes a pixel, is the largest): drivers count buffer sizes in
   // 32 bits, and Mesa's software driver overruns an accumulation buffer past
   // 4 GiB when it clears it.
   static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
 private:
+  // Create without the check against QueryMaxSize, which makes a layer itself.
+  bool Make(int width, int height, std::string &error);
+
   struct Saved {
     _XDisplay *display = nullptr;
     unsigned long draw = 0;

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
 #include <GL/glx.h>
-#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -114,14 +112,6 @@ bool GlxContext::fail(std::string message) {
   m_error = std::move(message);
   ADD_FAILURE() << m_error;
   return false;
-}
-
-std::pair<uint32_t, uint32_t> largestFrame() {
-  GLint dims[2] = {0, 0}, renderbuffer = 0;
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-  const GLint limit = renderbuffer > 0 ? renderbuffer : dims[0] + dims[1];
-  return {uint32_t(std::min(dims[0], limit)), uint32_t(std::min(dims[1], limit))};
 }
 
 } // namespace zntest

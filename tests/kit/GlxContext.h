@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 
 struct _XDisplay;
 struct __GLXcontextRec;
@@ -48,9 +46,5 @@ private:
   int m_height = 0;
   std::string m_error;
 };
-
-// The largest frame the current context's driver draws whole, as it reports
-// its viewport and renderbuffer limits: {width, height}.
-std::pair<uint32_t, uint32_t> largestFrame();
 
 } // namespace zntest

@@ -135,15 +135,22 @@ uint32_t Side(uint32_t value) { return std::clamp<uint32_t>(value, 1, kMaxSide);
 // is scaled down from theirs; the others render at the picture's size.
 uint32_t Oversampling(uint32_t moduleId) { return moduleId == kSwfModule || moduleId == kHiddenWindowModule ? 1 : 2; }
 
-// Empty when the module's entry supports the picture's size (or the module
-// has no entry, which the render tells); else why not, with the largest
-// picture the module renders on this machine.
+// Empty when the module renders the picture's size (or has no entry, which
+// the render tells); else why not, with the largest picture the module
+// renders on this machine.
 std::string TooLarge(uint32_t moduleId, uint32_t width, uint32_t height) {
   auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(moduleId));
-  const uint32_t scale = Oversampling(moduleId);
-  if (!entry || entry->Supports(ZnRenderFormat(width * scale, height * scale)))
+  if (!entry)
     return {};
+  const uint32_t scale = Oversampling(moduleId);
+  const ZnRenderFormat frame(width * scale, height * scale);
+  // Its largest frame decides, asked once; a module that names none answers
+  // only whether it supports the frame.
   const ZnRenderFormat largest = entry->GetLargestFormat();
+  if (largest.m_Width > 0 && largest.m_Height > 0
+          ? frame.m_Width <= largest.m_Width && frame.m_Height <= largest.m_Height
+          : entry->Supports(frame))
+    return {};
   const std::string module(entry->GetPopularName().GetView());
   std::string text = "Picture too large! [" + std::to_string(width) + " x " + std::to_string(height) + "]: ";
   if (largest.m_Width / scale == 0 || largest.m_Height / scale == 0)

@@ -10,9 +10,10 @@
 #include "ZnKernel.h"
 #include "ZnRenderContextEntry.h"
 #include "Zinkraft3Kit.h"
-#include "kit/GlxContext.h"
+#include "kit/DriverLimits.h"
 #include "kit/RenderSceneKit.h"
 #include "pxwContext.h"
+#include "pxwOffscreenLayer.h"
 
 // Last: X11's macros clash with the names above.
 #include <GL/gl.h>
@@ -49,14 +50,13 @@ TEST_F(HWRenderContext, IsListedForTheSizesTheDisplayDraws) {
   auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(kHWModule));
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->GetFormat().Is888RGB());
-  const auto [maxWidth, maxHeight] = zntest::largestFrame();
+  const ZnRenderFormat largest = entry->GetLargestFormat();
+  EXPECT_TRUE(zntest::isLargestFrame(largest.m_Width, largest.m_Height, pxw::OffscreenLayer::kMaxPixels));
   EXPECT_TRUE(entry->Supports(ZnRenderFormat(640, 480)));
-  EXPECT_TRUE(entry->Supports(ZnRenderFormat(maxWidth, maxHeight)));
+  EXPECT_TRUE(entry->Supports(largest));
   EXPECT_FALSE(entry->Supports(ZnRenderFormat(0, 480)));
-  EXPECT_FALSE(entry->Supports(ZnRenderFormat(maxWidth + 1, 480)));
-  EXPECT_FALSE(entry->Supports(ZnRenderFormat(480, maxHeight + 1)));
-  EXPECT_EQ(entry->GetLargestFormat().m_Width, maxWidth);
-  EXPECT_EQ(entry->GetLargestFormat().m_Height, maxHeight);
+  EXPECT_FALSE(entry->Supports(ZnRenderFormat(largest.m_Width + 1, 480)));
+  EXPECT_FALSE(entry->Supports(ZnRenderFormat(480, largest.m_Height + 1)));
 }
 
 // Odd widths make rows of 3w bytes that are no multiple of 4: the read-back

@@ -14,8 +14,9 @@
 #include "CEBRegistry.h"
 #include "MediaKit.h"
 #include "ZnRenderContextEntry.h"
-#include "kit/GlxContext.h"
+#include "kit/DriverLimits.h"
 #include "kit/LogCapture.h"
+#include "pxwOffscreenLayer.h"
 
 // Last: X11 defines names that the headers above use.
 #include <GL/glx.h>
@@ -126,27 +127,29 @@ TEST_F(RenderModules, RenderTheSceneBottomRowFirst) {
 // The limits are the driver's, not the 4096 x 4096 that Mesa's
 // configurations report as their largest pbuffer and draw past.
 TEST_F(RenderModules, SupportedSizes) {
-  const auto [maxWidth, maxHeight] = zntest::largestFrame();
   for (const uint32_t id : {kRgb, kAlpha, kRgba}) {
     ZnRenderContextEntry *entry = EntryOf(id);
     ASSERT_NE(entry, nullptr) << id;
+    const ZnRenderFormat largest = entry->GetLargestFormat();
+    EXPECT_TRUE(zntest::isLargestFrame(largest.m_Width, largest.m_Height, pxw::OffscreenLayer::kMaxPixels)) << id;
     EXPECT_FALSE(entry->Supports(ZnRenderFormat()));
     EXPECT_FALSE(entry->Supports(ZnRenderFormat(0, 10)));
     EXPECT_FALSE(entry->Supports(ZnRenderFormat(10, 0)));
-    EXPECT_TRUE(entry->Supports(ZnRenderFormat(maxWidth, maxHeight)));
-    EXPECT_FALSE(entry->Supports(ZnRenderFormat(maxWidth + 1, 10)));
-    EXPECT_FALSE(entry->Supports(ZnRenderFormat(10, maxHeight + 1)));
-    EXPECT_EQ(entry->GetLargestFormat().m_Width, maxWidth);
-    EXPECT_EQ(entry->GetLargestFormat().m_Height, maxHeight);
+    EXPECT_TRUE(entry->Supports(largest));
+    EXPECT_FALSE(entry->Supports(ZnRenderFormat(largest.m_Width + 1, 10)));
+    EXPECT_FALSE(entry->Supports(ZnRenderFormat(10, largest.m_Height + 1)));
   }
   EXPECT_EQ(EntryOf(kRgb)->GetFormat(), CEBFormat::RGB());
   EXPECT_EQ(EntryOf(kAlpha)->GetFormat(), CEBFormat::RGB());
   EXPECT_EQ(EntryOf(kRgba)->GetFormat(), CEBFormat::RGBA());
 
   // Without a current context an offscreen layer gives the same limits.
+  const ZnRenderFormat largest = EntryOf(kRgb)->GetLargestFormat();
   basics::Context().release();
-  EXPECT_TRUE(EntryOf(kRgb)->Supports(ZnRenderFormat(maxWidth, maxHeight)));
-  EXPECT_FALSE(EntryOf(kRgb)->Supports(ZnRenderFormat(maxWidth + 1, 480)));
+  EXPECT_EQ(EntryOf(kRgb)->GetLargestFormat().m_Width, largest.m_Width);
+  EXPECT_EQ(EntryOf(kRgb)->GetLargestFormat().m_Height, largest.m_Height);
+  EXPECT_TRUE(EntryOf(kRgb)->Supports(largest));
+  EXPECT_FALSE(EntryOf(kRgb)->Supports(ZnRenderFormat(largest.m_Width + 1, 480)));
   EXPECT_FALSE(EntryOf(kRgb)->Supports(ZnRenderFormat(1u << 30, 480)));
 }
 
@@ -182,12 +185,12 @@ TEST_F(RenderModules, FailuresAreLoggedAndLeaveTheModuleEmpty) {
   }
   // Past the driver's limits a frame would be drawn in part, or overrun the
   // driver's buffers: refused before anything is made, however small.
-  const auto [maxWidth, maxHeight] = zntest::largestFrame();
-  for (const auto &[width, height] : {std::pair{maxWidth + 1, 1u}, std::pair{1u, maxHeight + 1}}) {
+  const ZnRenderFormat largest = EntryOf(kRgba)->GetLargestFormat();
+  for (const auto &[width, height] : {std::pair{largest.m_Width + 1, 1u}, std::pair{1u, largest.m_Height + 1}}) {
     zntest::LogCapture log;
     EXPECT_FALSE(module->Create(ZnRenderFormat(width, height))) << width << " x " << height;
-    EXPECT_TRUE(log.contains("larger than this machine draws whole, " + std::to_string(maxWidth) + " x " +
-                                 std::to_string(maxHeight) + " pixels",
+    EXPECT_TRUE(log.contains("larger than this machine draws whole, " + std::to_string(largest.m_Width) + " x " +
+                                 std::to_string(largest.m_Height) + " pixels",
                              EB_LOG_ERROR))
         << log.all();
     EXPECT_EQ(module->GetSurface(), nullptr);

@@ -4,9 +4,16 @@
 
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace pxw {
 
@@ -47,6 +54,31 @@ GLXFBConfig ChooseConfig(Display *display, int screen) {
   return chosen;
 }
 
+// An X server's screen, as the display name and the GL context tell it.
+struct ScreenId {
+  std::string host;
+  int display = 0;
+  int screen = 0;
+  auto operator<=>(const ScreenId &) const = default;
+};
+
+// The screen a layer made now draws on: the current context's, else the
+// default screen of the display $DISPLAY names (read as Xlib reads it).
+// None when no display is named.
+std::optional<ScreenId> ScreenOfNewLayer() {
+  GLXContext current = glXGetCurrentContext();
+  Display *display = current ? glXGetCurrentDisplay() : nullptr;
+  char *host = nullptr;
+  ScreenId id;
+  if (!xcb_parse_display(display ? DisplayString(display) : nullptr, &host, &id.display, &id.screen))
+    return std::nullopt;
+  id.host = host;
+  std::free(host);
+  if (display)
+    glXQueryContext(display, current, GLX_SCREEN, &id.screen);
+  return id;
+}
+
 } // namespace
 
 bool OffscreenLayer::Create(int width, int height, std::string &error) {
@@ -56,16 +88,18 @@ bool OffscreenLayer::Create(int width, int height, std::string &error) {
     return false;
   }
   // Past the limits the driver draws only part of the frame, or overruns
-  // its buffers; the probe is a 1 x 1 layer, within every limit.
+  // its buffers.
   if (uint32_t maxWidth = 0, maxHeight = 0;
-      (width > 1 || height > 1) && QueryMaxSize(maxWidth, maxHeight) &&
-      (uint32_t(width) > maxWidth || uint32_t(height) > maxHeight)) {
+      QueryMaxSize(maxWidth, maxHeight) && (uint32_t(width) > maxWidth || uint32_t(height) > maxHeight)) {
     error = "a frame of " + std::to_string(width) + " x " + std::to_string(height) +
             " pixels is larger than this machine draws whole, " + std::to_string(maxWidth) + " x " +
             std::to_string(maxHeight) + " pixels";
     return false;
   }
+  return Make(width, height, error);
+}
 
+bool OffscreenLayer::Make(int width, int height, std::string &error) {
   GLXContext share = glXGetCurrentContext();
   m_Display = share ? glXGetCurrentDisplay() : nullptr;
   if (!m_Display) {
@@ -174,31 +208,45 @@ bool OffscreenLayer::Restore() {
 }
 
 bool OffscreenLayer::QueryMaxSize(uint32_t &width, uint32_t &height) {
-  // A layer of its own, so that nothing of the caller's changes; the limits
-  // are those of the configuration the layers draw with.
-  OffscreenLayer probe;
-  std::string error;
-  if (!probe.Create(1, 1, error) || !probe.MakeCurrent())
+  // A driver's limits hold for the whole process; an answer is kept only
+  // once a layer has given it, so a display that is not there is asked again.
+  const std::optional<ScreenId> screen = ScreenOfNewLayer();
+  if (!screen)
     return false;
-  GLint dims[2] = {0, 0}, renderbuffer = 0;
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-  // Without framebuffer objects the query is refused and the value stays 0.
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-  while (glGetError() != GL_NO_ERROR) {
+  static std::mutex mutex;
+  static std::map<ScreenId, std::pair<uint32_t, uint32_t>> known;
+  const std::lock_guard lock(mutex);
+  auto found = known.find(*screen);
+  if (found == known.end()) {
+    // A layer of its own, so that nothing of the caller's changes; the limits
+    // are those of the configuration the layers draw with.
+    OffscreenLayer probe;
+    std::string error;
+    if (!probe.Make(1, 1, error) || !probe.MakeCurrent())
+      return false;
+    GLint dims[2] = {0, 0}, renderbuffer = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    // Without framebuffer objects the query is refused and the value stays 0.
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    probe.Restore();
+    uint32_t maxWidth = uint32_t(std::max(0, dims[0])), maxHeight = uint32_t(std::max(0, dims[1]));
+    if (renderbuffer > 0) {
+      maxWidth = std::min(maxWidth, uint32_t(renderbuffer));
+      maxHeight = std::min(maxHeight, uint32_t(renderbuffer));
+    }
+    // The configuration's largest pbuffer is not held to: Mesa reports 4096 x
+    // 4096 for every configuration and draws larger pbuffers whole up to the
+    // viewport limit. Create checks the size of the pbuffer it gets instead.
+    while (uint64_t(maxWidth) * maxHeight > kMaxPixels)
+      (maxWidth >= maxHeight ? maxWidth : maxHeight) /= 2;
+    if (maxWidth == 0 || maxHeight == 0)
+      return false;
+    found = known.emplace(*screen, std::pair{maxWidth, maxHeight}).first;
   }
-  probe.Restore();
-  width = uint32_t(std::max(0, dims[0]));
-  height = uint32_t(std::max(0, dims[1]));
-  if (renderbuffer > 0) {
-    width = std::min(width, uint32_t(renderbuffer));
-    height = std::min(height, uint32_t(renderbuffer));
-  }
-  // The configuration's largest pbuffer is not held to: Mesa reports 4096 x
-  // 4096 for every configuration and draws larger pbuffers whole up to the
-  // viewport limit. Create checks the size of the pbuffer it gets instead.
-  while (uint64_t(width) * height > kMaxPixels)
-    (width >= height ? width : height) /= 2;
-  return width > 0 && height > 0;
+  std::tie(width, height) = found->second;
+  return true;
 }
 
 } // namespace pxw

@@ -58,7 +58,6 @@
 #include "ZnUpdateMgr.h"
 #include "kit/ChildProcess.h"
 #include "kit/FactoryKit.h"
-#include "kit/GlxContext.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/RenderSceneKit.h"
@@ -351,8 +350,10 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
   // A folder named by a file, which lies elsewhere.
   zntest::TempDir elsewhere;
   const std::string missing = m_Dir.dir() + "missing", file = elsewhere.write("plain", "").string();
-  const auto [maxWidth, maxHeight] = zntest::largestFrame();
-  const std::pair largest{maxWidth / 2, maxHeight / 2};
+  // The software modules render at twice the picture's size.
+  auto *software = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(kRgbModule));
+  ASSERT_NE(software, nullptr);
+  const std::pair largest{software->GetLargestFormat().m_Width / 2, software->GetLargestFormat().m_Height / 2};
   auto folder = [](const std::string &path) {
     return [path](RenderDialog &t) {
       t.Choose("RenderModule", "Hidden-window render module");
@@ -373,7 +374,6 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
        }},
       {"Invalid folder name! [" + missing + "]: No such file or directory", folder(missing)},
       {"Invalid folder name! [" + file + "]: Not a directory", folder(file)},
-      // The software modules render at twice the picture's size.
       {"Picture too large! [" + std::to_string(largest.first + 1) + " x 1]: the largest picture the RGB Software "
        "render module can render on this machine is " + std::to_string(largest.first) + " x " +
            std::to_string(largest.second) + " pixels",

@@ -41,7 +41,7 @@
 #include "ZnRenderContext.h"
 #include "ZnRenderContextEntry.h"
 #include "ZnSceneLoader.h"
-#include "kit/GlxContext.h"
+#include "kit/DriverLimits.h"
 #include "kit/KernelKit.h"
 #include "kit/LogCapture.h"
 #include "kit/NodeKit.h"
@@ -49,6 +49,7 @@
 #include "kit/TempDir.h"
 #include "pxwFont.h"
 #include "pxwFontCodes.h"
+#include "pxwOffscreenLayer.h"
 
 namespace {
 
@@ -309,7 +310,9 @@ public:
 TEST_F(SwfFilm, TheEntryTakesSizesTheViewportTakesAndTheModuleHasNoSurface) {
   auto *entry = dynamic_cast<ZnRenderContextEntry *>(CEBRepository::GetEntry(kSwfModule));
   ASSERT_NE(entry, nullptr);
-  const auto [maxWidth, maxHeight] = zntest::largestFrame();
+  const ZnRenderFormat largest = entry->GetLargestFormat();
+  EXPECT_TRUE(zntest::isLargestFrame(largest.m_Width, largest.m_Height, pxw::OffscreenLayer::kMaxPixels));
+  const uint32_t maxWidth = largest.m_Width, maxHeight = largest.m_Height;
   struct Case {
     uint32_t width, height;
     bool supported;
@@ -702,19 +705,18 @@ TEST_P(TypedText, IsDrawnAsItselfInTheFrameAndTheFilmsFont) {
   ASSERT_NE(ortho, nullptr);
   ZnNode *text = Text(GetParam().text.c_str());
   Place(*text, 1, -2.6, 0);
+  // One module renders the three texts in turn, as it renders a film's frames.
+  Held<ZnRenderContext> render(dynamic_cast<ZnRenderContext *>(
+      static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(z3test::kHWModule, nullptr, 0))));
+  ASSERT_TRUE(render && render->Create(ZnRenderFormat(kW, kH)));
+  ASSERT_NE(render->GetSurface(), nullptr);
   const auto frame = [&](const std::string &string) {
     const CEBString value(string.c_str());
     SetValue(*text, 1811, &value);
-    Held<ZnRenderContext> render(dynamic_cast<ZnRenderContext *>(
-        static_cast<CEBFactoryObject *>(CEBRepository::CreateInstance(z3test::kHWModule, nullptr, 0))));
-    EXPECT_TRUE(render && render->Create(ZnRenderFormat(kW, kH)));
-    if (!render || !render->GetSurface())
-      return std::vector<uint8_t>();
     render->Render(m_Scene.get(), ortho, 0);
     return rendertest::TopDownRgb(*render->GetSurface());
   };
   const std::vector<uint8_t> typed = frame(GetParam().text), codes = frame(GetParam().codes), none = frame("");
-  ASSERT_FALSE(typed.empty());
   EXPECT_NE(codes, none) << "the text shows";
   EXPECT_TRUE(typed == codes) << "the frame shows other characters";
 
