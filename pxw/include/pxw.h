@@ -10,6 +10,7 @@
 #include "pxwExtensions.h"
 #include "pxwFont.h"
 #include "pxwFontCodes.h"
+#include "pxwFontText.h"
 #include "pxwImage.h"
 #include "pxwInput.h"
 #include "pxwMenu.h"

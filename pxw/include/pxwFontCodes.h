@@ -29,7 +29,6 @@ public:
   static std::string Codes(std::string_view text, std::u32string *missing = nullptr);
   // Windows-1252 text (codes) as UTF-8.
   static std::string Text(std::string_view codes);
-  static std::string Utf8(std::u32string_view characters);
   // The characters for a message: "ł" (U+0142), each so, joined by ", ".
   static std::string Describe(std::u32string_view characters);
 };

@@ -116,13 +116,6 @@ std::string FontCodes::Text(std::string_view codes) {
   return text;
 }
 
-std::string FontCodes::Utf8(std::u32string_view characters) {
-  std::string text;
-  for (const char32_t c : characters)
-    appendUtf8(text, c);
-  return text;
-}
-
 std::string FontCodes::Describe(std::u32string_view characters) {
   std::string text;
   for (const char32_t c : characters) {
@@ -130,7 +123,10 @@ std::string FontCodes::Describe(std::u32string_view characters) {
       text += ", ";
     char code[16];
     std::snprintf(code, sizeof code, "(U+%04X)", static_cast<unsigned>(c));
-    text += "\"" + Utf8(std::u32string_view(&c, 1)) + "\" " + code;
+    text += '"';
+    appendUtf8(text, c);
+    text += "\" ";
+    text += code;
   }
   return text;
 }

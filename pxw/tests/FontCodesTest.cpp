@@ -3,6 +3,7 @@
 // no UTF-8 read.
 
 #include "pxwFontCodes.h"
+#include "pxwFontText.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,27 @@ TEST(FontCodes, EveryCodeGoesToUtf8AndBackToItself) {
 
 TEST(FontCodes, DescribeQuotesEachCharacterWithItsNumber) {
   EXPECT_EQ(FontCodes::Describe(U"\u0142\U0001F600"), "\"\xC5\x82\" (U+0142), \"\xF0\x9F\x98\x80\" (U+1F600)");
+}
+
+// A text drawn again and again: its codes follow each change, and what it
+// leaves out is told when it changes to a text that leaves something out.
+TEST(FontText, CodesFollowTheTextAndWhatIsLeftOutIsToldOncePerText) {
+  pxw::FontText text;
+  const struct {
+    std::string set, codes, told;
+  } steps[] = {
+      {"", "", ""},
+      {"a\xC5\x82", "a", "the fonts have no code for \"\xC5\x82\" (U+0142)"},
+      {"a\xC5\x82", "a", ""},
+      {"a\xC3\xA9", "a\xE9", ""}, // as long as the one before
+      {"a\xC5\x82", "a", "the fonts have no code for \"\xC5\x82\" (U+0142)"},
+      {"", "", ""},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.set);
+    EXPECT_EQ(text.Set(step.set), step.told);
+    EXPECT_EQ(text.Codes(), step.codes);
+  }
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "ZnData.h"
 #include "internal/DefaultTexts.h"
 #include "pxwFont.h"
-#include "pxwFontCodes.h"
 
 namespace {
 
@@ -63,26 +62,15 @@ float ZnxText::Width(std::string_view line) const {
   return width;
 }
 
-std::string ZnxText::Codes() {
-  const std::string_view text = m_pText ? m_pText->GetView() : std::string_view();
-  std::u32string missing;
-  std::string codes = pxw::FontCodes::Codes(text, &missing);
-  // Drawn every frame: said once for each text that has such characters.
-  if (missing.empty()) {
-    m_MissingSaid.clear();
-  } else if (m_MissingSaid != text) {
-    m_MissingSaid = text;
-    CEBLog::Warning("[" + GetClassNameA() + " " + GetName() + "] the fonts have no code for " +
-                    CEBString(pxw::FontCodes::Describe(missing).c_str()) + ": left out of the drawing");
-  }
-  return codes;
-}
-
 void ZnxText::OnDraw(uint32_t flags) {
   if (!m_pFont || m_pFont->listBase == 0 || !m_Placement.IsVisible())
     return;
   // Widths, alignment, frame and lists all go by the same codes.
-  const std::string codes = Codes();
+  const std::string_view text = m_pText ? m_pText->GetView() : std::string_view();
+  if (const std::string missing = m_Codes.Set(text); !missing.empty())
+    CEBLog::Warning("[" + GetClassNameA() + " " + GetName() + "] " + CEBString(missing.c_str()) +
+                    ": left out of the drawing");
+  const std::string &codes = m_Codes.Codes();
   if (flags & 0x8)
     DrawFrame(codes);
   if (flags & 0x5)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "ZnNode.h"
 #include "internal/NodeChannels.h"
+#include "pxwFontText.h"
 
 class CEBString;
 struct PXWFONT;
@@ -28,9 +28,6 @@ public:
   void OnDraw(uint32_t flags) override;
 
 private:
-  // The font codes of the text; characters no code holds are left out and
-  // logged.
-  std::string Codes();
   float Width(std::string_view line) const;
   void DrawFrame(std::string_view text) const;
   // As glyphs, or for picking as the lines' boxes.
@@ -41,6 +38,7 @@ private:
   const uint8_t *m_pHorizontal = nullptr;
   const uint8_t *m_pVertical = nullptr;
   const PXWFONT *m_pFont = nullptr;
-  // The last text whose characters without a code were logged.
-  std::string m_MissingSaid;
+  // The font codes of the text last drawn; characters no code holds are left
+  // out and logged.
+  pxw::FontText m_Codes;
 };

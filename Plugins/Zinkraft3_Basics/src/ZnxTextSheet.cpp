@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "CEBData.h"
 #include "CEBString.h"
@@ -132,37 +130,62 @@ void ZnxTextSheet::OnTextChanged() {
   auto *edit = qobject_cast<QTextEdit *>(Widget("Text"));
   if (!edit || m_Refusing)
     return;
-  // Positions count UTF-16 units: a character past U+FFFF takes two.
+  // Positions count UTF-16 units, as the document's do: a character past
+  // U+FFFF takes two.
   QTextDocument *document = edit->document();
-  std::vector<std::pair<int, int>> spans;
+  const QString text = document->toRawText();
+  const int caret = edit->textCursor().position();
+  QString kept;
+  kept.reserve(text.size());
+  int keptCaret = caret;
   std::u32string refused;
-  const int end = document->characterCount();
-  for (int at = 0; at < end;) {
-    char32_t c = document->characterAt(at).unicode();
-    int length = 1;
-    if (QChar::isHighSurrogate(c) && at + 1 < end && document->characterAt(at + 1).isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(char16_t(c), document->characterAt(at + 1).unicode());
+  for (qsizetype at = 0; at < text.size();) {
+    char32_t c = text[at].unicode();
+    qsizetype length = 1;
+    if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[at], text[at + 1]);
       length = 2;
     }
-    const bool drawn = LineEnd(c) || pxw::FontCodes::Code(c) >= 0 || m_Kept.find(c) != std::u32string::npos;
-    if (!drawn) {
-      spans.emplace_back(at, length);
+    if (LineEnd(c) || pxw::FontCodes::Code(c) >= 0 || m_Kept.find(c) != std::u32string::npos) {
+      kept += QStringView(text).mid(at, length);
+    } else {
       if (refused.find(c) == std::u32string::npos)
         refused += c;
+      if (at < caret)
+        keptCaret -= int(length);
     }
     at += length;
   }
-  if (spans.empty())
+  if (refused.empty())
     return;
   m_Refusing = true;
-  QTextCursor cursor(document);
-  cursor.beginEditBlock();
-  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
-    cursor.setPosition(span->first);
-    cursor.setPosition(span->first + span->second, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+  // The edit that brought them is taken back and made again without them, as
+  // one undo step: a removal of its own would bring them back when undone,
+  // to be refused again, and undo would never get past it. Text set by the
+  // program has no step to take back, and its removal none to undo.
+  const QTextCharFormat format = edit->currentCharFormat();
+  const bool typed = document->isUndoAvailable();
+  if (typed) {
+    document->undo();
+    document->clearUndoRedoStacks(QTextDocument::RedoStack);
+  } else {
+    document->setUndoRedoEnabled(false);
   }
-  cursor.endEditBlock();
+  const QString before = document->toRawText();
+  qsizetype head = 0, tail = 0;
+  while (head < before.size() && head < kept.size() && before[head] == kept[head])
+    ++head;
+  while (tail < before.size() - head && tail < kept.size() - head &&
+         before[before.size() - 1 - tail] == kept[kept.size() - 1 - tail])
+    ++tail;
+  QTextCursor cursor = edit->textCursor();
+  cursor.setPosition(int(head));
+  cursor.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
+  cursor.insertText(kept.mid(head, kept.size() - head - tail), format);
+  if (!typed)
+    document->setUndoRedoEnabled(true);
+  cursor.setPosition(keptCaret);
+  edit->setTextCursor(cursor);
   m_Refusing = false;
   // Told once the typing that brought them has been handled.
   const QString message = QString::fromStdString("The text cannot hold " + pxw::FontCodes::Describe(refused) +

@@ -21,7 +21,8 @@ public slots:
   void OnFontChanged(const QString &family);
   void OnStyleChanged(const QString &style);
   // Typed or pasted characters that the fonts cannot draw are taken out
-  // again, and a box names them.
+  // again, within the edit's undo step that brought them, and a box names
+  // them.
   void OnTextChanged();
 
 protected:

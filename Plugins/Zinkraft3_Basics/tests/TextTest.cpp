@@ -154,6 +154,24 @@ TEST_P(TypedText, CallsTheListsOfItsCodes) {
 INSTANTIATE_TEST_SUITE_P(Characters, TypedText, ::testing::ValuesIn(z3test::kTypedCharacters),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A text changed between draws is drawn as it is now, in place of the old
+// one's codes, and a text that leaves a character out is said again when
+// it comes back.
+TEST_F(Text, DrawsTheTextAsItIsAtEachDraw) {
+  text->SetName("Typed");
+  zntest::LogCapture log;
+  for (const char *typed : {"A\xC5\x82", "AB", "BA", "A\xC5\x82"}) {
+    Set(typed, 0, 0);
+    for (int draw = 0; draw < 2; ++draw) {
+      std::string codes;
+      for (const FeedbackPrimitive &point : DrawWithFixture(0x1))
+        codes += char(std::lround(point.vertices.at(0).r * 255));
+      EXPECT_EQ(codes, pxw::FontCodes::Codes(typed)) << typed;
+    }
+  }
+  EXPECT_EQ(log.count(EB_LOG_WARNING, "[ZnxText Typed] the fonts have no code for"), 2) << log.all();
+}
+
 struct FrameCase {
   const char *text;
   uint8_t horizontal, vertical;

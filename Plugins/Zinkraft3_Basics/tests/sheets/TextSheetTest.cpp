@@ -45,6 +45,15 @@ QStringList Items(CUIPropertySheet *sheet, const char *combo) {
   return items;
 }
 
+// Keys that bring their characters, as a keyboard layout gives them.
+void TypeCharacters(QTextEdit *edit, const QString &text) {
+  for (const QChar c : text)
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(edit, &key);
+    }
+}
+
 const PXWFONT *FontAt(ZnUnknown *node, float time) {
   ZnKeyframe *key = Channel(node, kFont)->Get(time);
   return key ? static_cast<const PXWFONT *>(key->GetData()) : nullptr;
@@ -206,6 +215,8 @@ TEST_F(TextSheet, AnotherFamilyStartsAtRegularAndOnlyAChangedStyleWritesTheFont)
 // Characters that the fonts cannot draw are taken out as they are typed or
 // pasted, each named once in a box; the rest stays and is keyed as typed.
 // Such characters that the node's text held already are shown and kept.
+// Undo and redo go over the typing and pasting as if the refused characters
+// had never been there.
 TEST_F(TextSheet, RefusesTypedCharactersTheFontsCannotDrawWithABoxNamingThem) {
   const CEBString held("\xC5\x81\xC3\xB3" "d\xC5\xBA"); // Lodz with its stroke, accent and dot
   Channel(m_pNode, kText)->SetDefaultInputDataC(const_cast<CEBString *>(&held));
@@ -224,16 +235,8 @@ TEST_F(TextSheet, RefusesTypedCharactersTheFontsCannotDrawWithABoxNamingThem) {
   };
   zntest::ModalAnswer answer;
   answer.then(record).then(record).then(record);
-  // Keys that bring their characters, as a keyboard layout gives them.
-  const auto type = [edit](const QString &text) {
-    for (const QChar c : text)
-      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &key);
-      }
-  };
   edit->moveCursor(QTextCursor::End);
-  type(QString::fromUtf8(" \xC3\xA4\xC5\x82\xE2\x82\xAC")); // a umlaut, l with stroke, euro
+  TypeCharacters(edit, QString::fromUtf8(" \xC3\xA4\xC5\x82\xE2\x82\xAC")); // a umlaut, l with stroke, euro
   ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 1; }));
   EXPECT_EQ(edit->toPlainText(), QString::fromUtf8(held.GetText()) + QString::fromUtf8(" \xC3\xA4\xE2\x82\xAC"));
   EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("\"\xC5\x82\" (U+0142)"))) << boxes[0].toStdString();
@@ -245,7 +248,7 @@ TEST_F(TextSheet, RefusesTypedCharactersTheFontsCannotDrawWithABoxNamingThem) {
   EXPECT_TRUE(boxes[1].contains("U+1F600")) << boxes[1].toStdString();
   // Shift+Enter's line break stays; the next refusal names only its own.
   QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
-  type(QString::fromUtf8("\xC5\x82"));
+  TypeCharacters(edit, QString::fromUtf8("\xC5\x82"));
   ASSERT_TRUE(zntest::waitFor([&] { return boxes.size() == 3; }));
   EXPECT_FALSE(boxes[2].contains("U+2028")) << boxes[2].toStdString();
   const std::string kept = std::string(held.GetView()) + " \xC3\xA4\xE2\x82\xAC\na\n";
@@ -255,6 +258,43 @@ TEST_F(TextSheet, RefusesTypedCharactersTheFontsCannotDrawWithABoxNamingThem) {
   CEBString text;
   Channel(m_pNode, kText)->EvaluateInput(0.0f, &text);
   EXPECT_EQ(std::string(text.GetView()), kept);
+
+  // Undo takes back the typing and the paste whole, refused characters and
+  // all, down to the text as shown, without another box; redo brings back
+  // what was kept.
+  const QString shown = QString::fromUtf8(held.GetText());
+  for (int step = 0; step < 10 && edit->document()->isUndoAvailable(); ++step)
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit->toPlainText(), shown);
+  EXPECT_FALSE(edit->document()->isUndoAvailable());
+  for (int step = 0; step < 10 && edit->document()->isRedoAvailable(); ++step)
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(edit->toPlainText().toStdString(), kept);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(answer.unexpected(), 0);
+  Close(sheet);
+}
+
+// The typing that a refusal makes again without the refused character
+// keeps the preview's font, also in a field that was empty.
+TEST_F(TextSheet, WhatARefusalKeepsHasThePreviewsFont) {
+  CUIPropertySheet *sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  auto *edit = qobject_cast<QTextEdit *>(Field(sheet, "Text"));
+  ASSERT_NE(edit, nullptr);
+  zntest::ModalAnswer answer;
+  answer.then(zntest::pressButton(QMessageBox::Ok));
+  QMetaObject::invokeMethod(dynamic_cast<QObject *>(sheet), "OnStyleChanged", Q_ARG(QString, "Bold Italic"));
+  TypeCharacters(edit, QString::fromUtf8("ab\xC5\x82"));
+  ASSERT_TRUE(zntest::waitFor([&] { return answer.pending() == 0; }));
+  EXPECT_EQ(edit->toPlainText(), "ab");
+  QTextCursor end(edit->document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_EQ(end.charFormat().fontFamilies().toStringList(),
+            QStringList{qobject_cast<QComboBox *>(Field(sheet, "Font"))->currentText()});
+  EXPECT_EQ(end.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_TRUE(end.charFormat().fontItalic());
   EXPECT_EQ(answer.unexpected(), 0);
   Close(sheet);
 }

@@ -7,7 +7,6 @@
 #include "CEBLog.h"
 #include "CEBString.h"
 #include "pxwDrawState.h"
-#include "pxwFontCodes.h"
 
 namespace znx {
 
@@ -31,16 +30,9 @@ CameraLabel::~CameraLabel() { pxwDeleteFont(&m_Font); }
 void CameraLabel::Draw(std::string_view text) {
   if (m_Font.listBase == 0 || text.empty())
     return;
-  std::u32string missing;
-  const std::string codes = pxw::FontCodes::Codes(text, &missing);
-  // Drawn every frame: said once for each name that has such characters.
-  if (missing.empty()) {
-    m_MissingSaid.clear();
-  } else if (m_MissingSaid != text) {
-    m_MissingSaid = text;
-    CEBLog::Warning("[" + CEBString(text) + "] the fonts have no code for " +
-                    CEBString(pxw::FontCodes::Describe(missing).c_str()) + ": left out of the camera's label");
-  }
+  if (const std::string missing = m_Codes.Set(text); !missing.empty())
+    CEBLog::Warning("[" + CEBString(text) + "] " + CEBString(missing.c_str()) + ": left out of the camera's label");
+  const std::string &codes = m_Codes.Codes();
   glPushAttrib(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
   GLint viewport[4];

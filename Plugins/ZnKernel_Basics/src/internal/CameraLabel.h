@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "pxwFont.h"
+#include "pxwFontText.h"
 
 namespace znx {
 
@@ -25,8 +25,8 @@ public:
 
 private:
   PXWFONT m_Font;
-  // The last text whose characters without a code were logged.
-  std::string m_MissingSaid;
+  // The codes of the text last drawn.
+  pxw::FontText m_Codes;
 };
 
 } // namespace znx
