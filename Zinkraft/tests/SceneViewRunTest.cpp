@@ -42,6 +42,12 @@ namespace {
 // The fixture scene's background.
 constexpr QRgb kBackground = qRgb(127, 127, 127);
 
+// A place on the screen as a failure tells it.
+std::string place(const QRect &r) {
+  return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ") " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
 // The longest run of consecutive indices whose count reaches min, as first
 // and last; none when no count does.
 std::optional<std::pair<int, int>> longestRun(const std::vector<int> &counts, int min) {
@@ -386,13 +392,15 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
   choose(3);
   const QPoint c = view.center();
   pointerDrag(c + QPoint(-70, -60), c + QPoint(-10, 0), "ctrl");
+  // Another white block may show first: what the menu just closed left on
+  // the screen until the view has painted there again.
   std::optional<QRect> fill;
+  const auto asDragged = [&] { return fill && std::abs(fill->width() - 60) <= 6 && std::abs(fill->height() - 60) <= 6; };
   ASSERT_TRUE(poll([&] {
     fill = block(screenshot(), view, 20, white);
-    return fill.has_value();
-  })) << "no filled rectangle in the view";
-  EXPECT_NEAR(fill->width(), 60, 6);
-  EXPECT_NEAR(fill->height(), 60, 6);
+    return asDragged();
+  })) << "no filled rectangle of 60 by 60 in the view: "
+      << (fill ? place(*fill) : std::string("nothing white"));
 
   choose(4);
   const QRect oval(c + QPoint(20, 20), c + QPoint(100, 70));
@@ -529,7 +537,8 @@ TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
 
   // Frame 7 of the object row (no key there), its menu's third item.
   const QPoint frame7 = origin + QPoint(220 + 7 * 10 + 5, 15 + 6);
-  ASSERT_TRUE(chooseFromMenu(frame7, 3, false)) << "no menu at the right click on the row";
+  // Closed, the menu has keyed: a key sent while it shows would go to it.
+  ASSERT_TRUE(chooseFromMenu(frame7, 3, true)) << "no menu at the right click on the row";
   const auto keyedAt280 = [](const std::string &text) {
     int n = 0;
     for (std::size_t at = text.find("Frame { 280 }"); at != std::string::npos; at = text.find("Frame { 280 }", at + 1))
@@ -881,24 +890,30 @@ std::vector<QPoint> titleButtons(const QImage &image, const QRect &view) {
 }
 
 // The view and the buttons of its title once both show, at least as many
-// buttons as given: the float button first, then the close button.
+// buttons as given: the float button first, then the close button; at the
+// place given, when one is. A window just gone leaves its picture on the
+// screen until the windows under it have painted there again.
 struct DockOnScreen {
   QRect view;
   std::vector<QPoint> buttons;
 };
-std::optional<DockOnScreen> dockOnScreen(const QRect &main, std::size_t buttons) {
+std::optional<DockOnScreen> dockOnScreen(const QRect &main, std::size_t buttons,
+                                         const std::optional<QRect> &at = std::nullopt) {
   std::optional<DockOnScreen> found;
+  const auto shown = [&] { return found && found->buttons.size() >= buttons && (!at || found->view == *at); };
   poll([&] {
     const QImage shot = screenshot();
     const std::optional<QRect> view = shot.isNull() ? std::nullopt : viewport(shot, main);
     if (!view || view->width() < 100)
       return false;
     found = DockOnScreen{*view, titleButtons(shot, *view)};
-    return found->buttons.size() >= buttons;
+    return shown();
   });
   if (found && found->buttons.size() < buttons)
     ADD_FAILURE() << found->buttons.size() << " buttons in the dock's title, " << buttons << " expected";
-  return found && found->buttons.size() >= buttons ? found : std::nullopt;
+  if (found && at && found->view != *at)
+    ADD_FAILURE() << "the view shows at " << place(found->view) << ", not at " << place(*at);
+  return shown() ? found : std::nullopt;
 }
 
 void doubleClick(const QPoint &at) {
@@ -1005,9 +1020,7 @@ TEST(SceneViewRun, AFloatedViewIsDockedAgainByItsButtonsAndTitle) {
 
     c.dock(*floating);
     ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "the view was not docked";
-    const std::optional<DockOnScreen> back = dockOnScreen(session.main, 1);
-    ASSERT_TRUE(back) << "the view is not back in its place";
-    EXPECT_EQ(back->view, docked->view);
+    ASSERT_TRUE(dockOnScreen(session.main, 1, docked->view)) << "the view is not back in its place";
     EXPECT_TRUE(poll([&] { return zntest::settledScreenshot(docked->view) == scene; }))
         << "the docked view does not show the scene";
   }
