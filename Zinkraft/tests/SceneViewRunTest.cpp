@@ -392,8 +392,8 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
   choose(3);
   const QPoint c = view.center();
   pointerDrag(c + QPoint(-70, -60), c + QPoint(-10, 0), "ctrl");
-  // Another white block may show first: what the menu just closed left on
-  // the screen until the view has painted there again.
+  // Another white block may show first, such as what the menu just closed
+  // left on the screen until the view has painted there again.
   std::optional<QRect> fill;
   const auto asDragged = [&] { return fill && std::abs(fill->width() - 60) <= 6 && std::abs(fill->height() - 60) <= 6; };
   ASSERT_TRUE(poll([&] {
@@ -718,23 +718,53 @@ std::optional<QRect> litUp(const QImage &before, const QImage &after) {
   return box.isNull() ? std::nullopt : std::optional<QRect>(box);
 }
 
+// The icon of the shelf's entry whose label ends at the row given, in a
+// picture of the shelf without the entry lit (the icon is lit with it): the
+// ink above the label, which a gap of blank rows parts from it.
+std::optional<QRect> entryIcon(const QImage &shelf, int centreX, int labelBottom) {
+  const QRect band(centreX - 34, 0, 69, labelBottom + 1);
+  const auto blank = [&](int y) { return !inkBox(shelf, QRect(band.left(), y, band.width(), 1)); };
+  constexpr int kGap = 6; // between an icon and its label; a label's lines lie closer
+  int y = labelBottom, gap = 0;
+  for (; y >= 0 && gap < kGap; --y)
+    gap = blank(y) ? gap + 1 : 0;
+  while (y >= 0 && blank(y))
+    --y;
+  const int bottom = y;
+  for (gap = 0; y >= 0 && gap < kGap; --y)
+    gap = blank(y) ? gap + 1 : 0;
+  return bottom < 0 ? std::nullopt : inkBox(shelf, QRect(band.left(), y + 1, band.width(), bottom - y));
+}
+
 // The node shelf's entry of that name, found as a user finds it by typing
-// its name into the shelf: the place that the selection lights up.
-std::optional<QPoint> shelfEntry(const QRect &shelf, const QString &name) {
+// its name into the shelf: the place that the selection lights up. The
+// shelf takes the letters as one name only while each comes within its
+// keyboard interval of the last; a busy program may take them further apart
+// and light another entry ("Shader node" for "Sketch"), so the user looks
+// at the entry's icon (the icon file's) and types the name again.
+std::optional<QPoint> shelfEntry(const QRect &shelf, const QString &name, const char *iconFile) {
+  const QImage file(QString::fromStdString((zntest::binDir() / "UI" / iconFile).string()));
+  if (file.isNull())
+    return std::nullopt;
   // Empty space of the shelf takes the keyboard.
   click(shelf.bottomRight() - QPoint(20, 20));
   const QImage before = zntest::settledScreenshot(shelf);
   if (before.isNull())
     return std::nullopt;
-  xdotool({"type", name});
-  std::optional<QRect> lit, last;
-  if (!poll([&] {
-        last = lit;
-        lit = litUp(before, screenshot(shelf));
-        return lit && lit == last;
-      }))
-    return std::nullopt;
-  return shelf.topLeft() + lit->center();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    xdotool({"type", name});
+    std::optional<QRect> lit, last;
+    if (!poll([&] {
+          last = lit;
+          lit = litUp(before, screenshot(shelf));
+          return lit && lit == last;
+        }))
+      return std::nullopt;
+    if (const std::optional<QRect> icon = entryIcon(before, lit->center().x(), lit->bottom());
+        icon && likeness(before, *icon, file) > 0.75)
+      return shelf.topLeft() + lit->center();
+  }
+  return std::nullopt;
 }
 
 } // namespace
@@ -754,13 +784,13 @@ TEST(SceneViewRun, ATextAndASketchMadeFromTheNodeShelfAreSavedAndOpenedAgain) {
   // as high as the view.
   const QRect shelf(QPoint(view.right() + 60, main.top() + 90), QPoint(main.right() - 10, view.bottom()));
 
-  const std::optional<QPoint> text = shelfEntry(shelf, "Text");
+  const std::optional<QPoint> text = shelfEntry(shelf, "Text", "Text.ico");
   ASSERT_TRUE(text) << "no \"Text\" on the node shelf";
   drag(*text, view.center() + QPoint(view.width() / 5, 0));
   // Made and selected: the palette offers the tools of a node.
   ASSERT_TRUE(poll([&] { return paletteIcons(screenshot(), view).size() >= 3; })) << "no text node made";
 
-  const std::optional<QPoint> sketch = shelfEntry(shelf, "Sketch");
+  const std::optional<QPoint> sketch = shelfEntry(shelf, "Sketch", "Sketch.ico");
   ASSERT_TRUE(sketch) << "no \"Sketch\" on the node shelf";
   drag(*sketch, view.topLeft() + QPoint(view.width() / 5, view.height() / 5));
   const std::optional<QPoint> drawing = paletteButton(main, "Sketch_Tool.xpm");
