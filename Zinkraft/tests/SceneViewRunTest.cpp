@@ -42,6 +42,12 @@ namespace {
 // The fixture scene's background.
 constexpr QRgb kBackground = qRgb(127, 127, 127);
 
+// A place on the screen as a failure tells it.
+std::string place(const QRect &r) {
+  return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ") " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
 // The longest run of consecutive indices whose count reaches min, as first
 // and last; none when no count does.
 std::optional<std::pair<int, int>> longestRun(const std::vector<int> &counts, int min) {
@@ -386,13 +392,15 @@ TEST(SceneViewRun, ARectangleAndAnUndoneEllipseAreSketchedInTheView) {
   choose(3);
   const QPoint c = view.center();
   pointerDrag(c + QPoint(-70, -60), c + QPoint(-10, 0), "ctrl");
+  // Another white block may show first, such as what the menu just closed
+  // left on the screen until the view has painted there again.
   std::optional<QRect> fill;
+  const auto asDragged = [&] { return fill && std::abs(fill->width() - 60) <= 6 && std::abs(fill->height() - 60) <= 6; };
   ASSERT_TRUE(poll([&] {
     fill = block(screenshot(), view, 20, white);
-    return fill.has_value();
-  })) << "no filled rectangle in the view";
-  EXPECT_NEAR(fill->width(), 60, 6);
-  EXPECT_NEAR(fill->height(), 60, 6);
+    return asDragged();
+  })) << "no filled rectangle of 60 by 60 in the view: "
+      << (fill ? place(*fill) : std::string("nothing white"));
 
   choose(4);
   const QRect oval(c + QPoint(20, 20), c + QPoint(100, 70));
@@ -529,7 +537,8 @@ TEST(SceneViewRun, APickedNodeShowsItsTracksWhoseMenuKeysIt) {
 
   // Frame 7 of the object row (no key there), its menu's third item.
   const QPoint frame7 = origin + QPoint(220 + 7 * 10 + 5, 15 + 6);
-  ASSERT_TRUE(chooseFromMenu(frame7, 3, false)) << "no menu at the right click on the row";
+  // Closed, the menu has keyed: a key sent while it shows would go to it.
+  ASSERT_TRUE(chooseFromMenu(frame7, 3, true)) << "no menu at the right click on the row";
   const auto keyedAt280 = [](const std::string &text) {
     int n = 0;
     for (std::size_t at = text.find("Frame { 280 }"); at != std::string::npos; at = text.find("Frame { 280 }", at + 1))
@@ -709,23 +718,53 @@ std::optional<QRect> litUp(const QImage &before, const QImage &after) {
   return box.isNull() ? std::nullopt : std::optional<QRect>(box);
 }
 
+// The icon of the shelf's entry whose label ends at the row given, in a
+// picture of the shelf without the entry lit (the icon is lit with it): the
+// ink above the label, which a gap of blank rows parts from it.
+std::optional<QRect> entryIcon(const QImage &shelf, int centreX, int labelBottom) {
+  const QRect band(centreX - 34, 0, 69, labelBottom + 1);
+  const auto blank = [&](int y) { return !inkBox(shelf, QRect(band.left(), y, band.width(), 1)); };
+  constexpr int kGap = 6; // between an icon and its label; a label's lines lie closer
+  int y = labelBottom, gap = 0;
+  for (; y >= 0 && gap < kGap; --y)
+    gap = blank(y) ? gap + 1 : 0;
+  while (y >= 0 && blank(y))
+    --y;
+  const int bottom = y;
+  for (gap = 0; y >= 0 && gap < kGap; --y)
+    gap = blank(y) ? gap + 1 : 0;
+  return bottom < 0 ? std::nullopt : inkBox(shelf, QRect(band.left(), y + 1, band.width(), bottom - y));
+}
+
 // The node shelf's entry of that name, found as a user finds it by typing
-// its name into the shelf: the place that the selection lights up.
-std::optional<QPoint> shelfEntry(const QRect &shelf, const QString &name) {
+// its name into the shelf: the place that the selection lights up. The
+// shelf takes the letters as one name only while each comes within its
+// keyboard interval of the last; a busy program may take them further apart
+// and light another entry ("Shader node" for "Sketch"), so the user looks
+// at the entry's icon (the icon file's) and types the name again.
+std::optional<QPoint> shelfEntry(const QRect &shelf, const QString &name, const char *iconFile) {
+  const QImage file(QString::fromStdString((zntest::binDir() / "UI" / iconFile).string()));
+  if (file.isNull())
+    return std::nullopt;
   // Empty space of the shelf takes the keyboard.
   click(shelf.bottomRight() - QPoint(20, 20));
   const QImage before = zntest::settledScreenshot(shelf);
   if (before.isNull())
     return std::nullopt;
-  xdotool({"type", name});
-  std::optional<QRect> lit, last;
-  if (!poll([&] {
-        last = lit;
-        lit = litUp(before, screenshot(shelf));
-        return lit && lit == last;
-      }))
-    return std::nullopt;
-  return shelf.topLeft() + lit->center();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    xdotool({"type", name});
+    std::optional<QRect> lit, last;
+    if (!poll([&] {
+          last = lit;
+          lit = litUp(before, screenshot(shelf));
+          return lit && lit == last;
+        }))
+      return std::nullopt;
+    if (const std::optional<QRect> icon = entryIcon(before, lit->center().x(), lit->bottom());
+        icon && likeness(before, *icon, file) > 0.75)
+      return shelf.topLeft() + lit->center();
+  }
+  return std::nullopt;
 }
 
 } // namespace
@@ -745,13 +784,13 @@ TEST(SceneViewRun, ATextAndASketchMadeFromTheNodeShelfAreSavedAndOpenedAgain) {
   // as high as the view.
   const QRect shelf(QPoint(view.right() + 60, main.top() + 90), QPoint(main.right() - 10, view.bottom()));
 
-  const std::optional<QPoint> text = shelfEntry(shelf, "Text");
+  const std::optional<QPoint> text = shelfEntry(shelf, "Text", "Text.ico");
   ASSERT_TRUE(text) << "no \"Text\" on the node shelf";
   drag(*text, view.center() + QPoint(view.width() / 5, 0));
   // Made and selected: the palette offers the tools of a node.
   ASSERT_TRUE(poll([&] { return paletteIcons(screenshot(), view).size() >= 3; })) << "no text node made";
 
-  const std::optional<QPoint> sketch = shelfEntry(shelf, "Sketch");
+  const std::optional<QPoint> sketch = shelfEntry(shelf, "Sketch", "Sketch.ico");
   ASSERT_TRUE(sketch) << "no \"Sketch\" on the node shelf";
   drag(*sketch, view.topLeft() + QPoint(view.width() / 5, view.height() / 5));
   const std::optional<QPoint> drawing = paletteButton(main, "Sketch_Tool.xpm");
@@ -881,24 +920,30 @@ std::vector<QPoint> titleButtons(const QImage &image, const QRect &view) {
 }
 
 // The view and the buttons of its title once both show, at least as many
-// buttons as given: the float button first, then the close button.
+// buttons as given: the float button first, then the close button; at the
+// place given, when one is. A window just gone leaves its picture on the
+// screen until the windows under it have painted there again.
 struct DockOnScreen {
   QRect view;
   std::vector<QPoint> buttons;
 };
-std::optional<DockOnScreen> dockOnScreen(const QRect &main, std::size_t buttons) {
+std::optional<DockOnScreen> dockOnScreen(const QRect &main, std::size_t buttons,
+                                         const std::optional<QRect> &at = std::nullopt) {
   std::optional<DockOnScreen> found;
+  const auto shown = [&] { return found && found->buttons.size() >= buttons && (!at || found->view == *at); };
   poll([&] {
     const QImage shot = screenshot();
     const std::optional<QRect> view = shot.isNull() ? std::nullopt : viewport(shot, main);
     if (!view || view->width() < 100)
       return false;
     found = DockOnScreen{*view, titleButtons(shot, *view)};
-    return found->buttons.size() >= buttons;
+    return shown();
   });
   if (found && found->buttons.size() < buttons)
     ADD_FAILURE() << found->buttons.size() << " buttons in the dock's title, " << buttons << " expected";
-  return found && found->buttons.size() >= buttons ? found : std::nullopt;
+  if (found && at && found->view != *at)
+    ADD_FAILURE() << "the view shows at " << place(found->view) << ", not at " << place(*at);
+  return shown() ? found : std::nullopt;
 }
 
 void doubleClick(const QPoint &at) {
@@ -1005,9 +1050,7 @@ TEST(SceneViewRun, AFloatedViewIsDockedAgainByItsButtonsAndTitle) {
 
     c.dock(*floating);
     ASSERT_TRUE(zntest::waitWindowGone(kFloatingDock)) << "the view was not docked";
-    const std::optional<DockOnScreen> back = dockOnScreen(session.main, 1);
-    ASSERT_TRUE(back) << "the view is not back in its place";
-    EXPECT_EQ(back->view, docked->view);
+    ASSERT_TRUE(dockOnScreen(session.main, 1, docked->view)) << "the view is not back in its place";
     EXPECT_TRUE(poll([&] { return zntest::settledScreenshot(docked->view) == scene; }))
         << "the docked view does not show the scene";
   }

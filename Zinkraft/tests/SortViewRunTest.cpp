@@ -2,6 +2,7 @@
 // X display: a line dragged onto another changes the drawing order, keyed at
 // the current time; the saved scene holds the key and Undo takes it back.
 
+#include "kit/DragAndDrop.h"
 #include "kit/ProgramScreen.h"
 #include "kit/TempDir.h"
 
@@ -160,23 +161,23 @@ TEST(SortViewRun, ALineDraggedOntoAnotherKeysTheSavedOrderAndUndoTakesItBack) {
   })) << "the sort view shows " << lines.size() << " lines";
   const QImage topLine = shot.copy(lines.front());
 
-  // Pressed, the bottom line shows selected; moved over the top line's upper
-  // half, the drag draws the insertion line above it. Each is waited for: a
-  // busy machine starts the drag late, and a release sent before it selects
-  // instead.
+  // Pressed and moved, the bottom line shows selected and the drag begins:
+  // the view arms its drag at one move and begins it at the next, and a busy
+  // program takes the moves that came meanwhile as one, so the pointer moves
+  // on until it has begun (the kit's drag does). Over the top line's upper
+  // half the drag draws the insertion line above it, and the view takes the
+  // drop as a move.
   const QPoint from(view->left() + 30, lines.back().center().y());
   const QPoint onto(view->left() + 30, lines.front().top() + 1);
   const QRect above(view->left(), view->top(), view->width(), lines.front().top() - view->top());
   const QImage aboveBefore = shot.copy(above);
-  xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+  zntest::DragAndDrop drag(from, onto);
+  ASSERT_TRUE(drag.begun());
   EXPECT_TRUE(zntest::poll([&] { return screenshot().copy(lines.back()) != shot.copy(lines.back()); }))
       << "the pressed line is not selected";
-  for (int step = 1; step <= 4; ++step) {
-    const QPoint p = from + (onto - from) * step / 4;
-    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
-  }
+  xdotool({"mousemove", "--sync", QString::number(onto.x()), QString::number(onto.y())});
   EXPECT_TRUE(zntest::poll([&] { return screenshot().copy(above) != aboveBefore; })) << "no insertion line";
-  xdotool({"mouseup", "1"});
+  drag.drop(zntest::DragAndDrop::Answer::Move);
   // Another line on top (the dragged one, selected), the same on two
   // screenshots: the drop is done.
   QImage lastTop;

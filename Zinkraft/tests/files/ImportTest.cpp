@@ -6,6 +6,7 @@
 #include "CFileHandler.h"
 #include "SceneFileTests.h"
 
+#include "kit/ChildProcess.h"
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/PluginKit.h"
@@ -416,6 +417,21 @@ TEST_F(Import, ResourceFilesComeAndGoWholeAndOnlyWithOneSelectedResource) {
   EXPECT_TRUE(log.contains(" [ResourceSaveAs 1]"));
   EXPECT_NE(zntest::readFile(dir.file("copy.znr")).find(dir.file("copy.znr").string()), std::string::npos)
       << "the path name is the new file's";
+
+  // A full disk fails the save once its file is open: the old file stays,
+  // and the resource keeps the name of the file it was last saved to.
+  const std::string saved = dir.file("shot.ZNR.znr").string(), copy = zntest::readFile(dir.file("copy.znr"));
+  ASSERT_EQ(loaded->GetPathName().GetView(), saved);
+  ASSERT_EQ(loaded->GetConverterPathName().GetView(), saved);
+  log.clear();
+  {
+    const zntest::FileSizeLimit full(16);
+    EXPECT_FALSE(files().SaveResourceFile(CEBString(dir.file("copy.znr").c_str())));
+  }
+  EXPECT_TRUE(log.contains("Could not save [" + dir.file("copy.znr").string() + "]")) << log.all();
+  EXPECT_EQ(zntest::readFile(dir.file("copy.znr")), copy);
+  EXPECT_EQ(loaded->GetPathName().GetView(), saved);
+  EXPECT_EQ(loaded->GetConverterPathName().GetView(), saved);
 }
 
 } // namespace

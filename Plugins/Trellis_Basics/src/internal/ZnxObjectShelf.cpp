@@ -234,7 +234,9 @@ void ZnxObjectShelf::OnContextMenuRequested(const QPoint &point) {
 }
 
 void ZnxObjectShelf::startDrag(Qt::DropActions actions) {
-  ZnUnknown *object = DragObject();
+  // A drag carries one object: of several selected, the selection's single
+  // pointer names only the last, and none is dragged.
+  ZnUnknown *object = SelectedCount() == 1 ? DragObject() : nullptr;
   if (!object)
     return;
   auto *drag = new QDrag(this);

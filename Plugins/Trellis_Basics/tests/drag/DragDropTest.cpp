@@ -3,6 +3,7 @@
 // the pointer.
 #include "BasicsKit.h"
 
+#include "kit/DropFinish.h"
 #include "kit/DropTarget.h"
 #include "kit/PluginKit.h"
 
@@ -60,9 +61,12 @@ protected:
 // to to (a pixel to and fro, as a hand's jitter) until the target has
 // answered, and released there, as a hand waits to see the drop taken. Qt
 // hands the release that ended a drag on to the widget later: until it has
-// come, it would end the next drag at its start.
+// come, it would end the next drag at its start. A drop has ended once the
+// target's word of it has come back (see DropFinish); a next drag before
+// that would crash.
 void drag(QWidget *widget, const QPoint &from, const QPoint &to) {
   ReleaseSeen release(widget);
+  zntest::DropFinish finish;
   QTimer::singleShot(0, widget, [widget, to] {
     int jitter = 0;
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -73,6 +77,7 @@ void drag(QWidget *widget, const QPoint &from, const QPoint &to) {
   });
   QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
   EXPECT_TRUE(QTest::qWaitFor([&] { return release.seen; })) << "the drag's release never reached the widget";
+  EXPECT_TRUE(finish.wait()) << "the drop at (" << to.x() << ", " << to.y() << ") never ended";
 }
 
 TEST(DragDrop, ASwatchDraggedOntoAnotherIsCopiedThere) {
@@ -153,6 +158,7 @@ struct ShelfAndTarget {
   void DragToTarget(int row) {
     QWidget *viewport = shelf->viewport();
     const QPoint from = Item(row);
+    zntest::DropFinish finish;
     bool done = false;
     QTimer::singleShot(50, [&] {
       const QPoint to = target->rect().center();
@@ -168,6 +174,7 @@ struct ShelfAndTarget {
     while (!done && !deadline.hasExpired())
       QTest::qWait(10);
     EXPECT_TRUE(done) << "the drag helper never finished";
+    EXPECT_TRUE(finish.wait()) << "the drop on the target never ended";
   }
 
   QWidget window;

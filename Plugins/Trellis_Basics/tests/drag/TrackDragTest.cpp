@@ -6,6 +6,7 @@
 #include "views/ViewsKit.h"
 
 #include "ZnxTrackView.h"
+#include "kit/DropFinish.h"
 #include "kit/DropTarget.h"
 
 #include <Trellis.h>
@@ -101,8 +102,11 @@ protected:
   int channelY() const { return 15 + m_RowHeight + m_RowHeight / 2; }
   static int frameX(int f) { return 225 + 10 * f; }
 
-  // Selects frames 2 and 3 of X, then drags from frame `from` to `to`.
+  // Selects frames 2 and 3 of X, then drags from frame `from` to `to`; a
+  // drop has ended once the target's word of it has come back (see
+  // DropFinish).
   void drag(int from, QPoint to, int firstMove = 5) {
+    zntest::DropFinish finish;
     QTest::mouseClick(m_pView, Qt::LeftButton, {}, {frameX(2), channelY()});
     QTest::mouseClick(m_pView, Qt::LeftButton, Qt::ShiftModifier, {frameX(3), channelY()});
     ASSERT_EQ(ZnContext::GetSelectionMgr()->GetBeginTime(), 2 * kFrame);
@@ -116,6 +120,7 @@ protected:
     });
     QTest::mouseMove(m_pView, start + QPoint(firstMove, 0));
     QApplication::processEvents();
+    EXPECT_TRUE(finish.wait()) << "the drop never ended";
   }
 
   std::unique_ptr<QWidget> m_pForm;

@@ -14,6 +14,7 @@
 #include "ZnTimeMgr.h"
 #include "pxwInput.h"
 #include "pxwWindowTypes.h"
+#include "kit/DropFinish.h"
 #include "kit/WindowWait.h"
 
 #include <QApplication>
@@ -67,8 +68,10 @@ protected:
     return {rect.center().x(), rect.top() + int(rect.height() * fraction)};
   }
   // Presses on the line of from, drags to to and releases there; during runs
-  // while the pointer is over to.
+  // while the pointer is over to. A drop has ended once the target's word of
+  // it has come back: a next one before would crash (see DropFinish).
   void drag(const char *from, const QPoint &to, const std::function<void()> &during = {}) {
+    zntest::DropFinish finish;
     QWidget *viewport = m_pView->viewport();
     const QPoint start = at(from, 0.5);
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
@@ -83,6 +86,7 @@ protected:
     });
     QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 2, 0));
     QApplication::processEvents();
+    EXPECT_TRUE(finish.wait()) << "the drop never ended";
   }
   QStringList lines() const { return viewstest::topLevelTexts(*m_pView); }
   int steps() const { return ZnContext::GetHistory()->GetCurrentIndex() + 1; }

@@ -402,32 +402,40 @@ TEST_F(RenderDialog, RefusalsComeInTheirOrderWriteNothingAndCloseTheDialog) {
 // The chooser shows only a folder that exists: a refused folder is not
 // kept (the other settings are), so the dialog opens again on the folder
 // it showed before; a kept folder that has gone since opens on the pictures
-// folder. Either way the field is never empty.
+// folder. Either way the field is never empty. A file that exists is no
+// folder either.
 TEST_F(RenderDialog, TheFolderShownBeforeARefusedOneComesBack) {
   const QString before = QString::fromStdString(m_Dir.dir());
-  const std::string missing = m_Dir.dir() + "missing";
-  ASSERT_NE(Open(), nullptr);
-  ASSERT_EQ(W("Folder")->property("fileName").toString(), before);
-  W("Folder")->findChild<QLineEdit *>()->setText(QString::fromStdString(missing));
-  W<QLineEdit>("Prefix")->setText("Shot");
-  std::vector<Box> boxes;
-  zntest::ModalAnswer answer;
-  answer.then(Record(boxes));
-  Render();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Invalid folder name! [" + missing + "]: No such file or directory");
-  EXPECT_NE(CEBRegistry::Getstr("RenderDirectory").GetView(), missing) << "kept for the scene";
-  CEBRegistry::Clear("RenderDirectory", 0);
-  EXPECT_NE(CEBRegistry::Getstr("RenderDirectory").GetView(), missing) << "kept for the user";
+  zntest::TempDir elsewhere;
+  const struct {
+    std::string folder, why;
+  } refused[] = {{m_Dir.dir() + "missing", "No such file or directory"},
+                 {elsewhere.write("plain", "").string(), "Not a directory"}};
+  for (const auto &r : refused) {
+    SCOPED_TRACE(r.folder);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(W("Folder")->property("fileName").toString(), before);
+    W("Folder")->findChild<QLineEdit *>()->setText(QString::fromStdString(r.folder));
+    W<QLineEdit>("Prefix")->setText("Shot");
+    std::vector<Box> boxes;
+    zntest::ModalAnswer answer;
+    answer.then(Record(boxes));
+    Render();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Invalid folder name! [" + r.folder + "]: " + r.why);
+    EXPECT_NE(CEBRegistry::Getstr("RenderDirectory").GetView(), r.folder) << "kept for the scene";
+    CEBRegistry::Clear("RenderDirectory", 0);
+    EXPECT_NE(CEBRegistry::Getstr("RenderDirectory").GetView(), r.folder) << "kept for the user";
 
-  ASSERT_NE(Open(), nullptr);
-  EXPECT_EQ(W("Folder")->property("fileName").toString().toStdString(), before.toStdString())
-      << "not the folder shown before";
-  EXPECT_EQ(W<QLineEdit>("Prefix")->text(), "Shot") << "the other settings were not kept";
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(W("Folder")->property("fileName").toString().toStdString(), before.toStdString())
+        << "not the folder shown before";
+    EXPECT_EQ(W<QLineEdit>("Prefix")->text(), "Shot") << "the other settings were not kept";
+    delete m_pForm;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 
   // The kept folder goes while the dialog is closed.
-  delete m_pForm;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   zntest::TempDir gone;
   const std::filesystem::path vanished = gone.path() / "renders";
   std::filesystem::create_directory(vanished);
