@@ -215,6 +215,9 @@ void ZnxTextSheet::Preview(const QString &family, const QString &style) {
   all.select(QTextCursor::Document);
   all.mergeCharFormat(format);
   edit->mergeCurrentCharFormat(format);
+  // The look follows the font boxes, which undo does not turn back: a step
+  // of it would show the field in a font the boxes no longer name.
+  edit->document()->clearUndoRedoStacks();
 }
 
 void ZnxTextSheet::OnFontChanged(const QString &family) {

@@ -172,6 +172,36 @@ TEST_F(TextSheet, BoldAndItalicOfThePreviewComeFromTheStyleName) {
   Close(sheet);
 }
 
+// Undo goes over the typing only: the field keeps the font its boxes name.
+TEST_F(TextSheet, UndoLeavesTheFieldInTheFontTheBoxesName) {
+  const CEBString held("Hello");
+  Channel(m_pNode, kText)->SetDefaultInputDataC(const_cast<CEBString *>(&held));
+  CUIPropertySheet *sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  auto *edit = qobject_cast<QTextEdit *>(Field(sheet, "Text"));
+  ASSERT_NE(edit, nullptr);
+  const QString family = qobject_cast<QComboBox *>(Field(sheet, "Font"))->currentText();
+  auto shown = [&] {
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    return cursor.charFormat();
+  };
+  edit->setFocus();
+  edit->moveCursor(QTextCursor::End);
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit->toPlainText(), "Hello");
+  EXPECT_EQ(shown().fontFamilies().toStringList(), QStringList{family}) << "a fresh sheet";
+
+  QTest::keyClicks(edit, "ab");
+  QMetaObject::invokeMethod(dynamic_cast<QObject *>(sheet), "OnStyleChanged", Q_ARG(QString, "Bold Italic"));
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(shown().fontWeight(), QFont::Bold) << "after another style";
+  EXPECT_TRUE(shown().fontItalic());
+  EXPECT_EQ(shown().fontFamilies().toStringList(), QStringList{family});
+  Close(sheet);
+}
+
 TEST_F(TextSheet, AnotherFamilyStartsAtRegularAndOnlyAChangedStyleWritesTheFont) {
   ZnContext::GetTimeMgr()->SetAbs(12.0f);
   CUIPropertySheet *sheet = Sheet();
