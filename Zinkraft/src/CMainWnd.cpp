@@ -214,7 +214,7 @@ bool CMainWnd::Init() {
   // splash goes. Had it the focus, Qt would ask for the splash's activation
   // instead; a splash closed before the window manager acts on that leaves
   // the window with the X focus but never active in Qt, its shortcuts dead.
-  // Only a window made from here on takes the attribute.
+  // Qt reads the attribute when it makes the native window (winId below).
   if (QApplication::activeModalWidget())
     m_pMainWidget->setAttribute(Qt::WA_ShowWithoutActivating);
 
