@@ -42,6 +42,7 @@
 #include "pxwWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -208,6 +209,14 @@ bool CMainWnd::Init() {
     std::fputs("Failed to load .ui file\n", stderr);
     return false;
   }
+  // Built under the application-modal splash, the window is mapped without
+  // taking the focus, and the window manager hands it the focus when the
+  // splash goes. Had it the focus, Qt would ask for the splash's activation
+  // instead; a splash closed before the window manager acts on that leaves
+  // the window with the X focus but never active in Qt, its shortcuts dead.
+  // Qt reads the attribute when it makes the native window (winId below).
+  if (QApplication::activeModalWidget())
+    m_pMainWidget->setAttribute(Qt::WA_ShowWithoutActivating);
 
   DecorateShelfTabs();
   if (auto *toolBar = CUIFormAccess::FindChild<QToolBar>(m_pMainWidget, "toolBar"))

@@ -36,6 +36,8 @@ public:
   CMainWnd &operator=(const CMainWnd &) = delete;
 
   // Builds and wires the main window; false when the form cannot be built.
+  // Built while a modal window (the splash) shows, it is mapped without
+  // taking the focus.
   bool Init();
   // Writes MainWindowSettings, deletes the main widget and takes out every
   // listener of this controller.

@@ -5,6 +5,7 @@
 
 #include "CFileHandler.h"
 #include "CMainWnd.h"
+#include "CSplashWnd.h"
 #include "ZinkraftMain.h"
 #include "internal/CDialogText.h"
 
@@ -12,8 +13,10 @@
 #include "kit/LogCapture.h"
 #include "kit/ModalAnswer.h"
 #include "kit/PluginKit.h"
+#include "kit/ProgramScreen.h"
 #include "kit/QtApp.h"
 #include "kit/TempDir.h"
+#include "kit/WindowManager.h"
 #include "kit/WindowWait.h"
 
 #include "CEBData.h"
@@ -36,6 +39,7 @@
 #include "ZnSelectionMgr.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -43,6 +47,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSplitter>
@@ -387,6 +393,53 @@ TEST_F(MainWnd, TheCaptionCarriesTheScenesTitle) {
   EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Zinkraft\u00ae 3.0 - walk.cycle"));
   CFileHandler::Get().SetFileName("");
   EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Zinkraft\u00ae 3.0")) << "no scene, no title";
+}
+
+// Built while the splash shows, under a window manager, the window leaves
+// the splash the keyboard and takes it when the splash goes, its shortcuts
+// working then, though the window manager answers late: held while the
+// program takes its events and the splash goes.
+TEST(MainWndUnderTheSplash, TheWindowTakesTheKeyboardWhenTheSplashGoesThoughTheWindowManagerIsLate) {
+  if (!zntest::WindowManager::Installed() || !zntest::haveScreenTools())
+    GTEST_SKIP() << "no window manager (openbox) or xdotool is installed";
+  const auto focused = [] {
+    QByteArray id;
+    return zntest::xdotool({"getwindowfocus"}, &id) ? id.trimmed().toULongLong() : 0;
+  };
+  zntest::WindowManager manager;
+  ASSERT_TRUE(manager.runs()) << "openbox did not start";
+  // Qt asks the window manager for activations once it has seen it come.
+  QGuiApplication::sync();
+  QCoreApplication::processEvents();
+  QPixmap picture(240, 160);
+  picture.fill(Qt::darkCyan);
+  QPointer<CSplashWnd> splash = new CSplashWnd(picture);
+  // Closed by the test alone: a busy machine may take its ten seconds.
+  QAbstractEventDispatcher::instance()->unregisterTimers(splash);
+  ASSERT_TRUE(zntest::waitFor([&] { return QApplication::activeWindow() == splash && focused() == splash->winId(); }))
+      << "the splash did not take the keyboard";
+
+  CMainWnd wnd;
+  ASSERT_TRUE(wnd.Init());
+  wnd.GetMainWidget()->show();
+  splash->raise();
+  ASSERT_TRUE(manager.sync());
+  EXPECT_EQ(focused(), splash->winId()) << "the window took the keyboard from the splash";
+
+  manager.hold();
+  QGuiApplication::sync();
+  QCoreApplication::processEvents();
+  splash->close();
+  ASSERT_TRUE(zntest::waitFor([&] { return splash.isNull(); }));
+  manager.release();
+  ASSERT_TRUE(manager.sync());
+  EXPECT_EQ(focused(), wnd.GetMainWidget()->winId()) << "the window manager gave the keyboard to another window";
+
+  EventRecorder recorder;
+  ASSERT_TRUE(zntest::xdotool({"key", "--clearmodifiers", "ctrl+r"}));
+  EXPECT_TRUE(zntest::waitFor([&] {
+    return std::ranges::any_of(recorder.events, [](const auto &event) { return event.first == "Render"; });
+  })) << "Ctrl+R went nowhere";
 }
 
 // Whether an xdg-open that Help started still runs or is still watched.

@@ -17,9 +17,19 @@ public:
   static bool Installed();
   bool runs() const { return m_Runs; }
 
+  // Stops the window manager until release(): the requests and events sent
+  // to it meanwhile wait, as for one that answers late on a busy machine.
+  void hold();
+  void release();
+  // Waits until the window manager has handled everything sent to it before
+  // (it answers a question about a window of the test's own): false when it
+  // did not answer.
+  bool sync() const;
+
 private:
   QProcess m_Process;
   bool m_Runs = false;
+  bool m_Held = false;
 };
 
 } // namespace zntest
